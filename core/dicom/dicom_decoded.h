@@ -1,0 +1,20 @@
+#pragma once
+// Every decoded sample of one document, as the codec delivers them.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "dicom/dicom_document.h"
+#include "dicom/dicom_image.h"
+
+struct DICOMDecoded {
+    DICOMDocument document;
+    int components = 1;
+    std::shared_ptr<const std::vector<float>> samples;  // all frames, components interleaved
+    float colorMaximum = 255;
+
+    /// Decodes all frames of one file; throws DICOMError.
+    static DICOMDecoded read(const std::filesystem::path& file);
+    /// One frame, rescaled and with padding as NaN; throws DICOMError.
+    DICOMImage image(int frame) const;
+};

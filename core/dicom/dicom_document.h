@@ -1,0 +1,62 @@
+#pragma once
+// One DICOM object without its pixels: where it came from, every short attribute as
+// decoded, trimmed text (keys are eight lower-case hex digits, group then element),
+// the per-frame functional-group values and, for a DICOMDIR, the referenced file IDs.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dicom/dicom_geometry.h"
+#include "dicom/dicom_tags.h"
+
+struct dcb_document;
+
+struct DICOMDocument {
+    std::string url;                  // absolute file URL (support/file_url.h)
+    DICOMTags tags;
+    std::vector<DICOMTags> frameTags;
+    std::vector<std::string> references;
+
+    /// Reads one file's metadata through the codec. Throws DICOMError with the codec's
+    /// message on failure.
+    static DICOMDocument read(const std::filesystem::path& file);
+    /// Turns an open codec handle into a document (the handle stays open).
+    static DICOMDocument parse(std::string url, const dcb_document* handle);
+    /// The same from the codec's metadata text.
+    static DICOMDocument parseMetadata(std::string url, std::string_view metadata);
+
+    /// Specific Character Set term → the iconv name of its encoding, or nothing.
+    static std::optional<std::string> encoding(std::optional<std::string_view> term);
+    /// "1\2.5" → {1, 2.5}; any unreadable or non-finite piece gives an empty list.
+    static std::vector<double> numbers(std::optional<std::string_view> text);
+
+    /// The document's attributes overlaid with one frame's functional-group values.
+    DICOMTags attributes(int frame) const;
+    /// The value of one attribute, or nothing when absent.
+    std::optional<std::string_view> tag(std::string_view key) const;
+
+    int rows() const;
+    int columns() const;
+    int frameCount() const;
+    bool isImage() const;
+    std::string studyID() const;
+    std::string seriesID() const;
+    std::string patientName() const;
+    std::string modality() const;
+    std::string description() const;
+
+    /// The plane of one frame, or nothing (see DICOMGeometry::fromTags).
+    std::optional<DICOMGeometry> geometry(int frame) const;
+
+    friend bool operator==(const DICOMDocument&, const DICOMDocument&) = default;
+};
+
+/// Documents are immutable and shared between frames, series and caches.
+using DICOMDocumentRef = std::shared_ptr<const DICOMDocument>;
+
+/// An optional sign followed by decimal digits, fitting a signed 64-bit integer.
+std::optional<int64_t> parseDICOMInteger(std::string_view text);

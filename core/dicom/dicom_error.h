@@ -1,0 +1,9 @@
+#pragma once
+// The error of the imaging core: what() is a finished sentence shown to the user
+// unchanged (a codec message is passed through as the codec wrote it).
+#include <stdexcept>
+
+class DICOMError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

@@ -1,0 +1,54 @@
+// The codec bridge: the only door to GDCM.
+//
+// dcb_open reads one DICOM file and returns an opaque handle holding the metadata
+// JSON text ({"tags":{…},"frames":[…],"references":[…]}, keys are eight lower-case
+// hex digits, values base64) and, when asked, every frame decoded to 32-bit float
+// samples (frames, rows top to bottom, columns left to right, components
+// interleaved). dcb_extract_zip_entry inflates one ZIP entry into a file and checks
+// its size and CRC-32.
+//
+// The GDCM work runs in a worker process (varnholt-dicom-worker), started on first
+// use and restarted after it dies, because GDCM aborts the process on some damaged
+// files. A file that kills the worker fails like any unreadable file. All opens are
+// serialised by one process-wide mutex.
+#ifndef VARNHOLT_DICOM_CODEC_H
+#define VARNHOLT_DICOM_CODEC_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct dcb_document dcb_document;
+
+/// Opens one file. decode == 0 reads the metadata only; any other value also decodes
+/// the pixels. On failure returns NULL and writes the message into error (at most
+/// capacity − 1 bytes, NUL-terminated; nothing when error is NULL or capacity is 0).
+dcb_document* dcb_open(const char* path, int decode, char* error, size_t capacity);
+
+const char* dcb_metadata(const dcb_document* document);
+const float* dcb_samples(const dcb_document* document);
+size_t dcb_sample_count(const dcb_document* document);
+int dcb_components(const dcb_document* document);
+float dcb_color_maximum(const dcb_document* document);
+void dcb_close(dcb_document* document);
+
+/// The GDCM version linked into the worker, followed by " / Ombrisk DICOMCodec 1".
+const char* dcb_version(void);
+
+/// Inflates one entry (method 0 stored or 8 deflate) into output_path.
+/// Status: 0 written and verified; 1 unknown method; 2 archive or output unusable;
+/// 3 inflate init failed; 4 archive ended early; 5 data larger than declared;
+/// 6 stream ended before the compressed data; 7 corrupt deflate data;
+/// 8 writing the output failed; 9 size, CRC-32 or end of stream did not check out.
+int dcb_extract_zip_entry(const char* archive_path, uint64_t data_offset,
+                          uint64_t compressed_size, uint64_t uncompressed_size,
+                          int method, uint32_t expected_crc32, const char* output_path);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
