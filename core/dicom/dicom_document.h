@@ -24,12 +24,17 @@ struct DICOMDocument {
     /// Reads one file's metadata through the codec. Throws DICOMError with the codec's
     /// message on failure.
     static DICOMDocument read(const std::filesystem::path& file);
-    /// Turns an open codec handle into a document (the handle stays open).
+    /// Turns an open codec handle into a document (the handle stays open). Throws
+    /// DICOMError("В DICOM отсутствуют метаданные") when the handle has no metadata.
     static DICOMDocument parse(std::string url, const dcb_document* handle);
-    /// The same from the codec's metadata text.
+    /// The same from the codec's metadata text. Malformed JSON, a missing "tags",
+    /// "frames" or "references" member or a member of the wrong type throws DICOMError
+    /// with the JSON library's message.
     static DICOMDocument parseMetadata(std::string url, std::string_view metadata);
 
-    /// Specific Character Set term → the iconv name of its encoding, or nothing.
+    /// Specific Character Set term → the iconv name of its encoding ("US-ASCII" for an
+    /// absent or empty term and "ISO_IR 6"), or nothing for a term not understood or a
+    /// converter iconv does not have.
     static std::optional<std::string> encoding(std::optional<std::string_view> term);
     /// "1\2.5" → {1, 2.5}; any unreadable or non-finite piece gives an empty list.
     static std::vector<double> numbers(std::optional<std::string_view> text);
@@ -39,6 +44,8 @@ struct DICOMDocument {
     /// The value of one attribute, or nothing when absent.
     std::optional<std::string_view> tag(std::string_view key) const;
 
+    /// Rows and Columns read as integers; 0 when absent or not an integer. Values
+    /// beyond the range of int are clamped to it.
     int rows() const;
     int columns() const;
     int frameCount() const;

@@ -1,5 +1,6 @@
 #pragma once
 // The documents of one displayable series, their grouping and frame order.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct DICOMSeries {
 
     const DICOMDocument& first() const { return *documents.front(); }
     std::string title() const;
-    int frameCount() const;
+    /// Sum of the documents' frame counts.
+    int64_t frameCount() const;
     /// All frames in display order (along the first frame's normal when every frame
     /// allows it); empty above 100 000 frames. Computed on every call.
     std::vector<DICOMFrame> frames() const;

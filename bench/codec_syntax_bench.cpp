@@ -1,0 +1,169 @@
+// Header read (DICOMDocument::read, metadata only) and full decode (DICOMDecoded::read)
+// of one small image in every transfer syntax, each beside the reference tool over the
+// same file in the same run: gdcmscanner for headers, gdcmconv --raw for decoding.
+//
+// Both reference tools pay some 40 ms of process start-up per run. Their in-process
+// time is taken as the difference of two runs: gdcmscanner over a folder of kCopies
+// links to the file against a folder of the file alone (divided by kCopies − 1), and
+// gdcmconv --raw of the image against gdcmconv --raw of an 8 × 8 image. Each tool run is timed as a
+// whole process (fork/exec, wall clock), kRepetitions times, and the median is used.
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include "dicom/dicom_decoded.h"
+#include "dicom/dicom_document.h"
+#include "support/bench_timing.h"
+#include "support/reference_tools.h"
+#include "support/scratch_folder.h"
+#include "support/synthetic_dicom.h"
+#include "support/syntax_variants.h"
+#include "support/tool_timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kImageSize = 256;
+constexpr int kCopies = 400;
+constexpr int kRepetitions = 15;
+
+struct PreparedVariant {
+    std::string name;
+    fs::path file;                  // the image in this syntax, alone in its folder
+    fs::path copiesFolder;          // kCopies copies of it
+    std::vector<fs::path> copies;   // hard links, so the folder costs no space
+    fs::path scratchOutput;         // where gdcmconv --raw writes
+};
+
+struct Prepared {
+    fs::path tinyImage;  // 8 × 8, for the start-up of gdcmconv
+    std::vector<PreparedVariant> variants;
+};
+
+Prepared prepare(const fs::path& root) {
+    Prepared prepared;
+    const fs::path source = root / "source.dcm";
+    writeSyntheticSlice(source, {.rows = kImageSize, .columns = kImageSize});
+    prepared.tinyImage = root / "tiny.dcm";
+    writeSyntheticSlice(prepared.tinyImage, {.rows = 8, .columns = 8});
+
+    for (const auto& variant : syntaxVariants()) {
+        PreparedVariant preparedVariant;
+        preparedVariant.name = variant.name;
+        const fs::path folder = root / variant.name;
+        fs::create_directories(folder / "single");
+        fs::create_directories(folder / "copies");
+        preparedVariant.file = folder / "single" / "image.dcm";
+        convertToSyntax(variant, source, preparedVariant.file);
+        preparedVariant.copiesFolder = folder / "copies";
+        for (int i = 0; i < kCopies; ++i) {
+            const fs::path copy = preparedVariant.copiesFolder / fmt::format("image-{:03}.dcm", i);
+            fs::create_hard_link(preparedVariant.file, copy);
+            preparedVariant.copies.push_back(copy);
+        }
+        preparedVariant.scratchOutput = folder / "gdcmconv-raw.dcm";
+        prepared.variants.push_back(std::move(preparedVariant));
+    }
+    return prepared;
+}
+
+struct ToolTime {
+    double inProcess = 0;  // start-up left out
+    double process = 0;    // the whole process
+};
+
+// gdcmscanner per file: (copies folder − single folder) / (kCopies − 1).
+ToolTime scannerTime(const PreparedVariant& variant) {
+    static std::map<std::string, ToolTime> measured;
+    if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
+    const double single = medianToolSeconds(gdcmscannerCommand(variant.file.parent_path()), kRepetitions);
+    const double copies = medianToolSeconds(gdcmscannerCommand(variant.copiesFolder), kRepetitions);
+    return measured[variant.name] = {(copies - single) / (kCopies - 1), single};
+}
+
+// gdcmconv --raw of the image less gdcmconv --raw of an 8 × 8 image.
+ToolTime gdcmconvTime(const PreparedVariant& variant, const fs::path& tinyImage) {
+    static std::map<std::string, ToolTime> measured;
+    if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
+    static const double startup =
+        medianToolSeconds(gdcmconvRawCommand(tinyImage, tinyImage.parent_path() / "tiny-raw.dcm"), kRepetitions);
+    const double whole = medianToolSeconds(gdcmconvRawCommand(variant.file, variant.scratchOutput), kRepetitions);
+    return measured[variant.name] = {whole - startup, whole};
+}
+
+void headerRead(benchmark::State& state, const PreparedVariant* variant) {
+    ToolTime tool;
+    size_t next = 0;
+    auto start = BenchClock::now();
+    try {
+        tool = scannerTime(*variant);
+        start = BenchClock::now();
+        for (auto _ : state) {
+            DICOMDocument document = DICOMDocument::read(variant->copies[next]);
+            benchmark::DoNotOptimize(document);
+            next = (next + 1) % variant->copies.size();
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const double ours = secondsSince(start) / double(state.iterations());
+    reportComparison(state, {"header " + variant->name, "gdcmscanner", ours, tool.inProcess, tool.process});
+}
+
+void decode(benchmark::State& state, const PreparedVariant* variant, const fs::path* tinyImage) {
+    ToolTime tool;
+    auto start = BenchClock::now();
+    try {
+        tool = gdcmconvTime(*variant, *tinyImage);
+        start = BenchClock::now();
+        for (auto _ : state) {
+            DICOMDecoded decoded = DICOMDecoded::read(variant->file);
+            benchmark::DoNotOptimize(decoded);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    const double ours = secondsSince(start) / double(state.iterations());
+    reportComparison(state, {"decode " + variant->name, "gdcmconv", ours, tool.inProcess, tool.process});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    ScratchFolder scratch;
+    Prepared prepared;
+    try {
+        prepared = prepare(scratch.path());
+        // The worker process starts on first use; keep that out of the timings.
+        (void)DICOMDocument::read(prepared.variants.front().file);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "codec_syntax_bench: {}\n", error.what());
+        return 1;
+    }
+
+    for (const auto& variant : prepared.variants) {
+        benchmark::RegisterBenchmark(("HeaderRead/" + variant.name).c_str(), headerRead, &variant)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const auto& variant : prepared.variants) {
+        benchmark::RegisterBenchmark(("Decode/" + variant.name).c_str(), decode, &variant, &prepared.tinyImage)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printComparisons();
+    return 0;
+}

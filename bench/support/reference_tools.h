@@ -1,0 +1,30 @@
+#pragma once
+// The reference tools the benchmarks compare against, and the summary of the
+// comparisons printed after a run ("ratio worker/gdcmscanner = X").
+#include <filesystem>
+#include <string>
+#include <vector>
+
+/// gdcmscanner over one folder, asked for the attributes series grouping reads and
+/// for (7FE0,0000), so that it parses the same part of each file as a metadata read
+/// (everything before the Pixel Data).
+std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder);
+
+/// gdcmconv --raw: a full decode of one file, written uncompressed to output.
+std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input,
+                                            const std::filesystem::path& output);
+
+/// Process start-up of the tool is left out of `toolSeconds` (see the benchmarks);
+/// `toolProcessSeconds` is the whole process for the same work.
+struct Comparison {
+    std::string label;        // "header explicit-le"
+    std::string tool;         // "gdcmscanner"
+    double oursSeconds = 0;   // our time for the unit of work (per file, per scan)
+    double toolSeconds = 0;   // the tool's in-process time for the same unit
+    double toolProcessSeconds = 0;
+};
+
+/// Keeps the latest comparison of each label (the final benchmark run wins).
+void recordComparison(const Comparison& comparison);
+/// One line per comparison, in the order they were first recorded.
+void printComparisons();

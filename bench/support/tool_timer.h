@@ -1,0 +1,16 @@
+#pragma once
+// Times a reference command-line tool (gdcmscanner, gdcmconv, …) as a whole process:
+// fork/exec, wait, wall clock; output goes to /dev/null.
+#include <string>
+#include <vector>
+
+/// Runs the command once and returns its exit status (−1 when it could not start or
+/// was killed).
+int runTool(const std::vector<std::string>& command);
+
+/// Runs the command `repetitions` times and returns the median wall time in seconds.
+/// Throws std::runtime_error when a run fails.
+double medianToolSeconds(const std::vector<std::string>& command, int repetitions);
+
+/// The median of a list of values (the mean of the middle two for an even count).
+double median(std::vector<double> values);

@@ -1,0 +1,146 @@
+#include "dicom/dicom_decoded.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "dicom/dicom_error.h"
+#include "dicom_codec.h"
+#include "support/file_url.h"
+
+namespace {
+
+// The most samples one decoded document may hold.
+constexpr uint64_t kMaximumSamples = 128'000'000;
+
+/// Closes a codec handle on every path out of read().
+struct HandleCloser {
+    void operator()(dcb_document* handle) const { dcb_close(handle); }
+};
+using Handle = std::unique_ptr<dcb_document, HandleCloser>;
+
+std::optional<std::string_view> value(const DICOMTags& tags, std::string_view key) {
+    const auto found = tags.find(key);
+    if (found == tags.end()) return std::nullopt;
+    return std::string_view(found->second);
+}
+
+/// One finite number, or nothing (empty, multi-valued or unreadable text).
+std::optional<double> singleNumber(std::string_view text) {
+    const std::vector<double> numbers = DICOMDocument::numbers(text);
+    if (numbers.size() != 1) return std::nullopt;
+    return numbers.front();
+}
+
+/// A Pixel Padding Value or Range Limit as a stored value, or nothing when unusable.
+std::optional<int64_t> paddingBound(const DICOMTags& tags, std::string_view key, bool signedPixels) {
+    const auto text = value(tags, key);
+    if (!text) return std::nullopt;
+    auto bound = parseDICOMInteger(*text);
+    if (!bound || *bound < -32'768 || *bound > 65'535) return std::nullopt;
+    if (signedPixels && *bound > 32'767) *bound -= 65'536;
+    return bound;
+}
+
+struct PaddingRange {
+    double lower;
+    double upper;
+};
+
+std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
+    const bool signedPixels = value(tags, "00280103") == std::string_view("1");
+    const auto padding = paddingBound(tags, "00280120", signedPixels);
+    if (!padding) return std::nullopt;
+    const int64_t limit = paddingBound(tags, "00280121", signedPixels).value_or(*padding);
+    return PaddingRange{static_cast<double>(std::min(*padding, limit)),
+                        static_cast<double>(std::max(*padding, limit))};
+}
+
+}  // namespace
+
+DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
+    char error[1024] = {};
+    Handle handle(dcb_open(file.c_str(), 1, error, sizeof error));
+    if (!handle) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
+
+    DICOMDecoded decoded;
+    decoded.document = DICOMDocument::parse(fileURL(file), handle.get());
+
+    const DICOMDocument& document = decoded.document;
+    const int components = dcb_components(handle.get());
+    const size_t count = dcb_sample_count(handle.get());
+    const float* samples = dcb_samples(handle.get());
+    const bool consistent =
+        document.isImage() && (components == 1 || components == 3) && count <= kMaximumSamples &&
+        count == static_cast<uint64_t>(document.rows()) * static_cast<uint64_t>(document.columns()) *
+                     static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(components) &&
+        samples != nullptr;
+    if (!consistent) throw DICOMError("Размер декодированных пикселей не совпал с DICOM");
+
+    decoded.components = components;
+    decoded.samples = std::make_shared<const std::vector<float>>(samples, samples + count);
+    decoded.colorMaximum = dcb_color_maximum(handle.get());
+    return decoded;
+}
+
+DICOMImage DICOMDecoded::image(int frame) const {
+    if (!document.isImage() || frame < 0 || frame >= document.frameCount() ||
+        (components != 1 && components != 3))
+        throw DICOMError("Кадр отсутствует");
+    const int rows = document.rows();
+    const int columns = document.columns();
+    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns) *
+                     static_cast<size_t>(components);
+    const size_t start = n * static_cast<size_t>(frame);
+    if (!samples || samples->size() < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
+
+    const DICOMTags attributes = document.attributes(frame);
+    const auto slope = singleNumber(value(attributes, "00281053").value_or("1"));
+    const auto intercept = singleNumber(value(attributes, "00281052").value_or("0"));
+    if (!slope || *slope == 0 || !intercept)
+        throw DICOMError("Некорректное DICOM-масштабирование интенсивности");
+
+    DICOMImage image;
+    image.width = columns;
+    image.height = rows;
+    image.components = components;
+    image.colorMaximum = colorMaximum;
+
+    const float* source = samples->data() + start;
+    if (components == 1) {
+        const auto padding = paddingRange(attributes);
+        auto values = std::make_shared<std::vector<float>>(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float stored = source[i];
+            if (!std::isfinite(stored) ||
+                (padding && padding->lower <= stored && stored <= padding->upper)) {
+                (*values)[i] = std::numeric_limits<float>::quiet_NaN();
+                continue;
+            }
+            const float real = static_cast<float>(*intercept + *slope * static_cast<double>(stored));
+            if (!std::isfinite(real))
+                throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
+            (*values)[i] = real;
+        }
+        image.values = std::move(values);
+    } else if (start == 0 && samples->size() == n) {
+        image.values = samples;  // the only frame: share the buffer instead of copying it
+    } else {
+        image.values = std::make_shared<const std::vector<float>>(source, source + n);
+    }
+
+    const std::vector<double> spacing = DICOMDocument::numbers(value(attributes, "00280030"));
+    if (spacing.size() == 2 && std::all_of(spacing.begin(), spacing.end(),
+                                           [](double s) { return s > 0 && s < 1000; })) {
+        image.calibrated = true;
+        image.rowSpacing = spacing[0];
+        image.columnSpacing = spacing[1];
+    }
+    image.geometry = document.geometry(frame);
+    image.defaultWindow = DICOMWindow::from(attributes);
+    image.monochrome1 = value(attributes, "00280004") == std::string_view("MONOCHROME1");
+    image.units = value(attributes, "00281054") == std::string_view("HU") ? "HU" : "усл. ед.";
+    return image;
+}

@@ -1,0 +1,193 @@
+#include "dicom/dicom_text_decoding.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+#include <iconv.h>
+
+namespace {
+
+constexpr std::array<int8_t, 256> base64Table() {
+    std::array<int8_t, 256> table{};
+    for (auto& value : table) value = -1;
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (size_t i = 0; i < alphabet.size(); ++i)
+        table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+    return table;
+}
+
+constexpr auto kBase64 = base64Table();
+
+// The length of the UTF-8 sequence of a white-space character at the start of the
+// text (Unicode White_Space), or 0.
+size_t whitespaceAt(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+    auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+    if (starts("\u0085") || starts("\u00A0")) return 2;
+    if (starts("\u1680") || starts("\u2028") || starts("\u2029") || starts("\u202F") ||
+        starts("\u205F") || starts("\u3000"))
+        return 3;
+    // U+2000 … U+200A: E2 80 80 … E2 80 8A
+    if (text.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(text[1]) == 0x80 &&
+        static_cast<unsigned char>(text[2]) <= 0x8A)
+        return 3;
+    return 0;
+}
+
+// The same for a white-space character that ends the text.
+size_t whitespaceBefore(std::string_view text) {
+    for (size_t length = 1; length <= 3 && length <= text.size(); ++length)
+        if (whitespaceAt(text.substr(text.size() - length)) == length) return length;
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    size_t padding = 0;
+    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    uint32_t buffer = 0;
+    for (size_t i = 0; i < text.size() - padding; ++i) {
+        const int8_t value = kBase64[static_cast<unsigned char>(text[i])];
+        if (value < 0) return std::nullopt;
+        buffer = buffer << 6 | static_cast<uint32_t>(value);
+        if (i % 4 == 3) {
+            bytes.push_back(static_cast<char>(buffer >> 16));
+            bytes.push_back(static_cast<char>(buffer >> 8));
+            bytes.push_back(static_cast<char>(buffer));
+            buffer = 0;
+        }
+    }
+    if (padding == 1) {
+        buffer <<= 6;
+        bytes.push_back(static_cast<char>(buffer >> 16));
+        bytes.push_back(static_cast<char>(buffer >> 8));
+    } else if (padding == 2) {
+        buffer <<= 12;
+        bytes.push_back(static_cast<char>(buffer >> 16));
+    }
+    return bytes;
+}
+
+bool isValidUTF8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (bytes.size() - i < length) return false;
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < low || second > high) return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+bool isASCII(std::string_view bytes) {
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+std::string_view trimAttributeText(std::string_view text) {
+    auto trimmed = [](char c) { return c == ' ' || c == '\0' || c == '\r' || c == '\n'; };
+    while (!text.empty() && trimmed(text.front())) text.remove_prefix(1);
+    while (!text.empty() && trimmed(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view trimWhitespace(std::string_view text) {
+    while (size_t length = whitespaceAt(text)) text.remove_prefix(length);
+    while (size_t length = whitespaceBefore(text)) text.remove_suffix(length);
+    return text;
+}
+
+DICOMTextDecoder::DICOMTextDecoder(std::optional<std::string> encoding) {
+    if (!encoding || *encoding == kUTF8EncodingName) return;
+    if (*encoding == kASCIIEncodingName) {
+        kind_ = Kind::ascii;
+        return;
+    }
+    iconv_t converter = iconv_open("UTF-8", encoding->c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) return;  // unknown: read as UTF-8
+    converter_ = converter;
+    kind_ = Kind::converter;
+}
+
+DICOMTextDecoder::~DICOMTextDecoder() {
+    if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+std::optional<std::string> DICOMTextDecoder::convert(std::string_view bytes) {
+    switch (kind_) {
+    case Kind::utf8:
+        return isValidUTF8(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+    case Kind::ascii:
+        return isASCII(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+    case Kind::converter:
+        break;
+    }
+    const auto converter = static_cast<iconv_t>(converter_);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    std::string input(bytes);
+    std::string output(bytes.size() * 4 + 16, '\0');
+    char* in = input.data();
+    size_t inLeft = input.size();
+    size_t produced = 0;
+    // Without //TRANSLIT or //IGNORE, iconv stops with EILSEQ on an invalid sequence
+    // and with EINVAL on a sequence cut off at the end: both mean "not this encoding".
+    for (bool flushing = false;;) {
+        char* out = output.data() + produced;
+        size_t outLeft = output.size() - produced;
+        const size_t result = flushing ? iconv(converter, nullptr, nullptr, &out, &outLeft)
+                                       : iconv(converter, &in, &inLeft, &out, &outLeft);
+        produced = static_cast<size_t>(out - output.data());
+        if (result != static_cast<size_t>(-1)) {
+            if (flushing) break;
+            flushing = true;  // emit what a stateful encoding still holds
+            continue;
+        }
+        if (errno != E2BIG) return std::nullopt;
+        output.resize(output.size() * 2);
+    }
+    output.resize(produced);
+    // The converter's output is UTF-8 by construction; checking it keeps the promise
+    // that every attribute text is valid UTF-8.
+    if (!isValidUTF8(output)) return std::nullopt;
+    return output;
+}
+
+std::string DICOMTextDecoder::decodeValue(std::string_view base64) {
+    const auto bytes = decodeBase64(base64);
+    if (!bytes) return {};
+    auto text = convert(*bytes);
+    if (!text && kind_ != Kind::utf8 && isValidUTF8(*bytes)) text = *bytes;
+    if (!text) return kUnsupportedEncodingText;
+    return std::string(trimAttributeText(*text));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Turning the codec's base64 attribute values into trimmed UTF-8 text.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Standard base64 with "=" padding to a multiple of four characters; nothing for
+/// any other text (line breaks and blanks included).
+std::optional<std::string> decodeBase64(std::string_view text);
+
+/// True when the bytes are well-formed UTF-8: no stray continuation bytes, no
+/// overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
+bool isValidUTF8(std::string_view bytes);
+
+/// True when every byte is below 0x80.
+bool isASCII(std::string_view bytes);
+
+/// The text without leading and trailing blanks, NULs, carriage returns and line feeds.
+std::string_view trimAttributeText(std::string_view text);
+
+/// The text without leading and trailing white space and line breaks (ASCII and the
+/// Unicode white-space characters, read as UTF-8).
+std::string_view trimWhitespace(std::string_view text);
+
+inline constexpr const char* kUnsupportedEncodingText = "[неподдерживаемая кодировка]";
+
+/// The iconv names of the two encodings that are checked without iconv.
+inline constexpr std::string_view kUTF8EncodingName = "UTF-8";
+inline constexpr std::string_view kASCIIEncodingName = "US-ASCII";
+
+/// Decodes the attribute values of one document: each value is read in the document's
+/// encoding (an iconv name, UTF-8 when none), then as UTF-8, else it becomes
+/// kUnsupportedEncodingText; the result is trimmed with trimAttributeText.
+class DICOMTextDecoder {
+public:
+    explicit DICOMTextDecoder(std::optional<std::string> encoding);
+    ~DICOMTextDecoder();
+    DICOMTextDecoder(const DICOMTextDecoder&) = delete;
+    DICOMTextDecoder& operator=(const DICOMTextDecoder&) = delete;
+
+    /// One base64 value of the codec's metadata; invalid base64 gives empty text.
+    std::string decodeValue(std::string_view base64);
+    /// Raw bytes in the document's encoding to UTF-8 text, or nothing when they are
+    /// not valid in it.
+    std::optional<std::string> convert(std::string_view bytes);
+
+private:
+    enum class Kind { utf8, ascii, converter };
+    Kind kind_ = Kind::utf8;
+    void* converter_ = nullptr;  // iconv_t, opened once per document
+};

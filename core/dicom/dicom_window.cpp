@@ -1,0 +1,46 @@
+#include "dicom/dicom_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "dicom/dicom_document.h"
+
+namespace {
+
+std::optional<std::string_view> value(const DICOMTags& tags, std::string_view key) {
+    const auto found = tags.find(key);
+    if (found == tags.end()) return std::nullopt;
+    return std::string_view(found->second);
+}
+
+}  // namespace
+
+std::optional<DICOMWindow> DICOMWindow::from(const DICOMTags& tags) {
+    const std::string_view function = value(tags, "00281056").value_or("LINEAR");
+    const bool sigmoid = function == "SIGMOID";
+    const bool linearExact = function == "LINEAR_EXACT";
+    if (!sigmoid && !linearExact && function != "LINEAR") return std::nullopt;
+
+    const std::vector<double> centers = DICOMDocument::numbers(value(tags, "00281050"));
+    const std::vector<double> widths = DICOMDocument::numbers(value(tags, "00281051"));
+    if (centers.empty() || widths.empty()) return std::nullopt;
+    const double width = widths.front();
+    if (!(width > 0)) return std::nullopt;
+    if (!sigmoid && !linearExact && width < 1) return std::nullopt;
+
+    DICOMWindow window{centers.front(), width, sigmoid};
+    window.linearExact = linearExact;
+    return window;
+}
+
+double DICOMWindow::normalized(float value) const {
+    const double x = value;
+    const double c = center;
+    const double w = width;
+    if (!std::isfinite(x) || !std::isfinite(c) || !std::isfinite(w) || !(w > 0)) return 0;
+    if (sigmoid) return 1 / (1 + std::exp(-4 * (x - c) / w));
+    if (linearExact) return std::clamp((x - c) / w + 0.5, 0.0, 1.0);
+    if (w <= 1) return x > c - 0.5 ? 1 : 0;
+    return std::clamp((x - (c - 0.5)) / (w - 1) + 0.5, 0.0, 1.0);
+}

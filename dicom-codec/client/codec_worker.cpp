@@ -1,0 +1,91 @@
+#include "client/codec_worker.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include "client/worker_path.h"
+
+extern char** environ;
+
+namespace dicom_codec::client {
+namespace {
+
+// The worker reads requests on its standard input, which is its end of the socket;
+// its standard output and error go to /dev/null; nothing else is inherited.
+bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&actions) != 0) return false;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    bool prepared =
+        posix_spawn_file_actions_adddup2(&actions, workerSocket, STDIN_FILENO) == 0 &&
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0 &&
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+        posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    bool spawned = prepared &&
+                   posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+}  // namespace
+
+CodecWorker::~CodecWorker() { stop(); }
+
+bool CodecWorker::start() {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    protocol::UniqueFd ours(ends[0]);
+    protocol::UniqueFd theirs(ends[1]);
+    pid_t pid;
+    if (!spawnWorker(workerExecutablePath(), theirs.get(), pid)) return false;
+    pid_ = pid;
+    socket_ = std::move(ours);
+    return true;
+}
+
+void CodecWorker::stop() {
+    socket_.reset();
+    if (pid_ <= 0) return;
+    // It may still be alive after sending something malformed; the kill is harmless
+    // when it is already dead, since only waitpid below releases its pid.
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
+bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& reply) {
+    for (bool retry = pid_ > 0;; retry = false) {
+        if (pid_ <= 0 && !start()) return false;
+        if (protocol::sendRequest(socket_.get(), request) &&
+            protocol::receiveReply(socket_.get(), reply))
+            return true;
+        stop();
+        if (!retry) return false;
+    }
+}
+
+CodecWorker& codecWorker() {
+    static CodecWorker worker;
+    return worker;
+}
+
+}  // namespace dicom_codec::client

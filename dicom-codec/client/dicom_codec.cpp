@@ -1,0 +1,101 @@
+// The dcb_* interface. dcb_open hands the GDCM work to the worker process and builds
+// the handle from its reply; the accessors only read the handle.
+#include "dicom_codec.h"
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <gdcmVersion.h>
+
+#include "client/codec_worker.h"
+#include "client/document.h"
+#include "client/error_buffer.h"
+#include "protocol/unique_fd.h"
+
+namespace {
+
+// Serialises every dcb_open, the whole round trip to the worker included.
+std::mutex codec_mutex;
+
+using dicom_codec::client::writeError;
+
+const char* unreadableMessage(bool decode) {
+    return decode ? "Not a supported DICOM image" : "Not a readable DICOM file";
+}
+
+dcb_document* openLocked(const char* path, bool decode, char* error, size_t capacity) {
+    dicom_codec::protocol::Request request{decode, path != nullptr ? path : ""};
+    dicom_codec::protocol::Reply reply;
+    if (!dicom_codec::client::codecWorker().exchange(request, reply)) {
+        writeError(unreadableMessage(decode), error, capacity);
+        return nullptr;
+    }
+    dicom_codec::protocol::UniqueFd samplesFd(reply.samplesFd);
+    if (!reply.success) {
+        writeError(reply.text, error, capacity);
+        return nullptr;
+    }
+    auto document = std::make_unique<dcb_document>();
+    document->metadata = std::move(reply.text);
+    if (decode) {
+        if (reply.sampleCount > 0) {
+            auto samples = dicom_codec::client::SampleMapping::map(samplesFd.get(), reply.sampleCount);
+            if (!samples) {
+                writeError(unreadableMessage(decode), error, capacity);
+                return nullptr;
+            }
+            document->samples = std::move(*samples);
+        }
+        document->components = reply.components;
+        document->colorMaximum = reply.colorMaximum;
+    }
+    return document.release();
+}
+
+}  // namespace
+
+extern "C" {
+
+dcb_document* dcb_open(const char* path, int decode, char* error, size_t capacity) {
+    std::lock_guard lock(codec_mutex);
+    try {
+        return openLocked(path, decode != 0, error, capacity);
+    } catch (const std::exception& exception) {
+        writeError(exception.what(), error, capacity);
+    } catch (...) {
+        writeError("DICOM decoder error", error, capacity);
+    }
+    return nullptr;
+}
+
+const char* dcb_metadata(const dcb_document* document) {
+    return document != nullptr ? document->metadata.c_str() : nullptr;
+}
+
+const float* dcb_samples(const dcb_document* document) {
+    return document != nullptr ? document->samples.data() : nullptr;
+}
+
+size_t dcb_sample_count(const dcb_document* document) {
+    return document != nullptr ? document->samples.count() : 0;
+}
+
+int dcb_components(const dcb_document* document) {
+    return document != nullptr ? document->components : 0;
+}
+
+float dcb_color_maximum(const dcb_document* document) {
+    return document != nullptr ? document->colorMaximum : 255.0f;
+}
+
+void dcb_close(dcb_document* document) { delete document; }
+
+const char* dcb_version(void) {
+    static const std::string version =
+        std::string("GDCM ") + gdcm::Version::GetVersion() + " / Ombrisk DICOMCodec 1";
+    return version.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+#pragma once
+// The decoded float samples the worker left in a sealed memfd, mapped read-only into
+// this process. No copy is made; the mapping lives as long as the value.
+#include <cstddef>
+#include <optional>
+
+namespace dicom_codec::client {
+
+class SampleMapping {
+public:
+    SampleMapping() = default;
+    SampleMapping(SampleMapping&& other) noexcept;
+    SampleMapping& operator=(SampleMapping&& other) noexcept;
+    ~SampleMapping();
+
+    /// Maps count floats from fd (which the caller keeps and closes). Refuses a
+    /// descriptor that is smaller than count floats or that can still shrink.
+    static std::optional<SampleMapping> map(int fd, size_t count);
+
+    const float* data() const { return data_; }
+    size_t count() const { return count_; }
+
+private:
+    SampleMapping(const float* data, size_t count) : data_(data), count_(count) {}
+    void release();
+
+    const float* data_ = nullptr;
+    size_t count_ = 0;
+};
+
+}  // namespace dicom_codec::client

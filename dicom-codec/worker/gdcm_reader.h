@@ -1,0 +1,31 @@
+#pragma once
+// The GDCM work of the codec, run inside the worker process: one file to the
+// metadata JSON text and, when asked, every frame as float samples.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace dicom_codec {
+
+struct ReadResult {
+    std::string metadata;      // the JSON text
+    float* samples = nullptr;  // from the allocator; nullptr for metadata only
+    size_t sampleCount = 0;
+    int components = 1;
+    float colorMaximum = 255;
+};
+
+/// Gives room for count floats (zero-filled not required); nullptr on failure.
+using SampleAllocator = std::function<float*(size_t count)>;
+
+/// Reads path; decode false reads up to (7FE0,0000) only. Returns false with the
+/// codec's message in error. Catches every exception; never throws. allocate is called
+/// at most once, only when decoding, and every float it gives is written; on failure
+/// result is reset to its defaults and any room already given is the caller's to free.
+bool readDocument(const char* path, bool decode, const SampleAllocator& allocate,
+                  ReadResult& result, std::string& error);
+
+/// The GDCM version linked, e.g. "3.0.21".
+const char* gdcmVersion();
+
+}  // namespace dicom_codec

@@ -1,0 +1,85 @@
+#include "worker/metadata_json.h"
+
+#include <optional>
+
+#include <gdcmSequenceOfItems.h>
+#include <gdcmStringFilter.h>
+#include <gdcmTransferSyntax.h>
+
+#include "worker/base64.h"
+#include "worker/data_set_access.h"
+#include "worker/frame_objects.h"
+
+namespace dicom_codec {
+namespace {
+
+const gdcm::Tag kTransferSyntax(0x0002, 0x0010);
+const gdcm::Tag kDirectoryRecords(0x0004, 0x1220);
+const gdcm::Tag kReferencedFileID(0x0004, 0x1500);
+
+void appendMember(std::string& json, const std::string& key, std::string_view value) {
+    json += '"' + key + "\":\"" + base64(value) + '"';
+}
+
+/// The text written for an element, or nothing when the element is left out.
+std::optional<std::string> tagText(const gdcm::DataElement& element,
+                                   const gdcm::StringFilter& filter) {
+    const gdcm::Tag& tag = element.GetTag();
+    // Group 0002 belongs to the file meta information; only its transfer syntax is
+    // written, once, as the last member.
+    if (tag.GetGroup() == 0x0002 || tag.GetGroup() == 0x7FE0) return std::nullopt;
+    const gdcm::ByteValue* value = element.GetByteValue();
+    if (!value || value->GetLength() > kMaxTagValueBytes) return std::nullopt;
+    const gdcm::VR vr = element.GetVR();
+    if (vr == gdcm::VR::OB || vr == gdcm::VR::OW || vr == gdcm::VR::UN) return std::nullopt;
+    std::string text = filter.ToString(element);
+    if (text.size() > kMaxTagValueBytes) return std::nullopt;
+    return text;
+}
+
+void appendTags(std::string& json, const gdcm::File& file) {
+    gdcm::StringFilter filter;
+    filter.SetFile(file);
+    json += '{';
+    for (const gdcm::DataElement& element : file.GetDataSet().GetDES()) {
+        const std::optional<std::string> text = tagText(element, filter);
+        if (!text) continue;
+        appendMember(json, tagKey(element.GetTag()), *text);
+        json += ',';
+    }
+    const char* syntax = gdcm::TransferSyntax::GetTSString(file.GetHeader().GetDataSetTransferSyntax());
+    appendMember(json, tagKey(kTransferSyntax), syntax ? syntax : "");
+    json += '}';
+}
+
+void appendReferences(std::string& json, const gdcm::DataSet& dataSet) {
+    json += '[';
+    if (dataSet.FindDataElement(kDirectoryRecords)) {
+        const gdcm::SmartPointer<gdcm::SequenceOfItems> records =
+            dataSet.GetDataElement(kDirectoryRecords).GetValueAsSQ();
+        bool first = true;
+        for (size_t i = 1; records && i <= records->GetNumberOfItems(); ++i) {
+            const std::string id = rawText(records->GetItem(i).GetNestedDataSet(), kReferencedFileID);
+            if (id.empty()) continue;
+            if (!first) json += ',';
+            first = false;
+            json += '"' + base64(id) + '"';
+        }
+    }
+    json += ']';
+}
+
+}  // namespace
+
+std::string metadataJson(const gdcm::File& file) {
+    std::string json = "{\"tags\":";
+    appendTags(json, file);
+    json += ",\"frames\":";
+    appendFrameObjects(json, file.GetDataSet());
+    json += ",\"references\":";
+    appendReferences(json, file.GetDataSet());
+    json += '}';
+    return json;
+}
+
+}  // namespace dicom_codec

@@ -1,0 +1,113 @@
+#include "worker/pixel_decoder.h"
+
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include <gdcmImageApplyLookupTable.h>
+#include <gdcmImageChangePlanarConfiguration.h>
+
+#include "worker/sample_conversion.h"
+#include "worker/stored_pixel_check.h"
+#include "worker/ybr_to_rgb.h"
+
+namespace dicom_codec {
+namespace {
+
+using PI = gdcm::PhotometricInterpretation;
+using ImagePointer = gdcm::SmartPointer<gdcm::Image>;
+
+[[noreturn]] void fail(const char* message) { throw std::runtime_error(message); }
+
+// GDCM's filters hold a smart pointer to their input, so every image handed to one
+// lives on the heap under a SmartPointer.
+ImagePointer applyPalette(const ImagePointer& image) {
+    gdcm::ImageApplyLookupTable filter;
+    filter.SetInput(*image);
+    if (!filter.Apply()) fail("Palette LUT conversion failed");
+    return new gdcm::Image(filter.GetOutput());
+}
+
+ImagePointer interleave(const ImagePointer& image) {
+    gdcm::ImageChangePlanarConfiguration filter;
+    filter.SetInput(*image);
+    filter.SetPlanarConfiguration(0);
+    if (!filter.Change()) fail("Planar conversion failed");
+    return new gdcm::Image(filter.GetOutput());
+}
+
+bool isFullRangeYbr(PI::PIType pi) { return pi == PI::YBR_FULL || pi == PI::YBR_FULL_422; }
+
+/// Colour spaces whose decoded samples end up as RGB: RGB itself, full-range YCbCr
+/// (converted here) and the JPEG 2000 transforms (undone by the JPEG 2000 decoder).
+bool becomesRgb(PI::PIType pi) {
+    return pi == PI::RGB || isFullRangeYbr(pi) || pi == PI::YBR_ICT || pi == PI::YBR_RCT;
+}
+
+size_t countSamples(const gdcm::Image& image, unsigned samplesPerPixel) {
+    size_t count = samplesPerPixel;
+    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
+        const size_t dimension = image.GetDimension(i);
+        if (dimension == 0 || dimension > kMaxSamples / count)
+            fail("Pixel data exceeds 128 million samples");
+        count *= dimension;
+    }
+    return count;
+}
+
+/// GDCM's pixel size over the samples per pixel. GDCM asserts (and aborts) when asked
+/// for the pixel size of a bit depth that is not whole bytes: packed 12-bit samples
+/// come out of its decoder as 16-bit words, and other such depths get no size.
+size_t bytesPerDecodedSample(const gdcm::PixelFormat& format) {
+    if (format.GetBitsAllocated() % 8 == 0)
+        return format.GetPixelSize() / format.GetSamplesPerPixel();
+    const gdcm::PixelFormat::ScalarType type = format.GetScalarType();
+    return type == gdcm::PixelFormat::UINT12 || type == gdcm::PixelFormat::INT12 ? 2 : 0;
+}
+
+}  // namespace
+
+void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate,
+                  ReadResult& result) {
+    ImagePointer image = new gdcm::Image(stored);
+    if (image->GetPhotometricInterpretation() == PI::PALETTE_COLOR) image = applyPalette(image);
+    if (image->GetPixelFormat().GetSamplesPerPixel() >= 2 &&
+        !becomesRgb(image->GetPhotometricInterpretation()))
+        fail("Unsupported color space");
+    if (image->GetPlanarConfiguration() != 0) image = interleave(image);
+
+    const gdcm::PixelFormat format = image->GetPixelFormat();
+    const unsigned samplesPerPixel = format.GetSamplesPerPixel();
+    result.components = static_cast<int>(samplesPerPixel);
+    result.colorMaximum = static_cast<float>(std::ldexp(1.0, format.GetBitsStored()) - 1);
+    if (samplesPerPixel != 1 && samplesPerPixel != 3) fail("Unsupported samples per pixel");
+    const size_t count = countSamples(*image, samplesPerPixel);
+
+    checkStoredPixelData(path, stored);
+    const unsigned long length = image->GetBufferLength();
+    if (length > kMaxDecodedBytes) fail("Decoded pixel buffer exceeds limit");
+    std::vector<char> buffer(length);
+    if (!image->GetBuffer(buffer.data())) fail("Transfer syntax could not be decoded");
+
+    const gdcm::PixelFormat::ScalarType type = format.GetScalarType();
+    const size_t bytesPerSample = bytesPerDecodedSample(format);
+    if (type == gdcm::PixelFormat::SINGLEBIT) {
+        if (length < (count + 7) / 8) fail("Truncated bit pixels");
+    } else if (bytesPerSample == 0 || length / bytesPerSample < count) {
+        fail("Truncated pixel buffer");
+    }
+
+    float* samples = allocate(count);
+    if (!samples) throw std::bad_alloc();
+    result.samples = samples;
+    result.sampleCount = count;
+    if (!isConvertibleScalarType(type)) fail("Unsupported pixel scalar type");
+    convertSamples(buffer.data(), count, type, bytesPerSample, samples);
+    // Decoding may settle the colour space (a codec can report what it produced), so the
+    // interpretation is read again after GetBuffer.
+    if (samplesPerPixel == 3 && isFullRangeYbr(image->GetPhotometricInterpretation()))
+        ybrFullToRgb(samples, count / 3, format.GetBitsStored());
+}
+
+}  // namespace dicom_codec

@@ -1,0 +1,19 @@
+#pragma once
+// Decodes every frame of an image read by GDCM into float samples: palette applied,
+// full-range YCbCr turned into RGB, components interleaved.
+#include <gdcmImage.h>
+
+#include "worker/gdcm_reader.h"
+
+namespace dicom_codec {
+
+inline constexpr size_t kMaxSamples = 128000000;
+inline constexpr unsigned long kMaxDecodedBytes = 1024000000;
+
+/// Fills result's samples, sampleCount, components and colorMaximum from stored, the
+/// image read from path. Throws std::runtime_error with the codec's message on failure
+/// (result's sample fields are then unspecified).
+void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate,
+                  ReadResult& result);
+
+}  // namespace dicom_codec

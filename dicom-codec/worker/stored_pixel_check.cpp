@@ -1,0 +1,69 @@
+#include "worker/stored_pixel_check.h"
+
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#include <gdcmReader.h>
+
+namespace dicom_codec {
+namespace {
+
+using Wide = unsigned __int128;
+
+uint64_t saturated(Wide value) {
+    return value > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
+                                                        : static_cast<uint64_t>(value);
+}
+
+/// Where the value of the element tag starts in the file, read again up to that
+/// element without its value; nothing when the reader cannot tell.
+std::optional<uint64_t> valueOffset(const char* path, const gdcm::Tag& tag) {
+    gdcm::Reader reader;
+    reader.SetFileName(path);
+    if (!reader.ReadUpToTag(tag, std::set<gdcm::Tag>{tag})) return std::nullopt;
+    const size_t position = reader.GetStreamCurrentPosition();
+    if (position == static_cast<size_t>(-1)) return std::nullopt;
+    return position;
+}
+
+[[noreturn]] void truncated() { throw std::runtime_error("Truncated pixel buffer"); }
+
+}  // namespace
+
+uint64_t storedPixelBytes(const gdcm::Image& image) {
+    Wide pixels = 1;
+    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) pixels *= image.GetDimension(i);
+    const gdcm::PixelFormat& format = image.GetPixelFormat();
+    // Samples per pixel, doubled so that 4:2:0 (1.5 samples) stays whole.
+    Wide doubledSamples = Wide(format.GetSamplesPerPixel()) * 2;
+    const gdcm::PhotometricInterpretation::PIType pi = image.GetPhotometricInterpretation();
+    if (pi == gdcm::PhotometricInterpretation::YBR_FULL_422 ||
+        pi == gdcm::PhotometricInterpretation::YBR_PARTIAL_422)
+        doubledSamples = 4;
+    else if (pi == gdcm::PhotometricInterpretation::YBR_PARTIAL_420)
+        doubledSamples = 3;
+    const Wide bits = pixels * doubledSamples * format.GetBitsAllocated() / 2;
+    return saturated((bits + 7) / 8);
+}
+
+void checkStoredPixelData(const char* path, const gdcm::Image& image) {
+    const gdcm::TransferSyntax& syntax = image.GetTransferSyntax();
+    if (syntax.IsEncapsulated()) return;
+    const gdcm::DataElement& pixelData = image.GetDataElement();
+    const gdcm::ByteValue* value = pixelData.GetByteValue();
+    if (!value) return;
+    const uint64_t needed = storedPixelBytes(image);
+    if (value->GetLength() < needed) truncated();
+    // A deflated data set is read through an inflater: file offsets mean nothing there.
+    if (syntax == gdcm::TransferSyntax::DeflatedExplicitVRLittleEndian) return;
+    const std::optional<uint64_t> offset = valueOffset(path, pixelData.GetTag());
+    std::error_code failed;
+    const uint64_t fileSize = std::filesystem::file_size(path, failed);
+    if (!offset || failed) return;
+    if (*offset > fileSize || fileSize - *offset < needed) truncated();
+}
+
+}  // namespace dicom_codec

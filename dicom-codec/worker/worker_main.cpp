@@ -1,0 +1,108 @@
+// varnholt-dicom-worker: the process that does the GDCM work for the codec client.
+// Its standard input is its end of an AF_UNIX stream socket to the client; it serves
+// one request after another and exits when the client closes the socket (or dies).
+// Decoded samples go into a memfd that is sealed and passed back with the reply.
+// It never writes to any stream: the client points stdout and stderr at /dev/null.
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "protocol/messages.h"
+#include "protocol/unique_fd.h"
+#include "worker/gdcm_reader.h"
+
+namespace {
+
+using dicom_codec::protocol::UniqueFd;
+
+// The memfd the reader's samples are written into. Mapped writable while reading;
+// unmapped and sealed before it is sent, so the client's read-only mapping can
+// neither change nor shrink under it.
+class SampleBuffer {
+public:
+    SampleBuffer() = default;
+    SampleBuffer(const SampleBuffer&) = delete;
+    SampleBuffer& operator=(const SampleBuffer&) = delete;
+    ~SampleBuffer() { unmap(); }
+
+    float* allocate(size_t count) {
+        unmap();
+        fd_.reset();
+        if (count == 0 || count > SIZE_MAX / sizeof(float)) return nullptr;
+        size_t bytes = count * sizeof(float);
+        fd_.reset(memfd_create("varnholt-samples", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+        if (!fd_.valid() || ftruncate(fd_.get(), static_cast<off_t>(bytes)) != 0) return nullptr;
+        void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+        if (address == MAP_FAILED) return nullptr;
+        data_ = static_cast<float*>(address);
+        bytes_ = bytes;
+        return data_;
+    }
+
+    /// Unmaps and seals the buffer; the descriptor to send, or -1.
+    int seal() {
+        unmap();
+        constexpr int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+        if (!fd_.valid() || fcntl(fd_.get(), F_ADD_SEALS, seals) != 0) return -1;
+        return fd_.get();
+    }
+
+private:
+    void unmap() {
+        if (data_ != nullptr) munmap(data_, bytes_);
+        data_ = nullptr;
+        bytes_ = 0;
+    }
+
+    UniqueFd fd_;
+    float* data_ = nullptr;
+    size_t bytes_ = 0;
+};
+
+dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request,
+                                   SampleBuffer& buffer) {
+    dicom_codec::ReadResult result;
+    std::string error;
+    auto allocate = [&buffer](size_t count) { return buffer.allocate(count); };
+    dicom_codec::protocol::Reply reply;
+    if (!dicom_codec::readDocument(request.path.c_str(), request.decode, allocate, result, error)) {
+        reply.text = std::move(error);
+        return reply;
+    }
+    reply.success = true;
+    reply.text = std::move(result.metadata);
+    reply.components = result.components;
+    reply.colorMaximum = result.colorMaximum;
+    if (result.samples != nullptr && result.sampleCount > 0) {
+        reply.samplesFd = buffer.seal();
+        if (reply.samplesFd < 0) return {false, "Not a supported DICOM image"};
+        reply.sampleCount = result.sampleCount;
+    }
+    return reply;
+}
+
+}  // namespace
+
+int main() {
+    // A crash here is an expected outcome on damaged files: leave no core dump of
+    // patient data behind. A closed socket is seen by send, not as SIGPIPE.
+    rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(SIGPIPE, SIG_IGN);
+
+    struct stat status;
+    if (fstat(STDIN_FILENO, &status) != 0 || !S_ISSOCK(status.st_mode)) return 2;
+
+    dicom_codec::protocol::Request request;
+    for (;;) {
+        if (!dicom_codec::protocol::receiveRequest(STDIN_FILENO, request)) return 0;
+        SampleBuffer buffer;
+        dicom_codec::protocol::Reply reply = serve(request, buffer);
+        if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return 0;
+    }
+}

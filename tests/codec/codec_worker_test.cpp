@@ -1,0 +1,224 @@
+// The worker process behind the codec: files that kill it, a worker killed from
+// outside, many threads at once, and the worker's own lifetime.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "dicom_codec.h"
+#include "protocol/messages.h"
+#include "support/dicom_writer.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Closer {
+    void operator()(dcb_document* document) const { dcb_close(document); }
+};
+using Document = std::unique_ptr<dcb_document, Closer>;
+
+struct Outcome {
+    bool opened;
+    std::string error;
+};
+
+Outcome openFile(const fs::path& path, int decode) {
+    char error[1024] = {};
+    Document document(dcb_open(path.c_str(), decode, error, sizeof(error)));
+    return {document != nullptr, error};
+}
+
+// Our child processes as /proc shows them: pid and state letter ('Z' for a zombie).
+struct Child {
+    pid_t pid;
+    char state;
+};
+
+std::vector<Child> workerChildren() {
+    std::vector<Child> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), {});
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        // the kernel keeps 15 characters of the name
+        if (parent == getpid() && stat.substr(open + 1, close - open - 1) == "varnholt-dicom-")
+            children.push_back({std::stoi(stat), state});
+    }
+    return children;
+}
+
+pid_t runningWorker() {
+    EXPECT_TRUE(openFile(pydicomTestFile("MR_small.dcm"), 0).opened);
+    auto children = workerChildren();
+    EXPECT_EQ(children.size(), 1u);
+    return children.empty() ? -1 : children.front().pid;
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Cuts are byte counts kept from the start; negative ones are bytes dropped from the end.
+const std::vector<long> cuts = {0, 1, 128, 132, 200, 700, 1000, -1, -2, -50};
+
+struct TruncationCase {
+    const char* file;
+    // Metadata mode succeeds after these cuts and fails after the others. GDCM takes
+    // a file that ends cleanly between two elements as read; that is its behaviour
+    // and recorded here as found (JPEG2000.dcm at 700 bytes, rtdose.dcm and
+    // MR_small_RLE.dcm at 1000, all before their Pixel Data).
+    std::set<long> metadataReads;
+    // Decoding succeeds after these cuts, and must then give exactly the samples of
+    // the whole file: only the encapsulated pixel data's closing delimiter was cut.
+    // Every other cut fails to decode.
+    std::set<long> decodesWhole;
+};
+
+const TruncationCase truncationCases[] = {
+    {"CT_small.dcm", {-1, -2, -50}, {}},
+    {"MR_small.dcm", {-1, -2, -50}, {}},
+    {"JPEG2000.dcm", {700, -1, -2, -50}, {-1, -2}},
+    {"rtdose.dcm", {1000, -1, -2, -50}, {}},
+    {"MR_small_RLE.dcm", {1000, -1, -2, -50}, {}},
+};
+
+std::vector<float> decodedSamples(const fs::path& path) {
+    char error[1024];
+    Document document(dcb_open(path.c_str(), 1, error, sizeof(error)));
+    if (!document) return {};
+    const float* samples = dcb_samples(document.get());
+    return {samples, samples + dcb_sample_count(document.get())};
+}
+
+// Several of these cuts make GDCM abort the worker; each must still come back as an
+// ordinary failure, and the next whole file must decode.
+TEST(CodecWorker, TruncatedFilesFailAndTheNextFileDecodes) {
+    const fs::path folder = makeTestFolder("codec-truncated");
+    for (const TruncationCase& c : truncationCases) {
+        const std::string whole = readBytes(pydicomTestFile(c.file));
+        ASSERT_GT(whole.size(), 1000u) << c.file;
+        const std::vector<float> wholeSamples = decodedSamples(pydicomTestFile(c.file));
+        ASSERT_FALSE(wholeSamples.empty()) << c.file;
+        for (long cut : cuts) {
+            const size_t kept = cut >= 0 ? static_cast<size_t>(cut) : whole.size() + cut;
+            SCOPED_TRACE(std::string(c.file) + " cut " + std::to_string(cut));
+            const fs::path path = folder / "cut.dcm";
+            std::ofstream(path, std::ios::binary | std::ios::trunc).write(whole.data(), kept);
+
+            const Outcome metadata = openFile(path, 0);
+            EXPECT_EQ(metadata.opened, c.metadataReads.count(cut) == 1);
+            if (!metadata.opened) {
+                EXPECT_EQ(metadata.error, "Not a readable DICOM file");
+            }
+            if (c.decodesWhole.count(cut) == 1) {
+                EXPECT_EQ(decodedSamples(path), wholeSamples);
+            } else {
+                const Outcome decoded = openFile(path, 1);
+                EXPECT_FALSE(decoded.opened);
+                EXPECT_FALSE(decoded.error.empty());
+            }
+            EXPECT_EQ(decodedSamples(pydicomTestFile(c.file)), wholeSamples);
+        }
+    }
+    const auto children = workerChildren();
+    EXPECT_LE(children.size(), 1u);
+    for (const Child& child : children) EXPECT_NE(child.state, 'Z') << child.pid;
+    fs::remove_all(folder);
+}
+
+TEST(CodecWorker, WorkerKilledBetweenCallsIsReplaced) {
+    for (int signal : {SIGKILL, SIGTERM, SIGSEGV}) {
+        SCOPED_TRACE(signal);
+        const pid_t first = runningWorker();
+        ASSERT_GT(first, 0);
+        ASSERT_EQ(kill(first, signal), 0);
+        // no pause: the request may well reach the dying worker
+        EXPECT_TRUE(openFile(pydicomTestFile("CT_small.dcm"), 1).opened);
+        const auto children = workerChildren();
+        ASSERT_EQ(children.size(), 1u);  // the dead one was reaped
+        EXPECT_NE(children.front().pid, first);
+    }
+}
+
+TEST(CodecWorker, ConcurrentOpensAllSucceed) {
+    const char* files[] = {"CT_small.dcm", "MR_small.dcm", "JPEG2000.dcm", "MR_small_RLE.dcm"};
+    std::vector<std::thread> threads;
+    std::vector<int> failures(8, 0);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 6; ++i) {
+                const fs::path path = pydicomTestFile(files[(t + i) % 4]);
+                char error[1024];
+                Document document(dcb_open(path.c_str(), (t + i) % 2, error, sizeof(error)));
+                if (!document || ((t + i) % 2 == 1 && dcb_sample_count(document.get()) == 0))
+                    ++failures[t];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, std::vector<int>(8, 0));
+    EXPECT_EQ(workerChildren().size(), 1u);
+}
+
+// The worker run by hand: it serves, stays silent and leaves when its socket closes.
+TEST(CodecWorker, WorkerExitsWhenItsClientGoes) {
+    const fs::path worker = fs::read_symlink("/proc/self/exe").parent_path() / "varnholt-dicom-worker";
+    ASSERT_TRUE(fs::exists(worker));
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+    char* arguments[] = {const_cast<char*>(worker.c_str()), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, worker.c_str(), &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    close(output[1]);
+
+    dicom_codec::protocol::Reply reply;
+    ASSERT_TRUE(dicom_codec::protocol::sendRequest(
+        ends[0], {true, pydicomTestFile("MR_small.dcm").string()}));
+    ASSERT_TRUE(dicom_codec::protocol::receiveReply(ends[0], reply));
+    EXPECT_TRUE(reply.success);
+    EXPECT_EQ(reply.sampleCount, 4096u);
+    ASSERT_GE(reply.samplesFd, 0);
+    close(reply.samplesFd);
+
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    char byte;
+    EXPECT_EQ(read(output[0], &byte, 1), 0);  // nothing was printed
+    close(output[0]);
+}
+
+}  // namespace

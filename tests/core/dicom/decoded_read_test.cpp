@@ -1,0 +1,85 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "dicom/dicom_decoded.h"
+#include "dicom/dicom_error.h"
+#include "support/dicom_writer.h"
+#include "support/file_url.h"
+#include "support/test_paths.h"
+
+namespace {
+
+std::string readFailure(const std::filesystem::path& file) {
+    try {
+        DICOMDecoded::read(file);
+    } catch (const DICOMError& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+}  // namespace
+
+TEST(DICOMDecodedRead, RescaledCTSlice) {
+    const auto file = pydicomTestFile("CT_small.dcm");
+    const DICOMDecoded decoded = DICOMDecoded::read(file);
+    EXPECT_EQ(decoded.document.url, fileURL(file));
+    EXPECT_EQ(decoded.components, 1);
+    ASSERT_TRUE(decoded.samples);
+    EXPECT_EQ(decoded.samples->size(), 128u * 128u);
+
+    const DICOMImage image = decoded.image(0);
+    EXPECT_EQ(image.width, 128);
+    EXPECT_EQ(image.height, 128);
+    // Stored 175 and 909 (pydicom) with intercept −1024; padding −2000 pads nothing here.
+    EXPECT_EQ(image.values->front(), 175 - 1024);
+    EXPECT_EQ(image.values->back(), 909 - 1024);
+    EXPECT_EQ(image.units, "усл. ед.");
+    EXPECT_TRUE(image.calibrated);
+    EXPECT_DOUBLE_EQ(image.rowSpacing, 0.661468);
+    EXPECT_DOUBLE_EQ(image.columnSpacing, 0.661468);
+    ASSERT_TRUE(image.geometry);
+    EXPECT_DOUBLE_EQ(image.geometry->origin.z, -75.699997);
+    EXPECT_FALSE(image.defaultWindow);
+    EXPECT_FALSE(image.monochrome1);
+    EXPECT_EQ(decoded.image(0).autoWindow(), (DICOMWindow{(1167 - 896 + 1) / 2.0, 1167 + 896 + 1}));
+}
+
+TEST(DICOMDecodedRead, WindowOfMRSlice) {
+    const DICOMImage image = DICOMDecoded::read(pydicomTestFile("MR_small.dcm")).image(0);
+    EXPECT_EQ(image.defaultWindow, (DICOMWindow{600, 1600}));
+    EXPECT_EQ(image.values->front(), 905);
+}
+
+TEST(DICOMDecodedRead, SecondColourFrame) {
+    const DICOMDecoded decoded = DICOMDecoded::read(pydicomTestFile("SC_rgb_rle_2frame.dcm"));
+    EXPECT_EQ(decoded.components, 3);
+    EXPECT_EQ(decoded.colorMaximum, 255);
+    const DICOMImage image = decoded.image(1);
+    EXPECT_EQ(image.components, 3);
+    EXPECT_EQ((std::vector<float>(image.values->begin(), image.values->begin() + 3)),
+              (std::vector<float>{0, 255, 255}));
+    const auto rgba = image.rgba(DICOMWindow{0, 1}, false);
+    EXPECT_EQ((std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4)), (std::vector<uint8_t>{0, 255, 255, 255}));
+}
+
+TEST(DICOMDecodedRead, Failures) {
+    const auto folder = makeTestFolder("decoded-read");
+    // 20 000 rows decode, but are more than an image may have.
+    writeDicomFile(folder / "tall.dcm", greyImage16(20000, 1, std::vector<uint16_t>(20000, 1)));
+    struct Case {
+        std::filesystem::path file;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {pydicomTestFile("README.txt"), "Не удалось декодировать снимок: Not a supported DICOM image"},
+        {folder / "missing.dcm", "Не удалось декодировать снимок: Not a supported DICOM image"},
+        {folder / "tall.dcm", "Размер декодированных пикселей не совпал с DICOM"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readFailure(c.file), c.expected) << c.file;
+    // The next file still decodes.
+    EXPECT_EQ(DICOMDecoded::read(pydicomTestFile("MR_small.dcm")).components, 1);
+    std::filesystem::remove_all(folder);
+}

@@ -1,0 +1,117 @@
+// dicom-probe run as a person runs it: the PNG it writes must decode (checked by an
+// independent reader in Python) to exactly the frame the core presents, and failures
+// must reach stderr with exit status 1.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "dicom/dicom_decoded.h"
+#include "support/dicom_writer.h"
+#include "support/test_paths.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ToolRun run(const std::vector<std::string>& command, const fs::path& folder) {
+    std::vector<char*> argv;
+    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ToolRun result;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = readAll(outPath);
+    result.err = readAll(errPath);
+    return result;
+}
+
+class DicomProbeTest : public ::testing::Test {
+protected:
+    void SetUp() override { folder = makeTestFolder("dicom-probe"); }
+    void TearDown() override { fs::remove_all(folder); }
+    fs::path folder;
+};
+
+TEST_F(DicomProbeTest, PNGDecodesToThePresentedMiddleFrame) {
+    struct Case {
+        const char* file;
+        int frame;  // the middle one
+    };
+    const Case cases[] = {
+        {"CT_small.dcm", 0},        // grey, window from the file
+        {"ExplVR_BigEnd.dcm", 0},   // RGB, 80 wide and 60 high
+        {"JPEG2000.dcm", 0},        // grey, 256 wide and 1024 high
+        {"rtdose.dcm", 7},          // fifteen frames
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path png = folder / "frame.png", rgba = folder / "frame.rgba";
+        const ToolRun probe = run({VARNHOLT_DICOM_PROBE, pydicomTestFile(c.file).string(), "--png", png.string()}, folder);
+        ASSERT_EQ(probe.status, 0) << probe.err;
+
+        const ToolRun check = run({"/usr/bin/python3", VARNHOLT_PNG_CHECK, png.string(), rgba.string()}, folder);
+        ASSERT_EQ(check.status, 0) << check.err;
+
+        const DICOMImage image = DICOMDecoded::read(pydicomTestFile(c.file)).image(c.frame);
+        const auto expected = image.presentedRGBA(image.defaultWindow.value_or(image.autoWindow()), false,
+                                                  false, false, 0);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(check.out, std::to_string(expected->width) + " " + std::to_string(expected->height) + "\n");
+        const std::string bytes = readAll(rgba);
+        EXPECT_TRUE(bytes == std::string(expected->rgba.begin(), expected->rgba.end()));
+        fs::remove(png);
+    }
+}
+
+TEST_F(DicomProbeTest, FailuresGoToStderrWithStatusOne) {
+    const fs::path notDicom = folder / "notes.txt";
+    std::ofstream(notDicom) << "not a DICOM file\n";
+    struct Case {
+        fs::path file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {notDicom, "Not a readable DICOM file\n"},
+        {pydicomTestFile("MR_truncated.dcm"), "Не удалось декодировать снимок: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const fs::path png = folder / "never.png";
+        const ToolRun probe = run({VARNHOLT_DICOM_PROBE, c.file.string(), "--png", png.string()}, folder);
+        EXPECT_EQ(probe.status, 1);
+        EXPECT_EQ(probe.err.rfind(c.message, 0), 0u) << probe.err;
+        EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+}  // namespace
