@@ -2,11 +2,14 @@
 // of one small image in every transfer syntax, each beside the reference tool over the
 // same file in the same run: gdcmscanner for headers, gdcmconv --raw for decoding.
 //
-// Both reference tools pay some 40 ms of process start-up per run. Their in-process
-// time is taken as the difference of two runs: gdcmscanner over a folder of kCopies
-// links to the file against a folder of the file alone (divided by kCopies − 1), and
-// gdcmconv --raw of the image against gdcmconv --raw of an 8 × 8 image. Each tool run is timed as a
-// whole process (fork/exec, wall clock), kRepetitions times, and the median is used.
+// Both reference tools pay some 30–40 ms of process start-up per run, more than the
+// work itself. Their in-process time is taken as the difference of two runs, made
+// alternately and timed as whole processes (fork/exec, wall clock), the median of the
+// paired differences: gdcmscanner over a folder of kCopies links to the file against
+// the folder of the file alone (divided by kCopies − 1), and gdcmconv --raw of the
+// image against gdcmconv --raw of an 8 × 8 image. The whole-process time is printed too.
+// On a busy machine the decode differences can drown in start-up noise; the summary
+// then says so instead of printing a ratio.
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -32,6 +35,10 @@ namespace {
 constexpr int kImageSize = 256;
 constexpr int kCopies = 400;
 constexpr int kRepetitions = 15;
+constexpr int kDecodeRepetitions = 31;  // a decode is small beside gdcmconv's start-up
+// The worker's header read of a small file should cost at most this many times
+// gdcmscanner's in-process time for the same file.
+constexpr double kHeaderGoal = 1.5;
 
 struct PreparedVariant {
     std::string name;
@@ -82,19 +89,19 @@ struct ToolTime {
 ToolTime scannerTime(const PreparedVariant& variant) {
     static std::map<std::string, ToolTime> measured;
     if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
-    const double single = medianToolSeconds(gdcmscannerCommand(variant.file.parent_path()), kRepetitions);
-    const double copies = medianToolSeconds(gdcmscannerCommand(variant.copiesFolder), kRepetitions);
-    return measured[variant.name] = {(copies - single) / (kCopies - 1), single};
+    const auto single = gdcmscannerCommand(variant.file.parent_path());
+    const double extra = medianExtraToolSeconds(single, gdcmscannerCommand(variant.copiesFolder), kRepetitions);
+    return measured[variant.name] = {extra / (kCopies - 1), medianToolSeconds(single, kRepetitions)};
 }
 
 // gdcmconv --raw of the image less gdcmconv --raw of an 8 × 8 image.
 ToolTime gdcmconvTime(const PreparedVariant& variant, const fs::path& tinyImage) {
     static std::map<std::string, ToolTime> measured;
     if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
-    static const double startup =
-        medianToolSeconds(gdcmconvRawCommand(tinyImage, tinyImage.parent_path() / "tiny-raw.dcm"), kRepetitions);
-    const double whole = medianToolSeconds(gdcmconvRawCommand(variant.file, variant.scratchOutput), kRepetitions);
-    return measured[variant.name] = {whole - startup, whole};
+    const auto whole = gdcmconvRawCommand(variant.file, variant.scratchOutput);
+    const double extra = medianExtraToolSeconds(
+        gdcmconvRawCommand(tinyImage, tinyImage.parent_path() / "tiny-raw.dcm"), whole, kDecodeRepetitions);
+    return measured[variant.name] = {extra, medianToolSeconds(whole, kRepetitions)};
 }
 
 void headerRead(benchmark::State& state, const PreparedVariant* variant) {
@@ -135,6 +142,23 @@ void decode(benchmark::State& state, const PreparedVariant* variant, const fs::p
     reportComparison(state, {"decode " + variant->name, "gdcmconv", ours, tool.inProcess, tool.process});
 }
 
+void printHeaderGoal() {
+    double worst = 0;
+    std::string worstLabel;
+    for (const auto& c : recordedComparisons()) {
+        const double ratio = c.oursSeconds / c.toolSeconds;
+        if (c.label.starts_with("header ") && (ratio > worst || ratio <= 0)) {
+            worst = ratio;
+            worstLabel = c.label;
+            if (ratio <= 0) break;  // gdcmscanner's difference was lost in noise
+        }
+    }
+    if (worstLabel.empty()) return;
+    fmt::print("Goal: header reads at most {:.1f} x gdcmscanner in-process; worst {:.2f} ({}): {}\n", kHeaderGoal,
+               worst, worstLabel,
+               worst <= 0 ? "unmeasured (rerun on a quiet machine)" : worst <= kHeaderGoal ? "met" : "NOT met");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +189,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printComparisons();
+    printHeaderGoal();
     return 0;
 }

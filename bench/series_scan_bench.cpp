@@ -2,9 +2,9 @@
 // DICOMDocument::read, then DICOMSeries::group; beside gdcmscanner over the same
 // folder in the same run.
 //
-// gdcmscanner pays some 30 ms of process start-up per run; its in-process time for
-// the series is taken as (folder of 300 − folder of 1) × 300 / 299, each the median
-// of kRepetitions whole-process runs (fork/exec, wall clock).
+// gdcmscanner pays some 30–40 ms of process start-up per run; its in-process time for
+// the series is taken as (folder of 300 − folder of 1) × 300 / 299, the median of
+// kRepetitions paired whole-process runs (fork/exec, wall clock).
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -61,8 +61,9 @@ void seriesScan(benchmark::State& state, const SeriesFolders* folders) {
     auto start = BenchClock::now();
     try {
         toolProcessSeconds = medianToolSeconds(gdcmscannerCommand(folders->series), kRepetitions);
-        const double single = medianToolSeconds(gdcmscannerCommand(folders->single), kRepetitions);
-        toolSeconds = (toolProcessSeconds - single) * kSlices / (kSlices - 1);
+        toolSeconds = medianExtraToolSeconds(gdcmscannerCommand(folders->single),
+                                             gdcmscannerCommand(folders->series), kRepetitions) *
+                      kSlices / (kSlices - 1);
 
         start = BenchClock::now();
         for (auto _ : state) {

@@ -18,6 +18,6 @@ inline double secondsSince(BenchClock::time_point start) {
 inline void reportComparison(benchmark::State& state, const Comparison& comparison) {
     state.counters["tool_ms"] = comparison.toolSeconds * 1e3;
     state.counters["tool_process_ms"] = comparison.toolProcessSeconds * 1e3;
-    state.counters["ratio"] = comparison.oursSeconds / comparison.toolSeconds;
+    if (comparison.toolSeconds > 0) state.counters["ratio"] = comparison.oursSeconds / comparison.toolSeconds;
     recordComparison(comparison);
 }

@@ -36,10 +36,19 @@ void recordComparison(const Comparison& comparison) {
     else all.push_back(comparison);
 }
 
+const std::vector<Comparison>& recordedComparisons() { return comparisons(); }
+
 void printComparisons() {
     if (comparisons().empty()) return;
     fmt::print("\nIn-process comparison (tool start-up left out; whole tool process in brackets):\n");
     for (const auto& c : comparisons()) {
+        if (c.toolSeconds <= 0) {
+            fmt::print("{:<28} worker {:>9.3f} ms  {} in-process time lost in start-up noise"
+                       "  [process {:.3f} ms, ratio {:.2f}]\n",
+                       c.label, c.oursSeconds * 1e3, c.tool, c.toolProcessSeconds * 1e3,
+                       c.oursSeconds / c.toolProcessSeconds);
+            continue;
+        }
         fmt::print("{:<28} worker {:>9.3f} ms  {} {:>9.3f} ms  ratio worker/{} = {:.2f}"
                    "  [process {:.3f} ms, ratio {:.2f}]\n",
                    c.label, c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.tool,

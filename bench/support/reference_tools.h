@@ -26,5 +26,7 @@ struct Comparison {
 
 /// Keeps the latest comparison of each label (the final benchmark run wins).
 void recordComparison(const Comparison& comparison);
+/// Every comparison recorded so far, in the order they were first recorded.
+const std::vector<Comparison>& recordedComparisons();
 /// One line per comparison, in the order they were first recorded.
 void printComparisons();

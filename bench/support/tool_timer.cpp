@@ -34,17 +34,33 @@ int runTool(const std::vector<std::string>& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+double toolSeconds(const std::vector<std::string>& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runTool(command);
+    const auto end = std::chrono::steady_clock::now();
+    if (status != 0)
+        throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
+    return std::chrono::duration<double>(end - start).count();
+}
+
+}  // namespace
+
 double medianToolSeconds(const std::vector<std::string>& command, int repetitions) {
     std::vector<double> seconds;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = runTool(command);
-        const auto end = std::chrono::steady_clock::now();
-        if (status != 0)
-            throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
-        seconds.push_back(std::chrono::duration<double>(end - start).count());
-    }
+    for (int i = 0; i < repetitions; ++i) seconds.push_back(toolSeconds(command));
     return median(std::move(seconds));
+}
+
+double medianExtraToolSeconds(const std::vector<std::string>& baseline,
+                              const std::vector<std::string>& command, int repetitions) {
+    std::vector<double> differences;
+    for (int i = 0; i < repetitions; ++i) {
+        const double base = toolSeconds(baseline);
+        differences.push_back(toolSeconds(command) - base);
+    }
+    return median(std::move(differences));
 }
 
 double median(std::vector<double> values) {

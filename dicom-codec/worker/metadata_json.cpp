@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <gdcmDicts.h>
+#include <gdcmGlobal.h>
 #include <gdcmSequenceOfItems.h>
 #include <gdcmStringFilter.h>
 #include <gdcmTransferSyntax.h>
@@ -21,6 +23,15 @@ void appendMember(std::string& json, const std::string& key, std::string_view va
     json += '"' + key + "\":\"" + base64(value) + '"';
 }
 
+/// In implicit files GDCM records no VR and keeps a sequence of defined length as
+/// plain bytes until asked; the dictionary tells that it is a sequence all the same.
+bool isUnparsedSequence(const gdcm::DataElement& element) {
+    if (element.GetVR() != gdcm::VR::INVALID) return false;
+    const gdcm::DictEntry& entry =
+        gdcm::Global::GetInstance().GetDicts().GetDictEntry(element.GetTag());
+    return entry.GetVR() == gdcm::VR::SQ;
+}
+
 /// The text written for an element, or nothing when the element is left out.
 std::optional<std::string> tagText(const gdcm::DataElement& element,
                                    const gdcm::StringFilter& filter) {
@@ -32,6 +43,7 @@ std::optional<std::string> tagText(const gdcm::DataElement& element,
     if (!value || value->GetLength() > kMaxTagValueBytes) return std::nullopt;
     const gdcm::VR vr = element.GetVR();
     if (vr == gdcm::VR::OB || vr == gdcm::VR::OW || vr == gdcm::VR::UN) return std::nullopt;
+    if (isUnparsedSequence(element)) return std::nullopt;
     std::string text = filter.ToString(element);
     if (text.size() > kMaxTagValueBytes) return std::nullopt;
     return text;

@@ -11,8 +11,9 @@ inline constexpr size_t kMaxSamples = 128000000;
 inline constexpr unsigned long kMaxDecodedBytes = 1024000000;
 
 /// Fills result's samples, sampleCount, components and colorMaximum from stored, the
-/// image read from path. Throws std::runtime_error with the codec's message on failure
-/// (result's sample fields are then unspecified).
+/// image read from path; uncompressed Pixel Data shorter than the image is refused
+/// before decoding. Throws std::runtime_error with the codec's message on failure
+/// (result's sample fields may then hold partial values).
 void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate,
                   ReadResult& result);
 

@@ -92,6 +92,17 @@ TEST_F(MetadataJson, TextLongerThan65536BytesIsLeftOut) {
     }
 }
 
+TEST_F(MetadataJson, ImplicitSequencesAreNotWritten) {
+    DicomTestDataSet dataSet;
+    dataSet.set(0x0008, 0x0060, "CS", "MR")
+        .sequence(0x0040, 0x0275, {DicomTestDataSet{}.set(0x0040, 0x0009, "SH", "INSIDE")})
+        .sequence(0x0008, 0x1140, {});
+    const auto json = metadata(dataSet, kImplicitLittle);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.at("tags").items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"00080060", "00020010"}));
+}
+
 TEST_F(MetadataJson, ImplicitFilesKeepTheirTextElements) {
     const auto json = metadataOf(codecRead(pydicomTestFile("MR_small_implicit.dcm"), false));
     EXPECT_EQ(tagValue(json, "00100010"), "CompressedSamples^MR1 ");
@@ -161,8 +172,10 @@ TEST_F(MetadataJson, FrameValuesComeFromPerFrameThenSharedThenTopLevel) {
                      {{{"00280030", "9\\9 "}}, {{"00280030", "9\\9 "}}}});
     cases.push_back({"nothing anywhere gives empty objects", items(2), {{}, {}}});
 
-    for (const FrameCase& c : cases) {
-        const auto json = metadata(c.dataSet);
+    for (const FrameCase& c : cases)
+    for (const std::string& syntax : {std::string(kExplicitLittle), std::string(kImplicitLittle)}) {
+        SCOPED_TRACE(syntax);
+        const auto json = metadata(c.dataSet, syntax);
         const auto& frames = json.at("frames");
         ASSERT_EQ(frames.size(), c.frames.size()) << c.name;
         for (size_t i = 0; i < frames.size(); ++i) {

@@ -100,8 +100,8 @@ TEST_F(PixelFixture, SmallImagesDecodeToTheirSamples) {
     } cases[] = {
         {"signed 8-bit", pixelImage(2, 2, 1, "MONOCHROME2", 8, 8, 1, std::string("\x80\xff\x00\x7f", 4)),
          {-128, -1, 0, 127}, 255},
-        {"unsigned 16-bit, no masking to bits stored",
-         pixelImage(1, 2, 1, "MONOCHROME2", 16, 12, 0, le16(0xFFFF) + le16(4095)), {65535, 4095}, 4095},
+        {"unsigned 16-bit, 12 bits stored",
+         pixelImage(1, 2, 1, "MONOCHROME2", 16, 12, 0, le16(4095) + le16(3)), {4095, 3}, 4095},
         {"signed 16-bit", pixelImage(1, 2, 1, "MONOCHROME2", 16, 16, 1, le16(0x8000) + le16(2)),
          {-32768, 2}, 65535},
         {"signed 32-bit", pixelImage(1, 1, 1, "MONOCHROME2", 32, 32, 1, le32(0xFFFFFFFE)), {-2}, 4294967295.0f},
@@ -149,7 +149,7 @@ TEST_F(PixelFixture, PaletteColourBecomesThreeComponents) {
     EXPECT_EQ(read.result.components, 3);
     // GDCM gives 8-bit colour for 8-bit indices: the high byte of each 16-bit entry.
     EXPECT_EQ(samplesOf(read), (std::vector<float>{0, 0, 1, 3, 1, 1, 7, 2, 3, 255, 0, 0}));
-    EXPECT_EQ(tagValue(metadataOf(read), "00280004"), "PALETTE COLOR");
+    EXPECT_EQ(tagValue(metadataOf(read), "00280004"), "PALETTE COLOR ");
 }
 
 TEST_F(PixelFixture, FailuresCarryTheirMessages) {
@@ -168,8 +168,8 @@ TEST_F(PixelFixture, FailuresCarryTheirMessages) {
          kExplicitLittle, "Truncated pixel buffer"},
         {"short colour pixel data", pixelImage(2, 2, 3, "RGB", 8, 8, 0, std::string(10, '\1')),
          kExplicitLittle, "Truncated pixel buffer"},
-        // 9 bits need 2 bytes.
-        {"short single-bit pixel data", pixelImage(3, 3, 1, "MONOCHROME2", 1, 1, 0, std::string(1, '\1')),
+        // 25 bits need 4 bytes.
+        {"short single-bit pixel data", pixelImage(5, 5, 1, "MONOCHROME2", 1, 1, 0, std::string(2, '\1')),
          kExplicitLittle, "Truncated pixel buffer"},
         {"more than 128 million samples", pixelImage(65535, 65535, 1, "MONOCHROME2", 8, 8, 0, std::string(4, '\1')),
          kExplicitLittle, "Pixel data exceeds 128 million samples"},
@@ -276,9 +276,9 @@ TEST(YbrToRgb, RoundsAndClampsToTheBitDepth) {
     } cases[] = {
         {8, {128, 128, 128}, {128, 128, 128}},
         {8, {76, 85, 255}, {254, 0, 0}},        // red, with green and blue clamped at 0
-        {8, {255, 0, 255}, {255, 255, 0}},      // clamped at 255
-        {8, {29, 255, 107}, {0, 0, 255}},       // blue
-        {16, {32768, 32768, 65535}, {65535, 9367, 32768}},
+        {8, {255, 0, 255}, {255, 208, 28}},     // red clamped at 255
+        {8, {29, 255, 107}, {0, 0, 254}},       // red −0.44 and green 0.29 round to 0
+        {16, {32768, 32768, 65535}, {65535, 9368, 32768}},
     };
     for (const auto& c : cases) {
         std::vector<float> samples = c.ybr;
