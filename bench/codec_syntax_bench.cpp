@@ -1,6 +1,7 @@
 // Header read (DICOMDocument::read, metadata only) and full decode (DICOMDecoded::read)
 // of one small image in every transfer syntax, each beside the reference tool over the
-// same file in the same run: gdcmscanner for headers, gdcmconv --raw for decoding.
+// same file in the same run: gdcmscanner for headers (asked for every attribute our
+// metadata read returns, up to the Pixel Data), gdcmconv --raw for decoding.
 //
 // Both reference tools pay some 30–40 ms of process start-up per run, more than the
 // work itself. Their in-process time is taken as the difference of two runs, made
@@ -89,8 +90,10 @@ struct ToolTime {
 ToolTime scannerTime(const PreparedVariant& variant) {
     static std::map<std::string, ToolTime> measured;
     if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
-    const auto single = gdcmscannerCommand(variant.file.parent_path());
-    const double extra = medianExtraToolSeconds(single, gdcmscannerCommand(variant.copiesFolder), kRepetitions);
+    const auto tags = scannerTags(DICOMDocument::read(variant.file));
+    const auto single = gdcmscannerCommand(variant.file.parent_path(), tags);
+    const double extra =
+        medianExtraToolSeconds(single, gdcmscannerCommand(variant.copiesFolder, tags), kRepetitions);
     return measured[variant.name] = {extra / (kCopies - 1), medianToolSeconds(single, kRepetitions)};
 }
 
@@ -189,6 +192,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printComparisons();
+    fmt::print("Note: for the uncompressed syntaxes gdcmconv --raw copies the pixel bytes as they are, while\n"
+               "DICOMDecoded::read converts every sample to float; those decode rows compare unequal work.\n");
     printHeaderGoal();
     return 0;
 }

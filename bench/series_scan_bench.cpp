@@ -1,6 +1,6 @@
 // A scan of a generated 512 × 512 × 300 CT series: the header of every file read with
 // DICOMDocument::read, then DICOMSeries::group; beside gdcmscanner over the same
-// folder in the same run.
+// folder in the same run, asked for every attribute our metadata read returns.
 //
 // gdcmscanner pays some 30–40 ms of process start-up per run; its in-process time for
 // the series is taken as (folder of 300 − folder of 1) × 300 / 299, the median of
@@ -60,9 +60,10 @@ void seriesScan(benchmark::State& state, const SeriesFolders* folders) {
     double toolSeconds = 0, toolProcessSeconds = 0;
     auto start = BenchClock::now();
     try {
-        toolProcessSeconds = medianToolSeconds(gdcmscannerCommand(folders->series), kRepetitions);
-        toolSeconds = medianExtraToolSeconds(gdcmscannerCommand(folders->single),
-                                             gdcmscannerCommand(folders->series), kRepetitions) *
+        const auto tags = scannerTags(DICOMDocument::read(folders->single / "slice-001.dcm"));
+        toolProcessSeconds = medianToolSeconds(gdcmscannerCommand(folders->series, tags), kRepetitions);
+        toolSeconds = medianExtraToolSeconds(gdcmscannerCommand(folders->single, tags),
+                                             gdcmscannerCommand(folders->series, tags), kRepetitions) *
                       kSlices / (kSlices - 1);
 
         start = BenchClock::now();

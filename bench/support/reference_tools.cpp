@@ -4,6 +4,8 @@
 
 #include <fmt/core.h>
 
+#include "dicom/dicom_document.h"
+
 namespace {
 
 std::vector<Comparison>& comparisons() {
@@ -13,10 +15,21 @@ std::vector<Comparison>& comparisons() {
 
 }  // namespace
 
-std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder) {
+std::vector<std::string> scannerTags(const DICOMDocument& document) {
+    std::vector<std::string> tags;
+    for (const auto& [key, value] : document.tags) {
+        // The transfer syntax comes from the file meta information, which gdcmscanner
+        // reads anyway.
+        if (key.size() == 8 && !key.starts_with("0002")) tags.push_back(key.substr(0, 4) + "," + key.substr(4));
+    }
+    tags.push_back("7fe0,0000");
+    return tags;
+}
+
+std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
+                                            const std::vector<std::string>& tags) {
     std::vector<std::string> command{"gdcmscanner", "-d", folder.string()};
-    for (const char* tag : {"0008,0008", "0018,0086", "0020,000d", "0020,000e", "0020,0011",
-                            "0020,0100", "0028,0008", "0028,0010", "0028,0011", "7fe0,0000"}) {
+    for (const auto& tag : tags) {
         command.push_back("-t");
         command.push_back(tag);
     }

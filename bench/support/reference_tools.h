@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
-/// gdcmscanner over one folder, asked for the attributes series grouping reads and
-/// for (7FE0,0000), so that it parses the same part of each file as a metadata read
-/// (everything before the Pixel Data).
-std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder);
+struct DICOMDocument;
+
+/// The attributes a metadata read returned, as gdcmscanner tags ("0020,000d"), with
+/// (7FE0,0000) added, so that gdcmscanner converts the same attributes to text and
+/// parses the same part of each file (everything before the Pixel Data).
+std::vector<std::string> scannerTags(const DICOMDocument& document);
+
+/// gdcmscanner over one folder, asked for the given tags.
+std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
+                                            const std::vector<std::string>& tags);
 
 /// gdcmconv --raw: a full decode of one file, written uncompressed to output.
 std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input,
