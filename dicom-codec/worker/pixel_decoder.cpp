@@ -8,7 +8,11 @@
 #include <gdcmImageApplyLookupTable.h>
 #include <gdcmImageChangePlanarConfiguration.h>
 
+#include "worker/big_endian_words.h"
+#include "worker/fragment_check.h"
+#include "worker/rle_decoder.h"
 #include "worker/sample_conversion.h"
+#include "worker/sign_extension.h"
 #include "worker/stored_pixel_check.h"
 #include "worker/ybr_to_rgb.h"
 
@@ -71,6 +75,10 @@ size_t bytesPerDecodedSample(const gdcm::PixelFormat& format) {
 void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate,
                   ReadResult& result) {
     ImagePointer image = new gdcm::Image(stored);
+    if (decodesRleItself(*image)) {
+        countSamples(*image, image->GetPixelFormat().GetSamplesPerPixel());
+        image = withRleDecoded(*image);
+    }
     if (image->GetPhotometricInterpretation() == PI::PALETTE_COLOR) image = applyPalette(image);
     if (image->GetPixelFormat().GetSamplesPerPixel() >= 2 &&
         !becomesRgb(image->GetPhotometricInterpretation()))
@@ -85,6 +93,7 @@ void decodePixels(const char* path, const gdcm::Image& stored, const SampleAlloc
     const size_t count = countSamples(*image, samplesPerPixel);
 
     checkStoredPixelData(path, stored);
+    checkEncapsulatedFragments(path, stored);
     const unsigned long length = image->GetBufferLength();
     if (length > kMaxDecodedBytes) fail("Decoded pixel buffer exceeds limit");
     std::vector<char> buffer(length);
@@ -103,6 +112,10 @@ void decodePixels(const char* path, const gdcm::Image& stored, const SampleAlloc
     result.samples = samples;
     result.sampleCount = count;
     if (!isConvertibleScalarType(type)) fail("Unsupported pixel scalar type");
+    if (needsWordOrderRestored(*image, bytesPerSample))
+        restoreWordOrder(buffer.data(), count, bytesPerSample);
+    if (needsSignExtension(*image, bytesPerSample))
+        signExtendSamples(buffer.data(), count, type, bytesPerSample, format.GetBitsStored());
     convertSamples(buffer.data(), count, type, bytesPerSample, samples);
     // Decoding may settle the colour space (a codec can report what it produced), so the
     // interpretation is read again after GetBuffer.

@@ -3,10 +3,9 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
-#include <set>
 #include <stdexcept>
 
-#include <gdcmReader.h>
+#include "worker/value_offset.h"
 
 namespace dicom_codec {
 namespace {
@@ -16,17 +15,6 @@ using Wide = unsigned __int128;
 uint64_t saturated(Wide value) {
     return value > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
                                                         : static_cast<uint64_t>(value);
-}
-
-/// Where the value of the element tag starts in the file, read again up to that
-/// element without its value; nothing when the reader cannot tell.
-std::optional<uint64_t> valueOffset(const char* path, const gdcm::Tag& tag) {
-    gdcm::Reader reader;
-    reader.SetFileName(path);
-    if (!reader.ReadUpToTag(tag, std::set<gdcm::Tag>{tag})) return std::nullopt;
-    const size_t position = reader.GetStreamCurrentPosition();
-    if (position == static_cast<size_t>(-1)) return std::nullopt;
-    return position;
 }
 
 [[noreturn]] void truncated() { throw std::runtime_error("Truncated pixel buffer"); }

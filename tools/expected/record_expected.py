@@ -61,8 +61,10 @@ CASES = [
     ("SC_ybr_full_422_uncompressed.dcm", "pydicom", None, None, "uncompressed YBR_FULL_422"),
     ("MR_small_RLE.dcm", "pydicom", None, None, "RLE grey"),
     ("SC_rgb_rle_2frame.dcm", "pydicom", None, None, "RLE RGB, 2 frames"),
+    ("SC_rgb_rle_16bit.dcm", "pydicom", None, None, "RLE RGB 16-bit"),
     ("SC_rgb_rle_16bit_2frame.dcm", "pydicom", None, None, "RLE RGB 16-bit, 2 frames"),
     ("SC_rgb_rle_32bit.dcm", "pydicom", None, None, "RLE RGB 32-bit"),
+    ("SC_rgb_rle_32bit_2frame.dcm", "pydicom", None, None, "RLE RGB 32-bit, 2 frames"),
     ("rtdose_rle.dcm", "pydicom", None, None, "RLE 32-bit, 15 frames"),
     ("SC_rgb_jpeg_dcmtk.dcm", "dcmdjpeg", None, None, "JPEG baseline YBR_FULL"),
     ("SC_rgb_dcmtk_+eb+cy+s4.dcm", "dcmdjpeg", None, None, "JPEG baseline YBR_FULL 4:4:4"),
@@ -76,7 +78,10 @@ CASES = [
     # without any colour transform, as the file's README describes it.
     ("SC_jpeg_no_color_transform.dcm", "dcmdjpeg-raw", None, None, "JPEG baseline RGB, no APP14"),
     ("SC_jpeg_no_color_transform_2.dcm", "dcmdjpeg", None, None, "JPEG baseline RGB with APP14"),
-    ("SC_rgb_jpeg_lossy_gdcm.dcm", "dcmdjpeg", None, None, "JPEG baseline RGB label, YCbCr JFIF"),
+    # Labelled RGB but coded in YCbCr (component ids 1, 2, 3, no JFIF or APP14 marker):
+    # the label is followed, so it is decoded without any colour transform, as dcmtk
+    # does by default for an RGB label.
+    ("SC_rgb_jpeg_lossy_gdcm.dcm", "dcmdjpeg-raw", None, None, "JPEG baseline RGB label, YCbCr coded"),
     ("SC_rgb_jpeg_gdcm.dcm", "dcmdjpeg", None, None, "JPEG lossless RGB"),
     ("JPGExtended.dcm", "dcmdjpeg", None, None, "JPEG extended 12-bit"),
     ("made:jpeg_lossless_ct.dcm", "dcmdjpeg", None, None, "JPEG lossless SV1, signed 16-bit"),

@@ -1,0 +1,76 @@
+#include "worker/fragment_check.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include <gdcmSequenceOfFragments.h>
+
+#include "worker/value_offset.h"
+
+namespace dicom_codec {
+namespace {
+
+constexpr uint64_t kItemHeaderBytes = 8;
+
+[[noreturn]] void undecodable() { throw std::runtime_error("Transfer syntax could not be decoded"); }
+
+bool isJpegFamily(const gdcm::TransferSyntax& syntax) {
+    using TS = gdcm::TransferSyntax;
+    switch (syntax) {
+        case TS::JPEGBaselineProcess1: case TS::JPEGExtendedProcess2_4:
+        case TS::JPEGExtendedProcess3_5: case TS::JPEGSpectralSelectionProcess6_8:
+        case TS::JPEGFullProgressionProcess10_12: case TS::JPEGLosslessProcess14:
+        case TS::JPEGLosslessProcess14_1: case TS::JPEGLSLossless: case TS::JPEGLSNearLossless:
+        case TS::JPEG2000Lossless: case TS::JPEG2000: case TS::JPEG2000Part2Lossless:
+        case TS::JPEG2000Part2:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string_view bytesOf(const gdcm::Fragment& fragment) {
+    const gdcm::ByteValue* value = fragment.GetByteValue();
+    if (!value) return {};
+    return {value->GetPointer(), value->GetLength()};
+}
+
+/// The file offset just past the last fragment, as the item lengths say.
+uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& fragments) {
+    uint64_t end = valueStart + kItemHeaderBytes + fragments.GetTable().GetVL();
+    for (size_t i = 0; i < fragments.GetNumberOfFragments(); ++i)
+        end += kItemHeaderBytes + fragments.GetFragment(i).GetVL();
+    return end;
+}
+
+void checkWithinFile(const char* path, const gdcm::Image& image,
+                     const gdcm::SequenceOfFragments& fragments) {
+    const std::optional<uint64_t> start = valueOffset(path, image.GetDataElement().GetTag());
+    std::error_code failed;
+    const uint64_t fileSize = std::filesystem::file_size(path, failed);
+    if (!start || failed) return;
+    if (fragmentsEnd(*start, fragments) > fileSize) undecodable();
+}
+
+}  // namespace
+
+bool endsWithEndOfImage(std::string_view stream) {
+    const size_t last = stream.find_last_not_of(std::string_view("\x00\xFF", 2));
+    return last != std::string_view::npos && last >= 1 &&
+           static_cast<unsigned char>(stream[last]) == 0xD9 &&
+           static_cast<unsigned char>(stream[last - 1]) == 0xFF;
+}
+
+void checkEncapsulatedFragments(const char* path, const gdcm::Image& image) {
+    const gdcm::SequenceOfFragments* fragments = image.GetDataElement().GetSequenceOfFragments();
+    if (!fragments) return;
+    checkWithinFile(path, image, *fragments);
+    if (!isJpegFamily(image.GetTransferSyntax())) return;
+    const size_t count = fragments->GetNumberOfFragments();
+    if (count == 0 || !endsWithEndOfImage(bytesOf(fragments->GetFragment(count - 1))))
+        undecodable();
+}
+
+}  // namespace dicom_codec
