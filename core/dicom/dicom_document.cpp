@@ -7,24 +7,86 @@
 #include <nlohmann/json.hpp>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_metadata_text.h"
 #include "dicom/dicom_text_decoding.h"
 #include "dicom_codec.h"
 #include "support/file_url.h"
 
 namespace {
 
-constexpr const char* kSpecificCharacterSet = "00080005";
+constexpr std::string_view kSpecificCharacterSet = "00080005";
 
 using Json = nlohmann::json;
 
 // The codec's base64 text of one member, which must be a JSON string.
 const std::string& base64Text(const Json& value) { return value.get_ref<const std::string&>(); }
 
-DICOMTags decodeTags(const Json& object, DICOMTextDecoder& decoder) {
+// The decoded members of one object; nothing when a key comes twice.
+std::optional<DICOMTags> decodeTags(const std::vector<DICOMMetadataMember>& members,
+                                    DICOMTextDecoder& decoder) {
     DICOMTags tags;
-    for (const auto& [key, value] : object.get_ref<const Json::object_t&>())
-        tags.emplace_hint(tags.end(), key, decoder.decodeValue(base64Text(value)));
+    for (const auto& [key, value] : members) {
+        const size_t before = tags.size();
+        tags.emplace_hint(tags.end(), key, decoder.decodeValue(value));
+        if (tags.size() == before) return std::nullopt;
+    }
     return tags;
+}
+
+// Every value read in the document's encoding; nothing when the text repeats a key.
+std::optional<DICOMDocument> decodeMetadata(std::string& url, const DICOMMetadataText& text) {
+    std::optional<std::string_view> term;
+    std::optional<std::string> termBytes;
+    for (const auto& [key, value] : text.tags) {
+        if (key != kSpecificCharacterSet) continue;
+        termBytes = decodeBase64(value);
+        if (termBytes && isASCII(*termBytes)) term = *termBytes;
+        break;
+    }
+    DICOMTextDecoder decoder(DICOMDocument::encoding(term));
+
+    DICOMDocument document;
+    auto tags = decodeTags(text.tags, decoder);
+    if (!tags) return std::nullopt;
+    document.tags = std::move(*tags);
+    document.frameTags.reserve(text.frames.size());
+    for (const auto& frame : text.frames) {
+        auto frameTags = decodeTags(frame, decoder);
+        if (!frameTags) return std::nullopt;
+        document.frameTags.push_back(std::move(*frameTags));
+    }
+    document.references.reserve(text.references.size());
+    for (const auto reference : text.references) document.references.push_back(decoder.decodeValue(reference));
+    document.url = std::move(url);
+    return document;
+}
+
+// The views of a parsed JSON document. Checks what the text must hold in the order
+// the decoding needs it, so the first fault found is the one reported: the three
+// members and their types, the Specific Character Set, then every value in turn.
+DICOMMetadataText metadataViews(const Json& raw) {
+    const Json& rawTags = raw.at("tags");
+    const Json& rawFrames = raw.at("frames");
+    const Json& rawReferences = raw.at("references");
+    const auto& tagObject = rawTags.get_ref<const Json::object_t&>();
+    const auto& frameArray = rawFrames.get_ref<const Json::array_t&>();
+    const auto& referenceArray = rawReferences.get_ref<const Json::array_t&>();
+    if (const auto found = tagObject.find(kSpecificCharacterSet); found != tagObject.end())
+        base64Text(found->second);
+
+    auto members = [](const Json::object_t& object) {
+        std::vector<DICOMMetadataMember> views;
+        views.reserve(object.size());
+        for (const auto& [key, value] : object) views.push_back({key, base64Text(value)});
+        return views;
+    };
+    DICOMMetadataText views;
+    views.tags = members(tagObject);
+    views.frames.reserve(frameArray.size());
+    for (const auto& frame : frameArray) views.frames.push_back(members(frame.get_ref<const Json::object_t&>()));
+    views.references.reserve(referenceArray.size());
+    for (const auto& reference : referenceArray) views.references.push_back(base64Text(reference));
+    return views;
 }
 
 int clampedInt(int64_t value) {
@@ -48,33 +110,15 @@ DICOMDocument DICOMDocument::parse(std::string url, const dcb_document* handle) 
 }
 
 DICOMDocument DICOMDocument::parseMetadata(std::string url, std::string_view metadata) {
+    // The codec's own text is split without a JSON parser; anything else (other JSON,
+    // or text that is not JSON at all) goes through the parser, which names the fault.
+    if (const auto split = splitDICOMMetadataText(metadata))
+        if (auto document = decodeMetadata(url, *split)) return std::move(*document);
     try {
         const Json raw = Json::parse(metadata);
-        const Json& rawTags = raw.at("tags");
-        const Json& rawFrames = raw.at("frames");
-        const Json& rawReferences = raw.at("references");
-        // Every member must have its JSON type before anything is decoded.
-        rawTags.get_ref<const Json::object_t&>();
-        rawFrames.get_ref<const Json::array_t&>();
-        rawReferences.get_ref<const Json::array_t&>();
-
-        std::optional<std::string_view> term;
-        std::optional<std::string> termBytes;
-        if (const auto found = rawTags.find(kSpecificCharacterSet); found != rawTags.end()) {
-            termBytes = decodeBase64(base64Text(*found));
-            if (termBytes && isASCII(*termBytes)) term = *termBytes;
-        }
-        DICOMTextDecoder decoder(encoding(term));
-
-        DICOMDocument document;
-        document.url = std::move(url);
-        document.tags = decodeTags(rawTags, decoder);
-        document.frameTags.reserve(rawFrames.size());
-        for (const auto& frame : rawFrames) document.frameTags.push_back(decodeTags(frame, decoder));
-        document.references.reserve(rawReferences.size());
-        for (const auto& reference : rawReferences)
-            document.references.push_back(decoder.decodeValue(base64Text(reference)));
-        return document;
+        auto document = decodeMetadata(url, metadataViews(raw));
+        if (!document) throw DICOMError("Repeated key in the DICOM metadata");  // a JSON object has none
+        return std::move(*document);
     } catch (const nlohmann::json::exception& error) {
         throw DICOMError(error.what());
     }

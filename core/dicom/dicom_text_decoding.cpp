@@ -45,33 +45,50 @@ size_t whitespaceBefore(std::string_view text) {
     return 0;
 }
 
+// Encodings whose bytes 00–7F are exactly ASCII, with no shift states: ASCII text in
+// them converts to itself.
+bool readsASCIIAsItself(std::string_view encoding) {
+    return encoding.starts_with("ISO-8859-") || encoding == "TIS-620" || encoding == "GB18030" ||
+           encoding == "GBK";
+}
+
+std::string trimmedInPlace(std::string text) {
+    const std::string_view kept = trimAttributeText(text);
+    if (kept.size() != text.size()) {
+        const size_t start = static_cast<size_t>(kept.data() - text.data());
+        text.erase(0, start);
+        text.resize(kept.size());
+    }
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::string> decodeBase64(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
+    std::string bytes(text.size() / 4 * 3 - padding, '\0');
+    char* out = bytes.data();
     uint32_t buffer = 0;
     for (size_t i = 0; i < text.size() - padding; ++i) {
         const int8_t value = kBase64[static_cast<unsigned char>(text[i])];
         if (value < 0) return std::nullopt;
         buffer = buffer << 6 | static_cast<uint32_t>(value);
         if (i % 4 == 3) {
-            bytes.push_back(static_cast<char>(buffer >> 16));
-            bytes.push_back(static_cast<char>(buffer >> 8));
-            bytes.push_back(static_cast<char>(buffer));
+            *out++ = static_cast<char>(buffer >> 16);
+            *out++ = static_cast<char>(buffer >> 8);
+            *out++ = static_cast<char>(buffer);
             buffer = 0;
         }
     }
     if (padding == 1) {
         buffer <<= 6;
-        bytes.push_back(static_cast<char>(buffer >> 16));
-        bytes.push_back(static_cast<char>(buffer >> 8));
+        *out++ = static_cast<char>(buffer >> 16);
+        *out++ = static_cast<char>(buffer >> 8);
     } else if (padding == 2) {
         buffer <<= 12;
-        bytes.push_back(static_cast<char>(buffer >> 16));
+        *out++ = static_cast<char>(buffer >> 16);
     }
     return bytes;
 }
@@ -134,10 +151,22 @@ DICOMTextDecoder::DICOMTextDecoder(std::optional<std::string> encoding) {
         kind_ = Kind::ascii;
         return;
     }
-    iconv_t converter = iconv_open("UTF-8", encoding->c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return;  // unknown: read as UTF-8
-    converter_ = converter;
+    // Most documents hold nothing but ASCII text, which needs no converter at all.
+    asciiTransparent_ = readsASCIIAsItself(*encoding);
+    encoding_ = std::move(*encoding);
     kind_ = Kind::converter;
+    if (!asciiTransparent_) openConverter();
+}
+
+bool DICOMTextDecoder::openConverter() {
+    if (converter_) return true;
+    iconv_t converter = iconv_open("UTF-8", encoding_.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        kind_ = Kind::utf8;  // unknown: read as UTF-8
+        return false;
+    }
+    converter_ = converter;
+    return true;
 }
 
 DICOMTextDecoder::~DICOMTextDecoder() {
@@ -145,6 +174,8 @@ DICOMTextDecoder::~DICOMTextDecoder() {
 }
 
 std::optional<std::string> DICOMTextDecoder::convert(std::string_view bytes) {
+    if (kind_ == Kind::converter && asciiTransparent_ && isASCII(bytes)) return std::string(bytes);
+    if (kind_ == Kind::converter) openConverter();
     switch (kind_) {
     case Kind::utf8:
         return isValidUTF8(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
@@ -184,10 +215,16 @@ std::optional<std::string> DICOMTextDecoder::convert(std::string_view bytes) {
 }
 
 std::string DICOMTextDecoder::decodeValue(std::string_view base64) {
-    const auto bytes = decodeBase64(base64);
+    auto bytes = decodeBase64(base64);
     if (!bytes) return {};
+    // Text that needs no conversion is trimmed where it is; every other case goes
+    // through convert, and what it cannot read is kept when it is valid UTF-8.
+    const bool unchanged = kind_ == Kind::utf8 ? isValidUTF8(*bytes)
+                           : kind_ == Kind::ascii || asciiTransparent_ ? isASCII(*bytes)
+                                                                       : false;
+    if (unchanged) return trimmedInPlace(std::move(*bytes));
     auto text = convert(*bytes);
-    if (!text && kind_ != Kind::utf8 && isValidUTF8(*bytes)) text = *bytes;
+    if (!text && kind_ != Kind::utf8 && isValidUTF8(*bytes)) text = std::move(*bytes);
     if (!text) return kUnsupportedEncodingText;
-    return std::string(trimAttributeText(*text));
+    return trimmedInPlace(std::move(*text));
 }

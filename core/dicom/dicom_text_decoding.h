@@ -47,6 +47,12 @@ public:
 
 private:
     enum class Kind { utf8, ascii, converter };
+    /// Opens the converter on first use; false (and from then on UTF-8) when iconv
+    /// does not have it.
+    bool openConverter();
+
     Kind kind_ = Kind::utf8;
-    void* converter_ = nullptr;  // iconv_t, opened once per document
+    std::string encoding_;         // the converter's encoding
+    bool asciiTransparent_ = false;  // the encoding reads ASCII bytes as themselves
+    void* converter_ = nullptr;    // iconv_t, opened at most once per document
 };

@@ -28,8 +28,9 @@ struct ReplyHeader {
 
 bool sendRequest(int socket, const Request& request) {
     RequestHeader header{requestMagic, request.decode ? 1u : 0u, request.path.size()};
-    return sendAll(socket, &header, sizeof(header)) &&
-           sendAll(socket, request.path.data(), request.path.size());
+    const iovec parts[] = {{&header, sizeof(header)},
+                           {const_cast<char*>(request.path.data()), request.path.size()}};
+    return sendAll(socket, parts);
 }
 
 bool receiveRequest(int socket, Request& request) {
@@ -45,8 +46,9 @@ bool sendReply(int socket, const Reply& reply) {
     ReplyHeader header{replyMagic,         reply.success ? 1u : 0u, reply.components,
                        reply.colorMaximum, reply.sampleCount,       reply.text.size()};
     int fd = reply.sampleCount != 0 ? reply.samplesFd : -1;
-    return sendAllWithDescriptor(socket, &header, sizeof(header), fd) &&
-           sendAll(socket, reply.text.data(), reply.text.size());
+    const iovec parts[] = {{&header, sizeof(header)},
+                           {const_cast<char*>(reply.text.data()), reply.text.size()}};
+    return sendAll(socket, parts, fd);
 }
 
 bool receiveReply(int socket, Reply& reply) {

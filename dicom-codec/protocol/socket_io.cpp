@@ -1,18 +1,22 @@
 #include "protocol/socket_io.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace dicom_codec::protocol {
 namespace {
 
-ssize_t sendMessage(int socket, const char* data, size_t size, int fd) {
+// Requests and replies have two parts; room for a few more keeps this general.
+constexpr size_t maximumParts = 4;
+
+ssize_t sendMessage(int socket, iovec* parts, size_t count, int fd) {
     msghdr message{};
-    iovec part{const_cast<char*>(data), size};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
+    message.msg_iov = parts;
+    message.msg_iovlen = count;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     if (fd >= 0) {
         message.msg_control = control;
@@ -48,20 +52,41 @@ void takeDescriptors(msghdr& message, int* fd) {
     }
 }
 
-}  // namespace
-
-bool sendAll(int socket, const void* data, size_t size) {
-    return sendAllWithDescriptor(socket, data, size, -1);
+// Sleeps until the socket has data, has been closed by the peer or has failed.
+bool waitReadable(int socket) {
+    pollfd entry{socket, POLLIN, 0};
+    for (;;) {
+        int ready = poll(&entry, 1, -1);
+        if (ready > 0) return true;
+        if (ready < 0 && errno != EINTR) return false;
+    }
 }
 
-bool sendAllWithDescriptor(int socket, const void* data, size_t size, int fd) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t sent = sendMessage(socket, bytes, size, fd);
+}  // namespace
+
+bool sendAll(int socket, std::span<const iovec> parts, int fd) {
+    std::array<iovec, maximumParts> pending;
+    size_t count = 0;
+    for (const iovec& part : parts) {
+        if (part.iov_len == 0) continue;
+        if (count == pending.size()) return false;
+        pending[count++] = part;
+    }
+    iovec* next = pending.data();
+    while (count > 0) {
+        ssize_t sent = sendMessage(socket, next, count, fd);
         if (sent <= 0) return false;
         fd = -1;  // the descriptor travelled with the first bytes
-        bytes += sent;
-        size -= static_cast<size_t>(sent);
+        auto left = static_cast<size_t>(sent);
+        while (count > 0 && left >= next->iov_len) {
+            left -= next->iov_len;
+            ++next;
+            --count;
+        }
+        if (count > 0) {
+            next->iov_base = static_cast<char*>(next->iov_base) + left;
+            next->iov_len -= left;
+        }
     }
     return true;
 }
@@ -82,8 +107,11 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd) {
         alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
         message.msg_control = control;
         message.msg_controllen = sizeof(control);
-        ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+        ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
         if (received < 0 && errno == EINTR) continue;
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (waitReadable(socket)) continue;
+        }
         if (received > 0) takeDescriptors(message, fd);
         if (received <= 0) {
             complete = false;

@@ -2,15 +2,21 @@
 // Blocking reads and writes on the AF_UNIX stream socket between the codec client and
 // its worker, including passing one file descriptor alongside the data. Writes use
 // MSG_NOSIGNAL, so a peer that has gone away gives an error instead of SIGPIPE.
+//
+// Each message goes out in one sendmsg (its parts gathered), so the peer wakes once
+// per message. A receiver that has to wait does so in poll for POLLIN: a process
+// asleep in recvmsg itself is also woken each time the peer consumes data this side
+// sent, which would cost a context switch per message for nothing.
 #include <cstddef>
+#include <span>
+
+#include <sys/uio.h>
 
 namespace dicom_codec::protocol {
 
-/// Sends all size bytes; false on any error (the peer closed, for example).
-bool sendAll(int socket, const void* data, size_t size);
-
-/// Sends all size bytes with fd attached to the first of them (SCM_RIGHTS).
-bool sendAllWithDescriptor(int socket, const void* data, size_t size, int fd);
+/// Sends every byte of the parts, in order; false on any error (the peer closed, for
+/// example). fd, when not -1, travels with the first bytes (SCM_RIGHTS).
+bool sendAll(int socket, std::span<const iovec> parts, int fd = -1);
 
 /// Receives exactly size bytes; false on end of stream or error. Descriptors that
 /// arrive with the data are closed.

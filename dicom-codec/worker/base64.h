@@ -7,4 +7,7 @@ namespace dicom_codec {
 
 std::string base64(std::string_view bytes);
 
+/// The same, written at the end of out.
+void appendBase64(std::string& out, std::string_view bytes);
+
 }  // namespace dicom_codec

@@ -48,7 +48,7 @@ void appendFrameObject(std::string& json, const std::optional<gdcm::DataSet>& pe
         if (value.empty()) continue;
         if (!first) json += ',';
         first = false;
-        json += '"' + tagKey(row.element) + "\":\"" + base64(value) + '"';
+        appendMember(json, row.element, value);
     }
     json += '}';
 }

@@ -19,10 +19,6 @@ const gdcm::Tag kTransferSyntax(0x0002, 0x0010);
 const gdcm::Tag kDirectoryRecords(0x0004, 0x1220);
 const gdcm::Tag kReferencedFileID(0x0004, 0x1500);
 
-void appendMember(std::string& json, const std::string& key, std::string_view value) {
-    json += '"' + key + "\":\"" + base64(value) + '"';
-}
-
 /// In implicit files GDCM records no VR and keeps a sequence of defined length as
 /// plain bytes until asked; the dictionary tells that it is a sequence all the same.
 bool isUnparsedSequence(const gdcm::DataElement& element) {
@@ -56,11 +52,11 @@ void appendTags(std::string& json, const gdcm::File& file) {
     for (const gdcm::DataElement& element : file.GetDataSet().GetDES()) {
         const std::optional<std::string> text = tagText(element, filter);
         if (!text) continue;
-        appendMember(json, tagKey(element.GetTag()), *text);
+        appendMember(json, element.GetTag(), *text);
         json += ',';
     }
     const char* syntax = gdcm::TransferSyntax::GetTSString(file.GetHeader().GetDataSetTransferSyntax());
-    appendMember(json, tagKey(kTransferSyntax), syntax ? syntax : "");
+    appendMember(json, kTransferSyntax, syntax ? syntax : "");
     json += '}';
 }
 
@@ -75,7 +71,9 @@ void appendReferences(std::string& json, const gdcm::DataSet& dataSet) {
             if (id.empty()) continue;
             if (!first) json += ',';
             first = false;
-            json += '"' + base64(id) + '"';
+            json += '"';
+            appendBase64(json, id);
+            json += '"';
         }
     }
     json += ']';
@@ -84,7 +82,10 @@ void appendReferences(std::string& json, const gdcm::DataSet& dataSet) {
 }  // namespace
 
 std::string metadataJson(const gdcm::File& file) {
-    std::string json = "{\"tags\":";
+    std::string json;
+    // Room for a typical header: a few dozen short attributes.
+    json.reserve(4096);
+    json += "{\"tags\":";
     appendTags(json, file);
     json += ",\"frames\":";
     appendFrameObjects(json, file.GetDataSet());
