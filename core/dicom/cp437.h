@@ -1,0 +1,6 @@
+#pragma once
+// Code page 437 (DOS Latin US), the encoding of ZIP member names written without the
+// UTF-8 flag.
+
+/// The Unicode code point of one CP437 byte; bytes below 0x80 are ASCII.
+char32_t cp437CodePoint(unsigned char byte);

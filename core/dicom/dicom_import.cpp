@@ -1,0 +1,127 @@
+#include "dicom/dicom_import.h"
+
+#include <memory>
+#include <optional>
+
+#include "dicom/dicom_error.h"
+#include "dicom/dicom_file_keys.h"
+#include "dicom/dicom_folder_walk.h"
+#include "dicom/dicom_import_candidates.h"
+#include "dicom/unicode_names.h"
+#include "support/cancelled.h"
+#include "support/file_url.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kMaximumFileSize = 1'024'000'000;
+
+bool readableSize(const std::optional<std::uintmax_t>& size) {
+    return size && *size >= 1 && *size <= kMaximumFileSize;
+}
+
+// What one scan gathers before any header is read.
+struct Collection {
+    DICOMImportCandidates candidates;
+    int missingReferences = 0;
+};
+
+// Adds the regular files a DICOMDIR refers to; returns how many were added and counts
+// the references that lead to no regular file.
+int includeReferences(const fs::path& dicomdir, Collection& collection, const std::stop_token& stop) {
+    std::error_code error;
+    const auto keys = fileKeys(dicomdir, error);
+    if (!keys || !keys->isRegularFile || keys->isSymbolicLink || !readableSize(keys->size) ||
+        !DICOMImport::looksLikeDICOM(dicomdir))
+        throw DICOMError("Не удалось прочитать DICOMDIR");
+    const auto document = DICOMDocument::read(dicomdir);
+    int added = 0;
+    for (const auto& file : DICOMImport::referencedFiles(document, stop)) {
+        throwIfStopped(stop);
+        const auto fileKind = fileKeys(file, error);
+        if (fileKind && fileKind->isRegularFile && !fileKind->isSymbolicLink) {
+            collection.candidates.insert(resolvedPath(file));
+            ++added;
+        } else {
+            ++collection.missingReferences;
+        }
+    }
+    return added;
+}
+
+// The first entry named DICOMDIR (any case) among a chosen folder's own entries.
+std::optional<fs::path> folderDICOMDIR(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (isDICOMDIRName(entry.path().filename().string())) return entry.path();
+    }
+    return std::nullopt;
+}
+
+void collectFolder(const fs::path& folder, Collection& collection, const std::stop_token& stop) {
+    if (const auto dicomdir = folderDICOMDIR(folder); dicomdir && isRegularFile(*dicomdir)) {
+        const int missingBefore = collection.missingReferences;
+        try {
+            if (includeReferences(*dicomdir, collection, stop) > 0 &&
+                collection.missingReferences == missingBefore)
+                return;
+        } catch (...) {
+            // The folder's own DICOMDIR is only a shortcut: whatever went wrong, walk it.
+        }
+        throwIfStopped(stop);
+    }
+    walkFolder(folder, collection.candidates, stop);
+}
+
+void collect(const std::string& url, Collection& collection, const std::stop_token& stop) {
+    throwIfStopped(stop);
+    const auto location = filePath(url);
+    if (!location) throw DICOMError("Для импорта нужен локальный файл или папка");
+    const DICOMFileKeys keys = fileKeys(*location);
+    if (keys.isSymbolicLink) throw DICOMError("Выберите исходную папку или файл, а не ссылку");
+    if (keys.isDirectory) {
+        collectFolder(*location, collection, stop);
+    } else if (keys.isRegularFile) {
+        if (isDICOMDIRName(location->filename().string()))
+            includeReferences(*location, collection, stop);
+        else
+            collection.candidates.insert(resolvedPath(*location));
+    }
+}
+
+}  // namespace
+
+DICOMImportResult DICOMImport::scan(const std::vector<std::string>& urls, const Progress& progress,
+                                    std::stop_token stop) {
+    Collection collection;
+    for (const auto& url : urls) collect(url, collection, stop);
+
+    throwIfStopped(stop);
+    const auto files = collection.candidates.sorted();
+    DICOMImportResult result;
+    result.examined = static_cast<int>(files.size());
+    const int total = result.examined;
+    for (int i = 0; i < total; ++i) {
+        throwIfStopped(stop);
+        const fs::path& file = files[static_cast<size_t>(i)];
+        std::error_code error;
+        const auto keys = fileKeys(file, error);
+        if (!keys || !readableSize(keys->size) || !looksLikeDICOM(file)) {
+            ++result.rejected;
+        } else {
+            try {
+                auto document = DICOMDocument::read(file);
+                if (document.isImage())
+                    result.documents.push_back(std::make_shared<const DICOMDocument>(std::move(document)));
+                else
+                    ++result.nonImage;
+            } catch (const std::exception&) {
+                ++result.rejected;
+            }
+        }
+        if (progress && (i % 20 == 0 || i + 1 == total)) progress(i + 1, total);
+    }
+    throwIfStopped(stop);
+    result.missingReferences = collection.missingReferences;
+    return result;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The header scan: what the user chose (files, folders, DICOMDIR media, the folder an
+// archive was unpacked into) to the DICOM documents the viewer can show, without
+// decoding pixels.
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "dicom/dicom_document.h"
+#include "dicom/dicom_series.h"
+
+struct DICOMImportResult {
+    std::vector<DICOMDocumentRef> documents;  // image documents, in sorted candidate order
+    int examined = 0;
+    int rejected = 0;
+    int nonImage = 0;
+    int missingReferences = 0;
+
+    std::vector<DICOMSeries> series() const { return DICOMSeries::group(documents); }
+};
+
+namespace DICOMImport {
+
+inline constexpr int maximumFiles = 50'000;
+
+/// Called with (done, total) every 20 files and for the last one; from the scanning thread.
+using Progress = std::function<void(int done, int total)>;
+
+/// Scans the chosen locations, given as URL texts ("file:///…"). Throws DICOMError,
+/// std::filesystem::filesystem_error, or Cancelled when stop is requested.
+DICOMImportResult scan(const std::vector<std::string>& urls, const Progress& progress,
+                       std::stop_token stop = {});
+
+/// The files a DICOMDIR document refers to, confined to its folder.
+std::vector<std::filesystem::path> referencedFiles(const DICOMDocument& dicomdir,
+                                                   std::stop_token stop = {});
+
+/// The cheap byte test: "DICM" at 128, or a plausible first group. Reads ≤ 132 bytes.
+bool looksLikeDICOM(const std::filesystem::path& file);
+
+}  // namespace DICOMImport

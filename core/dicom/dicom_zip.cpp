@@ -1,0 +1,124 @@
+#include "dicom/dicom_zip.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <system_error>
+
+#include "dicom/dicom_error.h"
+#include "dicom/zip_archive_file.h"
+#include "dicom/zip_bytes.h"
+#include "dicom/zip_central_directory.h"
+#include "dicom/zip_folders.h"
+#include "dicom_codec.h"
+#include "support/cancelled.h"
+
+namespace DICOMZIP {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t localSignature = 0x04034B50;
+constexpr uint64_t localHeaderSize = 30;
+
+bool regularArchive(const fs::path& archive) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(archive, error);
+    return !error && status.type() == fs::file_type::regular;
+}
+
+// Anything at the path, a dangling symbolic link included.
+bool somethingExists(const fs::path& path) {
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(path, error).type();
+    return type != fs::file_type::not_found && type != fs::file_type::none;
+}
+
+// Where the entry's data starts, after its local header has been checked against the
+// directory.
+uint64_t dataStart(const ArchiveFile& archive, const Entry& entry, uint64_t directoryOffset) {
+    const std::string headerBytes = archive.read(entry.offset, localHeaderSize);
+    const LittleEndianBytes header(headerBytes);
+    const uint64_t nameLength = header.u16(26);
+    const bool matches = header.u32(0) == localSignature && header.u16(6) == entry.flags &&
+                         header.u16(8) == entry.method && nameLength == entry.rawName.size() &&
+                         archive.read(entry.offset + localHeaderSize, nameLength) == entry.rawName;
+    if (!matches) throw DICOMError("Локальный заголовок ZIP не совпал с каталогом");
+    const uint64_t start = entry.offset + localHeaderSize + nameLength + header.u16(28);
+    if (start > directoryOffset || entry.compressed > directoryOffset - start)
+        throw DICOMError("Данные ZIP выходят за пределы архива");
+    return start;
+}
+
+void unpackFile(const fs::path& archivePath, const Entry& entry, uint64_t start,
+                const fs::path& destination, const fs::path& target) {
+    makePrivateFolders(destination, fs::path(entry.name).parent_path());
+    if (!createEmptyPrivateFile(target)) throw DICOMError("Не удалось создать файл");
+    const int status = dcb_extract_zip_entry(archivePath.c_str(), start, entry.compressed,
+                                             entry.size, entry.method, entry.crc, target.c_str());
+    if (status != 0)
+        throw DICOMError("Проверка CRC или распаковка DICOM ZIP не удалась (" +
+                         std::to_string(status) + ")");
+}
+
+// Removes the destination again unless the call completed.
+struct DestinationCleanup {
+    const fs::path& destination;
+    bool completed = false;
+    ~DestinationCleanup() {
+        if (completed) return;
+        std::error_code ignored;
+        fs::remove_all(destination, ignored);
+    }
+};
+
+}  // namespace
+
+bool isZIP(const fs::path& archive) {
+    if (!regularArchive(archive)) return false;
+    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    std::array<unsigned char, 4> magic{};
+    size_t done = 0;
+    while (done < magic.size()) {
+        const ssize_t got = ::read(fd, magic.data() + done, magic.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return done == magic.size() && magic == std::array<unsigned char, 4>{0x50, 0x4B, 0x03, 0x04};
+}
+
+std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& destination,
+                              std::stop_token stop) {
+    throwIfStopped(stop);
+    if (!regularArchive(archivePath) || destination.empty())
+        throw DICOMError("ZIP должен быть обычным локальным файлом");
+    if (somethingExists(destination)) throw DICOMError("Папка распаковки уже существует");
+
+    const ArchiveFile archive(archivePath);
+    const DirectoryLocation location = locateDirectory(archive);
+    const std::string directory = archive.read(location.offset, location.size);
+    const std::vector<Entry> entries = readEntries(directory, location, stop);
+
+    throwIfStopped(stop);
+    makePrivateFolder(destination);
+    DestinationCleanup cleanup{destination};
+    for (const Entry& entry : entries) {
+        throwIfStopped(stop);
+        const fs::path target = destination / entry.name;
+        const uint64_t start = dataStart(archive, entry, location.offset);
+        if (entry.directory)
+            makePrivateFolders(destination, entry.name);
+        else
+            unpackFile(archivePath, entry, start, destination, target);
+    }
+    throwIfStopped(stop);
+    cleanup.completed = true;
+    return {destination};
+}
+
+}  // namespace DICOMZIP

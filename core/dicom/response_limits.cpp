@@ -1,0 +1,9 @@
+#include "dicom/response_limits.h"
+
+#include "dicom/dicom_error.h"
+#include "dicom/response_writer_messages.h"
+
+void ResponseLimits::checkWrittenLength(int64_t length, std::optional<int64_t> expected, bool zipped) {
+    if (expected && length > *expected) throw DICOMError(ResponseWriterMessage::brokenMultipart);
+    if (!zipped && length > maximumFileBytes) throw DICOMError(ResponseWriterMessage::fileTooLarge);
+}

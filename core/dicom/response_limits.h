@@ -1,0 +1,20 @@
+#pragma once
+// Sizes a download body writer accepts, and the size check made after each write.
+#include <cstdint>
+#include <optional>
+
+namespace ResponseLimits {
+
+inline constexpr int64_t maximumFileBytes = 1'024'000'000;  // any DICOM file, and a part's Content-Length
+inline constexpr int maximumParts = 50'000;
+inline constexpr size_t maximumBoundaryBytes = 70;
+inline constexpr size_t maximumPreambleBytes = 65'536;
+inline constexpr size_t maximumHeaderBytes = 65'536;
+inline constexpr size_t maximumClosingLineBytes = 1'024;
+
+/// After a write that brought the current file to `length` bytes: DICOMError with the
+/// multipart message when a declared part length is exceeded, with the size message
+/// when a file that is not a ZIP archive passes the DICOM file limit.
+void checkWrittenLength(int64_t length, std::optional<int64_t> expected, bool zipped);
+
+}  // namespace ResponseLimits

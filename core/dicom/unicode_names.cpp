@@ -1,0 +1,48 @@
+#include "dicom/unicode_names.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+
+namespace {
+
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string lowerCased(std::string_view utf8) {
+    if (isASCII(utf8)) {
+        std::string lower(utf8);
+        std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
+        return lower;
+    }
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    text.toLower(icu::Locale::getRoot());
+    std::string lower;
+    text.toUTF8String(lower);
+    return lower;
+}
+
+std::string normalizedNFC(std::string_view utf8) {
+    if (isASCII(utf8)) return std::string(utf8);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::string(utf8);
+    std::string normal;
+    icu::StringByteSink<std::string> sink(&normal);
+    nfc->normalizeUTF8(0, icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())), sink, nullptr, status);
+    return U_SUCCESS(status) ? normal : std::string(utf8);
+}
+
+bool isDICOMDIRName(std::string_view name) {
+    constexpr std::string_view dicomdir = "dicomdir";
+    return name.size() == dicomdir.size() &&
+           std::equal(name.begin(), name.end(), dicomdir.begin(), [](char a, char b) { return asciiLower(a) == b; });
+}

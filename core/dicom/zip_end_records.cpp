@@ -1,0 +1,83 @@
+// The end of central directory record, and for ZIP64 its locator and record.
+#include <algorithm>
+
+#include "dicom/dicom_error.h"
+#include "dicom/zip_bytes.h"
+#include "dicom/zip_central_directory.h"
+
+namespace DICOMZIP {
+namespace {
+
+constexpr uint32_t endSignature = 0x06054B50;
+constexpr uint32_t locatorSignature = 0x07064B50;
+constexpr uint32_t zip64EndSignature = 0x06064B50;
+constexpr uint64_t endSize = 22;
+constexpr uint64_t locatorSize = 20;
+constexpr uint64_t zip64EndSize = 56;
+constexpr uint64_t maximumTail = endSize + 0xFFFF;
+constexpr uint64_t maximumEntries = 50'000;
+constexpr uint64_t maximumDirectorySize = 128'000'000;
+
+// The position of the end record in tail: the last one whose comment reaches exactly
+// to the end of the archive.
+uint64_t findEndRecord(const LittleEndianBytes& tail) {
+    for (uint64_t position = tail.size() - endSize + 1; position-- > 0;) {
+        if (tail.u32(position) == endSignature &&
+            position + endSize + tail.u16(position + 20) == tail.size())
+            return position;
+    }
+    throw DICOMError("Не найден каталог ZIP");
+}
+
+// Fills location from the ZIP64 record; returns the record's offset.
+uint64_t readZip64Records(const ArchiveFile& archive, uint64_t endOffset, DirectoryLocation& location) {
+    if (endOffset < locatorSize) throw DICOMError("ZIP64 locator отсутствует");
+    const uint64_t locatorOffset = endOffset - locatorSize;
+    const std::string locatorBytes = archive.read(locatorOffset, locatorSize);
+    const LittleEndianBytes locator(locatorBytes);
+    if (locator.u32(0) != locatorSignature || locator.u32(4) != 0 || locator.u32(16) != 1)
+        throw DICOMError("Некорректный ZIP64 locator");
+
+    const uint64_t recordOffset = locator.u64(8);
+    const std::string recordBytes = archive.read(recordOffset, zip64EndSize);
+    const LittleEndianBytes record(recordBytes);
+    const bool valid = record.u32(0) == zip64EndSignature && record.u32(16) == 0 &&
+                       record.u32(20) == 0 && record.u64(24) == record.u64(32) &&
+                       locatorOffset >= zip64EndSize && recordOffset <= locatorOffset - zip64EndSize &&
+                       record.u64(4) == locatorOffset - recordOffset - 12;
+    if (!valid) throw DICOMError("Некорректный ZIP64");
+    location.entries = record.u64(32);
+    location.size = record.u64(40);
+    location.offset = record.u64(48);
+    return recordOffset;
+}
+
+}  // namespace
+
+DirectoryLocation locateDirectory(const ArchiveFile& archive) {
+    const uint64_t tailLength = std::min(archive.size(), maximumTail);
+    if (tailLength < endSize) throw DICOMError("Не найден каталог ZIP");
+    const uint64_t tailOffset = archive.size() - tailLength;
+    const std::string tailBytes = archive.read(tailOffset, tailLength);
+    const LittleEndianBytes tail(tailBytes);
+    const uint64_t position = findEndRecord(tail);
+    const uint64_t endOffset = tailOffset + position;
+
+    const uint16_t entriesHere = tail.u16(position + 8);
+    const uint16_t entriesTotal = tail.u16(position + 10);
+    if (tail.u16(position + 4) != 0 || tail.u16(position + 6) != 0 || entriesHere != entriesTotal)
+        throw DICOMError("Многотомные ZIP не поддерживаются. Объедините архив.");
+
+    DirectoryLocation location{entriesTotal, tail.u32(position + 12), tail.u32(position + 16)};
+    uint64_t limit = endOffset;
+    if (entriesTotal == 0xFFFF || location.size == 0xFFFFFFFF || location.offset == 0xFFFFFFFF)
+        limit = readZip64Records(archive, endOffset, location);
+
+    if (location.entries > maximumEntries || location.size > maximumDirectorySize)
+        throw DICOMError("Каталог ZIP превышает лимит 50 000 файлов");
+    if (location.offset > limit || location.size > limit - location.offset)
+        throw DICOMError("Каталог ZIP выходит за пределы данных");
+    return location;
+}
+
+}  // namespace DICOMZIP

@@ -1,0 +1,107 @@
+#include "dicom/zip_name.h"
+
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "dicom/cp437.h"
+
+namespace DICOMZIP {
+namespace {
+
+constexpr size_t maximumNameBytes = 4095;
+constexpr size_t maximumParts = 64;
+
+void appendUTF8(std::string& text, char32_t code) {
+    if (code < 0x80) {
+        text.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool isWellFormedUTF8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(text[i + k]);
+            const unsigned char min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xBF;
+            if (byte < min || byte > max) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> decodeName(std::string_view raw, bool utf8) {
+    if (utf8) {
+        if (!isWellFormedUTF8(raw)) return std::nullopt;
+        return std::string(raw);
+    }
+    std::string text;
+    text.reserve(raw.size() * 2);
+    for (char byte : raw) appendUTF8(text, cp437CodePoint(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+bool isAcceptablePath(std::string_view name) {
+    if (name.empty() || name.size() > maximumNameBytes) return false;
+    if (name.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
+    size_t parts = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        const std::string_view part =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (++parts > maximumParts) return false;
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
+std::string pathKey(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) throw std::runtime_error("ICU NFC normaliser unavailable");
+    icu::UnicodeString composed = nfc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))),
+        status);
+    if (U_FAILURE(status)) throw std::runtime_error("ICU NFC normalisation failed");
+    std::string key;
+    composed.toLower(icu::Locale::getRoot()).toUTF8String(key);
+    return key;
+}
+
+}  // namespace DICOMZIP
