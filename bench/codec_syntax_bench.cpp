@@ -111,47 +111,43 @@ ToolTime gdcmconvTime(const PreparedVariant& variant, const fs::path& tinyImage)
     return measured[variant.name] = {extra, medianToolSeconds(whole, kRepetitions)};
 }
 
-void headerRead(benchmark::State& state, const PreparedVariant* variant) {
+// Times readOnce over the variant's copies beside gdcmscanner's in-process time.
+template <class ReadOnce>
+void timeHeaderReads(benchmark::State& state, const PreparedVariant& variant, const std::string& label,
+                     ReadOnce readOnce) {
     ToolTime tool;
     size_t next = 0;
     auto start = BenchClock::now();
     try {
-        tool = scannerTime(*variant);
+        tool = scannerTime(variant);
         start = BenchClock::now();
         for (auto _ : state) {
-            DICOMDocument document = DICOMDocument::read(variant->copies[next]);
-            benchmark::DoNotOptimize(document);
-            next = (next + 1) % variant->copies.size();
+            readOnce(variant.copies[next]);
+            next = (next + 1) % variant.copies.size();
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
         return;
     }
     const double ours = secondsSince(start) / double(state.iterations());
-    reportComparison(state, {"header " + variant->name, "gdcmscanner", ours, tool.inProcess, tool.process});
+    reportComparison(state, {label + " " + variant.name, "gdcmscanner", ours, tool.inProcess, tool.process});
+}
+
+void headerRead(benchmark::State& state, const PreparedVariant* variant) {
+    timeHeaderReads(state, *variant, "header", [](const fs::path& file) {
+        DICOMDocument document = DICOMDocument::read(file);
+        benchmark::DoNotOptimize(document);
+    });
 }
 
 void workerHeaderRead(benchmark::State& state, const PreparedVariant* variant) {
-    ToolTime tool;
-    size_t next = 0;
-    auto start = BenchClock::now();
-    try {
-        tool = scannerTime(*variant);
-        start = BenchClock::now();
-        for (auto _ : state) {
-            char error[1024] = {};
-            dcb_document* handle = dcb_open(variant->copies[next].c_str(), 0, error, sizeof error);
-            if (!handle) throw std::runtime_error(error);
-            benchmark::DoNotOptimize(dcb_metadata(handle));
-            dcb_close(handle);
-            next = (next + 1) % variant->copies.size();
-        }
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-        return;
-    }
-    const double ours = secondsSince(start) / double(state.iterations());
-    reportComparison(state, {"worker " + variant->name, "gdcmscanner", ours, tool.inProcess, tool.process});
+    timeHeaderReads(state, *variant, "worker", [](const fs::path& file) {
+        char error[1024] = {};
+        dcb_document* handle = dcb_open(file.c_str(), 0, error, sizeof error);
+        if (!handle) throw std::runtime_error(error);
+        benchmark::DoNotOptimize(dcb_metadata(handle));
+        dcb_close(handle);
+    });
 }
 
 void decode(benchmark::State& state, const PreparedVariant* variant, const fs::path* tinyImage) {
