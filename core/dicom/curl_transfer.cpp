@@ -1,0 +1,206 @@
+#include "dicom/curl_transfer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+namespace {
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+void addValue(std::optional<std::string>& field, std::string_view value) {
+    if (field) {
+        field->append(", ").append(value);
+    } else {
+        field = std::string(value);
+    }
+}
+
+}  // namespace
+
+/// The state of one get(), reached from libcurl's C callbacks.
+struct CurlTransfer::Callbacks {
+    CURL* easy;
+    const TransferHooks& hooks;
+    ResponseHead head;
+    std::optional<std::string> contentType;
+    bool headDecided = false;
+
+    void headerLine(std::string_view line) {
+        if (headDecided) return;  // trailers of a chunked body
+        if (line.starts_with("HTTP/")) {
+            head = ResponseHead();
+            contentType.reset();
+            return;
+        }
+        if (line.starts_with(' ') || line.starts_with('\t')) return;  // folded continuation
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        const std::string_view name = trimmed(line.substr(0, colon));
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        if (sameName(name, "Content-Type")) {
+            addValue(contentType, value);
+        } else if (sameName(name, "Content-Encoding")) {
+            addValue(head.contentEncoding, value);
+        } else if (sameName(name, "Location") && !head.location) {
+            head.location = std::string(value);
+        }
+    }
+
+    /// The blank line after a head: false stops the transfer.
+    bool headEnded() {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status >= 100 && status < 200) return true;  // an interim response
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        head.status = status;
+        head.contentLength = length < 0 ? -1 : static_cast<int64_t>(length);
+        head.contentType = contentType.value_or(std::string());
+        headDecided = true;
+        return hooks.head(head);
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* context) {
+        auto& self = *static_cast<Callbacks*>(context);
+        const std::string_view line(data, size * count);
+        if (trimmed(line).empty() && !self.headDecided) {
+            return self.headEnded() ? size * count : 0;
+        }
+        self.headerLine(line);
+        return size * count;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* context) {
+        auto& self = *static_cast<Callbacks*>(context);
+        const std::span chunk(reinterpret_cast<const uint8_t*>(data), size * count);
+        return self.hooks.body(chunk) ? size * count : CURL_WRITEFUNC_ERROR;
+    }
+
+    static int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Callbacks*>(context)->hooks.stopped() ? 1 : 0;
+    }
+
+    static curl_socket_t onOpenSocket(void* context, curlsocktype, curl_sockaddr* address) {
+        auto& self = *static_cast<Callbacks*>(context);
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* raw = nullptr;
+        if (address->family == AF_INET) {
+            raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+        } else if (address->family == AF_INET6) {
+            raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+        }
+        if (raw == nullptr || inet_ntop(address->family, raw, text, sizeof text) == nullptr ||
+            !self.hooks.mayConnect(text)) {
+            return CURL_SOCKET_BAD;
+        }
+        return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    }
+
+    static int onConnected(void* context, char* primaryAddress, char*, int, int) {
+        auto& self = *static_cast<Callbacks*>(context);
+        return self.hooks.mayConnect(primaryAddress) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+    }
+};
+
+CurlTransfer::CurlTransfer() {
+    initialiseCurlOnce();
+    multi_ = curl_multi_init();
+    easy_ = curl_easy_init();
+    headers_ = curl_slist_append(nullptr, std::string(acceptHeader).c_str());
+    if (multi_ == nullptr || easy_ == nullptr || headers_ == nullptr) {
+        release();
+        throw std::bad_alloc();
+    }
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "identity");
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, 60L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Callbacks::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Callbacks::onBody);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Callbacks::onProgress);
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &Callbacks::onOpenSocket);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Callbacks::onConnected);
+}
+
+CurlTransfer::~CurlTransfer() { release(); }
+
+void CurlTransfer::release() {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    curl_slist_free_all(headers_);
+    easy_ = nullptr;
+    multi_ = nullptr;
+    headers_ = nullptr;
+}
+
+CURLcode CurlTransfer::get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {
+    Callbacks callbacks{easy_, hooks, {}, {}, false};
+    curl_easy_setopt(easy_, CURLOPT_CURLU, url);
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, timeLimit.count())));
+    for (CURLoption option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_XFERINFODATA,
+                              CURLOPT_OPENSOCKETDATA, CURLOPT_PREREQDATA}) {
+        curl_easy_setopt(easy_, option, &callbacks);
+    }
+    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    for (bool done = false; !done;) {
+        if (hooks.stopped()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy_) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (!done && curl_multi_poll(multi_, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi_, easy_);
+    curl_easy_setopt(easy_, CURLOPT_CURLU, static_cast<CURLU*>(nullptr));
+    return result;
+}
+
+void CurlTransfer::wake() { curl_multi_wakeup(multi_); }

@@ -1,0 +1,61 @@
+#pragma once
+// One plain HTTP(S) GET at a time on a single libcurl easy handle, driven on the
+// calling thread so that every callback runs there, one at a time. Fixed network
+// policy: no proxy, HTTP and HTTPS only, redirects not followed, TLS verified, no
+// cookies, and exactly two request headers of our own (Accept, Accept-Encoding).
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+/// The head of a final (non-1xx) response.
+struct ResponseHead {
+    long status = 0;
+    int64_t contentLength = -1;  // -1 when the server declared none
+    std::string contentType;     // empty when absent
+    std::optional<std::string> contentEncoding;
+    std::optional<std::string> location;
+};
+
+/// Called on the transfer's thread; none of them may throw.
+struct TransferHooks {
+    /// A numeric address about to be connected to (and again once connected);
+    /// false refuses the connection.
+    std::function<bool(std::string_view address)> mayConnect;
+    /// false stops the transfer.
+    std::function<bool(const ResponseHead& head)> head;
+    /// A chunk of the (decoded) body; false stops the transfer.
+    std::function<bool(std::span<const uint8_t> chunk)> body;
+    /// Polled while the transfer runs; true stops it with CURLE_ABORTED_BY_CALLBACK.
+    std::function<bool()> stopped;
+};
+
+class CurlTransfer final {
+public:
+    static constexpr std::string_view acceptHeader =
+        "Accept: multipart/related; type=\"application/dicom\", application/dicom, "
+        "application/zip, application/octet-stream";
+
+    CurlTransfer();
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    /// GETs url (which must stay alive meanwhile) within timeLimit and returns
+    /// libcurl's result.
+    CURLcode get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit);
+    /// Makes a running get() poll hooks.stopped at once. Any thread.
+    void wake();
+
+private:
+    struct Callbacks;
+    void release();
+    CURLM* multi_ = nullptr;
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+};

@@ -1,0 +1,143 @@
+#include "dicom/download_delegate.h"
+
+#include "dicom/dicom_error.h"
+#include "support/cancelled.h"
+
+#include <string>
+
+namespace {
+
+constexpr const char* redirectRefused = "Сервер вернул недопустимое перенаправление. Проверьте прямую ссылку.";
+constexpr const char* tooLarge = "Загрузка превышает 20 ГБ. Выберите отдельную серию.";
+constexpr const char* incomplete = "Сервер вернул пустое или неполное исследование.";
+
+std::exception_ptr error(const std::string& message) {
+    return std::make_exception_ptr(DICOMError(message));
+}
+
+bool redirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool identityEncoding(const std::optional<std::string>& encoding) {
+    if (!encoding) return true;
+    std::string lower = *encoding;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return lower == "identity";
+}
+
+}  // namespace
+
+DownloadDelegate::DownloadDelegate(std::filesystem::path output, DICOMURLDownload::Progress progress,
+                                   ParsedURL source)
+    : output_(std::move(output)),
+      progress_(std::move(progress)),
+      current_(std::move(source)),
+      outsideOrigin_(!localHost(urlHost(current_))) {}
+
+TransferHooks DownloadDelegate::hooks(std::function<bool()> stopped) {
+    return TransferHooks{
+        [this](std::string_view address) { return mayConnect(address); },
+        [this](const ResponseHead& response) { return head(response); },
+        [this](std::span<const uint8_t> chunk) { return data(chunk); },
+        std::move(stopped),
+    };
+}
+
+bool DownloadDelegate::followRedirect() {
+    if (failure_ || !next_) return false;
+    current_ = std::move(*next_);
+    next_.reset();
+    return true;
+}
+
+// A download that starts outside the local network must stay outside it, whatever
+// the names it meets resolve to.
+bool DownloadDelegate::mayConnect(std::string_view address) {
+    if (!outsideOrigin_ || !localAddress(address)) return true;
+    return fail(error(redirectRefused));
+}
+
+bool DownloadDelegate::head(const ResponseHead& response) {
+    if (failure_) return false;
+    const long status = response.status;
+    if (redirectStatus(status) && response.location) return redirect(response);
+    if (status == 200) {
+        if (identityEncoding(response.contentEncoding)) expected_ = response.contentLength;
+        if (expected_ > maxBytes) return fail(error(tooLarge));
+        try {
+            writer_ = std::make_unique<DICOMResponseWriter>(response.contentType, output_);
+        } catch (...) {
+            return fail(std::current_exception());
+        }
+        return true;
+    }
+    if (status == 206) return fail(error("Сервер вернул часть исследования (HTTP 206). Нужна полная выдача."));
+    if (status == 401 || status == 403) {
+        return fail(error("Нет доступа к исследованию (HTTP " + std::to_string(status) +
+                          "). Проверьте срок действия ссылки или откройте файл локально."));
+    }
+    return fail(error("Сервер не вернул исследование целиком (HTTP " + std::to_string(status) + ")."));
+}
+
+// The redirect is followed with a fresh request of our own (the redirect's body is
+// not read), or refused.
+bool DownloadDelegate::redirect(const ResponseHead& response) {
+    ++redirects_;
+    auto target = resolveURL(current_, *response.location);
+    if (redirects_ > maxRedirects || !target || !canRedirect(current_, *target)) {
+        return fail(error(redirectRefused));
+    }
+    next_ = std::move(target);
+    return false;
+}
+
+bool DownloadDelegate::data(std::span<const uint8_t> chunk) {
+    if (failure_ || !writer_) return true;
+    received_ += static_cast<int64_t>(chunk.size());
+    if (received_ > maxBytes) return fail(error(tooLarge));
+    try {
+        writer_->write(chunk);
+    } catch (...) {
+        return fail(std::current_exception());
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!lastProgress_ || now - *lastProgress_ >= std::chrono::milliseconds(100)) {
+        lastProgress_ = now;
+        report(received_, expected_);
+    }
+    return !failure_;
+}
+
+bool DownloadDelegate::fail(std::exception_ptr error) {
+    failure_ = std::move(error);
+    return false;
+}
+
+void DownloadDelegate::report(int64_t received, int64_t expected) {
+    if (!progress_) return;
+    try {
+        progress_(received, expected);
+    } catch (...) {
+        fail(std::current_exception());
+    }
+}
+
+void DownloadDelegate::complete(CURLcode result) {
+    const std::unique_ptr<DICOMResponseWriter> writer = std::move(writer_);
+    if (failure_) std::rethrow_exception(failure_);
+    if (result == CURLE_ABORTED_BY_CALLBACK) throw Cancelled{};
+    // A body that ends before its declared length is an incomplete study, not a
+    // network fault.
+    if (result == CURLE_PARTIAL_FILE) throw DICOMError(incomplete);
+    if (result != CURLE_OK) {
+        throw DICOMError("Не удалось получить исследование. Проверьте сеть и срок действия ссылки (код " +
+                         std::to_string(static_cast<int>(result)) + ").");
+    }
+    if (!writer || received_ < 1 || (expected_ >= 0 && received_ != expected_)) throw DICOMError(incomplete);
+    writer->finish();
+    report(received_, received_);
+    if (failure_) std::rethrow_exception(failure_);
+}

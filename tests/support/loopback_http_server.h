@@ -1,0 +1,62 @@
+#pragma once
+// A small threaded HTTP/1.x server on 127.0.0.1 (or ::1) with a free port, for
+// download tests: every request target gets a scripted reply, written byte for byte
+// as given (so heads may lie about lengths or carry interim responses), and every
+// request is recorded.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+struct ScriptedReply {
+    std::string head;  // status line and header lines, each ending in CR LF; the blank line is added
+    std::string body;
+    size_t chunkSize = 0;                     // 0: the body in one write
+    std::chrono::milliseconds chunkDelay{0};  // pause before every chunk after the first
+    bool holdOpen = false;                    // after the body, keep the connection until the client leaves
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
+};
+
+class LoopbackHTTPServer {
+public:
+    explicit LoopbackHTTPServer(bool ipv6 = false);
+    ~LoopbackHTTPServer();
+    LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
+    LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
+
+    /// The reply to requests for target (path and query); others get 404.
+    void on(const std::string& target, ScriptedReply reply);
+    uint16_t port() const { return port_; }
+    /// "http://127.0.0.1:PORT" (or "http://[::1]:PORT") followed by target.
+    std::string url(std::string_view target) const;
+    std::vector<RecordedRequest> requests() const;
+
+private:
+    void acceptLoop();
+    void serve(int connection);
+    bool pause(std::chrono::milliseconds duration) const;  // false when stopping
+
+    bool ipv6_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::map<std::string, ScriptedReply> replies_;
+    std::vector<RecordedRequest> requests_;
+    std::vector<std::thread> connections_;
+    std::thread acceptor_;
+};
+
+/// A reply head: "HTTP/1.1 <status> X" plus the given header lines and "Connection: close".
+std::string replyHead(int status, const std::vector<std::string>& headerLines = {});
