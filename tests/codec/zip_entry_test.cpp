@@ -10,25 +10,12 @@
 #include <zlib.h>
 
 #include "dicom_codec.h"
+#include "support/deflate.h"
 #include "support/dicom_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string rawDeflate(const std::string& data) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&stream, data.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 uint32_t crcOf(const std::string& data) {
     return static_cast<uint32_t>(

@@ -4,13 +4,13 @@
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_url_download.h"
 #include "support/cancelled.h"
+#include "support/deflate.h"
 #include "support/dicom_writer.h"
 #include "support/loopback_http_server.h"
 
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -37,20 +37,6 @@ const std::string kAccept =
 std::string imageBytes(int number) {
     return dicomFileBytes(greyImage16(2, 2, {1, 2, 3, static_cast<uint16_t>(number)}), kExplicitLittle,
                           "1.2.840.10008.5.1.4.1.1.7", "1.2.826.0.1.3680043.10.77." + std::to_string(number));
-}
-
-std::string gzipped(const std::string& data) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&stream, data.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 const std::string kBoundary = "b0und-4ry";
