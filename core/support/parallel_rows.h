@@ -1,0 +1,8 @@
+#pragma once
+// Runs a function for every row 0 … rows − 1 on a few threads. Each row is written by
+// exactly one call, so the output is the same as the serial loop's. A stop request is
+// checked before every row; the call then throws Cancelled after all threads finish.
+#include <functional>
+#include <stop_token>
+
+void parallelRows(int rows, std::stop_token stop, const std::function<void(int row)>& body);

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
+
+TEST(ParallelRows, VisitsEveryRowOnce) {
+    for (int rows : {0, 1, 7, 1000}) {
+        std::vector<std::atomic<int>> visits(static_cast<size_t>(rows));
+        parallelRows(rows, {}, [&](int row) { ++visits[static_cast<size_t>(row)]; });
+        for (int row = 0; row < rows; ++row) EXPECT_EQ(visits[static_cast<size_t>(row)], 1) << row;
+    }
+}
+
+TEST(ParallelRows, PassesTheFirstFailureOn) {
+    EXPECT_THROW(parallelRows(100, {}, [](int row) {
+                     if (row == 37) throw std::runtime_error("row 37");
+                 }),
+                 std::runtime_error);
+}
+
+TEST(ParallelRows, StopEndsWithCancelled) {
+    std::stop_source source;
+    std::atomic<int> done{0};
+    EXPECT_THROW(parallelRows(100000, source.get_token(),
+                              [&](int row) {
+                                  if (row == 10) source.request_stop();
+                                  ++done;
+                              }),
+                 Cancelled);
+    EXPECT_LT(done.load(), 100000);
+    source = {};
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_THROW(parallelRows(5, stopped.get_token(), [](int) {}), Cancelled);
+}
