@@ -27,8 +27,10 @@ std::vector<std::string> scannerTags(const DICOMDocument& document) {
 }
 
 std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
-                                            const std::vector<std::string>& tags) {
+                                            const std::vector<std::string>& tags,
+                                            bool recursive) {
     std::vector<std::string> command{"gdcmscanner", "-d", folder.string()};
+    if (recursive) command.push_back("-r");
     for (const auto& tag : tags) {
         command.push_back("-t");
         command.push_back(tag);
@@ -39,6 +41,11 @@ std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
 std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input,
                                             const std::filesystem::path& output) {
     return {"gdcmconv", "--raw", input.string(), output.string()};
+}
+
+std::vector<std::string> unzipCommand(const std::filesystem::path& archive,
+                                      const std::filesystem::path& destination) {
+    return {"unzip", "-q", archive.string(), "-d", destination.string()};
 }
 
 void recordComparison(const Comparison& comparison) {
@@ -56,15 +63,15 @@ void printComparisons() {
     fmt::print("\nIn-process comparison (tool start-up left out; whole tool process in brackets):\n");
     for (const auto& c : comparisons()) {
         if (c.toolSeconds <= 0) {
-            fmt::print("{:<28} worker {:>9.3f} ms  {} in-process time lost in start-up noise"
+            fmt::print("{:<28} {} {:>9.3f} ms  {} in-process time lost in start-up noise"
                        "  [process {:.3f} ms, ratio {:.2f}]\n",
-                       c.label, c.oursSeconds * 1e3, c.tool, c.toolProcessSeconds * 1e3,
+                       c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolProcessSeconds * 1e3,
                        c.oursSeconds / c.toolProcessSeconds);
             continue;
         }
-        fmt::print("{:<28} worker {:>9.3f} ms  {} {:>9.3f} ms  ratio worker/{} = {:.2f}"
+        fmt::print("{:<28} {} {:>9.3f} ms  {} {:>9.3f} ms  ratio {}/{} = {:.2f}"
                    "  [process {:.3f} ms, ratio {:.2f}]\n",
-                   c.label, c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.tool,
+                   c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool,
                    c.oursSeconds / c.toolSeconds, c.toolProcessSeconds * 1e3,
                    c.oursSeconds / c.toolProcessSeconds);
     }

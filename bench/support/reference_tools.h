@@ -12,13 +12,19 @@ struct DICOMDocument;
 /// parses the same part of each file (everything before the Pixel Data).
 std::vector<std::string> scannerTags(const DICOMDocument& document);
 
-/// gdcmscanner over one folder, asked for the given tags.
+/// gdcmscanner over one folder (with recursive, its subfolders too), asked for the
+/// given tags.
 std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
-                                            const std::vector<std::string>& tags);
+                                            const std::vector<std::string>& tags,
+                                            bool recursive = false);
 
 /// gdcmconv --raw: a full decode of one file, written uncompressed to output.
 std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input,
                                             const std::filesystem::path& output);
+
+/// unzip -q: every entry of archive into destination (which unzip creates).
+std::vector<std::string> unzipCommand(const std::filesystem::path& archive,
+                                      const std::filesystem::path& destination);
 
 /// Process start-up of the tool is left out of `toolSeconds` (see the benchmarks);
 /// `toolProcessSeconds` is the whole process for the same work.
@@ -28,6 +34,7 @@ struct Comparison {
     double oursSeconds = 0;   // our time for the unit of work (per file, per scan)
     double toolSeconds = 0;   // the tool's in-process time for the same unit
     double toolProcessSeconds = 0;
+    std::string ours = "worker";  // what did our side of the work, in the summary
 };
 
 /// Keeps the latest comparison of each label (the final benchmark run wins).

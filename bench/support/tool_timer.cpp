@@ -34,8 +34,6 @@ int runTool(const std::vector<std::string>& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-namespace {
-
 double toolSeconds(const std::vector<std::string>& command) {
     const auto start = std::chrono::steady_clock::now();
     const int status = runTool(command);
@@ -44,8 +42,6 @@ double toolSeconds(const std::vector<std::string>& command) {
         throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
     return std::chrono::duration<double>(end - start).count();
 }
-
-}  // namespace
 
 double medianToolSeconds(const std::vector<std::string>& command, int repetitions) {
     std::vector<double> seconds;

@@ -8,6 +8,10 @@
 /// was killed).
 int runTool(const std::vector<std::string>& command);
 
+/// Runs the command once and returns its wall time in seconds. Throws
+/// std::runtime_error when it fails.
+double toolSeconds(const std::vector<std::string>& command);
+
 /// Runs the command `repetitions` times and returns the median wall time in seconds.
 /// Throws std::runtime_error when a run fails.
 double medianToolSeconds(const std::vector<std::string>& command, int repetitions);
