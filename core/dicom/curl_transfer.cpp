@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr long receiveBufferBytes = 512 * 1024;
+
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -148,6 +150,8 @@ CurlTransfer::CurlTransfer() {
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    // Large bodies arrive in fewer, larger reads and file writes than with the 16 KiB default.
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, receiveBufferBytes);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Callbacks::onHeader);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Callbacks::onBody);
     curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Callbacks::onProgress);

@@ -1,9 +1,12 @@
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -28,6 +31,20 @@ bool sendAll(int connection, std::string_view data) {
         data.remove_prefix(static_cast<size_t>(sent));
     }
     return true;
+}
+
+// The whole file, straight from the page cache to the socket.
+bool sendFile(int connection, const std::filesystem::path& path) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct stat status {};
+    bool sent = fstat(file, &status) == 0;
+    for (off_t offset = 0; sent && offset < status.st_size;) {
+        const ssize_t count = sendfile(connection, file, &offset, static_cast<size_t>(status.st_size - offset));
+        sent = count > 0 || (count < 0 && errno == EINTR);
+    }
+    close(file);
+    return sent;
 }
 
 RecordedRequest parseRequest(const std::string& head) {
@@ -117,6 +134,16 @@ bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration) const {
     return !stopping_;
 }
 
+bool LoopbackHTTPServer::sendBody(int connection, const ScriptedReply& reply) const {
+    if (!reply.bodyFile.empty()) return sendFile(connection, reply.bodyFile);
+    const size_t chunk = reply.chunkSize == 0 ? std::max<size_t>(reply.body.size(), 1) : reply.chunkSize;
+    for (size_t offset = 0; offset < reply.body.size(); offset += chunk) {
+        if (offset > 0 && !pause(reply.chunkDelay)) return false;
+        if (!sendAll(connection, std::string_view(reply.body).substr(offset, chunk))) return false;
+    }
+    return true;
+}
+
 void LoopbackHTTPServer::acceptLoop() {
     while (!stopping_) {
         pollfd waiting{listener_, POLLIN, 0};
@@ -152,12 +179,7 @@ void LoopbackHTTPServer::serve(int connection) {
         const auto found = replies_.find(request.target);
         reply = found != replies_.end() ? found->second : ScriptedReply{replyHead(404, {"Content-Length: 0"}), ""};
     }
-    if (!sendAll(connection, reply.head + "\r\n")) return;
-    const size_t chunk = reply.chunkSize == 0 ? std::max<size_t>(reply.body.size(), 1) : reply.chunkSize;
-    for (size_t offset = 0; offset < reply.body.size(); offset += chunk) {
-        if (offset > 0 && !pause(reply.chunkDelay)) return;
-        if (!sendAll(connection, std::string_view(reply.body).substr(offset, chunk))) return;
-    }
+    if (!sendAll(connection, reply.head + "\r\n") || !sendBody(connection, reply)) return;
     if (!reply.holdOpen) {
         shutdown(connection, SHUT_WR);
         return;

@@ -2,10 +2,12 @@
 // A small threaded HTTP/1.x server on 127.0.0.1 (or ::1) with a free port, for
 // download tests: every request target gets a scripted reply, written byte for byte
 // as given (so heads may lie about lengths or carry interim responses), and every
-// request is recorded.
+// request is recorded. A reply body may also come from a file, sent with sendfile(2),
+// so that large bodies (for benchmarks) cost the server next to nothing.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +22,8 @@ struct ScriptedReply {
     size_t chunkSize = 0;                     // 0: the body in one write
     std::chrono::milliseconds chunkDelay{0};  // pause before every chunk after the first
     bool holdOpen = false;                    // after the body, keep the connection until the client leaves
+    std::filesystem::path bodyFile{};         // when set, the body is this file's content (body,
+                                              // chunkSize and chunkDelay are then unused)
 };
 
 struct RecordedRequest {
@@ -45,6 +49,7 @@ public:
 private:
     void acceptLoop();
     void serve(int connection);
+    bool sendBody(int connection, const ScriptedReply& reply) const;  // false when the client left
     bool pause(std::chrono::milliseconds duration) const;  // false when stopping
 
     bool ipv6_;
