@@ -1,0 +1,185 @@
+#include "volume/dicom_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "dicom/dicom_error.h"
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
+#include "volume/dicom_ray_sample.h"
+
+namespace {
+
+constexpr const char* kInvalidRequest = "Проверьте размер, ориентацию, порог и окно 3D-рендеринга";
+constexpr const char* kInvalidGeometry = "Координаты объёма вне числового диапазона";
+
+// Unit vector of (−2, −3, 5): the fixed light.
+const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.8111071056538127};
+
+bool finite(DICOMVector v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+double component(DICOMVector v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+/// The vector in voxel units per patient unit along a patient-space displacement.
+DICOMVector toVoxels(const DICOMVolume& volume, DICOMVector displacement) {
+    return {volume.inverseX.dot(displacement), volume.inverseY.dot(displacement),
+            volume.inverseZ.dot(displacement)};
+}
+
+void checkRequest(double yaw, double pitch, const DICOMWindow& window, double threshold, double opacity,
+                  int resolution) {
+    const bool valid = resolution >= 2 && resolution <= 2048 && std::isfinite(yaw) && std::isfinite(pitch) &&
+                       threshold >= 0 && threshold < 1 && opacity >= 0 && opacity <= 1 &&
+                       std::isfinite(window.center) && std::isfinite(window.width) && window.width > 0;
+    if (!valid) throw DICOMError(kInvalidRequest);
+}
+
+/// Everything a ray needs, fixed for the whole image.
+struct Camera {
+    DICOMVector perMillimetre;  // voxel coordinates per millimetre along the ray
+    DICOMVector perColumn;
+    DICOMVector perRow;
+    DICOMVector centre;  // voxel coordinates of the volume's centre
+    double imageCentre = 0;
+    int sampleCap = 0;
+    double density = 0;  // samples per millimetre
+    bool smoothSlices = false;
+};
+
+Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolution) {
+    const DICOMVector right = DICOMVector(1, 0, 0).rotated({0, 0, 1}, yaw);
+    const DICOMVector up = DICOMVector(0, 0, 1).rotated(right, pitch);
+    const DICOMVector direction = right.cross(up).unit();
+
+    const double diagonal = (volume.maximum - volume.minimum).length();
+    const double pixel = diagonal / (resolution - 1);
+    Camera result;
+    result.perMillimetre = toVoxels(volume, direction);
+    result.perColumn = toVoxels(volume, right * pixel);
+    result.perRow = toVoxels(volume, up * -1.0 * pixel);
+    const double fastest = std::max({std::abs(result.perMillimetre.x), std::abs(result.perMillimetre.y),
+                                     std::abs(result.perMillimetre.z)});
+    if (!(diagonal > 0) || !std::isfinite(diagonal) || !finite(result.perMillimetre) ||
+        !finite(result.perColumn) || !finite(result.perRow) || !(fastest > 0))
+        throw DICOMError(kInvalidGeometry);
+
+    const auto [columns, rows, slices] = volume.dimensions;
+    result.centre = {(columns - 1) / 2.0, (rows - 1) / 2.0, (slices - 1) / 2.0};
+    result.imageCentre = (resolution - 1) / 2.0;
+    result.sampleCap = raySampleCap(resolution);
+    result.density = 2 * std::max(fastest, 1.0);
+    result.smoothSlices = smoothesBetweenSlices(volume);
+    return result;
+}
+
+/// Front-to-back compositing of one ray; the pixel value 0 … 255.
+float castRay(const DICOMVolume& volume, const Camera& camera, DICOMVector base, const DICOMWindow& window,
+              double threshold, double opacity) {
+    if (!finite(base)) return 0;
+    const auto span = raySpan(base, camera.perMillimetre, volume.dimensions);
+    if (!span) return 0;
+    const double length = span->exit - span->entry;
+    const double wanted = std::ceil(camera.density * length);
+    const int count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
+    const double dt = length / count;
+    const double lightFloor = 0.0025 * window.width;
+
+    double transmittance = 1;
+    double accumulated = 0;
+    for (int k = 0; k < count; ++k) {
+        const double t = span->entry + dt * (k + 0.5);
+        const auto sample = raySample(volume, base + camera.perMillimetre * t, camera.smoothSlices, window,
+                                      threshold);
+        if (!sample) continue;
+        const DICOMVector g = sample->gradient;
+        const double root = std::sqrt(lightFloor * lightFloor + g.dot(g));
+        const double shade = root == 0 ? 0.45 : 0.45 + 0.55 * std::min(std::abs(g.dot(kLight)) / root, 1.0);
+        const double a = (sample->value - threshold) / (1 - threshold);
+        const double alphaPerMillimetre = opacity * a * a * (3 - 2 * a);  // opacity per millimetre
+        const double alpha = alphaPerMillimetre >= 1 ? 1 : -std::expm1(dt * std::log1p(-alphaPerMillimetre));
+        accumulated += shade * sample->value * transmittance * alpha;
+        transmittance *= 1 - alpha;
+        if (transmittance < 0.001) break;
+    }
+    return static_cast<float>(std::clamp(accumulated * 255, 0.0, 255.0));
+}
+
+}  // namespace
+
+int raySampleCap(int resolution) {
+    const long long pixels = static_cast<long long>(resolution) * resolution;
+    return static_cast<int>(std::min(48'000'000LL / pixels, 4'096LL));
+}
+
+std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
+                                    const std::array<int, 3>& dimensions) {
+    double entry = -std::numeric_limits<double>::infinity();
+    double exit = std::numeric_limits<double>::infinity();
+    for (int axis = 0; axis < 3; ++axis) {
+        const double b = component(base, axis);
+        const double d = component(perMillimetre, axis);
+        const double last = dimensions[static_cast<std::size_t>(axis)] - 1;
+        if (std::abs(d) > 1e-12) {
+            const double first = -b / d;
+            const double second = (last - b) / d;
+            entry = std::max(entry, std::min(first, second));
+            exit = std::min(exit, std::max(first, second));
+        } else if (!(b >= -0.0000001 && b <= last + 0.0000001)) {
+            return std::nullopt;
+        }
+    }
+    if (!(entry < exit) || !std::isfinite(entry) || !std::isfinite(exit) || !std::isfinite(exit - entry))
+        return std::nullopt;
+    return DICOMRaySpan{entry, exit};
+}
+
+DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, const DICOMWindow& window,
+                        double threshold, double opacity, int resolution, std::stop_token stop,
+                        RenderRows rows) {
+    checkRequest(yaw, pitch, window, threshold, opacity, resolution);
+    throwIfStopped(stop);
+    const Camera view = camera(volume, yaw, pitch, resolution);
+
+    const auto side = static_cast<std::size_t>(resolution);
+    auto values = std::make_shared<std::vector<float>>(side * side * 3, 0.0f);
+    if (opacity > 0) {
+        const auto renderRow = [&](int i) {
+            throwIfStopped(stop);
+            const DICOMVector rowBase = view.perRow * (i - view.imageCentre);
+            float* out = values->data() + static_cast<std::size_t>(i) * side * 3;
+            for (int j = 0; j < resolution; ++j) {
+                if (j % 16 == 0) throwIfStopped(stop);
+                const DICOMVector base = view.centre + view.perColumn * (j - view.imageCentre) + rowBase;
+                const float pixel = castRay(volume, view, base, window, threshold, opacity);
+                out[3 * j] = out[3 * j + 1] = out[3 * j + 2] = pixel;
+            }
+        };
+        if (rows == RenderRows::parallel) {
+            parallelRows(resolution, stop, renderRow);
+        } else {
+            for (int i = 0; i < resolution; ++i) renderRow(i);
+        }
+    }
+    throwIfStopped(stop);
+
+    DICOMImage image;
+    image.width = resolution;
+    image.height = resolution;
+    image.components = 3;
+    image.values = std::move(values);
+    image.columnSpacing = 1;
+    image.rowSpacing = 1;
+    image.calibrated = false;
+    image.monochrome1 = false;
+    image.colorMaximum = 255;
+    return image;
+}
+
+DICOMImage DICOMVolume::renderVolume(double yaw, double pitch, const DICOMWindow& window, double threshold,
+                                     double opacity, int resolution, std::stop_token stop) const {
+    return ::renderVolume(*this, yaw, pitch, window, threshold, opacity, resolution, std::move(stop));
+}

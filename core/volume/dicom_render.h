@@ -1,0 +1,33 @@
+#pragma once
+// Shaded, semi-transparent ray-cast rendering of a volume on the processor: one ray per
+// output pixel, samples classified by the window and a threshold, lit by a fixed light
+// and composited front to back into a grey three-component image.
+#include <array>
+#include <optional>
+#include <stop_token>
+
+#include "dicom/dicom_image.h"
+#include "dicom/dicom_vector.h"
+#include "dicom/dicom_window.h"
+#include "volume/dicom_volume.h"
+
+enum class RenderRows { parallel, serial };
+
+/// The rendering seen from yaw and pitch (radians); see DICOMVolume::renderVolume.
+/// Parallel rows give the same image as serial ones, bit for bit.
+DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, const DICOMWindow& window,
+                        double threshold, double opacity, int resolution, std::stop_token stop = {},
+                        RenderRows rows = RenderRows::parallel);
+
+/// The most samples one ray may take: about 48 million samples per image, at most 4 096.
+int raySampleCap(int resolution);
+
+/// The part of a ray base + perMillimetre × t inside the voxel box [0, size − 1]³, in
+/// millimetres along the ray; nothing when the ray misses it. An axis along which the
+/// ray does not move admits the base point within 1e-7 voxel of the box.
+struct DICOMRaySpan {
+    double entry = 0;
+    double exit = 0;
+};
+std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
+                                    const std::array<int, 3>& dimensions);

@@ -1,0 +1,181 @@
+#include "volume/dicom_volume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "dicom/dicom_error.h"
+#include "support/cancelled.h"
+#include "support/file_url.h"
+#include "volume/volume_series_identity.h"
+
+namespace {
+
+constexpr int64_t kMaximumVoxels = 128'000'000;
+constexpr double kGridTolerance = 0.0000001;
+
+constexpr const char* kTooLarge = "Объём больше 128 млн вокселей. Откройте серию меньшего размера.";
+constexpr const char* kDegenerate = "Вырожденная пространственная матрица";
+constexpr const char* kOutOfRange = "Координаты DICOM вне числового диапазона";
+constexpr const char* kChanged = "Снимок изменился после открытия серии. Повторите импорт.";
+constexpr const char* kColour =
+    "MPR этой версии работает с монохромными сериями; цветные изображения доступны в 2D";
+constexpr const char* kNoValues = "Серия не содержит измеряемых пикселей";
+
+DICOMVector divided(DICOMVector v, double d) { return {v.x / d, v.y / d, v.z / d}; }
+
+/// The decoded frame still is the frame that was scanned: same size, plane, instance
+/// and series identity.
+bool matchesScan(const DICOMImage& image, const DICOMDecoded& decoded, const DICOMFrame& frame,
+                 int columns, int rows) {
+    const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    return image.width == columns && image.height == rows && image.values &&
+           image.values->size() == count * static_cast<size_t>(std::max(image.components, 1)) &&
+           image.geometry == frame.geometry() &&
+           decoded.document.tag("00080018") == frame.document->tag("00080018") &&
+           sameSeriesIdentity(decoded.document, *frame.document);
+}
+
+/// The window of the finite value range; throws when there is no finite value.
+DICOMWindow rangeWindow(const std::vector<float>& values) {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+    bool any = false;
+    for (const float v : values) {
+        if (!std::isfinite(v)) continue;
+        any = true;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    if (!any) throw DICOMError(kNoValues);
+    const double low = lo, high = hi;
+    return DICOMWindow{(high + low + 1) * 0.5, std::max(high - low + 1, 2.0), false, false};
+}
+
+/// Lower sample a, upper sample b (read only when needed), fraction t.
+template <typename Lower, typename Upper>
+double blend(double t, Lower a, Upper b) {
+    if (t <= kGridTolerance) return a();
+    if (t >= 1 - kGridTolerance) return b();
+    const double low = a();
+    return low + t * (b() - low);
+}
+
+}  // namespace
+
+DICOMVolume::Decode DICOMVolume::defaultDecode() {
+    return [](const std::string& url) {
+        const std::optional<std::filesystem::path> path = filePath(url);
+        if (!path) throw DICOMError("Не удалось декодировать снимок: " + url);
+        return DICOMDecoded::read(*path);
+    };
+}
+
+DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Decode& decode, std::stop_token stop) {
+    GeometryCheck check = geometryCheck(frames);
+
+    const int columns = frames.front().document->columns();
+    const int rows = frames.front().document->rows();
+    const int64_t slices = static_cast<int64_t>(frames.size());
+    if (int64_t{columns} * rows > kMaximumVoxels / slices) throw DICOMError(kTooLarge);
+
+    DICOMVolume volume;
+    volume.origin = check.first.origin;
+    volume.xStep = check.first.column * check.first.columnSpacing;
+    volume.yStep = check.first.row * check.first.rowSpacing;
+    volume.zStep = check.step;
+    const DICOMVector yz = volume.yStep.cross(volume.zStep);
+    const double det = volume.xStep.dot(yz);
+    if (!std::isfinite(det) || !(std::abs(det) > 0.000001)) throw DICOMError(kDegenerate);
+
+    for (int k = 0; k < 8; ++k) {
+        volume.corners[k] = volume.origin + volume.xStep * ((k & 1) ? columns - 1 : 0) +
+                            volume.yStep * ((k & 2) ? rows - 1 : 0) +
+                            volume.zStep * ((k & 4) ? static_cast<double>(slices - 1) : 0);
+        if (!std::isfinite(volume.corners[k].length())) throw DICOMError(kOutOfRange);
+    }
+
+    std::vector<float> values;
+    values.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows) * static_cast<size_t>(slices));
+    std::optional<std::string> cachedURL;
+    std::optional<DICOMDecoded> cached;
+    std::optional<DICOMImage> firstImage;
+    for (const DICOMFrame& frame : frames) {
+        throwIfStopped(stop);
+        if (cachedURL != frame.document->url) {
+            cached.reset();
+            cachedURL.reset();
+            cached = decode(frame.document->url);
+            cachedURL = frame.document->url;
+        }
+        DICOMImage image = cached->image(frame.index);
+        if (!matchesScan(image, *cached, frame, columns, rows)) throw DICOMError(kChanged);
+        if (image.components != 1) throw DICOMError(kColour);
+        values.insert(values.end(), image.values->begin(), image.values->end());
+        if (!firstImage) {
+            image.values.reset();  // only its metadata is needed
+            firstImage = std::move(image);
+        }
+    }
+    cached.reset();
+
+    volume.dimensions = {columns, rows, static_cast<int>(slices)};
+    volume.minimum = volume.maximum = volume.corners.front();
+    for (const DICOMVector& c : volume.corners) {
+        volume.minimum = {std::min(volume.minimum.x, c.x), std::min(volume.minimum.y, c.y),
+                          std::min(volume.minimum.z, c.z)};
+        volume.maximum = {std::max(volume.maximum.x, c.x), std::max(volume.maximum.y, c.y),
+                          std::max(volume.maximum.z, c.z)};
+    }
+    volume.units = firstImage->units;
+    volume.monochrome1 = firstImage->monochrome1;
+    volume.notes = std::move(check.notes);
+    volume.defaultWindow = firstImage->defaultWindow ? *firstImage->defaultWindow : rangeWindow(values);
+
+    volume.inverseX = divided(yz, det);
+    volume.inverseY = divided(volume.zStep.cross(volume.xStep), det);
+    volume.inverseZ = divided(volume.xStep.cross(volume.yStep), det);
+    volume.values = std::make_shared<const std::vector<float>>(std::move(values));
+    return volume;
+}
+
+DICOMVector DICOMVolume::voxel(DICOMVector point) const {
+    const DICOMVector d = point - origin;
+    return {inverseX.dot(d), inverseY.dot(d), inverseZ.dot(d)};
+}
+
+std::optional<float> DICOMVolume::interpolate(DICOMVector voxel) const {
+    const auto [columns, rows, slices] = dimensions;
+    const double x = voxel.x, y = voxel.y, z = voxel.z;
+    if (!(x >= -kGridTolerance) || !(y >= -kGridTolerance) || !(z >= -kGridTolerance) ||
+        x > (columns - 1) + kGridTolerance || y > (rows - 1) + kGridTolerance ||
+        z > (slices - 1) + kGridTolerance)
+        return std::nullopt;
+
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y), z0 = static_cast<int>(z);
+    const double fx = x - x0, fy = y - y0, fz = z - z0;
+    const int x1 = x0 < columns - 1 ? x0 + 1 : x0;
+    const int y1 = y0 < rows - 1 ? y0 + 1 : y0;
+    const int z1 = z0 < slices - 1 ? z0 + 1 : z0;
+
+    const float* data = values->data();
+    const auto at = [&](int xi, int yi, int zi) -> double {
+        return data[static_cast<size_t>(xi) +
+                    static_cast<size_t>(columns) * (static_cast<size_t>(yi) + static_cast<size_t>(rows) * zi)];
+    };
+    const auto alongX = [&](int yi, int zi) {
+        return blend(fx, [&] { return at(x0, yi, zi); }, [&] { return at(x1, yi, zi); });
+    };
+    const auto alongY = [&](int zi) {
+        return blend(fy, [&] { return alongX(y0, zi); }, [&] { return alongX(y1, zi); });
+    };
+    const float result = static_cast<float>(blend(fz, [&] { return alongY(z0); }, [&] { return alongY(z1); }));
+    if (!std::isfinite(result)) return std::nullopt;
+    return result;
+}
+
+double DICOMVolume::sliceStep() const {
+    const DICOMVector normal = xStep.cross(yStep).unit();
+    return std::min({xStep.length(), yStep.length(), std::abs(zStep.dot(normal))});
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The voxel volume of one series: frames stacked in the order given into one regular
+// grid, with the geometry check that decides whether they form a parallel stack, and
+// trilinear sampling. Voxel (x, y, z) is values[x + columns × (y + rows × z)]; x runs
+// along an image row, y down the columns, z over the frames. NaN marks missing data.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "dicom/dicom_decoded.h"
+#include "dicom/dicom_frame.h"
+#include "dicom/dicom_geometry.h"
+#include "dicom/dicom_vector.h"
+#include "dicom/dicom_window.h"
+
+struct DICOMVolume {
+    /// Decodes the file of a document URL ("file:///…").
+    using Decode = std::function<DICOMDecoded(const std::string& url)>;
+
+    struct GeometryCheck {
+        DICOMGeometry first;             // the first frame's geometry
+        DICOMVector step;                // mean step between consecutive frame origins
+        std::vector<std::string> notes;  // tilt, gaps
+    };
+
+    std::array<int, 3> dimensions{};                   // columns, rows, slices
+    std::shared_ptr<const std::vector<float>> values;  // shared, never copied
+    DICOMVector origin, xStep, yStep, zStep;
+    DICOMVector minimum, maximum;
+    std::string units;
+    DICOMWindow defaultWindow;
+    std::vector<std::string> notes;
+    bool monochrome1 = false;
+    DICOMVector inverseX, inverseY, inverseZ;
+    std::array<DICOMVector, 8> corners{};
+
+    /// Builds the volume; throws DICOMError, whatever decode throws, or Cancelled
+    /// (checked once per frame, before it is decoded).
+    static DICOMVolume build(const std::vector<DICOMFrame>& frames, const Decode& decode = defaultDecode(),
+                             std::stop_token stop = {});
+    /// DICOMDecoded::read of the URL's file.
+    static Decode defaultDecode();
+    /// Metadata only; throws DICOMError.
+    static GeometryCheck geometryCheck(const std::vector<DICOMFrame>& frames);
+
+    DICOMVector voxel(DICOMVector point) const;
+    std::optional<float> sample(DICOMVector point) const { return interpolate(voxel(point)); }
+    /// Trilinear; nothing outside the grid (1e-7 voxel tolerance) or when not finite.
+    std::optional<float> interpolate(DICOMVector voxel) const;
+    DICOMVector center() const { return (minimum + maximum) * 0.5; }
+    double sliceStep() const;
+
+    /// Shaded ray-cast 3-D image (yaw and pitch in radians); throws DICOMError or Cancelled.
+    /// Defined in dicom_render.cpp.
+    DICOMImage renderVolume(double yaw, double pitch, const DICOMWindow& window, double threshold, double opacity,
+                            int resolution, std::stop_token stop = {}) const;
+};
