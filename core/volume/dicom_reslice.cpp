@@ -1,0 +1,138 @@
+#include "volume/dicom_reslice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "dicom/dicom_error.h"
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
+#include "volume/dicom_plane_axes.h"
+#include "volume/dicom_volume.h"
+
+namespace {
+
+constexpr float missing = std::numeric_limits<float>::quiet_NaN();
+constexpr int maximumSlabHalf = 64;
+
+bool finite(DICOMVector p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+/// The change of voxel coordinates for a patient displacement.
+DICOMVector voxelDisplacement(const DICOMVolume& volume, DICOMVector d) {
+    return {volume.inverseX.dot(d), volume.inverseY.dot(d), volume.inverseZ.dot(d)};
+}
+
+/// Number of pixels along one side: the extent in steps plus one, within 1 … resolution.
+int pixelsAcross(double extent, double step, int resolution) {
+    const double pixels = std::ceil(extent / step) + 1;
+    if (!(pixels >= 1)) return 1;
+    return pixels >= resolution ? resolution : static_cast<int>(pixels);
+}
+
+/// Half the number of slab offsets: ⌈thickness / sliceStep⌉ within 1 … 64.
+int slabHalf(double thickness, double sliceStep) {
+    const double half = std::ceil(thickness / sliceStep);
+    if (!(half >= 1)) return 1;
+    return half >= maximumSlabHalf ? maximumSlabHalf : static_cast<int>(half);
+}
+
+/// Voxel displacements of the 2S + 1 slab samples, −thickness/2 … +thickness/2 along the normal.
+std::vector<DICOMVector> slabOffsets(const DICOMVolume& volume, DICOMVector normal, double thickness) {
+    const int half = slabHalf(thickness, volume.sliceStep());
+    std::vector<DICOMVector> offsets;
+    offsets.reserve(static_cast<size_t>(2 * half + 1));
+    for (int m = 0; m <= 2 * half; ++m) {
+        const double t = thickness * (m - half) / half * 0.5;
+        offsets.push_back(voxelDisplacement(volume, normal * t));
+    }
+    return offsets;
+}
+
+/// Maximum, minimum or double-precision mean of the valid samples; NaN when none is valid.
+float slabValue(const DICOMVolume& volume, DICOMProjection projection, DICOMVector position,
+                const std::vector<DICOMVector>& offsets) {
+    int count = 0;
+    float extreme = 0;
+    double sum = 0;
+    for (const DICOMVector& offset : offsets) {
+        const std::optional<float> sample = volume.interpolate(position + offset);
+        if (!sample) continue;
+        const float value = *sample;
+        if (count == 0) extreme = value;
+        else if (projection == DICOMProjection::mip) extreme = std::max(extreme, value);
+        else if (projection == DICOMProjection::minip) extreme = std::min(extreme, value);
+        sum += value;
+        ++count;
+    }
+    if (count == 0) return missing;
+    if (projection == DICOMProjection::average) return static_cast<float>(sum / count);
+    return extreme;
+}
+
+}  // namespace
+
+DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
+                     DICOMProjection projection, double thickness, double yaw, double pitch,
+                     int resolution, std::stop_token stop, const DICOMRowRunner& rows) {
+    if (resolution < 2 || resolution > 4096 || !finite(crosshair) || !std::isfinite(thickness) || !(thickness > 0))
+        throw DICOMError("Проверьте размер реконструкции, координаты, угол и толщину слоя");
+    const std::optional<DICOMPlaneAxes> axes = tiltedAxes(plane, yaw, pitch);
+    if (!axes) throw DICOMError("Некорректная ориентация реконструкции");
+    const DICOMVector u = axes->u, v = axes->v, normal = axes->normal.unit();
+
+    // The plane covers the projection of the whole volume box, centred on its centre.
+    const DICOMVector center = volume.center();
+    double extentU = 0, extentV = 0;
+    for (const DICOMVector& corner : volume.corners) {
+        extentU = std::max(extentU, std::abs(u.dot(corner - center)));
+        extentV = std::max(extentV, std::abs(v.dot(corner - center)));
+    }
+    extentU *= 2;
+    extentV *= 2;
+    const double step = std::max({extentU, extentV, 0.01}) / (resolution - 1);
+    const int width = pixelsAcross(extentU, step, resolution);
+    const int height = pixelsAcross(extentV, step, resolution);
+
+    const double along = normal.dot(crosshair - center);
+    const DICOMVector origin = center + normal * along - u * (step * (width - 1) * 0.5) - v * (step * (height - 1) * 0.5);
+    if (!finite(origin)) throw DICOMError("Координаты среза вне числового диапазона");
+
+    const std::vector<DICOMVector> offsets =
+        projection == DICOMProjection::slice ? std::vector<DICOMVector>{} : slabOffsets(volume, normal, thickness);
+
+    // Voxel position of a pixel: an affine function of its indices.
+    const DICOMVector start = volume.voxel(origin);
+    const DICOMVector perColumn = voxelDisplacement(volume, u * step);
+    const DICOMVector perRow = voxelDisplacement(volume, v * step);
+
+    auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), missing);
+    float* const out = values->data();
+    const auto row = [&](int y) {
+        throwIfStopped(stop);
+        const DICOMVector rowStart = start + perRow * y;
+        float* const line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            const DICOMVector position = rowStart + perColumn * x;
+            if (projection == DICOMProjection::slice) line[x] = volume.interpolate(position).value_or(missing);
+            else line[x] = slabValue(volume, projection, position, offsets);
+        }
+    };
+    if (rows) rows(height, stop, row);
+    else parallelRows(height, stop, row);
+
+    DICOMImage image;
+    image.width = width;
+    image.height = height;
+    image.components = 1;
+    image.values = std::move(values);
+    image.columnSpacing = step;
+    image.rowSpacing = step;
+    image.calibrated = true;
+    image.defaultWindow = volume.defaultWindow;
+    image.monochrome1 = volume.monochrome1;
+    image.units = volume.units;
+    image.colorMaximum = 255;
+    return DICOMReslice{std::move(image), origin, u, v, step};
+}
