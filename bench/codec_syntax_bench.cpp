@@ -27,6 +27,7 @@
 #include "dicom/dicom_document.h"
 #include "dicom_codec.h"
 #include "support/bench_timing.h"
+#include "support/comparison_run.h"
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
@@ -217,9 +218,7 @@ int main(int argc, char** argv) {
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printComparisons();
+    runBenchmarksAndPrintComparisons();
     fmt::print("Note: for the uncompressed syntaxes gdcmconv --raw copies the pixel bytes as they are, while\n"
                "DICOMDecoded::read converts every sample to float; those decode rows compare unequal work.\n");
     printHeaderGoal();

@@ -26,6 +26,7 @@
 #include "dicom/dicom_url_download.h"
 #include "loopback_http_server.h"
 #include "support/bench_timing.h"
+#include "support/comparison_run.h"
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
 #include "support/tool_timer.h"
@@ -228,9 +229,7 @@ int main(int argc, char** argv) {
         ->Iterations(kRounds)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printComparisons();
+    runBenchmarksAndPrintComparisons();
     printGoal(fixture.bodyBytes);
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "dicom/dicom_zip.h"
 #include "support/bench_timing.h"
+#include "support/comparison_run.h"
 #include "support/dicom_like_zip.h"
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
@@ -116,9 +117,7 @@ int main(int argc, char** argv) {
         ->Iterations(kRounds)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printComparisons();
+    runBenchmarksAndPrintComparisons();
     printExtractGoal();
     return 0;
 }

@@ -69,6 +69,12 @@ void printComparisons() {
                        c.oursSeconds / c.toolProcessSeconds);
             continue;
         }
+        if (c.toolProcessSeconds <= 0) {  // timed inside the tool's own process
+            fmt::print("{:<28} {} {:>9.3f} ms  {} {:>9.3f} ms  ratio {}/{} = {:.2f}\n", c.label, c.ours,
+                       c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool,
+                       c.oursSeconds / c.toolSeconds);
+            continue;
+        }
         fmt::print("{:<28} {} {:>9.3f} ms  {} {:>9.3f} ms  ratio {}/{} = {:.2f}"
                    "  [process {:.3f} ms, ratio {:.2f}]\n",
                    c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool,

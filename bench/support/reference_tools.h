@@ -27,7 +27,8 @@ std::vector<std::string> unzipCommand(const std::filesystem::path& archive,
                                       const std::filesystem::path& destination);
 
 /// Process start-up of the tool is left out of `toolSeconds` (see the benchmarks);
-/// `toolProcessSeconds` is the whole process for the same work.
+/// `toolProcessSeconds` is the whole process for the same work (0 when the tool was
+/// timed inside its own process and there is none to report).
 struct Comparison {
     std::string label;        // "header explicit-le"
     std::string tool;         // "gdcmscanner"

@@ -62,11 +62,20 @@ std::string encode(const DataSet& dataSet) {
 
 constexpr uint32_t tag(uint16_t group, uint16_t element) { return uint32_t(group) << 16 | element; }
 
-// Stored values (Hounsfield + 1024): air outside an elliptic body of soft tissue with
-// mild noise, and a bone disc whose place depends on the slice position.
 std::string phantomPixels(const SyntheticSlice& slice) {
     std::string pixels;
     pixels.reserve(size_t(slice.rows) * size_t(slice.columns) * 2);
+    for (const uint16_t value : syntheticSliceSamples(slice)) put16(pixels, value);
+    return pixels;
+}
+
+}  // namespace
+
+// Stored values (Hounsfield + 1024): air outside an elliptic body of soft tissue with
+// mild noise, and a bone disc whose place depends on the slice position.
+std::vector<uint16_t> syntheticSliceSamples(const SyntheticSlice& slice) {
+    std::vector<uint16_t> samples;
+    samples.reserve(size_t(slice.rows) * size_t(slice.columns));
     uint32_t noise = 0x9e3779b9u ^ uint32_t(slice.instance);
     const double cx = slice.columns / 2.0, cy = slice.rows / 2.0;
     const double discX = cx + slice.columns * 0.15 * std::sin(slice.position / 20);
@@ -81,13 +90,11 @@ std::string phantomPixels(const SyntheticSlice& slice) {
             int value = 24;  // about −1000 HU
             if (bx * bx + by * by <= 1) value = 1064 + int(noise % 40) - 20;
             if (dx * dx + dy * dy <= std::pow(slice.columns * 0.06, 2)) value = 1724 + int(noise % 80);
-            put16(pixels, uint16_t(value));
+            samples.push_back(uint16_t(value));
         }
     }
-    return pixels;
+    return samples;
 }
-
-}  // namespace
 
 std::string syntheticSliceBytes(const SyntheticSlice& slice) {
     const std::string sopInstance = fmt::format("{}.{}", slice.seriesUID, slice.instance);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct SyntheticSlice {
     int rows = 512;
@@ -15,6 +16,8 @@ struct SyntheticSlice {
     double position = 0;   // z of Image Position (Patient), mm
 };
 
+/// The stored samples of one slice, row by row: what its Pixel Data holds.
+std::vector<uint16_t> syntheticSliceSamples(const SyntheticSlice& slice);
 /// The bytes of one slice file.
 std::string syntheticSliceBytes(const SyntheticSlice& slice);
 /// Writes one slice file; throws std::runtime_error when writing fails.

@@ -1,6 +1,7 @@
 #include "volume/dicom_reslice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "support/parallel_rows.h"
 #include "volume/dicom_plane_axes.h"
 #include "volume/dicom_volume.h"
+#include "volume/trilinear_sample.h"
 
 namespace {
 
@@ -51,15 +53,14 @@ std::vector<DICOMVector> slabOffsets(const DICOMVolume& volume, DICOMVector norm
 }
 
 /// Maximum, minimum or double-precision mean of the valid samples; NaN when none is valid.
-float slabValue(const DICOMVolume& volume, DICOMProjection projection, DICOMVector position,
+float slabValue(const VoxelGrid& grid, DICOMProjection projection, DICOMVector position,
                 const std::vector<DICOMVector>& offsets) {
     int count = 0;
     float extreme = 0;
     double sum = 0;
     for (const DICOMVector& offset : offsets) {
-        const std::optional<float> sample = volume.interpolate(position + offset);
-        if (!sample) continue;
-        const float value = *sample;
+        const float value = trilinearSample(grid, position + offset);
+        if (std::isnan(value)) continue;
         if (count == 0) extreme = value;
         else if (projection == DICOMProjection::mip) extreme = std::max(extreme, value);
         else if (projection == DICOMProjection::minip) extreme = std::min(extreme, value);
@@ -70,6 +71,68 @@ float slabValue(const DICOMVolume& volume, DICOMProjection projection, DICOMVect
     if (projection == DICOMProjection::average) return static_cast<float>(sum / count);
     return extreme;
 }
+
+/// The voxel coordinates of the pixels, x + (width × y), as the affine map
+/// start + perRow·y + perColumn·x evaluated per axis, with each axis's grid taps: taps
+/// of an axis along which rows do not move are computed once for the whole image, taps
+/// of an axis along which a row does not move once per row, the others per pixel.
+/// Either way every tap is that of the coordinate the pixel's own evaluation gives (up
+/// to the sign of a zero, which samples alike).
+class PixelTaps {
+public:
+    PixelTaps(const DICOMVolume& volume, DICOMVector start, DICOMVector perColumn, DICOMVector perRow, int width)
+        : start_{start.x, start.y, start.z},
+          perColumn_{perColumn.x, perColumn.y, perColumn.z},
+          perRow_{perRow.x, perRow.y, perRow.z},
+          sizes_(volume.dimensions),
+          width_(width) {
+        const size_t columns = static_cast<size_t>(sizes_[0]);
+        strides_ = {1, columns, columns * static_cast<size_t>(sizes_[1])};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (perRow_[axis] != 0) continue;
+            imageTaps_[axis].resize(static_cast<size_t>(width));
+            for (int x = 0; x < width; ++x) imageTaps_[axis][static_cast<size_t>(x)] = tap(axis, x, 0);
+        }
+    }
+
+    /// Fills one row's sampling of every axis: taps, and 1 when they advance per pixel,
+    /// 0 when one tap serves the whole row.
+    struct Row {
+        std::array<std::vector<VoxelAxisTap>, 3> own;
+        std::array<const VoxelAxisTap*, 3> taps{};
+        std::array<size_t, 3> advance{};
+    };
+    void fill(Row& row, int y) const {
+        for (int axis = 0; axis < 3; ++axis) {
+            std::vector<VoxelAxisTap>& own = row.own[static_cast<size_t>(axis)];
+            if (!imageTaps_[axis].empty()) {
+                row.taps[axis] = imageTaps_[axis].data();
+                row.advance[axis] = 1;
+            } else if (perColumn_[axis] == 0) {
+                own.assign(1, tap(axis, 0, y));
+                row.taps[axis] = own.data();
+                row.advance[axis] = 0;
+            } else {
+                own.resize(static_cast<size_t>(width_));
+                for (int x = 0; x < width_; ++x) own[static_cast<size_t>(x)] = tap(axis, x, y);
+                row.taps[axis] = own.data();
+                row.advance[axis] = 1;
+            }
+        }
+    }
+
+private:
+    VoxelAxisTap tap(int axis, int x, int y) const {
+        const double coordinate = (start_[axis] + perRow_[axis] * y) + perColumn_[axis] * x;
+        return voxelAxisTap(coordinate, sizes_[axis], strides_[axis]);
+    }
+
+    std::array<double, 3> start_, perColumn_, perRow_;
+    std::array<int, 3> sizes_;
+    std::array<size_t, 3> strides_{};
+    int width_;
+    std::array<std::vector<VoxelAxisTap>, 3> imageTaps_;
+};
 
 }  // namespace
 
@@ -109,15 +172,22 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
 
     auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), missing);
     float* const out = values->data();
+    const VoxelGrid grid{volume.values->data(), volume.dimensions[0], volume.dimensions[1], volume.dimensions[2]};
+    const PixelTaps pixelTaps(volume, start, perColumn, perRow, projection == DICOMProjection::slice ? width : 0);
     const auto row = [&](int y) {
         throwIfStopped(stop);
-        const DICOMVector rowStart = start + perRow * y;
         float* const line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x) {
-            const DICOMVector position = rowStart + perColumn * x;
-            if (projection == DICOMProjection::slice) line[x] = volume.interpolate(position).value_or(missing);
-            else line[x] = slabValue(volume, projection, position, offsets);
+        if (projection == DICOMProjection::slice) {
+            PixelTaps::Row taps;
+            pixelTaps.fill(taps, y);
+            const auto [tx, ty, tz] = taps.taps;
+            const auto [ax, ay, az] = taps.advance;
+            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                line[x] = blendVoxelTaps(grid.data, tx[x * ax], ty[x * ay], tz[x * az]);
+            return;
         }
+        const DICOMVector rowStart = start + perRow * y;
+        for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
     };
     if (rows) rows(height, stop, row);
     else parallelRows(height, stop, row);

@@ -8,12 +8,12 @@
 #include "dicom/dicom_error.h"
 #include "support/cancelled.h"
 #include "support/file_url.h"
+#include "volume/trilinear_sample.h"
 #include "volume/volume_series_identity.h"
 
 namespace {
 
 constexpr int64_t kMaximumVoxels = 128'000'000;
-constexpr double kGridTolerance = 0.0000001;
 
 constexpr const char* kTooLarge = "Объём больше 128 млн вокселей. Откройте серию меньшего размера.";
 constexpr const char* kDegenerate = "Вырожденная пространственная матрица";
@@ -51,15 +51,6 @@ DICOMWindow rangeWindow(const std::vector<float>& values) {
     if (!any) throw DICOMError(kNoValues);
     const double low = lo, high = hi;
     return DICOMWindow{(high + low + 1) * 0.5, std::max(high - low + 1, 2.0), false, false};
-}
-
-/// Lower sample a, upper sample b (read only when needed), fraction t.
-template <typename Lower, typename Upper>
-double blend(double t, Lower a, Upper b) {
-    if (t <= kGridTolerance) return a();
-    if (t >= 1 - kGridTolerance) return b();
-    const double low = a();
-    return low + t * (b() - low);
 }
 
 }  // namespace
@@ -147,31 +138,10 @@ DICOMVector DICOMVolume::voxel(DICOMVector point) const {
 
 std::optional<float> DICOMVolume::interpolate(DICOMVector voxel) const {
     const auto [columns, rows, slices] = dimensions;
-    const double x = voxel.x, y = voxel.y, z = voxel.z;
-    if (!(x >= -kGridTolerance) || !(y >= -kGridTolerance) || !(z >= -kGridTolerance) ||
-        x > (columns - 1) + kGridTolerance || y > (rows - 1) + kGridTolerance ||
-        z > (slices - 1) + kGridTolerance)
-        return std::nullopt;
-
-    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y), z0 = static_cast<int>(z);
-    const double fx = x - x0, fy = y - y0, fz = z - z0;
-    const int x1 = x0 < columns - 1 ? x0 + 1 : x0;
-    const int y1 = y0 < rows - 1 ? y0 + 1 : y0;
-    const int z1 = z0 < slices - 1 ? z0 + 1 : z0;
-
-    const float* data = values->data();
-    const auto at = [&](int xi, int yi, int zi) -> double {
-        return data[static_cast<size_t>(xi) +
-                    static_cast<size_t>(columns) * (static_cast<size_t>(yi) + static_cast<size_t>(rows) * zi)];
-    };
-    const auto alongX = [&](int yi, int zi) {
-        return blend(fx, [&] { return at(x0, yi, zi); }, [&] { return at(x1, yi, zi); });
-    };
-    const auto alongY = [&](int zi) {
-        return blend(fy, [&] { return alongX(y0, zi); }, [&] { return alongX(y1, zi); });
-    };
-    const float result = static_cast<float>(blend(fz, [&] { return alongY(z0); }, [&] { return alongY(z1); }));
-    if (!std::isfinite(result)) return std::nullopt;
+    // An empty volume has no values; every point is outside its grid.
+    const float* data = values ? values->data() : nullptr;
+    const float result = trilinearSample(VoxelGrid{data, columns, rows, slices}, voxel);
+    if (std::isnan(result)) return std::nullopt;
     return result;
 }
 

@@ -1,0 +1,188 @@
+// Header scans beside gdcmscanner over the same files in the same run, gdcmscanner asked
+// for every attribute our metadata read returns:
+// - SeriesScan: a generated 512 × 512 × 300 CT series, the header of every file read with
+//   DICOMDocument::read, then DICOMSeries::group (gdcmscanner -d DIR);
+// - IntakeScan: the header scan of the study intake (DICOMImport::scan) over 5,000 small
+//   CT slices in 10 folders of 500 (gdcmscanner -d DIR -r).
+//
+// gdcmscanner pays some 30–40 ms of process start-up per run; its in-process time for n
+// files is taken as (all n files − a folder of the first of them alone) × n / (n − 1),
+// the median of kRepetitions paired whole-process runs (fork/exec, wall clock). The
+// whole process is printed too.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include "dicom/dicom_document.h"
+#include "dicom/dicom_import.h"
+#include "dicom/dicom_series.h"
+#include "support/bench_timing.h"
+#include "support/comparison_run.h"
+#include "support/file_url.h"
+#include "support/reference_tools.h"
+#include "support/scratch_folder.h"
+#include "support/synthetic_dicom.h"
+#include "support/tool_timer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRepetitions = 7;
+
+constexpr int kSeriesSlices = 300;
+constexpr int kSeriesSliceSize = 512;
+
+constexpr int kIntakeFolders = 10;
+constexpr int kIntakeFilesPerFolder = 500;
+constexpr int kIntakeFiles = kIntakeFolders * kIntakeFilesPerFolder;
+constexpr int kIntakeSliceSize = 64;
+
+constexpr const char* kFirstFile = "slice-001.dcm";
+
+// The generated files of one scan, and a folder holding the first of them alone.
+struct ScanFolders {
+    fs::path all;
+    fs::path single;
+    int files = 0;
+    bool recursive = false;  // the files lie in subfolders of `all`
+};
+
+// Writes `count` slices of one series into folder as slice-001.dcm …, the first at
+// `first.position`, each next one `step` mm further.
+void writeSlices(const fs::path& folder, int count, SyntheticSlice first, double step) {
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        SyntheticSlice slice = first;
+        slice.instance = i + 1;
+        slice.position = first.position + i * step;
+        writeSyntheticSlice(folder / fmt::format("slice-{:03}.dcm", i + 1), slice);
+    }
+}
+
+void copyAlone(const fs::path& file, const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(file, folder / file.filename());
+}
+
+// kSeriesSlices files of one series in one folder.
+ScanFolders writeSeries(const fs::path& root) {
+    const ScanFolders folders{root / "series", root / "single", kSeriesSlices};
+    writeSlices(folders.all, kSeriesSlices, {.rows = kSeriesSliceSize, .columns = kSeriesSliceSize, .position = -150.0},
+                1.0);
+    copyAlone(folders.all / kFirstFile, folders.single);
+    return folders;
+}
+
+// kIntakeFolders subfolders of kIntakeFilesPerFolder files, one series each.
+ScanFolders writeStudy(const fs::path& root) {
+    const ScanFolders folders{root / "study", root / "single", kIntakeFiles, true};
+    for (int folder = 0; folder < kIntakeFolders; ++folder) {
+        const SyntheticSlice first{.rows = kIntakeSliceSize, .columns = kIntakeSliceSize,
+                                   .seriesUID = fmt::format("1.2.826.0.1.3680043.10.900.1.{}", folder + 1),
+                                   .position = -100.0};
+        writeSlices(folders.all / fmt::format("series-{:02}", folder + 1), kIntakeFilesPerFolder, first, 0.5);
+    }
+    copyAlone(folders.all / "series-01" / kFirstFile, folders.single);
+    return folders;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Times gdcmscanner over the folders (toolSeconds, toolProcessSeconds), then `scan` in
+// the benchmark loop (oursSeconds), and reports the comparison with the counter `files`.
+// `scan` returns what went wrong, or nullptr when its result matches the generated files.
+template <class Scan>
+void scanBesideGdcmscanner(benchmark::State& state, const ScanFolders& folders, Comparison comparison, Scan scan) {
+    auto start = BenchClock::now();
+    try {
+        const auto tags = scannerTags(DICOMDocument::read(folders.single / kFirstFile));
+        const auto whole = gdcmscannerCommand(folders.all, tags, folders.recursive);
+        comparison.toolProcessSeconds = medianToolSeconds(whole, kRepetitions);
+        comparison.toolSeconds = medianExtraToolSeconds(gdcmscannerCommand(folders.single, tags, folders.recursive),
+                                                        whole, kRepetitions) *
+                                 folders.files / (folders.files - 1);
+
+        start = BenchClock::now();
+        for (auto _ : state) {
+            if (const char* error = scan()) {
+                state.SkipWithError(error);
+                return;
+            }
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    comparison.oursSeconds = secondsSince(start) / double(state.iterations());
+    state.counters["files"] = folders.files;
+    reportComparison(state, comparison);
+}
+
+void seriesScan(benchmark::State& state, const ScanFolders* folders) {
+    const auto readAndGroup = [folders]() -> const char* {
+        std::vector<DICOMDocumentRef> documents;
+        for (const auto& file : filesIn(folders->all))
+            documents.push_back(std::make_shared<const DICOMDocument>(DICOMDocument::read(file)));
+        const auto series = DICOMSeries::group(documents);
+        if (series.size() != 1 || series.front().documents.size() != size_t(kSeriesSlices))
+            return "the generated files did not form one series";
+        benchmark::DoNotOptimize(series);
+        return nullptr;
+    };
+    scanBesideGdcmscanner(state, *folders, {.label = "scan 512x512x300", .tool = "gdcmscanner"}, readAndGroup);
+}
+
+void intakeScan(benchmark::State& state, const ScanFolders* folders) {
+    const std::vector<std::string> urls{fileURL(folders->all)};
+    const auto importScan = [&urls]() -> const char* {
+        const DICOMImportResult result = DICOMImport::scan(urls, {});
+        if (result.documents.size() != size_t(kIntakeFiles) || result.series().size() != size_t(kIntakeFolders))
+            return "the generated files did not scan as every image in its series";
+        benchmark::DoNotOptimize(result);
+        return nullptr;
+    };
+    scanBesideGdcmscanner(state, *folders,
+                          {.label = fmt::format("scan {} files", kIntakeFiles), .tool = "gdcmscanner",
+                           .ours = "DICOMImport"},
+                          importScan);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    ScratchFolder scratch;
+    ScanFolders series, study;
+    try {
+        series = writeSeries(scratch.path() / "series-scan");
+        study = writeStudy(scratch.path() / "intake-scan");
+        // The worker process starts on first use; keep that out of the timings.
+        (void)DICOMDocument::read(series.single / kFirstFile);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "scan_bench: {}\n", error.what());
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("SeriesScan/512x512x300", seriesScan, &series)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("IntakeScan/5000-files", intakeScan, &study)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    runBenchmarksAndPrintComparisons();
+    return 0;
+}

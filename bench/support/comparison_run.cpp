@@ -1,0 +1,11 @@
+#include "support/comparison_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include "support/reference_tools.h"
+
+void runBenchmarksAndPrintComparisons() {
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printComparisons();
+}

@@ -1,0 +1,57 @@
+#include "support/vtk_reslice.h"
+
+#include <bit>
+#include <fstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "support/tool_timer.h"
+
+namespace {
+
+const std::string kPython = "/usr/bin/python3";
+const std::string kScript = std::string(VARNHOLT_BENCH_SUPPORT_DIR) + "/vtk_reslice_timing.py";
+
+// fmt prints the shortest text that reads back as the same double.
+std::string vectorText(DICOMVector v) { return fmt::format("{} {} {}", v.x, v.y, v.z); }
+
+}  // namespace
+
+bool vtkResliceAvailable() {
+    return runTool({kPython, "-c", "import vtkmodules.vtkImagingCore"}) == 0;
+}
+
+void writeRawVolume(const std::filesystem::path& path, const std::vector<float>& voxels) {
+    static_assert(std::endian::native == std::endian::little);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(voxels.data()), std::streamsize(voxels.size() * sizeof(float)));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+                                            const std::vector<VTKResliceCase>& cases, int repetitions,
+                                            const std::filesystem::path& scratch) {
+    const std::filesystem::path requestPath = scratch / "vtk-request.txt";
+    const std::filesystem::path resultPath = scratch / "vtk-result.txt";
+    {
+        std::ofstream request(requestPath, std::ios::trunc);
+        request << fmt::format("volume {} {} {} {}\nrepetitions {}\n", rawVolume.string(), dimensions[0],
+                               dimensions[1], dimensions[2], repetitions);
+        for (const VTKResliceCase& c : cases) {
+            request << fmt::format("case {} {} {} {} {} {} {}\n", c.threads, c.width, c.height, vectorText(c.start),
+                                   vectorText(c.perColumn), vectorText(c.perRow), c.output.string());
+        }
+        if (!request) throw std::runtime_error("cannot write " + requestPath.string());
+    }
+    if (runTool({kPython, kScript, requestPath.string(), resultPath.string()}) != 0)
+        throw std::runtime_error(kScript + " failed (run it by hand to see why)");
+
+    std::ifstream result(resultPath);
+    std::vector<VTKResliceTime> times;
+    VTKResliceTime time;
+    while (result >> time.threads >> time.seconds) times.push_back(time);
+    if (times.size() != cases.size()) throw std::runtime_error(kScript + " returned too few timings");
+    return times;
+}

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""Times vtkImageReslice (Debian's python3-vtk9) for the volume benchmark.
+
+Usage: vtk_reslice_timing.py REQUEST RESULT
+
+REQUEST is a text file:
+    volume PATH COLUMNS ROWS SLICES     raw little-endian float32, x fastest
+    repetitions N
+    case THREADS WIDTH HEIGHT SX SY SZ CX CY CZ RX RY RZ OUTPUT   (one line per case)
+Output pixel (x, y) of a case samples the volume at voxel S + C·x + R·y with trilinear
+interpolation. THREADS 0 means VTK's default (one per processor). Each case is run once
+to warm up, then N times; RESULT gets one line per case, "THREADS MEDIAN_SECONDS", and
+OUTPUT the last image (raw float32). Only Update() is timed.
+"""
+import statistics
+import sys
+import time
+
+import numpy as np
+from vtkmodules.util.numpy_support import numpy_to_vtk, vtk_to_numpy
+from vtkmodules.vtkCommonCore import vtkMultiThreader
+from vtkmodules.vtkCommonDataModel import vtkImageData
+from vtkmodules.vtkCommonMath import vtkMatrix4x4
+from vtkmodules.vtkImagingCore import vtkImageReslice
+
+
+def volume_image(path, columns, rows, slices):
+    voxels = np.fromfile(path, dtype="<f4")
+    if voxels.size != columns * rows * slices:
+        raise SystemExit(f"{path}: {voxels.size} values, expected {columns * rows * slices}")
+    image = vtkImageData()
+    image.SetDimensions(columns, rows, slices)
+    image.SetSpacing(1, 1, 1)
+    image.SetOrigin(0, 0, 0)
+    scalars = numpy_to_vtk(voxels, deep=False)
+    image.GetPointData().SetScalars(scalars)
+    return image, voxels  # the array must outlive the image
+
+
+def reslicer(image, threads, width, height, start, per_column, per_row):
+    normal = np.cross(per_column, per_row)
+    normal = normal / np.linalg.norm(normal)
+    axes = vtkMatrix4x4()
+    for i in range(3):
+        axes.SetElement(i, 0, per_column[i])
+        axes.SetElement(i, 1, per_row[i])
+        axes.SetElement(i, 2, normal[i])
+        axes.SetElement(i, 3, start[i])
+    reslice = vtkImageReslice()
+    reslice.SetInputData(image)
+    reslice.SetResliceAxes(axes)
+    reslice.SetInterpolationModeToLinear()
+    reslice.SetOutputSpacing(1, 1, 1)
+    reslice.SetOutputOrigin(0, 0, 0)
+    reslice.SetOutputExtent(0, width - 1, 0, height - 1, 0, 0)
+    reslice.SetBackgroundLevel(float("nan"))
+    reslice.SetEnableSMP(False)
+    reslice.SetNumberOfThreads(threads if threads > 0 else vtkMultiThreader.GetGlobalDefaultNumberOfThreads())
+    return reslice
+
+
+def main(request_path, result_path):
+    cases = []
+    repetitions = 9
+    with open(request_path) as request:
+        for line in request:
+            words = line.split()
+            if not words:
+                continue
+            if words[0] == "volume":
+                image, keep = volume_image(words[1], *map(int, words[2:5]))
+            elif words[0] == "repetitions":
+                repetitions = int(words[1])
+            elif words[0] == "case":
+                numbers = list(map(float, words[4:13]))
+                cases.append((int(words[1]), int(words[2]), int(words[3]),
+                              numbers[0:3], numbers[3:6], numbers[6:9], words[13]))
+    results = []
+    for threads, width, height, start, per_column, per_row, output in cases:
+        reslice = reslicer(image, threads, width, height, start, per_column, per_row)
+        reslice.Update()  # warm-up
+        times = []
+        for _ in range(repetitions):
+            reslice.Modified()
+            begin = time.perf_counter()
+            reslice.Update()
+            times.append(time.perf_counter() - begin)
+        vtk_to_numpy(reslice.GetOutput().GetPointData().GetScalars()).astype("<f4").tofile(output)
+        results.append(f"{reslice.GetNumberOfThreads()} {statistics.median(times)!r}\n")
+    with open(result_path, "w") as result:
+        result.writelines(results)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        raise SystemExit(__doc__)
+    main(sys.argv[1], sys.argv[2])

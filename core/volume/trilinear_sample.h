@@ -1,0 +1,68 @@
+#pragma once
+// Trilinear sampling of a voxel grid, defined inline so that the per-pixel loops of
+// reslicing can use it without a call per sample. DICOMVolume::interpolate is this
+// function; both give the same value bit for bit.
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "dicom/dicom_vector.h"
+
+struct VoxelGrid {
+    const float* data = nullptr;  // voxel (x, y, z) at x + columns × (y + rows × z)
+    int columns = 0;
+    int rows = 0;
+    int slices = 0;
+};
+
+inline constexpr double kVoxelGridTolerance = 0.0000001;
+
+/// a, b, or the double-precision mix a + t·(b − a) between them; t within the
+/// tolerance of 0 or 1 takes the end sample as it is.
+[[gnu::always_inline]] inline double blendVoxels(double t, double a, double b) {
+    // Computed in every case and then chosen, so that the choice needs no branch.
+    const double mixed = a + t * (b - a);
+    const double end = t <= kVoxelGridTolerance ? a : b;
+    return t <= kVoxelGridTolerance || t >= 1 - kVoxelGridTolerance ? end : mixed;
+}
+
+/// Where one continuous voxel coordinate falls along one axis of the grid.
+struct VoxelAxisTap {
+    size_t lower = 0;     // offset of the lower voxel: its index × the axis stride
+    size_t upper = 0;     // from the lower voxel to the upper one: the stride, 0 at the last voxel
+    double fraction = 0;  // coordinate − index of the lower voxel
+    bool inside = false;  // within 0 … size − 1, with 1e-7 voxel tolerance
+};
+
+inline VoxelAxisTap voxelAxisTap(double coordinate, int size, size_t stride) {
+    VoxelAxisTap tap;
+    tap.inside = coordinate >= -kVoxelGridTolerance && !(coordinate > (size - 1) + kVoxelGridTolerance);
+    if (!tap.inside) return tap;
+    const int index = static_cast<int>(coordinate);
+    tap.lower = static_cast<size_t>(index) * stride;
+    tap.upper = index < size - 1 ? stride : 0;
+    tap.fraction = coordinate - index;
+    return tap;
+}
+
+/// The trilinear value at the taps of the three axes, blended along x, then y, then z;
+/// NaN when a tap is outside or the result is not finite.
+[[gnu::always_inline]] inline float blendVoxelTaps(const float* data, const VoxelAxisTap& x, const VoxelAxisTap& y,
+                            const VoxelAxisTap& z) {
+    if (!(x.inside && y.inside && z.inside)) return std::numeric_limits<float>::quiet_NaN();
+    const float* p = data + x.lower + y.lower + z.lower;
+    // The upper neighbour at the last voxel is the voxel itself; it is read but not used.
+    const auto alongX = [&](const float* q) { return blendVoxels(x.fraction, q[0], q[x.upper]); };
+    const auto alongY = [&](const float* q) { return blendVoxels(y.fraction, alongX(q), alongX(q + y.upper)); };
+    const float result = static_cast<float>(blendVoxels(z.fraction, alongY(p), alongY(p + z.upper)));
+    return std::isfinite(result) ? result : std::numeric_limits<float>::quiet_NaN();
+}
+
+/// The trilinear value at continuous voxel coordinates; NaN outside the grid (beyond
+/// 1e-7 voxel) or when the result is not finite.
+inline float trilinearSample(const VoxelGrid& grid, DICOMVector voxel) {
+    const size_t rowStride = static_cast<size_t>(grid.columns);
+    return blendVoxelTaps(grid.data, voxelAxisTap(voxel.x, grid.columns, 1),
+                          voxelAxisTap(voxel.y, grid.rows, rowStride),
+                          voxelAxisTap(voxel.z, grid.slices, rowStride * static_cast<size_t>(grid.rows)));
+}

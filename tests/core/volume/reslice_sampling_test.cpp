@@ -1,0 +1,83 @@
+// Every pixel of a single-slice reslice is, bit for bit, the volume's trilinear sample
+// at the pixel's voxel position (start + perRow·y + perColumn·x), whichever way the
+// reslice evaluates the taps (once per image, per row or per pixel). The volume has
+// missing voxels and non-round spacings; the planes are straight (taps shared) and
+// tilted (taps per pixel), at sizes that land samples on lattice points and between.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "volume/dicom_plane.h"
+#include "volume/dicom_projection.h"
+#include "volume/dicom_reslice.h"
+#include "reslice_volumes.h"
+
+namespace {
+
+struct SamplingCase {
+    DICOMPlane plane;
+    double yaw = 0;    // degrees
+    double pitch = 0;  // degrees
+    int resolution = 2;
+};
+
+DICOMVolume holedVolume() {
+    GridVolume grid;
+    grid.columns = 7;
+    grid.rows = 5;
+    grid.slices = 6;
+    grid.origin = {-3.25, 10, 2};
+    grid.columnSpacing = 0.7;
+    grid.rowSpacing = 1.1;
+    grid.sliceSpacing = 1.3;
+    return gridVolume(grid, [](int x, int y, int z) {
+        if (x == 3 && y == 2 && z == 1) return missingValue;
+        return static_cast<float>(x * 13 + y * 7 - z * 29) * 0.37f;
+    });
+}
+
+DICOMVector voxelStep(const DICOMVolume& volume, DICOMVector d) {
+    return {volume.inverseX.dot(d), volume.inverseY.dot(d), volume.inverseZ.dot(d)};
+}
+
+}  // namespace
+
+TEST(ResliceSamplingTest, EveryPixelIsTheVolumeSampleAtItsVoxel) {
+    const DICOMVolume volume = holedVolume();
+    const SamplingCase cases[] = {
+        {DICOMPlane::axial, 0, 0, 7},     {DICOMPlane::axial, 0, 0, 13},   {DICOMPlane::coronal, 0, 0, 11},
+        {DICOMPlane::sagittal, 0, 0, 9},  {DICOMPlane::axial, 25, 0, 17},  {DICOMPlane::coronal, 0, -40, 15},
+        {DICOMPlane::sagittal, 33, 12, 19}, {DICOMPlane::axial, 90, 0, 8},
+    };
+    for (const SamplingCase& c : cases) {
+        for (const double offset : {0.0, 0.65, 1.3}) {
+            const DICOMVector crosshair = volume.center() + DICOMVector(offset, -offset, offset);
+            const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, c.yaw, c.pitch,
+                                           c.resolution);
+            const DICOMVector start = volume.voxel(r.origin);
+            const DICOMVector perColumn = voxelStep(volume, r.u * r.step);
+            const DICOMVector perRow = voxelStep(volume, r.v * r.step);
+            int valid = 0;
+            for (int y = 0; y < r.image.height; ++y) {
+                const DICOMVector rowStart = start + perRow * y;
+                for (int x = 0; x < r.image.width; ++x) {
+                    const float expected = volume.interpolate(rowStart + perColumn * x)
+                                               .value_or(std::numeric_limits<float>::quiet_NaN());
+                    const float actual =
+                        (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) +
+                                          static_cast<size_t>(x)];
+                    valid += std::isfinite(expected) ? 1 : 0;
+                    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(actual));
+                    else EXPECT_EQ(std::bit_cast<uint32_t>(actual), std::bit_cast<uint32_t>(expected))
+                             << "plane " << static_cast<int>(c.plane) << " yaw " << c.yaw << " pitch " << c.pitch
+                             << " resolution " << c.resolution << " pixel " << x << ", " << y;
+                }
+            }
+            EXPECT_GT(valid, 0) << "the plane misses the volume";
+        }
+    }
+}
