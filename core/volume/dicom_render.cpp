@@ -11,6 +11,7 @@
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 #include "volume/dicom_ray_sample.h"
+#include "volume/ray_sampler.h"
 
 namespace {
 
@@ -77,8 +78,8 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
 }
 
 /// Front-to-back compositing of one ray; the pixel value 0 … 255.
-float castRay(const DICOMVolume& volume, const Camera& camera, DICOMVector base, const DICOMWindow& window,
-              double threshold, double opacity) {
+float castRay(const DICOMVolume& volume, const Camera& camera, const RaySampler& sampler, DICOMVector base,
+              const DICOMWindow& window, double threshold, double opacity) {
     if (!finite(base)) return 0;
     const auto span = raySpan(base, camera.perMillimetre, volume.dimensions);
     if (!span) return 0;
@@ -90,18 +91,17 @@ float castRay(const DICOMVolume& volume, const Camera& camera, DICOMVector base,
 
     double transmittance = 1;
     double accumulated = 0;
+    DICOMRaySample sample;
     for (int k = 0; k < count; ++k) {
         const double t = span->entry + dt * (k + 0.5);
-        const auto sample = raySample(volume, base + camera.perMillimetre * t, camera.smoothSlices, window,
-                                      threshold);
-        if (!sample) continue;
-        const DICOMVector g = sample->gradient;
+        if (!sampler.sample(base + camera.perMillimetre * t, sample)) continue;
+        const DICOMVector g = sample.gradient;
         const double root = std::sqrt(lightFloor * lightFloor + g.dot(g));
         const double shade = root == 0 ? 0.45 : 0.45 + 0.55 * std::min(std::abs(g.dot(kLight)) / root, 1.0);
-        const double a = (sample->value - threshold) / (1 - threshold);
+        const double a = (sample.value - threshold) / (1 - threshold);
         const double alphaPerMillimetre = opacity * a * a * (3 - 2 * a);  // opacity per millimetre
         const double alpha = alphaPerMillimetre >= 1 ? 1 : -std::expm1(dt * std::log1p(-alphaPerMillimetre));
-        accumulated += shade * sample->value * transmittance * alpha;
+        accumulated += shade * sample.value * transmittance * alpha;
         transmittance *= 1 - alpha;
         if (transmittance < 0.001) break;
     }
@@ -147,6 +147,7 @@ DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, con
     const auto side = static_cast<std::size_t>(resolution);
     auto values = std::make_shared<std::vector<float>>(side * side * 3, 0.0f);
     if (opacity > 0) {
+        const RaySampler sampler(volume, view.smoothSlices, window, threshold);
         const auto renderRow = [&](int i) {
             throwIfStopped(stop);
             const DICOMVector rowBase = view.perRow * (i - view.imageCentre);
@@ -154,7 +155,7 @@ DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, con
             for (int j = 0; j < resolution; ++j) {
                 if (j % 16 == 0) throwIfStopped(stop);
                 const DICOMVector base = view.centre + view.perColumn * (j - view.imageCentre) + rowBase;
-                const float pixel = castRay(volume, view, base, window, threshold, opacity);
+                const float pixel = castRay(volume, view, sampler, base, window, threshold, opacity);
                 out[3 * j] = out[3 * j + 1] = out[3 * j + 2] = pixel;
             }
         };

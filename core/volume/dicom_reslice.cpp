@@ -18,6 +18,7 @@ namespace {
 
 constexpr float missing = std::numeric_limits<float>::quiet_NaN();
 constexpr int maximumSlabHalf = 64;
+constexpr size_t kPrefetchPixels = 8;  // how far ahead along a row a pixel's voxels are fetched
 
 bool finite(DICOMVector p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -182,8 +183,18 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             pixelTaps.fill(taps, y);
             const auto [tx, ty, tz] = taps.taps;
             const auto [ax, ay, az] = taps.advance;
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+            const size_t count = static_cast<size_t>(width);
+            if (ay == 0 && az == 0) {  // along a row of voxels: the hardware fetches ahead by itself
+                for (size_t x = 0; x < count; ++x) line[x] = blendVoxelTaps(grid.data, tx[x * ax], ty[0], tz[0]);
+                return;
+            }
+            // Across rows or planes of voxels, the voxels of a pixel a few ahead are fetched
+            // while this one is blended.
+            for (size_t x = 0; x < count; ++x) {
+                const size_t a = x + kPrefetchPixels;
+                if (a < count) prefetchVoxelTaps(grid.data, tx[a * ax], ty[a * ay], tz[a * az]);
                 line[x] = blendVoxelTaps(grid.data, tx[x * ax], ty[x * ay], tz[x * az]);
+            }
             return;
         }
         const DICOMVector rowStart = start + perRow * y;

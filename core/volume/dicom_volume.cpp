@@ -8,6 +8,7 @@
 #include "dicom/dicom_error.h"
 #include "support/cancelled.h"
 #include "support/file_url.h"
+#include "support/huge_pages.h"
 #include "volume/trilinear_sample.h"
 #include "volume/volume_series_identity.h"
 
@@ -89,6 +90,7 @@ DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Deco
 
     std::vector<float> values;
     values.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows) * static_cast<size_t>(slices));
+    adviseHugePages(values.data(), values.capacity() * sizeof(float));  // reslices read across slices
     std::optional<std::string> cachedURL;
     std::optional<DICOMDecoded> cached;
     std::optional<DICOMImage> firstImage;

@@ -58,6 +58,17 @@ inline VoxelAxisTap voxelAxisTap(double coordinate, int size, size_t stride) {
     return std::isfinite(result) ? result : std::numeric_limits<float>::quiet_NaN();
 }
 
+/// Starts fetching the voxels blendVoxelTaps reads at these taps; reads nothing itself.
+[[gnu::always_inline]] inline void prefetchVoxelTaps(const float* data, const VoxelAxisTap& x, const VoxelAxisTap& y,
+                                                     const VoxelAxisTap& z) {
+    if (!(x.inside && y.inside && z.inside)) return;
+    const float* p = data + x.lower + y.lower + z.lower;
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + y.upper);
+    __builtin_prefetch(p + z.upper);
+    __builtin_prefetch(p + z.upper + y.upper);
+}
+
 /// The trilinear value at continuous voxel coordinates; NaN outside the grid (beyond
 /// 1e-7 voxel) or when the result is not finite.
 inline float trilinearSample(const VoxelGrid& grid, DICOMVector voxel) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "support/cancelled.h"
@@ -36,4 +37,24 @@ TEST(ParallelRows, StopEndsWithCancelled) {
     std::stop_source stopped;
     stopped.request_stop();
     EXPECT_THROW(parallelRows(5, stopped.get_token(), [](int) {}), Cancelled);
+}
+
+TEST(ParallelRows, CallsFromSeveralThreadsAndNestedCallsEachVisitEveryRowOnce) {
+    // The threads are shared between calls: calls running at once, and a call made from
+    // inside a row, must each still get all of their rows and return only when done.
+    constexpr int kCallers = 6, kRows = 300, kInner = 8;
+    std::vector<std::vector<std::atomic<int>>> visits(kCallers);
+    for (auto& v : visits) v = std::vector<std::atomic<int>>(kRows * kInner);
+    {
+        std::vector<std::jthread> callers;
+        for (int c = 0; c < kCallers; ++c)
+            callers.emplace_back([&visits, c] {
+                parallelRows(kRows, {}, [&](int row) {
+                    parallelRows(kInner, {},
+                                 [&](int inner) { ++visits[c][static_cast<size_t>(row * kInner + inner)]; });
+                });
+            });
+    }
+    for (int c = 0; c < kCallers; ++c)
+        for (int i = 0; i < kRows * kInner; ++i) ASSERT_EQ(visits[c][static_cast<size_t>(i)], 1) << c << " " << i;
 }
