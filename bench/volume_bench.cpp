@@ -17,6 +17,7 @@
 #include <cmath>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -230,16 +231,20 @@ void printSummary(const Fixture& f) {
                f.peakReset ? "" : "; peak not restartable, counted from the start of the process",
                oneCopy ? "met" : "NOT met");
     if (!f.vtkNote.empty()) fmt::print("{}\n", f.vtkNote);
-    double worst = 0;
+    // Worst ratio per threading: the pool against VTK's default threads is how the viewer
+    // reslices; one thread against one thread compares the per-pixel work.
+    std::map<Threads, double> worst;
     for (const ResliceCase& c : f.reslices) {
         if (!c.vtk) continue;
         fmt::print("{:<28} VTK used {} thread(s); {}\n", c.label, c.vtk->threads, c.agreement);
         for (const Comparison& recorded : recordedComparisons())
-            if (recorded.label == c.label) worst = std::max(worst, recorded.oursSeconds / recorded.toolSeconds);
+            if (recorded.label == c.label)
+                worst[c.threads] = std::max(worst[c.threads], recorded.oursSeconds / recorded.toolSeconds);
     }
-    if (worst > 0)
-        fmt::print("Goal: reslice at least as fast as vtkImageReslice (same threads); worst ratio {:.2f}: {}\n", worst,
-                   worst <= 1 ? "met" : "NOT met");
+    for (const auto& [threads, ratio] : worst)
+        fmt::print("Goal: reslice at least as fast as vtkImageReslice ({}); worst ratio {:.2f}: {}\n",
+                   threads == Threads::pool ? "both multi-threaded, as the viewer runs" : "both on one thread", ratio,
+                   ratio <= 1 ? "met" : "NOT met");
 
     if (slabSeconds > 0)
         fmt::print("MIP slab axial, 129 samples per pixel, {} x {}, pool: {:.1f} ms\n", kResliceResolution,
