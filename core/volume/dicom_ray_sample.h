@@ -15,7 +15,8 @@ struct DICOMRaySample {
 /// The windowed value and gradient at voxel coordinates (clamped into the grid); nothing
 /// when a coordinate is not finite, the value is not finite or it does not exceed the
 /// threshold. With smoothSlices, values between two slice planes follow a monotone
-/// cubic instead of a straight line.
+/// cubic instead of a straight line. One sample of RaySampler (ray_sampler.h), which
+/// holds the arithmetic for the ray-cast's many samples per image.
 std::optional<DICOMRaySample> raySample(const DICOMVolume& volume, DICOMVector voxel, bool smoothSlices,
                                         const DICOMWindow& window, double threshold);
 

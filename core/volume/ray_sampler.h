@@ -1,9 +1,8 @@
 #pragma once
-// raySample (dicom_ray_sample.h) defined inline for the per-sample loop of the ray-cast:
-// the grid's sizes and strides, the inverse matrix, window and threshold are read once
-// per image, voxels are reached through pointer offsets from the sample's cell, and
-// nothing is wrapped in an optional. Value and gradient are raySample's bit for bit:
-// every blend takes the same operands in the same order.
+// The arithmetic of raySample (dicom_ray_sample.h), inline for the per-sample loop of the
+// ray-cast: the grid's sizes and strides, the inverse matrix, window and threshold are
+// read once per image, voxels are reached through pointer offsets from the sample's
+// cell, and nothing is wrapped in an optional. raySample is one call of this sampler.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -90,7 +89,8 @@ public:
           threshold_(threshold),
           smoothSlices_(smoothSlices) {}
 
-    /// raySample at voxel coordinates; false where it gives nothing.
+    /// The windowed value and patient-space gradient at voxel coordinates, clamped into
+    /// the grid; false where raySample gives nothing (see dicom_ray_sample.h).
     [[gnu::always_inline]] bool sample(DICOMVector voxel, DICOMRaySample& result) const {
         using namespace ray_sampler_detail;
         if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return false;

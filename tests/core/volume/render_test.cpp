@@ -1,6 +1,7 @@
 // The ray-cast 3-D rendering: request checks, camera failures, the ray span, the ray
-// sample (trilinear against the cubic between thick slices, gradients beside missing
-// data), compositing, parallel rows, cancellation and a golden image.
+// sample (trilinear against the cubic between thick slices, the 1e-7 snap, faces, a
+// single column, gradients in a tilted stack and beside missing data), compositing,
+// parallel rows, cancellation and a golden image.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -326,8 +327,19 @@ TEST(RaySample, BlendsBetweenThickSlicesWithAMonotoneCubic) {
         {"linear between equal planes", {2, 2, 12, 12}, 0.5, false, 0.2, 2.5 * 0.5},
         // A missing plane beyond: its slope falls back to the step inside the cell.
         {"cubic beside a missing plane", {2, 2, 12, kNaN}, 1.5, true, 0.575, 12.5 * 0.5},
+        {"cubic beside a missing plane before", {kNaN, 2, 12, 12}, 1.5, true, 0.825, 12.5 * 0.5},
         // Rising on both sides: slopes are harmonic means of the neighbouring steps.
         {"cubic on a steady ramp", {0, 2, 4, 6}, 1.5, true, 0.3, 2 * 0.5},
+        // At the faces and beyond them (clamped) the slope is the one-sided step.
+        {"cubic on the first plane", {2, 4, 12, 12}, 0, true, 0.2, 2 * 0.5},
+        {"cubic clamped below the first plane", {2, 4, 12, 12}, -1, true, 0.2, 2 * 0.5},
+        {"cubic on the last plane", {0, 2, 4, 6}, 3, true, 0.6, 2 * 0.5},
+        {"cubic clamped beyond the last plane", {0, 2, 4, 6}, 4.5, true, 0.6, 2 * 0.5},
+        {"linear on the last plane", {0, 2, 4, 7}, 3, false, 0.7, 3 * 0.5},
+        // The cubic takes the fraction unsnapped: t = 9e-8, slopes 0, p = 30, q = −20.
+        // Its value moves by ~2e-13, lost in the float the window takes.
+        {"cubic within the snap of a plane", {2, 2, 12, 12}, 1.00000009, true, 0.2,
+         0.00000009 * (2 * 30 + 3 * 0.00000009 * -20) * 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,6 +373,17 @@ TEST(RaySample, GradientUsesCentralDifferencesWhereTheLatticeAllows) {
     };
     const Case cases[] = {
         {"interior: central both sides", 9, 1.5, (2.5 - 5) / 20 + 0.5, ((4 - 0) / 2.0 + (9 - 1) / 2.0) / 2 * 2},
+        {"on a lattice point", 9, 1, (1 - 5) / 20.0 + 0.5, (4 - 0) / 2.0 * 2},
+        // Fractions within 1e-7 of a lattice point give that point's value and slope.
+        {"within the snap above a point", 9, 1.00000009, (1 - 5) / 20.0 + 0.5, (4 - 0) / 2.0 * 2},
+        {"within the snap below a point", 9, 2 - 0.00000005, (4 - 5) / 20.0 + 0.5, (9 - 1) / 2.0 * 2},
+        // Just outside the snap the blend is linear (the value rounded to float).
+        {"just beyond the snap above a point", 9, 1.0000002,
+         (static_cast<float>(1 + 0.0000002 * 3) - 5.0) / 20 + 0.5, (2 + 0.0000002 * (4 - 2)) * 2},
+        {"just short of the snap below a point", 9, 2 - 0.0000002,
+         (static_cast<float>(1 + 0.9999998 * 3) - 5.0) / 20 + 0.5, (2 + 0.9999998 * (4 - 2)) * 2},
+        {"on the first face", 9, 0, (0 - 5) / 20.0 + 0.5, 1 * 2},
+        {"on the last face", 9, 3, (9 - 5) / 20.0 + 0.5, 5 * 2},
         {"first cell: one-sided below", 9, 0.25, (0.25 - 5) / 20 + 0.5, (1 + 0.25 * (2 - 1)) * 2},
         {"missing outer neighbour: one-sided", kNaN, 1.5, (2.5 - 5) / 20 + 0.5, (2 + 3) / 2.0 * 2},
         {"on a point beside missing data", kNaN, 2, (4 - 5) / 20.0 + 0.5, 0},
@@ -379,6 +402,73 @@ TEST(RaySample, GradientUsesCentralDifferencesWhereTheLatticeAllows) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(raySample(volumeWith(9), {nan, 0.5, 0.5}, false, window, 0));
     EXPECT_FALSE(raySample(volumeWith(9), {1, std::numeric_limits<double>::infinity(), 0.5}, false, window, 0));
+    EXPECT_FALSE(raySample(volumeWith(9), {1, 0.5, -std::numeric_limits<double>::infinity()}, false, window, 0));
+}
+
+TEST(RaySample, ASingleColumnHasNoNeighbourAlongIt) {
+    // 1 × 3 × 2 unit voxels, value y² + 10 z; LINEAR_EXACT centre 10 width 40. Every x
+    // reads the one column and the x slope is 0.
+    DICOMWindow window{10, 40};
+    window.linearExact = true;
+    const DICOMVolume volume = stackVolume({1, 3, 2, "1\\0\\0\\0\\1\\0", "1\\1", {}, {0, 0, 1}},
+                                           [](int, int y, int z) { return static_cast<float>(y * y + 10 * z); });
+    struct Case {
+        DICOMVector voxel;
+        double value;      // windowed
+        double gradientY;  // per mm
+    };
+    const Case cases[] = {
+        // y = 1.5 at z = 0.25: 2.5 + 2.5; y slope blends (4 − 0) / 2 and the one-sided 4 − 1.
+        {{0, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
+        {{0.7, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
+        {{-3, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
+        {{4, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
+        {{0.5, 2, 0.25}, (6.5 - 10) / 40.0 + 0.5, 3},  // the last row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{}, {}, {}", c.voxel.x, c.voxel.y, c.voxel.z));
+        const auto sample = raySample(volume, c.voxel, false, window, 0);
+        ASSERT_TRUE(sample);
+        EXPECT_NEAR(sample->value, c.value, 1e-12);
+        EXPECT_EQ(sample->gradient.x, 0);
+        EXPECT_NEAR(sample->gradient.y, c.gradientY, 1e-12);
+        EXPECT_NEAR(sample->gradient.z, 10, 1e-12);
+    }
+}
+
+TEST(RaySample, GradientOfATiltedStackIsInPatientSpace) {
+    // 5 × 4 × 4 voxels in an oblique, sheared stack of anisotropic voxels; the value
+    // 3 x + 5 y − 2 z + 40 is linear in the lattice, so every difference (central or
+    // one-sided) and the cubic are exact. The patient gradient g then changes the value
+    // by 3 along a column step, 5 along a row step and −2 along a slice step.
+    const DICOMVector alongRow{0.6, 0.8, 0}, alongColumn{-0.48, 0.36, 0.8};
+    const DICOMVector columnStep = alongRow * 0.7, rowStep = alongColumn * 1.1;
+    const DICOMVector sliceStep = alongRow.cross(alongColumn) * 2.6 + alongRow * 0.3;
+    const DICOMVolume volume =
+        stackVolume({5, 4, 4, "0.6\\0.8\\0\\-0.48\\0.36\\0.8", "1.1\\0.7", {12, -7, 3}, sliceStep},
+                    [](int x, int y, int z) { return static_cast<float>(3 * x + 5 * y - 2 * z + 40); });
+    DICOMWindow exact{50, 100};
+    exact.linearExact = true;
+    DICOMWindow sigmoid{45, 30};
+    sigmoid.sigmoid = true;
+    const DICOMWindow windows[] = {exact, {50, 101}, sigmoid};
+    const DICOMVector voxels[] = {{1.5, 2.25, 1.75}, {3.3, 0.6, 2.9},  {0, 0, 0},
+                                  {4, 3, 3},         {2.2, 1, 0.4},    {-1, 5, 7} /* clamped to (0, 3, 3) */};
+    for (const DICOMVector voxel : voxels)
+        for (const DICOMWindow& window : windows)
+            for (const bool smooth : {false, true}) {
+                SCOPED_TRACE(fmt::format("{}, {}, {} smooth {} window {}", voxel.x, voxel.y, voxel.z, smooth,
+                                         window.width));
+                const auto sample = raySample(volume, voxel, smooth, window, 0);
+                ASSERT_TRUE(sample);
+                const double x = std::clamp(voxel.x, 0.0, 4.0), y = std::clamp(voxel.y, 0.0, 3.0),
+                             z = std::clamp(voxel.z, 0.0, 3.0);
+                // The value reaches the window as a float: allow its last bit.
+                EXPECT_NEAR(sample->value, window.normalized(static_cast<float>(3 * x + 5 * y - 2 * z + 40)), 1e-6);
+                EXPECT_NEAR(sample->gradient.dot(columnStep), 3, 1e-9);
+                EXPECT_NEAR(sample->gradient.dot(rowStep), 5, 1e-9);
+                EXPECT_NEAR(sample->gradient.dot(sliceStep), -2, 1e-9);
+            }
 }
 
 TEST(RaySample, CubicOnlyWhenSlicesAreFarApart) {
