@@ -75,8 +75,9 @@ float slabValue(const VoxelGrid& grid, DICOMProjection projection, DICOMVector p
 
 /// The voxel coordinates of the pixels, x + (width × y), as the affine map
 /// start + perRow·y + perColumn·x evaluated per axis, with each axis's grid taps: taps
-/// of an axis along which rows do not move are computed once for the whole image, taps
-/// of an axis along which a row does not move once per row, the others per pixel.
+/// of an axis along which a row moves but rows do not are computed once for the whole
+/// image, the tap of an axis along which a row does not move once per row (one tap for
+/// its pixels), the others per pixel.
 /// Either way every tap is that of the coordinate the pixel's own evaluation gives (up
 /// to the sign of a zero, which samples alike).
 class PixelTaps {
@@ -90,7 +91,8 @@ public:
         const size_t columns = static_cast<size_t>(sizes_[0]);
         strides_ = {1, columns, columns * static_cast<size_t>(sizes_[1])};
         for (int axis = 0; axis < 3; ++axis) {
-            if (perRow_[axis] != 0) continue;
+            // An axis fixed for the whole image is one a row does not move along either.
+            if (perRow_[axis] != 0 || perColumn_[axis] == 0) continue;
             imageTaps_[axis].resize(static_cast<size_t>(width));
             for (int x = 0; x < width; ++x) imageTaps_[axis][static_cast<size_t>(x)] = tap(axis, x, 0);
         }
@@ -134,6 +136,79 @@ private:
     int width_;
     std::array<std::vector<VoxelAxisTap>, 3> imageTaps_;
 };
+
+/// One row whose y and z taps are the same for every pixel: the blends along y and z
+/// are chosen once for the row (an end reads only its own voxels), those along x per pixel.
+/// Bit for bit blendVoxelTaps at each pixel.
+template <VoxelBlend alongY, VoxelBlend alongZ>
+void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
+                    const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+    const float* const base = data + ty.lower + tz.lower;
+    const size_t yUpper = ty.upper, zUpper = tz.upper;
+    const double fy = ty.fraction, fz = tz.fraction;
+    constexpr bool twoRows = alongY == VoxelBlend::mixed || alongZ == VoxelBlend::mixed;
+    for (size_t x = 0; x < count; ++x) {
+        const VoxelAxisTap& t = tx[x * advance];
+        if (!t.inside) {
+            line[x] = missing;
+            continue;
+        }
+        const float* const p = base + t.lower;
+        if (twoRows && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed) {
+            // Voxel and neighbour are adjacent: the rows blended along y or z go in the two
+            // lanes of one pair, blended along x together.
+            double value;
+            if constexpr (alongY == VoxelBlend::mixed && alongZ == VoxelBlend::mixed) {
+                const VoxelPair near = blendTwoRowsAlongX(p, p + yUpper, t.fraction);
+                const VoxelPair far = blendTwoRowsAlongX(p + zUpper, p + zUpper + yUpper, t.fraction);
+                const VoxelPair lower = __builtin_shufflevector(near, far, 0, 2);
+                const VoxelPair upper = __builtin_shufflevector(near, far, 1, 3);
+                value = blendLanes(lower + fy * (upper - lower), fz);
+            } else if constexpr (alongY == VoxelBlend::mixed) {
+                const float* const q = alongZ == VoxelBlend::lower ? p : p + zUpper;
+                value = blendLanes(blendTwoRowsAlongX(q, q + yUpper, t.fraction), fy);
+            } else {
+                const float* const q = alongY == VoxelBlend::lower ? p : p + yUpper;
+                value = blendLanes(blendTwoRowsAlongX(q, q + zUpper, t.fraction), fz);
+            }
+            const float result = static_cast<float>(value);
+            line[x] = std::isfinite(result) ? result : missing;
+            continue;
+        }
+        const auto blendX = [&](const float* q) { return blendVoxels(t.fraction, q[0], q[t.upper]); };
+        const auto blendY = [&](const float* q) {
+            return blendKnownVoxels<alongY>(fy, [&] { return blendX(q); }, [&] { return blendX(q + yUpper); });
+        };
+        const float result =
+            static_cast<float>(blendKnownVoxels<alongZ>(fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
+        line[x] = std::isfinite(result) ? result : missing;
+    }
+}
+
+template <VoxelBlend alongY>
+void blendRowAlongX(VoxelBlend alongZ, float* line, size_t count, const float* data, const VoxelAxisTap* tx,
+                    size_t advance, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+    switch (alongZ) {
+    case VoxelBlend::lower: return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, ty, tz);
+    case VoxelBlend::upper: return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, ty, tz);
+    case VoxelBlend::mixed: return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, ty, tz);
+    }
+}
+
+/// A row along a row of voxels (y and z taps shared by its pixels).
+void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
+                    const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+    if (!(ty.inside && tz.inside)) {
+        std::fill(line, line + count, missing);
+        return;
+    }
+    const VoxelBlend alongZ = voxelBlend(tz.fraction);
+    switch (voxelBlend(ty.fraction)) {
+    case VoxelBlend::lower: return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, ty, tz);
+    case VoxelBlend::upper: return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, ty, tz);
+    case VoxelBlend::mixed: return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, ty, tz);
+    }
+}
 
 }  // namespace
 
@@ -185,7 +260,7 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             const auto [ax, ay, az] = taps.advance;
             const size_t count = static_cast<size_t>(width);
             if (ay == 0 && az == 0) {  // along a row of voxels: the hardware fetches ahead by itself
-                for (size_t x = 0; x < count; ++x) line[x] = blendVoxelTaps(grid.data, tx[x * ax], ty[0], tz[0]);
+                blendRowAlongX(line, count, grid.data, tx, ax, ty[0], tz[0]);
                 return;
             }
             // Across rows or planes of voxels, the voxels of a pixel a few ahead are fetched

@@ -4,7 +4,12 @@
 // function; both give the same value bit for bit.
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dicom/dicom_vector.h"
 
@@ -25,6 +30,52 @@ inline constexpr double kVoxelGridTolerance = 0.0000001;
     const double end = t <= kVoxelGridTolerance ? a : b;
     return t <= kVoxelGridTolerance || t >= 1 - kVoxelGridTolerance ? end : mixed;
 }
+
+/// Which of blendVoxels's results a fraction gives: a, b, or the mix of the two.
+enum class VoxelBlend { lower, upper, mixed };
+
+inline VoxelBlend voxelBlend(double t) {
+    if (t <= kVoxelGridTolerance) return VoxelBlend::lower;
+    return t >= 1 - kVoxelGridTolerance ? VoxelBlend::upper : VoxelBlend::mixed;
+}
+
+/// blendVoxels(t, lower(), upper()) for a t whose VoxelBlend is `blend`: an end reads
+/// only its own sample, the mix skips the tests at the ends.
+template <VoxelBlend blend, class Lower, class Upper>
+[[gnu::always_inline]] inline double blendKnownVoxels(double t, Lower lower, Upper upper) {
+    if constexpr (blend == VoxelBlend::lower) return lower();
+    else if constexpr (blend == VoxelBlend::upper) return upper();
+    else {
+        const double a = lower();
+        return a + t * (upper() - a);
+    }
+}
+
+/// Two doubles side by side, blended lane by lane with the same IEEE operations as one.
+using VoxelPair = double __attribute__((vector_size(16)));
+
+/// {x blend of row a, x blend of row b} at voxels a[0], a[1] and b[0], b[1], for a
+/// fraction strictly between the ends (the mix); lane for lane blendVoxels's value.
+[[gnu::always_inline]] inline VoxelPair blendTwoRowsAlongX(const float* a, const float* b, double t) {
+#if defined(__SSE2__)
+    // One load and one conversion per row; the generic form below takes four of each at -O2.
+    const auto widen = [](const float* p) {
+        return static_cast<VoxelPair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
+    };
+    const VoxelPair da = widen(a), db = widen(b);
+#else
+    using FloatPair = float __attribute__((vector_size(8)));
+    FloatPair fa, fb;
+    std::memcpy(&fa, a, sizeof fa);
+    std::memcpy(&fb, b, sizeof fb);
+    const VoxelPair da = __builtin_convertvector(fa, VoxelPair), db = __builtin_convertvector(fb, VoxelPair);
+#endif
+    const VoxelPair lower = __builtin_shufflevector(da, db, 0, 2), upper = __builtin_shufflevector(da, db, 1, 3);
+    return lower + t * (upper - lower);
+}
+
+/// The mix of the two lanes, lane 0 + t·(lane 1 − lane 0).
+[[gnu::always_inline]] inline double blendLanes(VoxelPair v, double t) { return v[0] + t * (v[1] - v[0]); }
 
 /// Where one continuous voxel coordinate falls along one axis of the grid.
 struct VoxelAxisTap {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "volume/dicom_plane.h"
@@ -44,6 +45,29 @@ DICOMVector voxelStep(const DICOMVolume& volume, DICOMVector d) {
     return {volume.inverseX.dot(d), volume.inverseY.dot(d), volume.inverseZ.dot(d)};
 }
 
+/// Compares every pixel's bits with the volume's sample at the pixel's voxel; returns how
+/// many pixels have a value.
+int expectPixelsAreSamples(const DICOMVolume& volume, const DICOMReslice& r, const std::string& label) {
+    const DICOMVector start = volume.voxel(r.origin);
+    const DICOMVector perColumn = voxelStep(volume, r.u * r.step);
+    const DICOMVector perRow = voxelStep(volume, r.v * r.step);
+    int valid = 0;
+    for (int y = 0; y < r.image.height; ++y) {
+        const DICOMVector rowStart = start + perRow * y;
+        for (int x = 0; x < r.image.width; ++x) {
+            const float expected =
+                volume.interpolate(rowStart + perColumn * x).value_or(std::numeric_limits<float>::quiet_NaN());
+            const float actual =
+                (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) + static_cast<size_t>(x)];
+            valid += std::isfinite(expected) ? 1 : 0;
+            if (std::isnan(expected)) EXPECT_TRUE(std::isnan(actual)) << label << " pixel " << x << ", " << y;
+            else EXPECT_EQ(std::bit_cast<uint32_t>(actual), std::bit_cast<uint32_t>(expected))
+                     << label << " pixel " << x << ", " << y;
+        }
+    }
+    return valid;
+}
+
 }  // namespace
 
 TEST(ResliceSamplingTest, EveryPixelIsTheVolumeSampleAtItsVoxel) {
@@ -58,26 +82,43 @@ TEST(ResliceSamplingTest, EveryPixelIsTheVolumeSampleAtItsVoxel) {
             const DICOMVector crosshair = volume.center() + DICOMVector(offset, -offset, offset);
             const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, c.yaw, c.pitch,
                                            c.resolution);
-            const DICOMVector start = volume.voxel(r.origin);
-            const DICOMVector perColumn = voxelStep(volume, r.u * r.step);
-            const DICOMVector perRow = voxelStep(volume, r.v * r.step);
-            int valid = 0;
-            for (int y = 0; y < r.image.height; ++y) {
-                const DICOMVector rowStart = start + perRow * y;
-                for (int x = 0; x < r.image.width; ++x) {
-                    const float expected = volume.interpolate(rowStart + perColumn * x)
-                                               .value_or(std::numeric_limits<float>::quiet_NaN());
-                    const float actual =
-                        (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) +
-                                          static_cast<size_t>(x)];
-                    valid += std::isfinite(expected) ? 1 : 0;
-                    if (std::isnan(expected)) EXPECT_TRUE(std::isnan(actual));
-                    else EXPECT_EQ(std::bit_cast<uint32_t>(actual), std::bit_cast<uint32_t>(expected))
-                             << "plane " << static_cast<int>(c.plane) << " yaw " << c.yaw << " pitch " << c.pitch
-                             << " resolution " << c.resolution << " pixel " << x << ", " << y;
-                }
-            }
+            const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " yaw " +
+                                      std::to_string(c.yaw) + " pitch " + std::to_string(c.pitch) + " resolution " +
+                                      std::to_string(c.resolution);
+            const int valid = expectPixelsAreSamples(volume, r, label);
             EXPECT_GT(valid, 0) << "the plane misses the volume";
         }
+    }
+}
+
+// Straight planes whose rows lie on a plane or a row of voxels, or within 1e-7 voxel of
+// one on either side: the blend along that axis takes one end and never reads the other,
+// which must still give the sample's bits (the hole and the last slice and row included).
+TEST(ResliceSamplingTest, PlanesOnAndBesideVoxelLatticeAreTheSamples) {
+    const DICOMVolume volume = holedVolume();
+    struct LatticeCase {
+        DICOMPlane plane;
+        int axis;       // the voxel axis the crosshair is placed on: 1 rows, 2 slices
+        double voxel;   // its voxel coordinate
+        int resolution;
+    };
+    const LatticeCase cases[] = {
+        {DICOMPlane::axial, 2, 1, 7},          {DICOMPlane::axial, 2, 1 + 3e-8, 7},
+        {DICOMPlane::axial, 2, 2 - 3e-8, 7},   {DICOMPlane::axial, 2, 5, 7},
+        {DICOMPlane::axial, 2, 1, 5},          {DICOMPlane::axial, 2, 2.5, 9},
+        {DICOMPlane::coronal, 1, 2, 11},       {DICOMPlane::coronal, 1, 2 + 3e-8, 6},
+        {DICOMPlane::coronal, 1, 3 - 3e-8, 11}, {DICOMPlane::coronal, 1, 4, 6},
+        {DICOMPlane::coronal, 1, 0.5, 11},
+    };
+    for (const LatticeCase& c : cases) {
+        const DICOMVector centre = volume.voxel(volume.center());
+        DICOMVector voxel = centre;
+        (c.axis == 1 ? voxel.y : voxel.z) = c.voxel;
+        const DICOMVector crosshair = volume.origin + volume.xStep * voxel.x + volume.yStep * voxel.y +
+                                      volume.zStep * voxel.z;
+        const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution);
+        const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " at voxel " +
+                                  std::to_string(c.voxel) + " resolution " + std::to_string(c.resolution);
+        EXPECT_GT(expectPixelsAreSamples(volume, r, label), 0) << label;
     }
 }
