@@ -93,6 +93,14 @@ int clampedInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }
 
+// An attribute read as an integer, clamped to int (never wrapped); 0 when absent or
+// not an integer.
+int integerOrZero(const DICOMDocument& document, std::string_view key) {
+    const auto text = document.tag(key);
+    const auto value = text ? parseDICOMInteger(*text) : std::nullopt;
+    return value ? clampedInt(*value) : 0;
+}
+
 }  // namespace
 
 DICOMDocument DICOMDocument::read(const std::filesystem::path& file) {
@@ -137,17 +145,9 @@ std::optional<std::string_view> DICOMDocument::tag(std::string_view key) const {
     return std::string_view(found->second);
 }
 
-int DICOMDocument::rows() const {
-    const auto text = tag("00280010");
-    const auto value = text ? parseDICOMInteger(*text) : std::nullopt;
-    return value ? clampedInt(*value) : 0;
-}
+int DICOMDocument::rows() const { return integerOrZero(*this, "00280010"); }
 
-int DICOMDocument::columns() const {
-    const auto text = tag("00280011");
-    const auto value = text ? parseDICOMInteger(*text) : std::nullopt;
-    return value ? clampedInt(*value) : 0;
-}
+int DICOMDocument::columns() const { return integerOrZero(*this, "00280011"); }
 
 int DICOMDocument::frameCount() const {
     const auto text = tag("00280008");
