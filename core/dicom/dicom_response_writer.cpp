@@ -12,6 +12,7 @@
 #include "dicom/response_file.h"
 #include "dicom/response_limits.h"
 #include "dicom/response_writer_messages.h"
+#include "support/private_files.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ DICOMResponseWriter::DICOMResponseWriter(std::string_view contentType, std::file
     s.phase = Phase::preamble;
     s.delimiter = "\r\n--" + *boundary;
     s.buffer = crlf;  // a boundary line at the very start is found like any later one
-    createPrivateFolder(s.output);
+    createPrivateFolder(s.output, "cannot create folder");
 }
 
 DICOMResponseWriter::~DICOMResponseWriter() = default;

@@ -5,10 +5,10 @@
 #include "dicom/download_delegate.h"
 #include "dicom/url_policy.h"
 #include "support/cancelled.h"
+#include "support/private_files.h"
 #include "support/uuid.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,10 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto resourceTimeLimit = std::chrono::seconds(7200);
-
-fs::filesystem_error fileError(const char* what, const fs::path& path) {
-    return fs::filesystem_error(what, path, std::error_code(errno, std::system_category()));
-}
 
 /// Deletes the staging folder on every way out; a failure to delete is ignored.
 struct StagingFolder {
@@ -74,7 +70,7 @@ void DICOMURLDownload::fetch(std::string_view url, const fs::path& destination, 
 
     const fs::path parent = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
     const StagingFolder staging{parent / (".dicom-" + randomUUIDText())};
-    if (mkdir(staging.path.c_str(), 0700) != 0) throw fileError("mkdir", staging.path);
+    createPrivateFolder(staging.path, "mkdir");
     const fs::path payload = staging.path / "payload";
 
     CurlTransfer transfer;

@@ -1,11 +1,11 @@
 #include "dicom/response_file.h"
 
+#include "support/private_files.h"
+
 #include <cerrno>
 #include <system_error>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,8 +17,7 @@ namespace {
 }  // namespace
 
 ResponseFile::ResponseFile(const std::filesystem::path& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd_ < 0) throwFileError("cannot create file", path, errno);
+    fd_ = openPrivateFile(path, "cannot create file");
 }
 
 ResponseFile::ResponseFile(ResponseFile&& other) noexcept
@@ -43,8 +42,4 @@ void ResponseFile::close() {
     // Linux releases the descriptor even when close reports an error, so it is never retried.
     const int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0) throwFileError("cannot close file", path_, errno);
-}
-
-void createPrivateFolder(const std::filesystem::path& path) {
-    if (::mkdir(path.c_str(), 0700) != 0) throwFileError("cannot create folder", path, errno);
 }

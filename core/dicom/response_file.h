@@ -1,5 +1,5 @@
 #pragma once
-// The files and folders a download body writer creates: private from the start, never
+// The files a download body writer creates: private from the start, never
 // an existing name, never through a symbolic link. Errors are
 // std::filesystem::filesystem_error with the system's error code.
 #include <cstdint>
@@ -25,6 +25,3 @@ private:
     std::filesystem::path path_;
     int fd_ = -1;
 };
-
-/// Creates one folder with permissions 0700; its parent must exist.
-void createPrivateFolder(const std::filesystem::path& path);
