@@ -1,5 +1,7 @@
 #include "dicom/curl_transfer.h"
 
+#include "dicom/header_text.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -15,20 +17,6 @@ constexpr long receiveBufferBytes = 512 * 1024;
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
 }
 
 void addValue(std::optional<std::string>& field, std::string_view value) {
@@ -59,13 +47,13 @@ struct CurlTransfer::Callbacks {
         if (line.starts_with(' ') || line.starts_with('\t')) return;  // folded continuation
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) return;
-        const std::string_view name = trimmed(line.substr(0, colon));
-        const std::string_view value = trimmed(line.substr(colon + 1));
-        if (sameName(name, "Content-Type")) {
+        const std::string_view name = trimmedHeaderText(line.substr(0, colon), headerLineBlanks);
+        const std::string_view value = trimmedHeaderText(line.substr(colon + 1), headerLineBlanks);
+        if (sameHeaderText(name, "Content-Type")) {
             addValue(contentType, value);
-        } else if (sameName(name, "Content-Encoding")) {
+        } else if (sameHeaderText(name, "Content-Encoding")) {
             addValue(head.contentEncoding, value);
-        } else if (sameName(name, "Location") && !head.location) {
+        } else if (sameHeaderText(name, "Location") && !head.location) {
             head.location = std::string(value);
         }
     }
@@ -87,7 +75,7 @@ struct CurlTransfer::Callbacks {
     static size_t onHeader(char* data, size_t size, size_t count, void* context) {
         auto& self = *static_cast<Callbacks*>(context);
         const std::string_view line(data, size * count);
-        if (trimmed(line).empty() && !self.headDecided) {
+        if (trimmedHeaderText(line, headerLineBlanks).empty() && !self.headDecided) {
             return self.headEnded() ? size * count : 0;
         }
         self.headerLine(line);

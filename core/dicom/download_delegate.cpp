@@ -1,6 +1,7 @@
 #include "dicom/download_delegate.h"
 
 #include "dicom/dicom_error.h"
+#include "dicom/header_text.h"
 #include "support/cancelled.h"
 
 #include <string>
@@ -21,11 +22,7 @@ bool redirectStatus(long status) {
 
 bool identityEncoding(const std::optional<std::string>& encoding) {
     if (!encoding) return true;
-    std::string lower = *encoding;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return lower == "identity";
+    return sameHeaderText(*encoding, "identity");
 }
 
 }  // namespace
