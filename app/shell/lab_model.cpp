@@ -1,0 +1,158 @@
+#include "shell/lab_model.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+#include "shell/lab_content.h"
+#include "shell/launch_arguments.h"
+#include "shell/start_failure.h"
+#include "simulator/complication.h"
+#include "simulator/curriculum.h"
+#include "simulator/data_coding.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+
+namespace {
+
+std::optional<ResourceBundle>& installedResources() {
+    static std::optional<ResourceBundle> bundle;
+    return bundle;
+}
+
+std::unique_ptr<QSettings> userPreferences() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("org.varnholt.Lantrel"), QStringLiteral("preferences"));
+}
+
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+ResourceBundle LabModel::resources() {
+    if (installedResources()) return *installedResources();
+    if (auto bundle = locateResourceBundle(QCoreApplication::applicationDirPath())) return *bundle;
+    reportMissingResourceBundle(StartFailureOutlets{});
+    std::exit(1);
+}
+
+void LabModel::useResources(std::optional<ResourceBundle> bundle) { installedResources() = std::move(bundle); }
+
+LabModel::LabModel() : LabModel(QCoreApplication::arguments(), userPreferences()) {}
+
+LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences)
+    : preferences_(std::move(preferences)),
+      cabinet_(std::make_unique<CabinetWorkspace>()),
+      media_(std::make_unique<OperativeMediaController>()),
+      assistant_(std::make_unique<CorvasseAssistant>()),
+      patients_(std::make_unique<PatientWorkspace>()) {
+    readStoredBookmarks();
+    loadContent();
+    scheduler_ = loadEventModel(resources());
+    applyLaunchArguments(arguments);
+}
+
+LabModel::~LabModel() = default;
+
+AtlasWorkspace& LabModel::atlas() {
+    if (!atlas_) atlas_ = std::make_unique<AtlasWorkspace>();
+    return *atlas_;
+}
+
+DiagnosisWorkspace& LabModel::diagnoses() {
+    if (!diagnoses_) diagnoses_ = std::make_unique<DiagnosisWorkspace>();
+    return *diagnoses_;
+}
+
+DICOMWorkspace& LabModel::dicom() {
+    if (!dicom_) dicom_ = std::make_unique<DICOMWorkspace>();
+    return *dicom_;
+}
+
+void LabModel::readStoredBookmarks() {
+    const QByteArray stored = preferences_->value(QLatin1String(kVideoBookmarksKey)).toByteArray();
+    if (stored.isEmpty()) return;
+    try {
+        setBookmarks(decodeBookmarksFromPreferences(std::string_view(stored.constData(), stored.size())));
+    } catch (const DataDecodingError&) {
+        // An unreadable list counts as no list; the next save replaces it.
+    }
+}
+
+void LabModel::loadContent() {
+    LabContent content = loadLabContent(resources());
+    assign(sources_, std::move(content.sources), &LabModel::sourcesChanged);
+    assign(modules_, std::move(content.modules), &LabModel::modulesChanged);
+    assign(contentError_, std::move(content.error), &LabModel::contentErrorChanged);
+}
+
+void LabModel::applyLaunchArguments(const QStringList& arguments) {
+    if (hasLaunchOption(arguments, QStringLiteral("--show-field"))) {
+        changeSession([](TrainingSession& session) {
+            for (int step = 0; step < 7; ++step) {
+                const TrainingStage& stage = session.current();
+                session.selectedTool = stage.tool;
+                session.microscope = true;
+                session.contact(stage.target, stage.position, true);
+                session.advance();
+            }
+            session.selectedTool = SurgicalTool::probe;
+        });
+        setStatus(text(session_.current().task));
+    }
+    if (const auto value = launchOptionValue(arguments, QStringLiteral("--section")))
+        if (const auto section = sectionForLaunchValue(*value)) setSection(*section);
+    if (const auto value = launchOptionValue(arguments, QStringLiteral("--qa-event")))
+        if (const auto event = complicationNamed(value->toStdString())) {
+            changeSession([&](TrainingSession& session) { session.inject(*event); });
+            setShowInstructor(true);
+            setStatus(text(explanation(*event)));
+        }
+}
+
+void LabModel::setBookmarks(std::vector<VideoBookmark> bookmarks) {
+    // Bookmarks have no equality of their own; every new list is a change.
+    bookmarks_ = std::move(bookmarks);
+    emit bookmarksChanged();
+}
+
+void LabModel::setImagingFormat(const QString& format) { assign(imagingFormat_, format, &LabModel::imagingFormatChanged); }
+void LabModel::setHandsOn(bool handsOn) { assign(handsOn_, handsOn, &LabModel::handsOnChanged); }
+void LabModel::setOpenFileRequested(bool requested) {
+    assign(openFileRequested_, requested, &LabModel::openFileRequestedChanged);
+}
+void LabModel::setExportRequested(bool requested) {
+    assign(exportRequested_, requested, &LabModel::exportRequestedChanged);
+}
+void LabModel::setSection(LabSection section) { assign(section_, section, &LabModel::sectionChanged); }
+void LabModel::setSession(TrainingSession session) { assign(session_, std::move(session), &LabModel::sessionChanged); }
+void LabModel::setZoom(double zoom) { assign(zoom_, zoom, &LabModel::zoomChanged); }
+void LabModel::setLight(double light) { assign(light_, light, &LabModel::lightChanged); }
+void LabModel::setFocusX(double focusX) { assign(focusX_, focusX, &LabModel::focusXChanged); }
+void LabModel::setFocusY(double focusY) { assign(focusY_, focusY, &LabModel::focusYChanged); }
+void LabModel::setShowLabels(bool show) { assign(showLabels_, show, &LabModel::showLabelsChanged); }
+void LabModel::setShowInstructor(bool show) { assign(showInstructor_, show, &LabModel::showInstructorChanged); }
+void LabModel::setVolume(std::shared_ptr<const NiftiVolume> volume) {
+    volume_ = std::move(volume);
+    emit volumeChanged();
+}
+void LabModel::setVolumeError(const std::optional<QString>& error) {
+    assign(volumeError_, error, &LabModel::volumeErrorChanged);
+}
+void LabModel::setVolumeProvenance(const QString& provenance) {
+    assign(volumeProvenance_, provenance, &LabModel::volumeProvenanceChanged);
+}
+void LabModel::setImportingVolume(bool importing) {
+    assign(importingVolume_, importing, &LabModel::importingVolumeChanged);
+}
+void LabModel::setModelLoadError(const std::optional<QString>& error) {
+    assign(modelLoadError_, error, &LabModel::modelLoadErrorChanged);
+}
+void LabModel::setTrackingStatus(const QString& status) {
+    assign(trackingStatus_, status, &LabModel::trackingStatusChanged);
+}
+void LabModel::setSelectedModule(const QString& id) { assign(selectedModule_, id, &LabModel::selectedModuleChanged); }
+void LabModel::setStatus(const QString& status) { assign(status_, status, &LabModel::statusChanged); }
+
+}  // namespace varnholt

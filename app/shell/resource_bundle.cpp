@@ -1,0 +1,38 @@
+#include "shell/resource_bundle.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace varnholt {
+
+namespace {
+
+bool isSafeNamePart(QStringView part) {
+    return !part.isEmpty() && !part.contains(u'/') && !part.contains(u"..") && !part.contains(QChar(0));
+}
+
+std::optional<ResourceBundle> bundleAt(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) return std::nullopt;
+    return ResourceBundle(QDir::cleanPath(folder));
+}
+
+}  // namespace
+
+ResourceBundle::ResourceBundle(QString folder) : folder_(std::move(folder)) {}
+
+std::optional<QString> ResourceBundle::path(QStringView name, QStringView extension) const {
+    if (!isSafeNamePart(name) || !isSafeNamePart(extension)) return std::nullopt;
+    const QString candidate = folder_ + u'/' + name.toString() + u'.' + extension.toString();
+    const QFileInfo info(candidate);
+    if (!info.isFile()) return std::nullopt;  // follows links; folders, sockets, devices refused
+    return candidate;
+}
+
+std::optional<ResourceBundle> locateResourceBundle(const QString& executableFolder) {
+    const QDir beside(executableFolder);
+    if (auto bundle = bundleAt(beside.filePath(QString::fromLatin1(kResourceBundleFolderName))))
+        return bundle;
+    return bundleAt(beside.filePath(QString::fromLatin1(kInstalledResourceFolder)));
+}
+
+}  // namespace varnholt

@@ -1,0 +1,104 @@
+#include "workspace/dicom_pixel_cache_core.h"
+
+#include <optional>
+
+#include "dicom/dicom_error.h"
+#include "support/cancelled.h"
+#include "support/file_url.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr const char* kMediaChanged = "Носитель изменился. Откройте исследование снова.";
+constexpr const char* kSOPInstanceUID = "00080018";
+
+DICOMDecoded decodeFile(const std::string& url) {
+    const std::optional<std::filesystem::path> path = filePath(url);
+    if (!path) throw DICOMError("Не удалось декодировать снимок: " + url);
+    return DICOMDecoded::read(*path);
+}
+
+}  // namespace
+
+DICOMPixelCacheCore::DICOMPixelCacheCore(std::int64_t limit) : limit_(limit) {}
+
+std::string DICOMPixelCacheCore::frameKey(const DICOMDocument& document, int frame) {
+    return document.url + "#" + std::to_string(frame) + "#" +
+           std::string(document.tag(kSOPInstanceUID).value_or(""));
+}
+
+std::int64_t DICOMPixelCacheCore::cost(const DICOMDecoded& decoded) {
+    return decoded.samples ? static_cast<std::int64_t>(decoded.samples->size()) * 4 : 0;
+}
+
+std::int64_t DICOMPixelCacheCore::cost(const DICOMImage& image) {
+    return image.values ? static_cast<std::int64_t>(image.values->size()) * 4 : 0;
+}
+
+DICOMImage DICOMPixelCacheCore::image(const DICOMDocument& document, int frame,
+                                      std::stop_token stop) {
+    throwIfStopped(stop);
+    const std::string key = frameKey(document, frame);
+    if (const auto stored = frames_.find(key); stored != frames_.end()) return stored->second;
+
+    // A copy (the samples are shared): storing the frame below may evict this very file.
+    const auto storedFile = values_.find(document.url);
+    const DICOMDecoded decoded =
+        storedFile != values_.end() ? storedFile->second : decodeFile(document.url);
+    throwIfStopped(stop);
+
+    // The file must still be the object the study listed, also when it came from memory:
+    // both without a SOP Instance UID, or both with the same one.
+    if (decoded.document.tag(kSOPInstanceUID) != document.tag(kSOPInstanceUID)) {
+        throw DICOMError(kMediaChanged);
+    }
+
+    if (document.frameCount() >= 2 && storedFile == values_.end() && reserve(cost(decoded))) {
+        values_.emplace(document.url, decoded);
+        order_.push_back(document.url);
+    }
+
+    DICOMImage image = decoded.image(frame);
+    throwIfStopped(stop);
+    if (reserve(cost(image))) {
+        frames_.emplace(key, image);
+        frameOrder_.push_back(key);
+    }
+    return image;
+}
+
+bool DICOMPixelCacheCore::reserve(std::int64_t n) {
+    if (n > limit_) return false;
+    while (bytes_ + n > limit_) {
+        if (!order_.empty()) {
+            const auto found = values_.find(order_.front());
+            order_.pop_front();
+            if (found != values_.end()) {
+                bytes_ -= cost(found->second);
+                values_.erase(found);
+            }
+        } else if (!frameOrder_.empty()) {
+            const auto found = frames_.find(frameOrder_.front());
+            frameOrder_.pop_front();
+            if (found != frames_.end()) {
+                bytes_ -= cost(found->second);
+                frames_.erase(found);
+            }
+        } else {
+            break;
+        }
+    }
+    bytes_ += n;
+    return true;
+}
+
+void DICOMPixelCacheCore::clear() {
+    values_.clear();
+    frames_.clear();
+    order_.clear();
+    frameOrder_.clear();
+    bytes_ = 0;
+}
+
+}  // namespace varnholt

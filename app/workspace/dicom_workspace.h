@@ -1,0 +1,656 @@
+#pragma once
+// The one model of the DICOM viewer screen: the loaded series, the panes and their layout,
+// view mode and mouse tools, synchronisation and the MPR crosshair, the volume with its
+// reslices and 3D image, cine, the status of openings, the doctor's contours with the
+// review session and the 3D field, the two image caches and the handles of its tasks.
+//
+// Confined to the UI thread. Every observed field is a property with a change signal;
+// its setter compares and a write of an equal value announces nothing. `series` and
+// `panes` announce every write, and so do the fields whose types have no equality
+// (`volume`, `reslices`, `fieldVolume`). Long work leaves the UI thread through
+// platform/tasks and the two caches and comes back to it; results are checked against
+// `studyGeneration`, `generation` or the pane's current frame before they are stored.
+//
+// The members are defined in several files, one job each; each group below names its file.
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "atlas/atlas_landmark.h"
+#include "dicom/dicom_image.h"
+#include "dicom/dicom_series.h"
+#include "dicom/dicom_vector.h"
+#include "platform/tasks/task_handle.h"
+#include "reconstruction/mri_contour_stack.h"
+#include "reconstruction/mri_finding.h"
+#include "support/uuid_value.h"
+#include "volume/dicom_plane.h"
+#include "volume/dicom_projection.h"
+#include "volume/dicom_reslice.h"
+#include "volume/dicom_volume.h"
+#include "workspace/dicom_cine_clock.h"
+#include "workspace/dicom_mouse_tool.h"
+#include "workspace/dicom_pane.h"
+#include "workspace/dicom_view_mode.h"
+#include "workspace/mri_review_session.h"
+
+class DICOMURLDownload;
+
+namespace varnholt {
+
+class DICOMPixelCache;
+class DICOMRasterCache;
+struct DICOMOpenPanelSettings;  // workspace/dicom_open_panel.h
+namespace platform {
+class MemoryPressureMonitor;
+}
+
+using DICOMPaneRef = std::shared_ptr<DICOMPane>;
+
+/// The frames a pane may show, lower ..< upper.
+struct DICOMFrameRange {
+    int lower = 0;
+    int upper = 0;
+    bool contains(int index) const { return index >= lower && index < upper; }
+    friend bool operator==(const DICOMFrameRange&, const DICOMFrameRange&) = default;
+};
+
+class DICOMWorkspace final : public QObject {
+    Q_OBJECT
+    // Study content and layout
+    Q_PROPERTY(std::vector<DICOMSeries> series READ series WRITE setSeries NOTIFY seriesChanged)
+    Q_PROPERTY(std::vector<varnholt::DICOMPaneRef> panes READ panes WRITE setPanes NOTIFY panesChanged)
+    Q_PROPERTY(int columns READ columns WRITE setColumns NOTIFY columnsChanged)
+    Q_PROPERTY(int rows READ rows WRITE setRows NOTIFY rowsChanged)
+    Q_PROPERTY(int lightbox READ lightbox WRITE setLightbox NOTIFY lightboxChanged)
+    Q_PROPERTY(int activePanel READ activePanel WRITE setActivePanel NOTIFY activePanelChanged)
+    Q_PROPERTY(bool maximized READ maximized WRITE setMaximized NOTIFY maximizedChanged)
+    Q_PROPERTY(varnholt::DICOMViewMode mode READ mode WRITE setMode NOTIFY modeChanged)
+    // Synchronisation, crosshair, the lesson's slice range
+    Q_PROPERTY(bool synchronize READ synchronize WRITE setSynchronize NOTIFY synchronizeChanged)
+    Q_PROPERTY(bool demoEdges READ demoEdges WRITE setDemoEdges NOTIFY demoEdgesChanged)
+    Q_PROPERTY(bool fullFramesOnly READ fullFramesOnly WRITE setFullFramesOnly NOTIFY fullFramesOnlyChanged)
+    Q_PROPERTY(int linkedCount READ linkedCount WRITE setLinkedCount NOTIFY linkedCountChanged)
+    // Screen switches and canvas counters
+    Q_PROPERTY(bool showReferences READ showReferences WRITE setShowReferences NOTIFY showReferencesChanged)
+    Q_PROPERTY(bool showOverlays READ showOverlays WRITE setShowOverlays NOTIFY showOverlaysChanged)
+    Q_PROPERTY(bool showSeries READ showSeries WRITE setShowSeries NOTIFY showSeriesChanged)
+    Q_PROPERTY(bool showToolbar READ showToolbar WRITE setShowToolbar NOTIFY showToolbarChanged)
+    Q_PROPERTY(int undoRevision READ undoRevision WRITE setUndoRevision NOTIFY undoRevisionChanged)
+    Q_PROPERTY(bool showInfo READ showInfo WRITE setShowInfo NOTIFY showInfoChanged)
+    Q_PROPERTY(bool showTags READ showTags WRITE setShowTags NOTIFY showTagsChanged)
+    Q_PROPERTY(bool showImportURL READ showImportURL WRITE setShowImportURL NOTIFY showImportURLChanged)
+    Q_PROPERTY(int measurementRevision READ measurementRevision WRITE setMeasurementRevision NOTIFY measurementRevisionChanged)
+    Q_PROPERTY(int imageRevision READ imageRevision WRITE setImageRevision NOTIFY imageRevisionChanged)
+    // Mouse tools
+    Q_PROPERTY(varnholt::DICOMMouseTool middleTool READ middleTool WRITE setMiddleTool NOTIFY middleToolChanged)
+    Q_PROPERTY(varnholt::DICOMMouseTool measureTool READ measureTool WRITE setMeasureTool NOTIFY measureToolChanged)
+    Q_PROPERTY(varnholt::DICOMMouseTool tool READ tool WRITE setTool NOTIFY toolChanged)
+    // Study identity
+    Q_PROPERTY(QUuid studyGeneration READ studyGeneration WRITE setStudyGeneration NOTIFY studyGenerationChanged)
+    // Volume, MPR and 3D
+    Q_PROPERTY(DICOMProjection projection READ projection WRITE setProjection NOTIFY projectionChanged)
+    Q_PROPERTY(double slab READ slab WRITE setSlab NOTIFY slabChanged)
+    Q_PROPERTY(double obliqueYaw READ obliqueYaw WRITE setObliqueYaw NOTIFY obliqueYawChanged)
+    Q_PROPERTY(double obliquePitch READ obliquePitch WRITE setObliquePitch NOTIFY obliquePitchChanged)
+    Q_PROPERTY(double volumeYaw READ volumeYaw WRITE setVolumeYaw NOTIFY volumeYawChanged)
+    Q_PROPERTY(double volumePitch READ volumePitch WRITE setVolumePitch NOTIFY volumePitchChanged)
+    Q_PROPERTY(double volumeThreshold READ volumeThreshold WRITE setVolumeThreshold NOTIFY volumeThresholdChanged)
+    Q_PROPERTY(double volumeOpacity READ volumeOpacity WRITE setVolumeOpacity NOTIFY volumeOpacityChanged)
+    // Opening, status and errors
+    Q_PROPERTY(QString remoteURL READ remoteURL WRITE setRemoteURL NOTIFY remoteURLChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool hasOpened READ hasOpened WRITE setHasOpened NOTIFY hasOpenedChanged)
+    Q_PROPERTY(bool rendering READ rendering WRITE setRendering NOTIFY renderingChanged)
+    Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
+    Q_PROPERTY(std::optional<QString> error READ error WRITE setError NOTIFY errorChanged)
+    Q_PROPERTY(std::optional<QString> volumeError READ volumeError WRITE setVolumeError NOTIFY volumeErrorChanged)
+    Q_PROPERTY(QString sourceLabel READ sourceLabel WRITE setSourceLabel NOTIFY sourceLabelChanged)
+    // Findings, review and the 3D field
+    Q_PROPERTY(bool fieldReviewRequested READ fieldReviewRequested WRITE setFieldReviewRequested NOTIFY fieldReviewRequestedChanged)
+    Q_PROPERTY(bool fieldRegistration READ fieldRegistration WRITE setFieldRegistration NOTIFY fieldRegistrationChanged)
+    Q_PROPERTY(bool fieldStudyFirst READ fieldStudyFirst WRITE setFieldStudyFirst NOTIFY fieldStudyFirstChanged)
+    Q_PROPERTY(bool showField READ showField WRITE setShowField NOTIFY showFieldChanged)
+    Q_PROPERTY(std::optional<QString> fieldError READ fieldError WRITE setFieldError NOTIFY fieldErrorChanged)
+    // Cine
+    Q_PROPERTY(bool cine READ cine WRITE setCine NOTIFY cineChanged)
+    Q_PROPERTY(double cineFPS READ cineFPS WRITE setCineFPS NOTIFY cineFPSChanged)
+    // Active pane (display state)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY activePaneDisplayChanged)
+    Q_PROPERTY(int rotation READ rotation WRITE setRotation NOTIFY activePaneDisplayChanged)
+    Q_PROPERTY(bool inverted READ inverted WRITE setInverted NOTIFY activePaneDisplayChanged)
+    Q_PROPERTY(bool flipHorizontal READ flipHorizontal WRITE setFlipHorizontal NOTIFY activePaneDisplayChanged)
+    Q_PROPERTY(bool flipVertical READ flipVertical WRITE setFlipVertical NOTIFY activePaneDisplayChanged)
+    Q_PROPERTY(int resetRevision READ resetRevision WRITE setResetRevision NOTIFY activePaneDisplayChanged)
+    Q_PROPERTY(bool loadingImage READ loadingImage NOTIFY activePaneDisplayChanged)
+
+public:
+    /// Shown under the viewer before anything was opened.
+    static inline const QString welcomeStatus =
+        QStringLiteral("Откройте DICOM-файлы, DICOMDIR или папку исследования.");
+    /// Budgets of the two caches.
+    static constexpr std::int64_t pixelCacheLimit = 75'497'472;   // 72 MiB
+    static constexpr std::int64_t rasterCacheLimit = 33'554'432;  // 32 MiB
+
+    /// Focus marker shown on the canvas after leaving the 3D field for MPR.
+    struct MRIReviewFocus {
+        MRIReviewItemID id;
+        QString region;
+        DICOMVector target;
+        friend bool operator==(const MRIReviewFocus&, const MRIReviewFocus&) = default;
+    };
+
+    /// Reads the system's power-saving state (true: render and play less).
+    using PowerState = std::function<bool()>;
+    /// Finds a shipped resource by name and extension ("SPIDER29-DICOM", "zip").
+    using ResourceLookup =
+        std::function<std::optional<std::filesystem::path>(std::string_view name, std::string_view extension)>;
+    /// Shows an open panel without blocking; calls `confirmed` with the chosen locations
+    /// in the panel's order, and not at all when the user cancels.
+    using OpenPanel = std::function<void(const DICOMOpenPanelSettings& settings,
+                                         std::function<void(std::vector<std::filesystem::path>)> confirmed)>;
+    /// The end of one run of the import pipeline: the study generation it committed, or
+    /// nothing when it failed, was cancelled or did not replace the study.
+    using ImportFinished = std::function<void(std::optional<QUuid> committed)>;
+
+    // ---- dicom_workspace.cpp: life cycle, fields, memory pressure, power state ----
+
+    /// A workspace in the default state: one empty pane, 1 x 1, mode 2D, the welcome
+    /// status, empty caches and a memory-pressure reaction.
+    DICOMWorkspace();
+    /// Deletes the study's temporary folders (a failed removal is ignored).
+    ~DICOMWorkspace() override;
+
+    /// Stops cine and then empties the pixel cache and the raster cache; panes, the volume
+    /// and the images already shown are kept. The memory-pressure monitor calls it.
+    void reactToMemoryPressure();
+    /// Empties the pixel cache, then the raster cache, on their own threads; `done` runs on
+    /// the UI thread afterwards (not at all when the workspace is gone by then).
+    void emptyCaches(std::function<void()> done = {});
+
+    /// True while the system saves power (read anew at every use).
+    bool savePower() const;
+    void setPowerState(PowerState state);
+
+    DICOMPixelCache& cache() { return *cache_; }
+    DICOMRasterCache& rasters() { return *rasters_; }
+    MRIReviewSession& mriReview() { return *mriReview_; }
+    const MRIReviewSession& mriReview() const { return *mriReview_; }
+
+    // Study content and layout
+    const std::vector<DICOMSeries>& series() const { return series_; }
+    void setSeries(std::vector<DICOMSeries> series);  // always announced
+    const std::vector<DICOMPaneRef>& panes() const { return panes_; }
+    void setPanes(std::vector<DICOMPaneRef> panes);   // always announced
+    int columns() const { return columns_; }
+    void setColumns(int columns);
+    int rows() const { return rows_; }
+    void setRows(int rows);
+    int lightbox() const { return lightbox_; }
+    void setLightbox(int side);
+    int activePanel() const { return activePanel_; }
+    /// A different value stops cine and, in the compare mode, synchronises the other panes
+    /// to the new active pane; the same value does nothing.
+    void setActivePanel(int index);
+    bool maximized() const { return maximized_; }
+    void setMaximized(bool maximized);
+    DICOMViewMode mode() const { return mode_; }
+    void setMode(DICOMViewMode mode);
+
+    // Synchronisation, crosshair and the lesson's slice range
+    bool synchronize() const { return synchronize_; }
+    void setSynchronize(bool synchronize);
+    bool demoEdges() const { return demoEdges_; }
+    void setDemoEdges(bool demoEdges);
+    bool fullFramesOnly() const { return fullFramesOnly_; }
+    /// Stores the flag. Moving the panes into the new frame range comes with the MPR and
+    /// 3D work; the writers here (the import's commit, showing an edge frame) need only
+    /// the stored flag.
+    void setFullFramesOnly(bool fullFramesOnly);
+    const std::map<DICOMPlane, DICOMVector>& individualCursors() const { return individualCursors_; }
+    void setIndividualCursors(std::map<DICOMPlane, DICOMVector> cursors);
+    const std::optional<DICOMVector>& referencePoint() const { return referencePoint_; }
+    void setReferencePoint(std::optional<DICOMVector> point);
+    int linkedCount() const { return linkedCount_; }
+    void setLinkedCount(int count);
+    const DICOMVector& crosshair() const { return crosshair_; }
+    void setCrosshair(DICOMVector crosshair);
+
+    // Screen switches and canvas counters
+    bool showReferences() const { return showReferences_; }
+    void setShowReferences(bool show);
+    bool showOverlays() const { return showOverlays_; }
+    void setShowOverlays(bool show);
+    bool showSeries() const { return showSeries_; }
+    void setShowSeries(bool show);
+    bool showToolbar() const { return showToolbar_; }
+    void setShowToolbar(bool show);
+    int undoRevision() const { return undoRevision_; }
+    void setUndoRevision(int revision);
+    bool showInfo() const { return showInfo_; }
+    void setShowInfo(bool show);
+    bool showTags() const { return showTags_; }
+    void setShowTags(bool show);
+    bool showImportURL() const { return showImportURL_; }
+    void setShowImportURL(bool show);
+    int measurementRevision() const { return measurementRevision_; }
+    void setMeasurementRevision(int revision);
+    int imageRevision() const { return imageRevision_; }
+    void setImageRevision(int revision);
+
+    // Mouse tools
+    DICOMMouseTool middleTool() const { return middleTool_; }
+    void setMiddleTool(DICOMMouseTool tool);
+    DICOMMouseTool measureTool() const { return measureTool_; }
+    void setMeasureTool(DICOMMouseTool tool);
+    DICOMMouseTool tool() const { return tool_; }
+    void setTool(DICOMMouseTool tool);
+
+    // Identities: the loaded study and the current volume
+    const QUuid& studyGeneration() const { return studyGeneration_; }
+    void setStudyGeneration(const QUuid& generation);
+    /// Upper-case, no braces: the form carried by drag payloads and raster keys.
+    QString studyGenerationText() const;
+    const QUuid& generation() const { return generation_; }  // not observed
+    void setGeneration(const QUuid& generation) { generation_ = generation; }
+
+    // Volume, MPR and 3D
+    const std::optional<DICOMVolume>& volume() const { return volume_; }
+    void setVolume(std::optional<DICOMVolume> volume);  // always announced
+    const std::map<DICOMPlane, DICOMReslice>& reslices() const { return reslices_; }
+    void setReslices(std::map<DICOMPlane, DICOMReslice> reslices);  // always announced
+    const std::optional<DICOMImage>& volumeImage() const { return volumeImage_; }
+    void setVolumeImage(std::optional<DICOMImage> image);
+    DICOMProjection projection() const { return projection_; }
+    void setProjection(DICOMProjection projection);
+    double slab() const { return slab_; }
+    void setSlab(double millimetres);
+    double obliqueYaw() const { return obliqueYaw_; }
+    void setObliqueYaw(double degrees);
+    double obliquePitch() const { return obliquePitch_; }
+    void setObliquePitch(double degrees);
+    double volumeYaw() const { return volumeYaw_; }
+    void setVolumeYaw(double radians);
+    double volumePitch() const { return volumePitch_; }
+    void setVolumePitch(double radians);
+    double volumeThreshold() const { return volumeThreshold_; }
+    void setVolumeThreshold(double threshold);
+    double volumeOpacity() const { return volumeOpacity_; }
+    void setVolumeOpacity(double opacity);
+
+    // Opening, status and errors
+    const QString& remoteURL() const { return remoteURL_; }
+    void setRemoteURL(const QString& url);
+    const QString& query() const { return query_; }
+    void setQuery(const QString& query);
+    bool busy() const { return busy_; }
+    void setBusy(bool busy);
+    bool hasOpened() const { return hasOpened_; }
+    void setHasOpened(bool opened);
+    bool rendering() const { return rendering_; }
+    void setRendering(bool rendering);
+    double progress() const { return progress_; }
+    void setProgress(double progress);
+    const QString& status() const { return status_; }
+    void setStatus(const QString& status);
+    const std::optional<QString>& error() const { return error_; }
+    void setError(std::optional<QString> error);
+    const std::optional<QString>& volumeError() const { return volumeError_; }
+    void setVolumeError(std::optional<QString> error);
+    const QString& sourceLabel() const { return sourceLabel_; }
+    void setSourceLabel(const QString& label);
+
+    // Findings, review and the 3D field
+    const std::vector<MRIFinding>& findings() const { return findings_; }
+    void setFindings(std::vector<MRIFinding> findings);
+    bool fieldReviewRequested() const { return fieldReviewRequested_; }
+    void setFieldReviewRequested(bool requested);
+    const std::optional<MRIReviewFocus>& reviewFocus() const { return reviewFocus_; }
+    void setReviewFocus(std::optional<MRIReviewFocus> focus);
+    const std::optional<MRIFinding>& selectedFinding() const { return selectedFinding_; }
+    void setSelectedFinding(std::optional<MRIFinding> finding);
+    const std::set<UUID>& groupedIDs() const { return groupedIDs_; }
+    void setGroupedIDs(std::set<UUID> ids);
+    const std::map<UUID, int>& sourceSlices() const { return sourceSlices_; }
+    void setSourceSlices(std::map<UUID, int> slices);
+    const std::optional<MRIContourStack>& fieldStack() const { return fieldStack_; }
+    void setFieldStack(std::optional<MRIContourStack> stack);
+    /// Atlas landmarks per series, keyed by DICOMSeries::id.
+    using LandmarkMap = std::map<AtlasLandmark, DICOMVector>;
+    const std::map<std::string, LandmarkMap>& seriesLandmarks() const { return seriesLandmarks_; }
+    void setSeriesLandmarks(std::map<std::string, LandmarkMap> landmarks);
+    bool fieldRegistration() const { return fieldRegistration_; }
+    void setFieldRegistration(bool registration);
+    bool fieldStudyFirst() const { return fieldStudyFirst_; }
+    void setFieldStudyFirst(bool studyFirst);
+    bool showField() const { return showField_; }
+    void setShowField(bool show);
+    const std::optional<DICOMVolume>& fieldVolume() const { return fieldVolume_; }
+    void setFieldVolume(std::optional<DICOMVolume> volume);  // always announced
+    const DICOMVector& fieldPoint() const { return fieldPoint_; }
+    void setFieldPoint(DICOMVector point);
+    const std::optional<QString>& fieldError() const { return fieldError_; }
+    void setFieldError(std::optional<QString> error);
+
+    // Cine
+    bool cine() const { return cine_; }
+    void setCine(bool cine);
+    double cineFPS() const { return cineFPS_; }
+    void setCineFPS(double framesPerSecond);  // stored exactly as written
+
+    // Running work and the study's resources (not observed)
+    platform::TaskHandle fieldTask, importTask, volumeTask, renderTask, cineTask;
+    /// The running study download; shared with the worker that runs it.
+    std::shared_ptr<DICOMURLDownload> download;
+    /// Folders and files the loaded study owns; deleted when it is closed or replaced.
+    std::vector<std::filesystem::path> temporary;
+
+    // ---- dicom_workspace_layout.cpp: panes and layout ----
+
+    /// All panes in the compare mode, else 1.
+    int panelCount() const;
+    /// In the compare mode the pane at `index` when it exists; otherwise the first pane.
+    DICOMPaneRef pane(int index) const;
+    /// The series shown by the first pane, when it is still loaded.
+    std::optional<DICOMSeries> selected() const;
+    /// Makes the pane active and toggles `maximized` (compare, MPR) or `showSeries` (2D, 3D).
+    void maximize(int index);
+    /// Shows a rows x columns comparison grid (each 1...4, only with a study loaded); 1 x 1
+    /// returns to 2D.
+    void layout(int rows, int columns);
+    /// Closes one pane of the comparison grid.
+    void closePane(int index);
+
+    // ---- dicom_workspace_modes.cpp: view modes and the volume state ----
+
+    /// The frames a pane may show: 2..<24 for a 26-frame pane of the lesson while
+    /// `demoEdges` and `fullFramesOnly` are set, else all of them.
+    DICOMFrameRange frameRange(const DICOMPane& pane) const;
+    void chooseMode(DICOMViewMode mode);
+    /// Drops the volume and everything derived from it and draws a new `generation`.
+    void resetVolume();
+    /// Asks for the volume of the first pane's series (the volume build comes with MPR).
+    void prepareVolume();
+    /// Asks for a new MPR or 3D image (nothing while no volume is loaded).
+    void render();
+    /// Closes the 3D field and drops everything it held.
+    void closeField();
+    /// Clears the previous synchronisation of the panes (moving them comes with
+    /// synchronisation).
+    void syncOther();
+
+    // ---- dicom_workspace_tools.cpp: mouse tools ----
+
+    /// Gives `tool` to mouse button `button` (2: middle, any other: primary); a measurement
+    /// tool also becomes `measureTool`.
+    void assign(DICOMMouseTool tool, int button);
+    /// The buttons that currently use `tool`.
+    std::set<int> mouseButtons(DICOMMouseTool tool) const;
+
+    // ---- dicom_workspace_display.cpp: display state of the active pane ----
+
+    double zoom() const;
+    void setZoom(double zoom);
+    int rotation() const;
+    void setRotation(int degrees);
+    bool inverted() const;
+    void setInverted(bool inverted);
+    bool flipHorizontal() const;
+    void setFlipHorizontal(bool flip);
+    bool flipVertical() const;
+    void setFlipVertical(bool flip);
+    int resetRevision() const;
+    void setResetRevision(int revision);
+    bool loadingImage() const;
+    /// The toolbar's quarter turns.
+    void turnRight();
+    void turnLeft();
+    /// Sets the active pane's window from a preset: "auto", "dicom", "soft", "bone",
+    /// "brain" or "lung"; nothing without an image or for another name. Re-renders in 3D.
+    void applyWindow(const QString& preset);
+    /// Zoom 1, rotation 0, no flips, no inversion, `resetRevision` + 1 on the active pane.
+    void resetView();
+    /// The image of the active view: the 3D image, the active plane's reslice, or the
+    /// active pane's image.
+    std::optional<DICOMImage> activeImage() const;
+    /// The canvas commands carried by counters.
+    void clearMeasurements();
+    void undoMeasurement();
+
+    // ---- dicom_workspace_loading.cpp: pane image loading ----
+
+    /// Starts loading the pane's current frame (nothing without one).
+    void load(const DICOMPaneRef& pane);
+    /// The point moved along the volume's slice axis into the lesson's full slices.
+    DICOMVector withinCoverage(DICOMVector point) const;
+
+    // ---- dicom_workspace_navigation.cpp: frame navigation and cine ----
+
+    void setActiveFrame(int index);
+    void stepActive(int step);
+    void stepSeries(int step);
+    void toggleCine();
+    void stopCine();
+    /// Stops cine and empties both caches.
+    void pausePlayback();
+    /// The clock the cine loop sleeps on (a precise QTimer unless a test gives another).
+    void setCineClock(DICOMCineClock clock);
+
+    // ---- dicom_workspace_selection.cpp: selection, filter, drag and drop ----
+
+    void selectForPanel(const std::string& seriesID, std::optional<int> panel, std::optional<int> frame);
+    QString dragToken(const std::string& seriesID, std::optional<int> frame) const;
+    bool acceptDrop(const QString& payload, int panel);
+    std::vector<std::string> studies() const;
+    std::vector<DICOMSeries> filteredSeries() const;
+    std::optional<DICOMSeries> activeSeries() const;
+
+    // ---- dicom_workspace_import.cpp: the import pipeline ----
+
+    /// Imports `locations`; `temporaryDirectory` is owned by this import (deleted unless it
+    /// commits). Every failure ends in `status` and `error`.
+    void importFiles(std::vector<std::filesystem::path> locations,
+                     std::optional<std::filesystem::path> temporaryDirectory,
+                     std::optional<std::string> expectedStudyUID,
+                     std::optional<std::string> expectedSeriesUID, ImportFinished finished = {});
+    /// Progress of the header scan.
+    void reportScan(int done, int total);
+    /// Back to one empty pane and everything hanging on the panes reset.
+    void resetPanels();
+    /// Opens a study restored into `directory` (owned by the import from then on).
+    void openRestored(const std::filesystem::path& directory, std::optional<std::string> preferredSeriesUID,
+                      ImportFinished finished = {});
+
+    // ---- dicom_workspace_open.cpp: opening and clearing ----
+
+    void open(std::vector<std::filesystem::path> locations);
+    void chooseFiles(bool directory, bool volumes);
+    void setOpenPanel(OpenPanel panel);
+    void openLesson();
+    void setResourceLookup(ResourceLookup lookup);
+    /// Takes over files the cabinet downloaded into `folder`; `answer` gets the new study
+    /// generation when this import replaced the study, else nothing. `caller` stopping
+    /// cancels the import when it has not committed.
+    void openCabinetFiles(std::vector<std::filesystem::path> files, std::filesystem::path folder,
+                          std::function<void(std::optional<QUuid>)> answer, std::stop_token caller = {});
+    void cancel();
+    /// Closes the study and returns the workspace to its empty state.
+    void clear();
+
+signals:
+    void seriesChanged();
+    void panesChanged();
+    void columnsChanged();
+    void rowsChanged();
+    void lightboxChanged();
+    void activePanelChanged();
+    void maximizedChanged();
+    void modeChanged();
+    void synchronizeChanged();
+    void demoEdgesChanged();
+    void fullFramesOnlyChanged();
+    void individualCursorsChanged();
+    void referencePointChanged();
+    void linkedCountChanged();
+    void crosshairChanged();
+    void showReferencesChanged();
+    void showOverlaysChanged();
+    void showSeriesChanged();
+    void showToolbarChanged();
+    void undoRevisionChanged();
+    void showInfoChanged();
+    void showTagsChanged();
+    void showImportURLChanged();
+    void measurementRevisionChanged();
+    void imageRevisionChanged();
+    void middleToolChanged();
+    void measureToolChanged();
+    void toolChanged();
+    void studyGenerationChanged();
+    void volumeChanged();
+    void reslicesChanged();
+    void volumeImageChanged();
+    void projectionChanged();
+    void slabChanged();
+    void obliqueYawChanged();
+    void obliquePitchChanged();
+    void volumeYawChanged();
+    void volumePitchChanged();
+    void volumeThresholdChanged();
+    void volumeOpacityChanged();
+    void remoteURLChanged();
+    void queryChanged();
+    void busyChanged();
+    void hasOpenedChanged();
+    void renderingChanged();
+    void progressChanged();
+    void statusChanged();
+    void errorChanged();
+    void volumeErrorChanged();
+    void sourceLabelChanged();
+    void findingsChanged();
+    void fieldReviewRequestedChanged();
+    void reviewFocusChanged();
+    void selectedFindingChanged();
+    void groupedIDsChanged();
+    void sourceSlicesChanged();
+    void fieldStackChanged();
+    void seriesLandmarksChanged();
+    void fieldRegistrationChanged();
+    void fieldStudyFirstChanged();
+    void showFieldChanged();
+    void fieldVolumeChanged();
+    void fieldPointChanged();
+    void fieldErrorChanged();
+    void cineChanged();
+    void cineFPSChanged();
+    /// A display field of the active pane, or which pane is active, changed.
+    void activePaneDisplayChanged();
+
+private:
+    /// Stores `value` and emits `changed` when it differs from `field`.
+    template <class T, class U>
+    void update(T& field, U&& value, void (DICOMWorkspace::*changed)()) {
+        if (field == value) return;
+        field = std::forward<U>(value);
+        emit(this->*changed)();
+    }
+    /// Follows the active pane's display signals (panes and activePanel changes re-wire it).
+    void watchActivePane();
+
+    // Fields in declaration order with their defaults.
+    std::vector<DICOMSeries> series_;
+    std::vector<DICOMPaneRef> panes_;
+    int columns_ = 1;
+    int rows_ = 1;
+    int lightbox_ = 0;
+    int activePanel_ = 0;
+    bool maximized_ = false;
+    bool synchronize_ = true;
+    bool demoEdges_ = false;
+    bool fullFramesOnly_ = true;
+    std::map<DICOMPlane, DICOMVector> individualCursors_;
+    std::optional<DICOMVector> referencePoint_;
+    int linkedCount_ = 0;
+    bool showReferences_ = true;
+    bool showOverlays_ = true;
+    bool showSeries_ = true;
+    bool showToolbar_ = true;
+    int undoRevision_ = 0;
+    DICOMMouseTool middleTool_ = DICOMMouseTool::window;
+    DICOMMouseTool measureTool_ = DICOMMouseTool::length;
+    QUuid studyGeneration_;
+    std::optional<DICOMVolume> volume_;
+    std::map<DICOMPlane, DICOMReslice> reslices_;
+    std::optional<DICOMImage> volumeImage_;
+    DICOMVector crosshair_;
+    DICOMViewMode mode_ = DICOMViewMode::original;
+    DICOMMouseTool tool_ = DICOMMouseTool::browse;
+    bool showInfo_ = true;
+    bool showTags_ = false;
+    bool showImportURL_ = false;
+    QString remoteURL_;
+    QString query_;
+    bool busy_ = false;
+    bool hasOpened_ = false;
+    bool rendering_ = false;
+    double progress_ = 0;
+    QString status_ = welcomeStatus;
+    std::optional<QString> error_;
+    std::optional<QString> volumeError_;
+    std::vector<MRIFinding> findings_;
+    std::unique_ptr<MRIReviewSession> mriReview_;
+    bool fieldReviewRequested_ = false;
+    std::optional<MRIReviewFocus> reviewFocus_;
+    std::optional<MRIFinding> selectedFinding_;
+    std::set<UUID> groupedIDs_;
+    std::map<UUID, int> sourceSlices_;
+    std::optional<MRIContourStack> fieldStack_;
+    std::map<std::string, LandmarkMap> seriesLandmarks_;
+    bool fieldRegistration_ = false;
+    bool fieldStudyFirst_ = false;
+    bool showField_ = false;
+    std::optional<DICOMVolume> fieldVolume_;
+    DICOMVector fieldPoint_;
+    std::optional<QString> fieldError_;
+    DICOMProjection projection_ = DICOMProjection::slice;
+    double slab_ = 10;
+    double obliqueYaw_ = 0;
+    double obliquePitch_ = 0;
+    double volumeYaw_ = 0;
+    double volumePitch_ = 0.2;
+    double volumeThreshold_ = 0.25;
+    double volumeOpacity_ = 0.16;
+    bool cine_ = false;
+    double cineFPS_ = 10;
+    int measurementRevision_ = 0;
+    int imageRevision_ = 0;
+    QString sourceLabel_;
+    std::unique_ptr<DICOMPixelCache> cache_;
+    std::unique_ptr<DICOMRasterCache> rasters_;
+    std::unique_ptr<platform::MemoryPressureMonitor> memoryPressure_;
+    QUuid generation_;
+
+    // Hooks: where this workspace reads the world (replaced by tests).
+    PowerState powerState_;
+    ResourceLookup resourceLookup_;
+    OpenPanel openPanel_;
+    DICOMCineClock cineClock_;
+    QMetaObject::Connection activePaneWatch_[7];
+};
+
+}  // namespace varnholt

@@ -1,0 +1,104 @@
+#include "workspace/dicom_workspace.h"
+
+#include <utility>
+
+namespace varnholt {
+
+namespace {
+// The teaching lesson's series: 26 frames of which the first two and last two are not
+// full slices.
+constexpr int kLessonFrames = 26;
+constexpr DICOMFrameRange kLessonFullFrames{2, 24};
+}  // namespace
+
+DICOMFrameRange DICOMWorkspace::frameRange(const DICOMPane& pane) const {
+    const int count = static_cast<int>(pane.frames().size());
+    if (demoEdges_ && fullFramesOnly_ && count == kLessonFrames) return kLessonFullFrames;
+    return {0, count};
+}
+
+void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
+    if (mode == DICOMViewMode::compare) {
+        layout(1, 2);
+        return;
+    }
+    stopCine();
+    if (lightbox_ != 0) setLightbox(0);
+    if (mode_ == DICOMViewMode::compare && activePanel_ > 0 && activePanel_ < static_cast<int>(panes_.size())) {
+        std::vector<DICOMPaneRef> swapped = panes_;
+        std::swap(swapped[0], swapped[static_cast<size_t>(activePanel_)]);
+        setPanes(std::move(swapped));
+        resetVolume();
+    }
+    setActivePanel(0);
+    setMaximized(false);
+    setMode(mode);
+    renderTask.cancel();
+    setRendering(false);
+    switch (mode) {
+    case DICOMViewMode::original:
+        resetVolume();
+        break;
+    case DICOMViewMode::mpr:
+        prepareVolume();
+        break;
+    case DICOMViewMode::volume:
+        if (demoEdges_ && volumeYaw_ == 0) {  // the lesson's opening view in 3D
+            setVolumeYaw(1.3);
+            setVolumePitch(0.15);
+        }
+        prepareVolume();
+        break;
+    case DICOMViewMode::compare:
+        break;
+    }
+}
+
+void DICOMWorkspace::resetVolume() {
+    setReviewFocus(std::nullopt);
+    setReferencePoint(std::nullopt);
+    setIndividualCursors({});
+    generation_ = QUuid::createUuid();
+    volumeTask.cancel();
+    renderTask.cancel();
+    setRendering(false);
+    if (volume_) setVolume(std::nullopt);
+    if (!reslices_.empty()) setReslices({});
+    setVolumeImage(std::nullopt);
+    setVolumeError(std::nullopt);
+    setObliqueYaw(0);
+    setObliquePitch(0);
+    setProjection(DICOMProjection::slice);
+}
+
+// For now only the part that needs no volume build: a loaded volume is rendered again.
+// Building the volume from the first pane in the background comes with MPR and 3D.
+void DICOMWorkspace::prepareVolume() {
+    if (volume_) render();
+}
+
+// For now a volume is never built here, so there is nothing to render: the debounced
+// reslice and ray-cast task comes with MPR and 3D.
+void DICOMWorkspace::render() {
+    if (!volume_) return;
+}
+
+void DICOMWorkspace::closeField() {
+    setFieldReviewRequested(false);
+    setFieldStack(std::nullopt);
+    fieldTask.cancel();
+    fieldTask = {};
+    setShowField(false);
+    if (fieldVolume_) setFieldVolume(std::nullopt);
+    setFieldError(std::nullopt);
+    setSelectedFinding(std::nullopt);
+}
+
+// For now only the reset every synchronisation starts with; projecting the reference
+// point onto the linked panes and moving them comes with synchronisation.
+void DICOMWorkspace::syncOther() {
+    setLinkedCount(0);
+    for (const DICOMPaneRef& each : panes_) each->setSynchronized(false);
+}
+
+}  // namespace varnholt

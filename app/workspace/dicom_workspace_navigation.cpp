@@ -1,0 +1,145 @@
+// Frame navigation and cine: the active frame, steps through frames and series, and the
+// playback loop that advances the active pane at the chosen rate.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "volume/dicom_slice_path.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+
+namespace {
+
+/// a + b held inside the range of int.
+int saturatingAdd(int a, int b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+/// The lesson's full slices, the only ones an MPR plane may move through while its
+/// edges are hidden.
+constexpr DICOMSliceRange kLessonFullSlices{2, 23};
+
+}  // namespace
+
+void DICOMWorkspace::setActiveFrame(int index) {
+    const DICOMPaneRef active = pane(activePanel_);
+    if (!active || active->frames().empty()) return;
+    const DICOMFrameRange range = frameRange(*active);
+    const int target = std::max(range.lower, std::min(index, range.upper - 1));
+    if (target == active->index()) return;
+    active->setIndex(target);
+    load(active);
+    if (mode_ == DICOMViewMode::compare) syncOther();
+}
+
+void DICOMWorkspace::stepActive(int step) {
+    switch (mode_) {
+    case DICOMViewMode::original:
+    case DICOMViewMode::compare:
+        if (const DICOMPaneRef active = pane(activePanel_))
+            setActiveFrame(saturatingAdd(active->index(), step));
+        return;
+    case DICOMViewMode::volume:
+        return;
+    case DICOMViewMode::mpr:
+        break;
+    }
+    if (!volume_) return;
+    // The active plane moves along its slice path from its cursor, step slice steps of
+    // the volume at a time, and the crosshair (or, unsynchronised, the plane's own
+    // cursor) follows inside the volume and the slices that may be shown.
+    const DICOMPlane plane = allDICOMPlanes[std::clamp(activePanel_, 0, 2)];
+    const auto own = individualCursors_.find(plane);
+    const bool separate = !synchronize_ && own != individualCursors_.end();
+    const DICOMVector cursor = separate ? own->second : crosshair_;
+    const bool lessonEdgesHidden = demoEdges_ && fullFramesOnly_;
+    const std::optional<DICOMSlicePath> path =
+        slicePath(*volume_, plane, cursor, obliqueYaw_, obliquePitch_,
+                  lessonEdgesHidden ? std::optional(kLessonFullSlices) : std::nullopt);
+    if (!path) return;
+    DICOMVector point = path->pointAtOffset(step * volume_->sliceStep());
+    point = {std::clamp(point.x, volume_->minimum.x, volume_->maximum.x),
+             std::clamp(point.y, volume_->minimum.y, volume_->maximum.y),
+             std::clamp(point.z, volume_->minimum.z, volume_->maximum.z)};
+    point = withinCoverage(point);
+    if (!synchronize_) {
+        auto cursors = individualCursors_;
+        cursors[plane] = point;
+        setIndividualCursors(std::move(cursors));
+    } else {
+        setCrosshair(point);
+    }
+    render();
+}
+
+void DICOMWorkspace::stepSeries(int step) {
+    if (series_.empty()) return;
+    const DICOMPaneRef active = pane(activePanel_);
+    if (!active || !active->seriesID()) return;
+    const auto shown = std::find_if(series_.begin(), series_.end(),
+                                    [&](const DICOMSeries& s) { return s.id == *active->seriesID(); });
+    if (shown == series_.end()) return;
+    const std::int64_t position = shown - series_.begin();
+    const std::int64_t last = static_cast<std::int64_t>(series_.size()) - 1;
+    const std::int64_t target = std::clamp<std::int64_t>(position + step, 0, last);
+    selectForPanel(series_[static_cast<std::size_t>(target)].id, std::nullopt, std::nullopt);
+}
+
+void DICOMWorkspace::toggleCine() {
+    if (showField_) return;
+    if (cine_) {
+        stopCine();
+        return;
+    }
+    if (mode_ != DICOMViewMode::original && mode_ != DICOMViewMode::compare) return;
+    const DICOMPaneRef active = pane(activePanel_);
+    if (!active || active->frames().size() < 2) return;
+    if (!cineClock_.sleep) cineClock_ = DICOMCineClock::timer();
+
+    const platform::TaskHandle task = platform::TaskHandle::make();
+    cineTask = task;
+    setCine(true);
+
+    // One sleep after another on the UI thread; each wake reads the rate and the power
+    // state anew before the next sleep. Only a cancelled task ends the chain: a pending
+    // sleep holds the loop, and a wake that finds its task cancelled does not sleep again.
+    auto loop = std::make_shared<std::function<void()>>();
+    *loop = [this, task, self = std::weak_ptr<std::function<void()>>(loop)] {
+        if (task.cancelled()) return;
+        cineClock_.sleep(cineWait(cineFPS_, savePower()), this, [this, task, again = self.lock()] {
+            if (task.cancelled()) return;
+            const int visible = std::min<int>(panelCount(), static_cast<int>(panes_.size()));
+            const bool waiting = std::any_of(panes_.begin(), panes_.begin() + visible,
+                                             [](const DICOMPaneRef& p) { return p && p->loading(); });
+            if (!waiting) {
+                if (const DICOMPaneRef active = pane(activePanel_)) {
+                    const DICOMFrameRange range = frameRange(*active);
+                    const int next = active->index() + 1;
+                    setActiveFrame(next < range.upper ? next : range.lower);
+                }
+            }
+            if (task.cancelled()) return;
+            (*again)();
+        });
+    };
+    (*loop)();
+}
+
+void DICOMWorkspace::stopCine() {
+    setCine(false);
+    cineTask.cancel();
+    cineTask = {};
+}
+
+void DICOMWorkspace::pausePlayback() {
+    stopCine();
+    emptyCaches();
+}
+
+void DICOMWorkspace::setCineClock(DICOMCineClock clock) {
+    cineClock_ = std::move(clock);
+}
+
+}  // namespace varnholt

@@ -1,0 +1,7 @@
+#include "simulator/session_event.h"
+
+#include <utility>
+
+SessionEvent SessionEvent::make(std::string stage, std::string message, bool accepted) {
+    return {UUID::random(), Timestamp::now(), std::move(stage), std::move(message), accepted};
+}

@@ -1,0 +1,55 @@
+#include "support/uuid_value.h"
+
+#include "support/uuid.h"
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isHyphenPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+}  // namespace
+
+UUID UUID::random() { return *parse(randomUUIDText()); }
+
+std::optional<UUID> UUID::parse(std::string_view text) {
+    if (text.size() != 36) return std::nullopt;
+    UUID id;
+    size_t byte = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (isHyphenPosition(i)) {
+            if (text[i] != '-') return std::nullopt;
+            ++i;
+            continue;
+        }
+        const int high = hexDigit(text[i]);
+        const int low = hexDigit(text[i + 1]);
+        if (high < 0 || low < 0 || isHyphenPosition(i + 1)) return std::nullopt;
+        id.bytes[byte++] = static_cast<uint8_t>(high << 4 | low);
+        i += 2;
+    }
+    return id;
+}
+
+std::string UUID::text() const {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(36);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) result.push_back('-');
+        result.push_back(digits[bytes[i] >> 4]);
+        result.push_back(digits[bytes[i] & 15]);
+    }
+    return result;
+}
+
+std::size_t std::hash<UUID>::operator()(const UUID& id) const noexcept {
+    std::size_t value = 1469598103934665603ull;  // FNV-1a over the 16 bytes
+    for (uint8_t b : id.bytes) value = (value ^ b) * 1099511628211ull;
+    return value;
+}

@@ -1,0 +1,98 @@
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "lab_fixture.h"
+
+namespace varnholt {
+namespace {
+
+using test::LabFolder;
+
+TEST(VideoBookmarks, ANoteIsTrimmedAndTakesTheRecordingsMomentAndTheTool) {
+    LabFolder folder;
+    const auto model = folder.start();
+    model->media()->setSourceID("VIDEO-1");
+    model->media()->setTime(73.5);
+    TrainingSession session = model->session();
+    session.selectedTool = SurgicalTool::kerrison;
+    model->setSession(session);
+
+    model->addBookmark(" \n Жёлтая связка\t\n");
+    model->addBookmark("Жёлтая связка");
+    ASSERT_EQ(model->bookmarks().size(), 2u);
+    const VideoBookmark& first = model->bookmarks().front();
+    EXPECT_EQ(first.text, "Жёлтая связка");
+    EXPECT_EQ(first.sourceID, "VIDEO-1");
+    EXPECT_EQ(first.seconds, 73.5);
+    EXPECT_EQ(first.tool, "kerrison");
+    EXPECT_NE(first.id, model->bookmarks().back().id);
+}
+
+TEST(VideoBookmarks, ABlankNoteAddsAndWritesNothing) {
+    LabFolder folder;
+    const auto model = folder.start();
+    QSignalSpy changes(model.get(), &LabModel::bookmarksChanged);
+    model->addBookmark(" \n\t \u2003");
+    EXPECT_TRUE(model->bookmarks().empty());
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_TRUE(folder.stored(kVideoBookmarksKey).isEmpty());
+}
+
+TEST(VideoBookmarks, SurviveARestartInOrder) {
+    LabFolder folder;
+    std::vector<VideoBookmark> made;
+    {
+        const auto model = folder.start();
+        for (const char* note : {"Первая", "Вторая", "Третья"}) model->addBookmark(note);
+        made = model->bookmarks();
+    }
+    const auto restarted = folder.start();
+    ASSERT_EQ(restarted->bookmarks().size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(restarted->bookmarks()[i].id, made[i].id);
+        EXPECT_EQ(restarted->bookmarks()[i].text, made[i].text);
+        EXPECT_EQ(restarted->bookmarks()[i].date, made[i].date);
+    }
+}
+
+// A player that has no position yet reports NaN; storing it as JSON null would make the
+// whole list unreadable at the next start.
+TEST(VideoBookmarks, ANonFiniteTimeIsStoredAsZeroAndTheListStillLoads) {
+    LabFolder folder;
+    {
+        const auto model = folder.start();
+        model->addBookmark("До NaN");
+        model->media()->setTime(std::numeric_limits<double>::quiet_NaN());
+        model->addBookmark("При NaN");
+        model->media()->setTime(std::numeric_limits<double>::infinity());
+        model->addBookmark("При бесконечности");
+    }
+    const auto restarted = folder.start();
+    ASSERT_EQ(restarted->bookmarks().size(), 3u);
+    EXPECT_EQ(restarted->bookmarks()[1].seconds, 0.0);
+    EXPECT_EQ(restarted->bookmarks()[2].seconds, 0.0);
+}
+
+TEST(VideoBookmarks, AStoredEntryWithoutToolDiscardsTheWholeList) {
+    LabFolder folder;
+    {
+        QSettings preferences(folder.preferencesFile(), QSettings::IniFormat);
+        preferences.setValue(QLatin1String(kVideoBookmarksKey),
+                             QByteArray(R"([{"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","sourceID":"V","seconds":1,)"
+                                        R"("text":"a","tool":"probe","date":700000000},)"
+                                        R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3302","sourceID":"V","seconds":2,)"
+                                        R"("text":"b","date":700000000}])"));
+    }
+    const auto model = folder.start();
+    EXPECT_TRUE(model->bookmarks().empty());
+    model->addBookmark("Новая");
+    const auto restarted = folder.start();
+    EXPECT_EQ(restarted->bookmarks().size(), 1u);
+}
+
+}  // namespace
+}  // namespace varnholt

@@ -1,0 +1,64 @@
+#pragma once
+// A root model built in a temporary folder: its own resource bundle (a copy of the
+// shipped one, changed per test) and its own preferences file, so that a "restart" is
+// a second model over the same folder.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shell/lab_model.h"
+
+namespace varnholt::test {
+
+inline QString shippedBundleFolder() {
+    return QStringLiteral(VARNHOLT_TEST_FIXTURES "/../../resources/bundle");
+}
+
+inline QString shellFixture(const QString& name) { return QStringLiteral(VARNHOLT_TEST_FIXTURES "/shell/") + name; }
+
+class LabFolder {
+public:
+    LabFolder() {
+        EXPECT_TRUE(root_.isValid());
+        QDir().mkpath(bundle());
+        for (const QString& name : QDir(shippedBundleFolder()).entryList({QStringLiteral("*.json")}, QDir::Files))
+            EXPECT_TRUE(QFile::copy(shippedBundleFolder() + u'/' + name, bundle() + u'/' + name)) << name.toStdString();
+    }
+
+    QString bundle() const { return root_.filePath(QStringLiteral("bundle")); }
+    QString preferencesFile() const { return root_.filePath(QStringLiteral("preferences.ini")); }
+    QString path(const QString& name) const { return root_.filePath(name); }
+
+    /// Replaces the bundle's "<resource>.json" with a fixture file of tests/fixtures/shell.
+    void putResource(const QString& resource, const QString& fixture) {
+        removeResource(resource);
+        EXPECT_TRUE(QFile::copy(shellFixture(fixture), bundle() + u'/' + resource + QStringLiteral(".json")));
+    }
+    void removeResource(const QString& resource) { QFile::remove(bundle() + u'/' + resource + QStringLiteral(".json")); }
+
+    std::unique_ptr<QSettings> preferences() const {
+        return std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat);
+    }
+
+    /// A model started with `options` after the program name.
+    std::unique_ptr<LabModel> start(const QStringList& options = {}) const {
+        LabModel::useResources(ResourceBundle(bundle()));
+        return std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")} + options, preferences());
+    }
+
+    /// The raw bytes stored under `key`, empty when nothing is stored.
+    QByteArray stored(const char* key) const { return preferences()->value(QLatin1String(key)).toByteArray(); }
+
+private:
+    QTemporaryDir root_;
+};
+
+inline QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace varnholt::test

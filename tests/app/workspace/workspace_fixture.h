@@ -1,0 +1,59 @@
+#pragma once
+// A workspace with a hand-wound cine clock and series written at test time.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <filesystem>
+#include <memory>
+
+#include "manual_cine_clock.h"
+#include "spin_until.h"
+#include "workspace/dicom_workspace.h"
+#include "workspace_test_series.h"
+
+namespace varnholt::test {
+
+class WorkspaceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = makeTestFolder(std::string(info->test_suite_name()) + "-" + info->name());
+        workspace = std::make_unique<DICOMWorkspace>();
+        workspace->setCineClock(clock.clock());
+        workspace->setPowerState([this] { return savingPower; });
+    }
+    void TearDown() override {
+        workspace.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    /// Loads the series as the import would and shows the first one.
+    std::vector<DICOMSeries> show(const std::vector<TestSeries>& specs) {
+        std::vector<DICOMSeries> series = writeTestStudy(folder, specs);
+        workspace->setSeries(series);
+        workspace->selectForPanel(series.front().id, std::nullopt, std::nullopt);
+        EXPECT_TRUE(loaded(workspace->pane(0)));
+        return series;
+    }
+
+    /// Waits until the pane's request has ended.
+    static bool loaded(const DICOMPaneRef& pane) {
+        return spinUntil([&] { return !pane->loading(); }, 10000);
+    }
+    /// Runs the event loop for a while so that late answers arrive.
+    static void settle(int milliseconds = 50) {
+        QElapsedTimer timer;
+        timer.start();
+        spinUntil([&] { return timer.elapsed() > milliseconds; });
+    }
+    static float shownSample(const DICOMPane& pane) {
+        return pane.image() ? (*pane.image()->values)[0] : -1.0f;
+    }
+
+    std::filesystem::path folder;
+    ManualCineClock clock;
+    bool savingPower = false;
+    std::unique_ptr<DICOMWorkspace> workspace;
+};
+
+}  // namespace varnholt::test
