@@ -50,10 +50,10 @@ QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-// Every failure before the commit ends here: a cancellation is only a status line, any
-// other error is shown with its own sentence.
 void finish(DICOMWorkspace& workspace, const Run& run);
 
+// Every failure before the commit ends here: a cancellation is only a status line, any
+// other error is shown with its own sentence.
 void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -69,6 +69,7 @@ void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
     finish(workspace, run);
 }
 
+// The end of every run: what the run still owns goes, and the screen is free again.
 void finish(DICOMWorkspace& workspace, const Run& run) {
     run->releaseOwned();
     workspace.setBusy(false);
@@ -76,8 +77,7 @@ void finish(DICOMWorkspace& workspace, const Run& run) {
     if (run->finished) run->finished(run->committed);
 }
 
-void commitStudy(DICOMWorkspace& workspace, const Run& run);
-
+// The second half of the commit, once both caches are empty; it waits for nothing.
 void showStudy(DICOMWorkspace& workspace, const Run& run) {
     // The screen stayed live while the caches emptied: whatever the user did to the
     // panes meanwhile is undone, so the new study starts in one fresh 2D pane.
