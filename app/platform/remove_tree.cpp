@@ -11,9 +11,7 @@
 #include <vector>
 
 namespace varnholt::platform {
-namespace {
 
-/// The names in an open folder, "." and ".." left out. The descriptor stays open.
 std::vector<std::string> entryNames(int folderFD) {
     std::vector<std::string> names;
     const int listFD = ::dup(folderFD);
@@ -30,8 +28,6 @@ std::vector<std::string> entryNames(int folderFD) {
     ::closedir(listing);
     return names;
 }
-
-}  // namespace
 
 bool removeTreeAt(int parentFD, const char* name) {
     if (::unlinkat(parentFD, name, 0) == 0 || errno == ENOENT) return true;

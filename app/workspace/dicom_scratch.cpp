@@ -5,7 +5,6 @@
 
 #include <QStandardPaths>
 #include <QUuid>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -83,20 +82,6 @@ bool lockStaleFolder(int baseFD, const char* name, int& lock) {
     ::close(folderFD);
     if (lock < 0) return false;
     return ::flock(lock, LOCK_EX | LOCK_NB) == 0;
-}
-
-std::vector<std::string> folderEntries(int folderFD) {
-    std::vector<std::string> names;
-    const int listFD = ::dup(folderFD);
-    if (listFD < 0) return names;
-    DIR* listing = ::fdopendir(listFD);
-    if (listing == nullptr) {
-        ::close(listFD);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
-    ::closedir(listing);
-    return names;
 }
 
 /// The scratch objects whose folders go when the process exits. Never destroyed, so the
@@ -195,7 +180,7 @@ void DICOMScratch::openBase(const std::filesystem::path& base) {
 
 void DICOMScratch::sweepStaleFolders() const {
     if (baseFD_ < 0) return;
-    for (const std::string& name : folderEntries(baseFD_)) {
+    for (const std::string& name : platform::entryNames(baseFD_)) {
         if (!UUID::parse(name)) continue;
         int lock = -1;
         if (lockStaleFolder(baseFD_, name.c_str(), lock)) platform::removeTreeAt(baseFD_, name.c_str());
