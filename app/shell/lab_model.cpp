@@ -1,8 +1,10 @@
 #include "shell/lab_model.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "shell/lab_content.h"
 #include "shell/launch_arguments.h"
@@ -66,7 +68,17 @@ DiagnosisWorkspace& LabModel::diagnoses() {
 }
 
 DICOMWorkspace& LabModel::dicom() {
-    if (!dicom_) dicom_ = std::make_unique<DICOMWorkspace>();
+    if (!dicom_) {
+        dicom_ = std::make_unique<DICOMWorkspace>();
+        // The viewer finds the teaching study in the application's resource bundle.
+        dicom_->setResourceLookup([](std::string_view name, std::string_view extension)
+                                      -> std::optional<std::filesystem::path> {
+            const auto path = resources().path(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                                               QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())));
+            if (!path) return std::nullopt;
+            return std::filesystem::path(QFile::encodeName(*path).toStdString());
+        });
+    }
     return *dicom_;
 }
 

@@ -1,6 +1,9 @@
 #include "shell/launch_arguments.h"
 
+#include <charconv>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace varnholt {
 
@@ -30,6 +33,79 @@ std::optional<LabSection> sectionForLaunchValue(const QString& value) {
         if (topic && rawValue(*topic) == value) return section;
     }
     return std::nullopt;
+}
+
+}  // namespace varnholt
+
+namespace varnholt {
+
+namespace {
+
+// Options of the program whose next argument is their value; the flags (--show-field,
+// --dicom-lesson, --dicom-field, --developer-geometry, --qa-play, --qa-patient) take none.
+constexpr const char* kValueOptions[] = {
+    "--section", "--qa-event",     "--volume",      "--movie",      "--lesson",   "--dicom",
+    "--dicom-mode", "--dicom-layout", "--dicom-grid", "--qa-atlas", "--qa-state", "--seek",
+};
+
+// Qt's own options with a value, written with one dash; Qt takes them with two as well.
+constexpr const char* kQtValueOptions[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
+    "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-session", "-style", "-stylesheet",
+    "-display", "-geometry", "-title", "-name", "-visual",
+};
+
+}  // namespace
+
+bool launchOptionTakesValue(QStringView option) {
+    for (const char* name : kValueOptions)
+        if (option == QLatin1String(name)) return true;
+    const QStringView single = option.startsWith(u"--") ? option.mid(1) : option;
+    for (const char* name : kQtValueOptions)
+        if (single == QLatin1String(name)) return true;
+    return false;
+}
+
+QString launchPath(const QString& value, const QDir& current) { return current.absoluteFilePath(value); }
+
+QStringList launchFiles(const QStringList& arguments, const QDir& current) {
+    QStringList files;
+    for (qsizetype at = 1; at < arguments.size(); ++at) {
+        const QString& argument = arguments.at(at);
+        if (argument.startsWith(u'-')) {
+            if (launchOptionTakesValue(argument)) ++at;  // its value is no file
+            continue;
+        }
+        if (!argument.isEmpty()) files.append(launchPath(argument, current));
+    }
+    return files;
+}
+
+std::optional<std::int64_t> parseLaunchInteger(QStringView text) {
+    QStringView digits = text;
+    bool negative = false;
+    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
+        negative = digits.front() == u'-';
+        digits = digits.mid(1);
+    }
+    if (digits.isEmpty()) return std::nullopt;
+    std::string ascii = negative ? "-" : "";
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        ascii.push_back(static_cast<char>(c.unicode()));
+    }
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.data() + ascii.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> parseLaunchLayout(QStringView text) {
+    std::vector<std::int64_t> numbers;
+    for (QStringView piece : text.split(u'x', Qt::SkipEmptyParts))
+        if (const auto number = parseLaunchInteger(piece)) numbers.push_back(*number);
+    if (numbers.size() != 2) return std::nullopt;
+    return std::pair{numbers[0], numbers[1]};
 }
 
 }  // namespace varnholt

@@ -1,0 +1,234 @@
+#include "dicom_screen/dicom_browser.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "panels/dicom_panel_grid.h"
+#include "shell/lab_model.h"
+#include "shell/launch_arguments.h"
+#include "theme/corvasse_theme.h"
+#include "theme/symbol_icon.h"
+#include "theme/theme_fonts.h"
+#include "workspace/dicom_document_display.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+
+namespace {
+
+const QColor bannerOrange(255, 149, 0);
+
+void fill(QWidget* widget, const QColor& background, const QColor& foreground) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, foreground);
+    palette.setColor(QPalette::ButtonText, foreground);
+    palette.setColor(QPalette::Text, foreground);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* barButton(const QString& symbol, const QString& label, const QColor& colour, QWidget* parent) {
+    auto* button = new QPushButton(QIcon(symbolPixmap(symbol, {12, 12}, colour, parent->devicePixelRatioF())),
+                                   label, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QString datasetLinkTitle() {
+    return QStringList{QStringLiteral("SPIDER 29"), QString::fromUtf8(kTeachingDatasetCitation),
+                       QStringLiteral("CC BY 4.0"), QStringLiteral("учебная конвертация")}
+        .join(QStringLiteral(" · "));
+}
+
+}  // namespace
+
+DICOMBrowser::DICOMBrowser(LabModel* model, QWidget* parent)
+    : DICOMBrowser(model, LabSection::patients, parent) {}
+
+DICOMBrowser::DICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent)
+    : QWidget(parent), model_(model), workspace_(&model->dicom()), previousSection_(previousSection) {
+    fill(this, Qt::black, Qt::white);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    buildBusyBar();
+    buildErrorBanner();
+    workArea_ = new QWidget(this);
+    auto* row = new QHBoxLayout(workArea_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    panels_ = new DICOMPanels(workspace_, workArea_);
+    row->addWidget(panels_);
+    buildStatusLine();
+
+    stack->addWidget(busyBar_);
+    stack->addWidget(errorBanner_);
+    stack->addWidget(workArea_, 1);
+    stack->addWidget(statusLine_);
+
+    for (auto signal : {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged,
+                        &DICOMWorkspace::progressChanged, &DICOMWorkspace::errorChanged,
+                        &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged})
+        connect(workspace_, signal, this, &DICOMBrowser::refresh);
+    for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
+                        &DICOMWorkspace::seriesChanged})
+        connect(workspace_, signal, this, &DICOMBrowser::refreshStatus);
+    refresh();
+}
+
+DICOMBrowser::~DICOMBrowser() = default;
+
+void DICOMBrowser::buildBusyBar() {
+    busyBar_ = new QWidget(this);
+    fill(busyBar_, CorvasseTheme::pine(), CorvasseTheme::text());
+    auto* row = new QHBoxLayout(busyBar_);
+    row->setContentsMargins(6, 6, 6, 6);
+    progress_ = new QProgressBar(busyBar_);
+    progress_->setRange(0, 1000);
+    progress_->setTextVisible(false);
+    progress_->setMaximumWidth(270);
+    row->addWidget(progress_, 1);
+    busyStatus_ = new QLabel(busyBar_);
+    busyStatus_->setTextFormat(Qt::PlainText);
+    busyStatus_->setFont(themeMonospacedFont(TextStyle::caption));
+    row->addWidget(busyStatus_);
+    row->addStretch(1);
+    auto* cancel = barButton(QStringLiteral("xmark.circle"), QStringLiteral("Отмена"), CorvasseTheme::text(), busyBar_);
+    connect(cancel, &QPushButton::clicked, workspace_, &DICOMWorkspace::cancel);
+    row->addWidget(cancel);
+}
+
+void DICOMBrowser::buildErrorBanner() {
+    errorBanner_ = new QWidget(this);
+    fill(errorBanner_, Qt::black, bannerOrange);
+    errorBanner_->setFont(themeFont(TextStyle::caption));
+    auto* row = new QHBoxLayout(errorBanner_);
+    row->setContentsMargins(5, 5, 5, 5);
+    auto* icon = new QLabel(errorBanner_);
+    icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), {12, 12}, bannerOrange, devicePixelRatioF()));
+    row->addWidget(icon);
+    errorText_ = new QLabel(errorBanner_);
+    errorText_->setTextFormat(Qt::PlainText);  // may name files and values from outside
+    errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorText_->setWordWrap(true);
+    row->addWidget(errorText_, 1);
+    auto* hide = barButton(QStringLiteral("xmark"), QStringLiteral("Скрыть"), bannerOrange, errorBanner_);
+    connect(hide, &QPushButton::clicked, this, [this] { workspace_->setError(std::nullopt); });
+    row->addWidget(hide);
+}
+
+void DICOMBrowser::buildStatusLine() {
+    statusLine_ = new QWidget(this);
+    fill(statusLine_, CorvasseTheme::pine(), CorvasseTheme::text());
+    statusLine_->setFixedHeight(20);
+    statusLine_->setFont(themeFontOfSize(11, QFont::Normal));
+    // The divider along the top edge.
+    auto* divider = new QWidget(statusLine_);
+    fill(divider, CorvasseTheme::line(), CorvasseTheme::line());
+    divider->setFixedHeight(1);
+    statusLine_->installEventFilter(this);
+    divider->setObjectName(QStringLiteral("statusDivider"));
+
+    auto* row = new QHBoxLayout(statusLine_);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(8);
+    statusLabel_ = new QLabel(statusLine_);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusLabel_->installEventFilter(this);
+    row->addWidget(statusLabel_, 1);
+    row->addSpacing(2);
+    datasetLink_ = new QPushButton(datasetLinkTitle(), statusLine_);
+    datasetLink_->setFlat(true);
+    datasetLink_->setFocusPolicy(Qt::NoFocus);
+    datasetLink_->setCursor(Qt::PointingHandCursor);
+    datasetLink_->setToolTip(QString::fromUtf8(kTeachingDatasetAddress));
+    datasetLink_->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 0; }"));
+    connect(datasetLink_, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(kTeachingDatasetAddress))); });
+    row->addWidget(datasetLink_);
+    toolLabel_ = new QLabel(statusLine_);
+    toolLabel_->setTextFormat(Qt::PlainText);
+    row->addWidget(toolLabel_);
+}
+
+void DICOMBrowser::refresh() {
+    const bool toolbar = workspace_->showToolbar();
+    busyBar_->setVisible(workspace_->busy());
+    progress_->setValue(static_cast<int>(std::clamp(workspace_->progress(), 0.0, 1.0) * 1000.0 + 0.5));
+    errorBanner_->setVisible(workspace_->error().has_value());
+    errorText_->setText(workspace_->error().value_or(QString()));
+    // The grid stays alive under the lightbox and while no study is open.
+    panels_->setVisible(!workspace_->series().empty() && workspace_->lightbox() == 0);
+    statusLine_->setVisible(toolbar);
+    refreshStatus();
+}
+
+QString DICOMBrowser::statusText() const { return hovered_ ? *hovered_ : workspace_->status(); }
+
+void DICOMBrowser::refreshStatus() {
+    busyStatus_->setText(workspace_->status());
+    const QString status = statusText();
+    statusLabel_->setToolTip(status);
+    statusLabel_->setText(statusLabel_->fontMetrics().elidedText(status, Qt::ElideRight,
+                                                                 std::max(statusLabel_->width(), 0)));
+    const auto selected = workspace_->selected();
+    datasetLink_->setVisible(selected && isSpiderLesson(selected->first()));
+    toolLabel_->setText(QStringLiteral("ЛКМ · ") + rawValue(workspace_->tool()));
+}
+
+void DICOMBrowser::setHovered(std::optional<QString> text) {
+    if (hovered_ == text) return;
+    hovered_ = std::move(text);
+    refreshStatus();
+}
+
+void DICOMBrowser::exitViewer() {
+    workspace_->stopCine();
+    const LabSection target = previousSection_ == LabSection::imaging ? LabSection::patients : previousSection_;
+    if (model_->section() != target) model_->setSection(target);
+}
+
+void DICOMBrowser::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window coming back from being minimised does not bring the screen into view anew.
+    if (event->spontaneous()) return;
+    QTimer::singleShot(0, this, &DICOMBrowser::openLessonIfWanted);
+}
+
+void DICOMBrowser::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
+    workspace_->stopCine();
+    workspace_->closeField();
+}
+
+void DICOMBrowser::openLessonIfWanted() {
+    if (workspace_->hasOpened() || workspace_->busy() || !workspace_->series().empty()) return;
+    if (model_->patients()->selected()) return;
+    if (hasLaunchOption(QCoreApplication::arguments(), QStringLiteral("--dicom"))) return;
+    workspace_->openLesson();
+}
+
+bool DICOMBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusLabel_ && event->type() == QEvent::Resize) refreshStatus();
+    if (watched == statusLine_ && event->type() == QEvent::Resize)
+        if (auto* divider = statusLine_->findChild<QWidget*>(QStringLiteral("statusDivider")))
+            divider->setGeometry(0, 0, statusLine_->width(), 1);
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace varnholt

@@ -1,0 +1,119 @@
+#include "panels/dicom_panel_content.h"
+
+#include <fmt/format.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "canvas/dicom_viewport.h"
+#include "volume/dicom_projection.h"
+#include "workspace/dicom_document_display.h"
+
+namespace varnholt {
+
+namespace {
+
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QString firstPaneSeriesID(const DICOMWorkspace& workspace) {
+    const auto& id = workspace.panes().front()->seriesID();
+    return id ? text(*id) : QString();
+}
+
+QString fixed5(double value) { return text(fmt::format("{:.5f}", value)); }
+
+QString decimal(double value) { return text(shortestDecimal(value)); }
+
+}  // namespace
+
+DICOMPlane panelPlane(int index) {
+    return allDICOMPlanes[static_cast<std::size_t>(std::clamp(index, 0, 2))];
+}
+
+std::optional<DICOMReslice> panelSlice(const DICOMWorkspace& workspace, int index) {
+    if (workspace.mode() != DICOMViewMode::mpr) return std::nullopt;
+    const auto found = workspace.reslices().find(panelPlane(index));
+    if (found == workspace.reslices().end()) return std::nullopt;
+    return found->second;
+}
+
+DICOMDocumentRef panelDocument(const DICOMWorkspace& workspace, int index) {
+    const auto frame = workspace.pane(index)->frame();
+    return frame ? frame->document : nullptr;
+}
+
+std::optional<DICOMImage> panelImage(const DICOMWorkspace& workspace, int index) {
+    switch (workspace.mode()) {
+    case DICOMViewMode::volume: return workspace.volumeImage();
+    case DICOMViewMode::mpr: {
+        const auto slice = panelSlice(workspace, index);
+        return slice ? std::optional(slice->image) : std::nullopt;
+    }
+    case DICOMViewMode::original:
+    case DICOMViewMode::compare: break;
+    }
+    return workspace.pane(index)->image();
+}
+
+bool panelIsSecondary(const DICOMWorkspace& workspace, int index) {
+    return workspace.mode() == DICOMViewMode::compare && index > 0;
+}
+
+QString panelFrameKey(const DICOMWorkspace& workspace, int index) {
+    if (const auto slice = panelSlice(workspace, index)) {
+        const QStringList fields{firstPaneSeriesID(workspace),
+                                 text(rawValue(panelPlane(index))),
+                                 text(rawValue(workspace.projection())),
+                                 decimal(workspace.slab()),
+                                 decimal(workspace.obliqueYaw()),
+                                 decimal(workspace.obliquePitch()),
+                                 fixed5(slice->origin.x),
+                                 fixed5(slice->origin.y),
+                                 fixed5(slice->origin.z)};
+        return fields.join(u'|');
+    }
+    if (workspace.mode() == DICOMViewMode::volume) return QStringLiteral("volume-") + firstPaneSeriesID(workspace);
+    const auto frame = workspace.pane(index)->frame();
+    return frame ? text(frame->id()) : QString();
+}
+
+QString seriesWording(const DICOMDocument& document) {
+    if (isSpiderLesson(document))
+        return text(document.description()).contains(QStringLiteral("T2")) ? QStringLiteral("SPIDER 29  T2")
+                                                                           : QStringLiteral("SPIDER 29  T1");
+    return text(document.description());
+}
+
+QString panelHeading(const DICOMWorkspace& workspace, int index) {
+    const DICOMDocumentRef document = panelDocument(workspace, index);
+    if (!document) return {};
+    const DICOMViewMode mode = workspace.mode();
+    if (mode == DICOMViewMode::mpr) {
+        const DICOMPlane plane = panelPlane(index);
+        QString title = text(rawValue(plane)) + QStringLiteral(" · ") + text(latin(plane));
+        if (std::abs(workspace.obliqueYaw()) + std::abs(workspace.obliquePitch()) > 0.01)
+            title += QStringLiteral(" · косая");
+        return title;
+    }
+    QString base;
+    if (workspace.showInfo()) {
+        QStringList parts;
+        for (const QString& part : {text(document->patientName()), displayDate(*document), seriesWording(*document)})
+            if (!part.isEmpty()) parts.append(part);
+        base = parts.join(QStringLiteral("  –  "));
+    } else {
+        base = text(document->modality()) + QStringLiteral(" · Серия ") +
+               text(document->tag("00200011").value_or(std::string_view()));
+    }
+    return mode == DICOMViewMode::volume ? QStringLiteral("3D  –  ") + base : base;
+}
+
+QString seriesMenuLabel(const DICOMSeries& series, bool showInfo) {
+    const QString name = showInfo ? seriesWording(series.first()) : text(series.first().modality());
+    return name + QStringLiteral(" [") + QString::number(series.frameCount()) + u']';
+}
+
+}  // namespace varnholt

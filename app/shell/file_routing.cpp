@@ -1,0 +1,71 @@
+#include "shell/file_routing.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "shell/lab_model.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+
+namespace {
+
+std::filesystem::path localLocation(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void openInViewer(LabModel& model, const QStringList& paths) {
+    std::vector<std::filesystem::path> locations;
+    locations.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) locations.push_back(localLocation(path));
+    // The import starts before the viewer comes into view, so that the viewer, finding an
+    // opening requested, does not open the teaching study in its place.
+    model.dicom().open(std::move(locations));
+    model.setSection(LabSection::imaging);
+    model.setImagingFormat(QStringLiteral("dicom"));
+}
+
+}  // namespace
+
+FileRoute fileRoute(const QString& path) {
+    QString name = path;
+    while (name.size() > 1 && name.endsWith(u'/')) name.chop(1);
+    const QString extension = QFileInfo(name).suffix().toLower();
+    if (extension == u"nii") return FileRoute::volume;
+    if (extension == u"json") return FileRoute::journal;
+    if (extension == u"mov" || extension == u"mp4" || extension == u"m4v") return FileRoute::video;
+    return FileRoute::dicom;
+}
+
+void openChosenFiles(LabModel& model, const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    const QString& first = paths.front();
+    switch (fileRoute(first)) {
+    case FileRoute::volume:
+        model.setSection(LabSection::imaging);
+        // The teaching NIfTI import (LabModel::importVolume) is not part of the program
+        // yet; when it lands it is awaited here with `first`.
+        return;
+    case FileRoute::journal:
+        try {
+            model.importNotes(first);
+        } catch (const std::exception&) {
+            model.setStatus(QString::fromUtf8(kJournalOpenFailure));
+        }
+        return;
+    case FileRoute::video:
+        model.setSection(LabSection::practice);
+        // The operative video player (OperativeMediaController::openLocal) is not part
+        // of the program yet; when it lands it opens `first` here.
+        return;
+    case FileRoute::dicom:
+        openInViewer(model, paths);
+        return;
+    }
+}
+
+void openRequestedFile(LabModel& model, const QString& path) { openInViewer(model, {path}); }
+
+}  // namespace varnholt

@@ -1,0 +1,371 @@
+#include "shell/lab_dashboard.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "dicom_screen/dicom_browser.h"
+#include "shell/lab_model.h"
+#include "shell/section_sidebar.h"
+#include "theme/corvasse_button.h"
+#include "theme/corvasse_theme.h"
+#include "theme/theme_fonts.h"
+#include "theme/theme_widgets.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+
+namespace {
+
+const QColor kOrange(0xFF, 0x95, 0x00);
+
+/// The brand badge of the header: monospaced mint text on a faint mint capsule.
+class CapsuleBadge final : public QLabel {
+public:
+    CapsuleBadge(const QString& text, QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setFont(themeMonospacedFont(TextStyle::caption));
+        setForeground(this, CorvasseTheme::mint());
+        setContentsMargins(10, 10, 10, 10);
+        setAccessibleName(QString());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            QColor ground = CorvasseTheme::mint();
+            ground.setAlphaF(0.1f);
+            QPainterPath capsule;
+            const QRectF area(rect());
+            capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
+            painter.fillPath(capsule, ground);
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+/// A screen that a later version of the program brings: the section's title and a note.
+QWidget* makePlaceholder(const QString& title, const QString& note, QWidget* parent) {
+    auto* screen = new QWidget(parent);
+    screen->setObjectName(QStringLiteral("sectionPlaceholder"));
+    screen->setAccessibleName(title);
+    auto* stack = new QVBoxLayout(screen);
+    stack->setSpacing(6);
+    stack->addStretch(1);
+    QLabel* heading = makeLabel(title, themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), screen);
+    heading->setAlignment(Qt::AlignCenter);
+    stack->addWidget(heading);
+    QLabel* body = makeLabel(note, themeFont(TextStyle::callout), CorvasseTheme::muted(), screen);
+    body->setAlignment(Qt::AlignCenter);
+    body->setWordWrap(true);
+    stack->addWidget(body);
+    stack->addStretch(1);
+    return screen;
+}
+
+QString laterScreenNote() { return QStringLiteral("Экран этого раздела появится в следующей версии программы."); }
+
+}  // namespace
+
+LabDashboard::LabDashboard(LabModel* model, QWidget* parent)
+    : LabDashboard(model,
+                   std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                               QStringLiteral("org.varnholt.Lantrel"), QStringLiteral("preferences")),
+                   parent) {}
+
+LabDashboard::LabDashboard(LabModel* model, std::unique_ptr<QSettings> preferences, QWidget* parent)
+    : QWidget(parent), model_(model), preferences_(std::move(preferences)), section_(model->section()) {
+    developerGeometry_ = QCoreApplication::arguments().contains(QStringLiteral("--developer-geometry"));
+    setBackground(this, CorvasseTheme::base());
+
+    pages_ = new QStackedLayout(this);
+    fullPage_ = new QWidget(this);
+    fullHolder_ = new QVBoxLayout(fullPage_);
+    fullHolder_->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(fullPage_);
+    pages_->addWidget(buildSplitView());
+
+    connect(model_, &LabModel::sectionChanged, this, &LabDashboard::onSectionChanged);
+    connect(model_, &LabModel::imagingFormatChanged, this, &LabDashboard::showContent);
+    connect(model_, &LabModel::handsOnChanged, this, &LabDashboard::showContent);
+    connect(model_, &LabModel::contentErrorChanged, this, &LabDashboard::refreshContentError);
+    connect(model_, &LabModel::sourcesChanged, this, &LabDashboard::refreshHeader);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LabDashboard::onPhaseMaybeChanged);
+    connect(sidebar_, &SectionSidebar::offlineResearchChanged, this, &LabDashboard::offlineResearchChanged);
+    showContent();
+    refreshContentError();
+}
+
+LabDashboard::~LabDashboard() = default;
+
+QWidget* LabDashboard::buildSplitView() {
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setChildrenCollapsible(false);
+    split_->setHandleWidth(1);
+    sidebar_ = new SectionSidebar(model_, preferences_.get(), split_);
+    split_->addWidget(sidebar_);
+
+    auto* detail = new QWidget(split_);
+    setBackground(detail, CorvasseTheme::base());
+    auto* column = new QVBoxLayout(detail);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(makeDivider(CorvasseTheme::line(), detail));
+    contentError_ = makeLabel(QString(), themeFont(TextStyle::body), kOrange, detail);
+    contentError_->setWordWrap(true);
+    contentError_->setContentsMargins(16, 8, 16, 8);
+    column->addWidget(contentError_);
+    screenHolder_ = new QVBoxLayout;
+    screenHolder_->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(screenHolder_, 1);
+    split_->addWidget(detail);
+    split_->setStretchFactor(0, 0);
+    split_->setStretchFactor(1, 1);
+    return split_;
+}
+
+QWidget* LabDashboard::buildHeader() {
+    auto* header = new QWidget(this);
+    setBackground(header, CorvasseTheme::pine());
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 17, 24, 17);
+
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(5);
+    title_ = makeLabel(QString(), themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header);
+    subtitle_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), header);
+    titles->addWidget(title_);
+    titles->addWidget(subtitle_);
+    row->addLayout(titles);
+    row->addStretch(1);
+
+    simulatorButton_ = new CorvasseButton(QStringLiteral("Симулятор"), QStringLiteral("timer"), header);
+    simulatorButton_->setToolTip(QStringLiteral("Показ и самостоятельная попытка на учебном поле L5–S1"));
+    connect(simulatorButton_, &QAbstractButton::clicked, this,
+            [this] { model_->setSection(LabSection::practiceLesson); });
+    row->addWidget(simulatorButton_);
+    handsOnButton_ = new CorvasseButton(QString(), header);
+    connect(handsOnButton_, &QAbstractButton::clicked, this, [this] { model_->setHandsOn(!model_->handsOn()); });
+    row->addWidget(handsOnButton_);
+
+    auto* references = new CorvasseButton(QStringLiteral("Рекомендации и видео"), QStringLiteral("book.closed"), header);
+    connect(references, &QAbstractButton::clicked, this, [this] { setShowReferences(true); });
+    row->addWidget(references);
+    row->addWidget(new CapsuleBadge(QString::fromUtf8(kCorvasseBrandDisplayName), header));
+    return header;
+}
+
+bool LabDashboard::offlineResearch() const {
+    return preferences_->value(QLatin1String(kOfflineResearchKey), false).toBool();
+}
+
+void LabDashboard::setShowReferences(bool show) {
+    if (showReferences_ == show) return;
+    showReferences_ = show;
+    if (show)
+        presentReferences();
+    else if (references_)
+        references_->close();
+    emit showReferencesChanged();
+}
+
+void LabDashboard::presentReferences() {
+    // The evidence library lands with the operative-video work; until then the sheet
+    // says so. Dismissing it in any way clears the flag.
+    references_ = new QDialog(this);
+    references_->setAttribute(Qt::WA_DeleteOnClose);
+    references_->setWindowModality(Qt::WindowModal);
+    references_->setWindowTitle(QStringLiteral("Рекомендации и видео"));
+    references_->resize(520, 320);
+    auto* stack = new QVBoxLayout(references_);
+    stack->addWidget(makePlaceholder(QStringLiteral("Рекомендации и видео"),
+                                     QStringLiteral("Библиотека рекомендаций и видеозаписей появится в следующей "
+                                                    "версии программы."),
+                                     references_),
+                     1);
+    auto* close = new CorvasseButton(QStringLiteral("Закрыть"), QStringLiteral("xmark"), references_);
+    connect(close, &QAbstractButton::clicked, references_, &QDialog::accept);
+    stack->addWidget(close, 0, Qt::AlignRight);
+    connect(references_, &QDialog::finished, this, [this] {
+        references_ = nullptr;
+        setShowReferences(false);
+    });
+    references_->open();
+}
+
+void LabDashboard::leaveLesson() { model_->setSection(memory_.fromLesson); }
+
+bool LabDashboard::simulatorShown() const { return model_->handsOn() || developerGeometry_; }
+
+void LabDashboard::onSectionChanged() {
+    const LabSection old = section_;
+    const LabSection next = model_->section();
+    if (old == next) return;
+    section_ = next;
+    const SectionChange change = sectionChange(memory_, old, next);
+    memory_ = change.memory;
+    if (change.pauseDicomPlayback) pauseDicomPlayback();
+    if (change.resetImagingFormat) model_->setImagingFormat(QStringLiteral("dicom"));
+    showContent();
+}
+
+void LabDashboard::pauseDicomPlayback() { model_->dicom().pausePlayback(); }
+
+void LabDashboard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchWindow();
+    onPhaseMaybeChanged();
+}
+
+void LabDashboard::watchWindow() {
+    QWidget* top = window();
+    if (top == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top;
+    if (top != this) top->installEventFilter(this);
+}
+
+bool LabDashboard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_) {
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+        case QEvent::Show:
+        case QEvent::Hide: onPhaseMaybeChanged(); break;
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LabDashboard::onPhaseMaybeChanged() {
+    const QWidget* top = window();
+    const bool hidden = !top->isVisible() || top->isMinimized();
+    const ScenePhase next = scenePhase(QGuiApplication::applicationState(), hidden);
+    if (!phase_) {
+        // The phase is observed from the first showing of the window; its first value
+        // runs no rule.
+        if (!hidden) phase_ = next;
+        return;
+    }
+    if (*phase_ == next) return;
+    phase_ = next;
+    const PhaseChange change = phaseChange(next, model_->cabinet()->connected());
+    if (change.pauseDicomPlayback) pauseDicomPlayback();
+}
+
+void LabDashboard::showContent() {
+    const LabSection section = model_->section();
+    const Shown next{dashboardLayout(section, model_->imagingFormat()), section,
+                     section == LabSection::practice && simulatorShown()};
+    if (shown_ == next) {
+        refreshHeader();
+        return;
+    }
+    shown_ = next;
+    switch (next.layout) {
+    case DashboardLayout::dicomScreen:
+        replaceScreen(new DICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
+        pages_->setCurrentWidget(fullPage_);
+        break;
+    case DashboardLayout::lessonModule:
+        replaceScreen(makeLessonModule(section), fullHolder_);
+        pages_->setCurrentWidget(fullPage_);
+        break;
+    case DashboardLayout::splitView:
+        replaceScreen(makeSectionScreen(section), screenHolder_);
+        pages_->setCurrentWidget(split_);
+        break;
+    }
+    refreshHeader();
+    sidebar_->refresh();
+}
+
+void LabDashboard::replaceScreen(QWidget* screen, QVBoxLayout* holder) {
+    if (screen_) {
+        // The old screen may be the sender of the change (a back or exit button), so it
+        // goes away once the event loop is back; hiding it now ends its playback.
+        screen_->hide();
+        screen_->setParent(nullptr);
+        screen_->deleteLater();
+    }
+    screen_ = screen;
+    holder->addWidget(screen, 1);
+    screen->show();
+}
+
+void LabDashboard::refreshHeader() {
+    const LabSection section = model_->section();
+    title_->setText(rawValue(section));
+    subtitle_->setText(sectionSubtitle(section, model_->sources().size()));
+    const bool practice = section == LabSection::practice;
+    simulatorButton_->setVisible(practice);
+    handsOnButton_->setVisible(practice);
+    if (model_->handsOn()) {
+        handsOnButton_->setText(QStringLiteral("Видеозаписи"));
+        handsOnButton_->setSymbolName(QStringLiteral("film"));
+    } else {
+        handsOnButton_->setText(QStringLiteral("Мишени"));
+        handsOnButton_->setSymbolName(QStringLiteral("hand.raised.fingers.spread"));
+    }
+    handsOnButton_->updateGeometry();
+}
+
+void LabDashboard::refreshContentError() {
+    const std::optional<QString> error = model_->contentError();
+    contentError_->setVisible(error.has_value());
+    contentError_->setText(error ? QStringLiteral("Не загружен контент: ") + *error : QString());
+}
+
+QWidget* LabDashboard::makeSectionScreen(LabSection section) {
+    if (section == LabSection::imaging) {
+        auto* screen = new QWidget(this);
+        screen->setObjectName(QStringLiteral("niftiImaging"));
+        auto* stack = new QVBoxLayout(screen);
+        stack->setSpacing(4);
+        stack->setContentsMargins(0, 10, 0, 0);
+        auto* open = new CorvasseButton(QStringLiteral("Открыть DICOM-просмотрщик"),
+                                        QStringLiteral("square.stack.3d.up"), screen);
+        connect(open, &QAbstractButton::clicked, this,
+                [this] { model_->setImagingFormat(QStringLiteral("dicom")); });
+        stack->addWidget(open, 0, Qt::AlignHCenter);
+        stack->addWidget(makePlaceholder(QStringLiteral("Учебная МРТ (NIfTI)"), laterScreenNote(), screen), 1);
+        return screen;
+    }
+    if (section == LabSection::practice) {
+        return makePlaceholder(simulatorShown() ? QStringLiteral("Операционная · симулятор L5–S1")
+                                                : QStringLiteral("Операционная · видеозаписи"),
+                               laterScreenNote(), this);
+    }
+    return makePlaceholder(rawValue(section), laterScreenNote(), this);
+}
+
+QWidget* LabDashboard::makeLessonModule(LabSection section) {
+    auto* module = new QWidget(this);
+    module->setObjectName(QStringLiteral("lessonModule"));
+    module->setAccessibleName(rawValue(section));
+    setBackground(module, CorvasseTheme::base());
+    auto* stack = new QVBoxLayout(module);
+    stack->setContentsMargins(16, 12, 16, 12);
+    auto* back = new CorvasseButton(QStringLiteral("Назад"), QStringLiteral("chevron.left"), module);
+    connect(back, &QAbstractButton::clicked, this, &LabDashboard::leaveLesson);
+    stack->addWidget(back, 0, Qt::AlignLeft);
+    stack->addWidget(makePlaceholder(rawValue(section),
+                                     QStringLiteral("Учебный модуль раздела появится в следующей версии программы."),
+                                     module),
+                     1);
+    return module;
+}
+
+}  // namespace varnholt

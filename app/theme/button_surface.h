@@ -1,0 +1,68 @@
+#pragma once
+// The surface every themed button is drawn on: the plain and prominent buttons of the
+// whole program and the rows of the section sidebar. The colours are pure functions of
+// the button's state, so each rule is one row of a table.
+#include <QColor>
+#include <QRectF>
+
+#include "theme/theme_fonts.h"
+
+class QPainter;
+
+namespace varnholt {
+
+/// The control sizes a screen can give its buttons.
+enum class ControlSize { mini, small, regular, large, extraLarge };
+
+/// Label font, insets (each side) and corner radius of a button of one control size.
+struct ButtonMetrics {
+    TextStyle font;
+    int horizontalInset;
+    int verticalInset;
+    qreal radius;
+    friend bool operator==(const ButtonMetrics&, const ButtonMetrics&) = default;
+};
+ButtonMetrics buttonMetrics(ControlSize size);
+
+/// Everything the surface colours depend on.
+struct ButtonSurfaceState {
+    bool prominent = false;
+    bool pressed = false;
+    bool destructive = false;
+    bool sidebar = false;  // a sidebar row: transparent at rest
+    bool enabled = true;
+    bool focused = false;  // keyboard focus
+    bool hovered = false;
+    bool increasedContrast = false;
+};
+
+/// Fill, label colour ("ink"), border colour and border width.
+struct SurfaceColours {
+    QColor fill;
+    QColor ink;
+    QColor edge;
+    qreal borderWidth = 1;
+    friend bool operator==(const SurfaceColours&, const SurfaceColours&) = default;
+};
+SurfaceColours buttonSurface(const ButtonSurfaceState& state);
+
+/// The five colours of the button surface that are not in the palette.
+namespace surface_colours {
+QColor hoveredProminentFill();
+QColor pressedPlainFill();
+QColor hoveredPlainFill();
+QColor destructiveProminentInk();
+QColor destructivePlainInk();
+}  // namespace surface_colours
+
+/// Fills `rect` with `fill` in a rounded rectangle of `radius` and strokes the border
+/// inside its bounds (inset by half the width), butt caps, mitre joins. A transparent
+/// fill or edge draws nothing for that layer.
+void paintSurface(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& edge,
+                  qreal borderWidth, qreal radius);
+
+/// Durations of the surface's animations (ease-out), in milliseconds.
+inline constexpr int kHoverAnimationMs = 120;
+inline constexpr int kPressAnimationMs = 80;
+
+}  // namespace varnholt

@@ -1,0 +1,107 @@
+#include "theme/corvasse_navigation_button.h"
+
+#include <QEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "theme/corvasse_style.h"
+#include "theme/corvasse_theme.h"
+#include "theme/surface_animator.h"
+
+namespace varnholt {
+
+CorvasseNavigationButton::CorvasseNavigationButton(QWidget* parent)
+    : QAbstractButton(parent), animator_(new SurfaceAnimator(this)) {
+    setProperty("corvasseSurface", true);
+    setAttribute(Qt::WA_Hover, true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    updateButtonCursor(this);
+    connect(this, &QAbstractButton::pressed, this, [this] { refresh(kPressAnimationMs); });
+    connect(this, &QAbstractButton::released, this, [this] { refresh(kPressAnimationMs); });
+    refresh(0);
+}
+
+void CorvasseNavigationButton::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    refresh(0);
+}
+
+ButtonSurfaceState CorvasseNavigationButton::surfaceState() const {
+    ButtonSurfaceState state;
+    state.prominent = selected_;
+    state.pressed = isDown();
+    state.sidebar = true;
+    state.enabled = isEnabled();
+    state.focused = hasFocus();
+    state.hovered = hovered_;
+    state.increasedContrast = themeAccessibility().increasedContrast;
+    return state;
+}
+
+QColor CorvasseNavigationButton::ink() const { return buttonSurface(surfaceState()).ink; }
+
+void CorvasseNavigationButton::refresh(int durationMs) {
+    const SurfaceColours target = buttonSurface(surfaceState());
+    if (palette().color(QPalette::WindowText) != target.ink) {
+        QPalette inked = palette();
+        inked.setColor(QPalette::WindowText, target.ink);
+        inked.setColor(QPalette::ButtonText, target.ink);
+        setPalette(inked);
+    }
+    if (durationMs == 0)
+        animator_->jumpTo(target);
+    else
+        animator_->moveTo(target, durationMs);
+}
+
+QSize CorvasseNavigationButton::sizeHint() const {
+    return layout() ? layout()->totalSizeHint() : QSize(0, 0);
+}
+
+QSize CorvasseNavigationButton::minimumSizeHint() const {
+    return layout() ? layout()->totalMinimumSize() : QSize(0, 0);
+}
+
+void CorvasseNavigationButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const SurfaceColours& colours = animator_->shown();
+    paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth, kNavigationRowRadius);
+    if (selected_) {
+        QRectF bar(kSelectionBar.x(), 0, kSelectionBar.width(), kSelectionBar.height());
+        bar.moveTop((height() - bar.height()) / 2);
+        QPainterPath capsule;
+        capsule.addRoundedRect(bar, bar.width() / 2, bar.width() / 2);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.fillPath(capsule, CorvasseTheme::base());
+    }
+}
+
+bool CorvasseNavigationButton::event(QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        hovered_ = event->type() == QEvent::HoverEnter;
+        refresh(kHoverAnimationMs);
+    }
+    return QAbstractButton::event(event);
+}
+
+void CorvasseNavigationButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        updateButtonCursor(this);
+        refresh(0);
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+void CorvasseNavigationButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    refresh(0);
+}
+
+void CorvasseNavigationButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    refresh(0);
+}
+
+}  // namespace varnholt

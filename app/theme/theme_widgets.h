@@ -1,0 +1,25 @@
+#pragma once
+// Small building blocks the themed screens share: a one-pixel divider, a plain-text
+// label in a text style and colour, and foreground colouring.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace varnholt {
+
+/// Sets the colour `widget` draws its text in (QPalette::WindowText and Text).
+void setForeground(QWidget* widget, const QColor& colour);
+
+/// Fills `widget`'s background with `colour`.
+void setBackground(QWidget* widget, const QColor& colour);
+
+/// A horizontal rule one pixel high in `colour`.
+QWidget* makeDivider(const QColor& colour, QWidget* parent = nullptr);
+
+/// A plain-text label (never rich text) in `font` and `colour`.
+QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+
+}  // namespace varnholt

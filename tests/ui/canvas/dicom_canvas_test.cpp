@@ -1,0 +1,234 @@
+// The slice canvas on a real display: it shows the pane's frame through the bitmap cache,
+// and mouse and wheel reach the workspace (window drag, browse drag, wheel, zoom, pan).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "canvas/dicom_canvas.h"
+#include "canvas/dicom_canvas_gestures.h"
+#include "spin_until.h"
+#include "support/dicom_writer.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+namespace {
+
+constexpr int kSide = 32;
+
+/// Slices whose left half holds 0 and right half 1000 + 10·slice, stacked 2 mm apart;
+/// `headUp` makes the rows run towards the head (top rows hold 0, bottom rows 1000).
+std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int slices, bool headUp = false) {
+    std::vector<DICOMDocumentRef> documents;
+    for (int s = 0; s < slices; ++s) {
+        std::vector<uint16_t> pixels;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const bool bright = headUp ? y >= kSide / 2 : x >= kSide / 2;
+                pixels.push_back(static_cast<uint16_t>(bright ? 1000 + 10 * s : 0));
+            }
+        DicomTestDataSet data = greyImage16(kSide, kSide, pixels);
+        data.set(0x0008, 0x0018, "UI", "1.2.826.0.1.3680043.10.9.1." + std::to_string(s + 1));
+        data.set(0x0008, 0x0060, "CS", "MR");
+        data.set(0x0020, 0x000d, "UI", "1.2.826.0.1.3680043.10.9");
+        data.set(0x0020, 0x000e, "UI", "1.2.826.0.1.3680043.10.9.1");
+        data.set(0x0020, 0x0011, "IS", "1");
+        data.set(0x0020, 0x0013, "IS", std::to_string(s + 1));
+        data.set(0x0020, 0x0052, "UI", "1.2.826.0.1.3680043.10.9.2");
+        if (headUp) {
+            data.set(0x0020, 0x0032, "DS", std::to_string(s * 2) + "\\0\\0");
+            data.set(0x0020, 0x0037, "DS", "0\\1\\0\\0\\0\\1");
+        } else {
+            data.set(0x0020, 0x0032, "DS", "0\\0\\" + std::to_string(s * 2));
+            data.set(0x0020, 0x0037, "DS", "1\\0\\0\\0\\1\\0");
+        }
+        data.set(0x0028, 0x0030, "DS", "1\\1");
+        data.set(0x0028, 0x1050, "DS", "500");
+        data.set(0x0028, 0x1051, "DS", "1000");
+        const auto file = folder / ("slice-" + std::to_string(s + 1) + ".dcm");
+        writeDicomFile(file, data);
+        documents.push_back(std::make_shared<const DICOMDocument>(DICOMDocument::read(file)));
+    }
+    return DICOMSeries::group(documents);
+}
+
+class DICOMCanvasView : public testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = makeTestFolder(std::string("canvas-") + info->name());
+        workspace = std::make_unique<DICOMWorkspace>();
+    }
+    void TearDown() override {
+        canvas.reset();
+        workspace.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    /// Opens the study at its middle slice and shows a 200 x 200 canvas once its bitmap is up.
+    void open(int slices, bool headUp = false) {
+        const auto series = writeStudy(folder, slices, headUp);
+        ASSERT_EQ(series.size(), 1u);
+        workspace->setSeries(series);
+        workspace->selectForPanel(series.front().id, std::nullopt, std::nullopt);
+        ASSERT_TRUE(test::spinUntil([&] { return !pane()->loading() && pane()->image(); }, 10000));
+        canvas = std::make_unique<DICOMCanvas>(workspace.get(), 0);
+        canvas->resize(200, 200);
+        canvas->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        ASSERT_TRUE(shown());
+    }
+    /// Waits until the bitmap on screen is the one the canvas wants now.
+    bool shown() {
+        return test::spinUntil(
+            [&] {
+                return !pane()->loading() && canvas->bitmap() && canvas->displayedKey() == canvas->inputs().frameKey;
+            },
+            10000);
+    }
+    DICOMPaneRef pane() const { return workspace->pane(0); }
+    int grey(QPoint point) { return qGray(canvas->grab().toImage().pixel(point)); }
+
+    void wheel(QPoint angle) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<DICOMWorkspace> workspace;
+    std::unique_ptr<DICOMCanvas> canvas;
+};
+
+TEST_F(DICOMCanvasView, ShowsTheFrameThroughItsWindow) {
+    open(3);
+    // 32 mm fitted into 184 points: the image spans 8 … 192; left half dark, right half bright.
+    EXPECT_LT(grey({50, 100}), 20);
+    EXPECT_GT(grey({150, 100}), 235);
+    EXPECT_LT(grey({4, 30}), 5);  // the black margin, above the ruler
+    EXPECT_EQ(canvas->accessibleName(), QStringLiteral("Изображение DICOM. 32 на 32. Инструмент Срезы"));
+
+    // A new window is a new pixel key: the bitmap is made again under it.
+    const QString before = canvas->pixelKey();
+    pane()->setWindow({1010, 1000, false, false});
+    EXPECT_NE(canvas->pixelKey(), before);
+    ASSERT_TRUE(test::spinUntil([&] { return std::abs(grey({150, 100}) - 128) < 20; }, 10000));
+    EXPECT_LT(grey({50, 100}), 20);
+}
+
+TEST_F(DICOMCanvasView, KeepsThePreviousBitmapWhileTheNextFrameLoads) {
+    open(3);
+    const QString shownKey = canvas->displayedKey();
+    pane()->setLoading(true);
+    pane()->setIndex(0);  // the next frame is on its way
+    EXPECT_NE(canvas->inputs().frameKey, shownKey);
+    EXPECT_TRUE(canvas->pixelKey().contains(QStringLiteral("|true|")));
+    // No blank panel: the old bitmap stays under its old transform.
+    EXPECT_GT(grey({150, 100}), 235);
+    EXPECT_LT(grey({50, 100}), 20);
+    EXPECT_EQ(canvas->displayedKey(), shownKey);
+    workspace->load(pane());
+    ASSERT_TRUE(shown());
+    EXPECT_NE(canvas->displayedKey(), shownKey);
+}
+
+TEST_F(DICOMCanvasView, RowsRunningToTheHeadAreShownHeadUp) {
+    open(1, true);
+    // The stored bottom rows are bright; shown head up they are at the top.
+    EXPECT_GT(grey({100, 40}), 235);
+    EXPECT_LT(grey({100, 160}), 20);
+    pane()->setFlipVertical(true);
+    ASSERT_TRUE(test::spinUntil([&] { return grey({100, 160}) > 235; }, 5000));
+}
+
+TEST_F(DICOMCanvasView, WindowDragChangesThePaneWindowByTheDragFormula) {
+    open(3);
+    const DICOMWindow start = pane()->window();
+    ASSERT_EQ(start.width, 1000);
+    workspace->assign(DICOMMouseTool::window, 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(130, 110));
+    QTest::mouseMove(canvas.get(), QPoint(150, 120));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 120));
+    const DICOMWindow expected = draggedWindow(start, {50, 20});
+    EXPECT_DOUBLE_EQ(pane()->window().center, expected.center);  // 500 − 20 · 4
+    EXPECT_DOUBLE_EQ(pane()->window().width, expected.width);    // 1000 + 50 · 4
+    EXPECT_DOUBLE_EQ(expected.width, 1200);
+
+    // Control turns the primary button into the window tool whatever the tool; the middle
+    // button uses the middle tool (the window tool at start).
+    workspace->assign(DICOMMouseTool::browse, 0);
+    const DICOMWindow second = pane()->window();
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(100, 125));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(100, 125));
+    EXPECT_DOUBLE_EQ(pane()->window().center, draggedWindow(second, {0, 25}).center);
+    EXPECT_EQ(pane()->index(), 1);  // not browsed
+
+    const DICOMWindow third = pane()->window();
+    QTest::mousePress(canvas.get(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(75, 100));
+    QTest::mouseRelease(canvas.get(), Qt::MiddleButton, Qt::NoModifier, QPoint(75, 100));
+    EXPECT_DOUBLE_EQ(pane()->window().width, draggedWindow(third, {-25, 0}).width);
+}
+
+TEST_F(DICOMCanvasView, BrowseDragAndWheelStepFrames) {
+    open(5);
+    ASSERT_EQ(pane()->index(), 2);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(100, 112));  // two slices forward
+    EXPECT_EQ(pane()->index(), 4);
+    QTest::mouseMove(canvas.get(), QPoint(100, 111));  // still two
+    EXPECT_EQ(pane()->index(), 4);
+    QTest::mouseMove(canvas.get(), QPoint(100, 109));  // one back
+    EXPECT_EQ(pane()->index(), 3);
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 109));
+    ASSERT_TRUE(shown());
+
+    wheel({0, -120});  // a notch towards the user: the next slice
+    EXPECT_EQ(pane()->index(), 4);
+    wheel({0, 120});
+    wheel({0, 120});
+    EXPECT_EQ(pane()->index(), 2);
+    ASSERT_TRUE(shown());
+    // The bitmap follows the frame: slice 2 holds 1020 on the right, still bright.
+    EXPECT_GT(grey({150, 100}), 235);
+}
+
+TEST_F(DICOMCanvasView, ZoomDragAndPanStayWithinTheClamp) {
+    open(1);
+    workspace->assign(DICOMMouseTool::zoom, 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(100, 40));
+    QTest::mouseMove(canvas.get(), QPoint(100, 10));  // 90 points up from the centre: e^0.5
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
+    EXPECT_NEAR(pane()->zoom(), std::exp(0.5), 1e-9);
+    EXPECT_NEAR(canvas->pan().x(), 0, 1e-9);
+
+    // The back button pans whatever the tool, up to the clamp.
+    QTest::mousePress(canvas.get(), Qt::BackButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(190, 100));
+    QTest::mouseRelease(canvas.get(), Qt::BackButton, Qt::NoModifier, QPoint(190, 100));
+    const DICOMViewport viewport(QSizeF(200, 200), QSizeF(32, 32), 0);
+    const double bound = viewport.offset({1e9, 0}, pane()->zoom()).x();
+    EXPECT_NEAR(canvas->pan().x(), std::min(90.0, bound), 1e-9);
+    EXPECT_NEAR(canvas->pan().y(), 0, 1e-9);
+
+    // Shrinking the panel pulls the pan back within the new bounds.
+    canvas->resize(120, 120);
+    const DICOMViewport smaller(QSizeF(120, 120), QSizeF(32, 32), 0);
+    EXPECT_LE(canvas->pan().x(), smaller.offset({1e9, 0}, pane()->zoom()).x() + 1e-9);
+
+    // A view reset of the pane centres the image again.
+    workspace->resetView();
+    EXPECT_EQ(canvas->pan(), QPointF(0, 0));
+}
+
+}  // namespace
+}  // namespace varnholt

@@ -1,0 +1,142 @@
+// The dashboard on a display: which screen fills the window for each kind of section,
+// the way back from the full-window screens, and the imaging format's reset.
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "dicom_screen/dicom_browser.h"
+#include "shell/lab_dashboard.h"
+#include "shell/lab_fixture.h"
+#include "shell/lab_model.h"
+#include "shell/section_sidebar.h"
+#include "theme/corvasse_button.h"
+#include "theme/corvasse_navigation_button.h"
+
+namespace varnholt {
+namespace {
+
+CorvasseButton* buttonTitled(const QWidget* root, const QString& text) {
+    for (CorvasseButton* button : root->findChildren<CorvasseButton*>())
+        if (button->text() == text && button->isVisible()) return button;
+    return nullptr;
+}
+
+bool showsLabel(const QWidget* root, const QString& text) {
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        if (label->text() == text && label->isVisible()) return true;
+    return false;
+}
+
+struct DashboardFixture : ::testing::Test {
+    test::LabFolder folder;
+    std::unique_ptr<LabModel> model;
+    std::unique_ptr<LabDashboard> dashboard;
+
+    void start(const QStringList& options = {}) {
+        model = folder.start(options);
+        dashboard = std::make_unique<LabDashboard>(model.get(), folder.preferences());
+        dashboard->resize(1360, 880);
+        dashboard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard.get()));
+    }
+    void go(LabSection section) {
+        model->setSection(section);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(DashboardFixture, ImagingSectionShowsTheDicomScreenWithoutTheSidebar) {
+    start();
+    go(LabSection::cabinet);
+    go(LabSection::imaging);
+    EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::dicomScreen);
+    auto* browser = qobject_cast<DICOMBrowser*>(dashboard->shownScreen());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_FALSE(dashboard->sidebar()->isVisible());
+    EXPECT_EQ(browser->previousSection(), LabSection::cabinet);
+    EXPECT_EQ(browser->size(), dashboard->size());
+}
+
+TEST_F(DashboardFixture, LessonSectionFillsTheWindowAndGoesBackToTheLastScreenSection) {
+    start();  // opens on the body atlas lesson
+    EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::lessonModule);
+    EXPECT_FALSE(dashboard->sidebar()->isVisible());
+    EXPECT_EQ(dashboard->shownScreen()->objectName(), QStringLiteral("lessonModule"));
+    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Атлас человека")));
+    EXPECT_EQ(dashboard->fromLesson(), LabSection::patients);
+
+    go(LabSection::review);
+    go(LabSection::cells);
+    go(LabSection::microbiology);  // lesson to lesson: the way back stays
+    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Микробиология")));
+    CorvasseButton* back = buttonTitled(dashboard.get(), QStringLiteral("Назад"));
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(back, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->section(), LabSection::review);
+    EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::splitView);
+    EXPECT_TRUE(dashboard->sidebar()->isVisible());
+}
+
+TEST_F(DashboardFixture, ScreenSectionShowsSidebarBesideItsTitledScreen) {
+    folder.removeResource(QStringLiteral("catalog"));
+    start();
+    go(LabSection::library);
+    EXPECT_TRUE(dashboard->sidebar()->isVisible());
+    EXPECT_TRUE(dashboard->sidebar()->row(LabSection::library)->selected());
+    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Библиотека")));
+    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("0 источника · доступ, назначение и права использования")));
+    bool errorShown = false;
+    for (const QLabel* label : dashboard->findChildren<QLabel*>())
+        errorShown |= label->isVisible() && label->text().startsWith(QStringLiteral("Не загружен контент: "));
+    EXPECT_TRUE(errorShown);
+
+    QTest::mouseClick(dashboard->sidebar()->row(LabSection::review), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->section(), LabSection::review);
+    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Хронология действий и событий · учебная оценка")));
+}
+
+TEST_F(DashboardFixture, NiftiImagingOpensTheViewerInPlaceAndLeavingResetsTheFormat) {
+    start();
+    go(LabSection::patients);
+    model->setImagingFormat(QStringLiteral("nifti"));
+    go(LabSection::imaging);
+    EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::splitView);
+    EXPECT_TRUE(dashboard->sidebar()->isVisible());
+    CorvasseButton* open = buttonTitled(dashboard.get(), QStringLiteral("Открыть DICOM-просмотрщик"));
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->section(), LabSection::imaging);
+    EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::dicomScreen);
+    EXPECT_EQ(qobject_cast<DICOMBrowser*>(dashboard->shownScreen())->previousSection(), LabSection::patients);
+
+    model->setImagingFormat(QStringLiteral("nifti"));
+    go(LabSection::review);
+    EXPECT_EQ(model->imagingFormat(), QStringLiteral("dicom"));
+}
+
+TEST_F(DashboardFixture, PracticeHeaderOpensTheSimulatorLessonAndTogglesHandsOn) {
+    start();
+    go(LabSection::practice);
+    CorvasseButton* targets = buttonTitled(dashboard.get(), QStringLiteral("Мишени"));
+    ASSERT_NE(targets, nullptr);
+    QTest::mouseClick(targets, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->handsOn());
+    EXPECT_NE(buttonTitled(dashboard.get(), QStringLiteral("Видеозаписи")), nullptr);
+
+    CorvasseButton* simulator = buttonTitled(dashboard.get(), QStringLiteral("Симулятор"));
+    ASSERT_NE(simulator, nullptr);
+    QTest::mouseClick(simulator, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model->section(), LabSection::practiceLesson);
+    EXPECT_EQ(dashboard->fromLesson(), LabSection::practice);
+    EXPECT_EQ(buttonTitled(dashboard.get(), QStringLiteral("Симулятор")), nullptr);  // header gone with the split view
+}
+
+}  // namespace
+}  // namespace varnholt

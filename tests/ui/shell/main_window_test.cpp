@@ -1,0 +1,108 @@
+// The main window's menus and its end: the "Обучение" items in every section, their
+// shortcuts and effects, and closing the window ending the program's event loop.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "shell/lab_fixture.h"
+#include "shell/main_window.h"
+
+namespace varnholt {
+namespace {
+
+using test::LabFolder;
+
+QStringList visibleTitles(const QMenu* menu) {
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        if (action->isVisible()) titles.append(action->text());
+    return titles;
+}
+
+QAction* itemTitled(const QMenu* menu, const QString& title) {
+    for (QAction* action : menu->actions())
+        if (action->text() == title) return action;
+    return nullptr;
+}
+
+const QStringList kSectionItems{
+    "Операционная", "Курс", "Библиотека", "Клетка и терапия", "Микробиология", "Атлас L5–S1",
+    "Атлас человека", "Симулятор L5–S1",
+};
+
+TEST(MainWindowMenus, PlaybackItemsExistOutsideTheLessonSectionsOnly) {
+    LabFolder folder;
+    const auto model = folder.start();
+    MainWindow window(model.get());
+    for (LabSection section : kAllLabSections) {
+        model->setSection(section);
+        const bool lesson = static_cast<int>(section) < 7;
+        QStringList expected = kSectionItems;
+        if (!lesson) expected << "Смотреть / пауза" << "Отметить кадр";
+        expected << "Полный экран";
+        EXPECT_EQ(visibleTitles(window.trainingMenu()), expected) << rawValue(section).toStdString();
+    }
+}
+
+TEST(MainWindowMenus, SectionItemsAndTheirKeys) {
+    LabFolder folder;
+    const auto model = folder.start();
+    MainWindow window(model.get());
+    struct Case {
+        const char* title;
+        QKeySequence shortcut;
+        LabSection section;
+    };
+    const Case cases[] = {
+        {"Операционная", QKeySequence(QStringLiteral("Ctrl+1")), LabSection::practice},
+        {"Курс", QKeySequence(QStringLiteral("Ctrl+2")), LabSection::course},
+        {"Библиотека", QKeySequence(QStringLiteral("Ctrl+3")), LabSection::library},
+        {"Клетка и терапия", QKeySequence(QStringLiteral("Ctrl+4")), LabSection::cells},
+        {"Микробиология", QKeySequence(), LabSection::microbiology},
+        {"Атлас L5–S1", QKeySequence(QStringLiteral("Ctrl+5")), LabSection::lumbosacral},
+        {"Атлас человека", QKeySequence(QStringLiteral("Ctrl+6")), LabSection::bodyAtlas},
+        {"Симулятор L5–S1", QKeySequence(QStringLiteral("Ctrl+7")), LabSection::practiceLesson},
+    };
+    for (const Case& c : cases) {
+        QAction* item = itemTitled(window.trainingMenu(), QString::fromUtf8(c.title));
+        ASSERT_TRUE(item) << c.title;
+        EXPECT_EQ(item->shortcut(), c.shortcut) << c.title;
+        model->setSection(LabSection::review);
+        item->trigger();
+        EXPECT_EQ(model->section(), c.section) << c.title;
+    }
+    model->setSection(LabSection::review);
+    EXPECT_EQ(itemTitled(window.trainingMenu(), "Смотреть / пауза")->shortcut(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(itemTitled(window.trainingMenu(), "Полный экран")->shortcut(), QKeySequence(Qt::Key_F11));
+
+    QAction* mark = itemTitled(window.trainingMenu(), "Отметить кадр");
+    EXPECT_EQ(mark->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+    model->media()->setSourceID(QStringLiteral("microdiscectomy"));
+    mark->trigger();
+    ASSERT_EQ(model->bookmarks().size(), 1u);
+}
+
+TEST(MainWindowLifetime, ClosingTheWindowEndsTheEventLoop) {
+    LabFolder folder;
+    const auto model = folder.start();
+    MainWindow window(model.get());
+    window.show();
+    bool timedOut = false;
+    QTimer::singleShot(200, &window, [&] { window.close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    guard.start(10000);
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace varnholt

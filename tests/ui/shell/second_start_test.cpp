@@ -1,0 +1,146 @@
+// The real program as a user meets it: one instance per user. A second start hands its
+// files to the running instance and ends with status 0; a crashed instance leaves files
+// behind that do not block the next start; a lock that cannot be taken ends with status 1.
+// Every run gets its own home, data, runtime and cache folders.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+#include "spin_until.h"
+#include "test_paths.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(VARNHOLT_PROGRAM);
+
+class SecondStart : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        for (const char* name : {"home", "data", "config", "cache", "runtime"}) QDir(root_.path()).mkdir(name);
+        ::chmod(QFile::encodeName(path("runtime")).constData(), 0700);
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert("HOME", path("home"));
+        environment_.insert("XDG_DATA_HOME", path("data"));
+        environment_.insert("XDG_CONFIG_HOME", path("config"));
+        environment_.insert("XDG_CACHE_HOME", path("cache"));
+        environment_.insert("XDG_RUNTIME_DIR", path("runtime"));
+    }
+
+    void TearDown() override {
+        for (QProcess* process : started_) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+            delete process;
+        }
+    }
+
+    QString path(const QString& name) const { return root_.filePath(name); }
+    QString socketPath() const { return path("data/org.varnholt.Lantrel/.reveal-main-window.sock"); }
+
+    /// Starts the program and waits until it listens for second starts.
+    QProcess* startFirst() {
+        QFile::remove(socketPath());
+        QProcess* process = start({});
+        const bool listening =
+            varnholt::test::spinUntil([&] { return QFileInfo(socketPath()).exists() || process->state() == QProcess::NotRunning; }, 30000);
+        EXPECT_TRUE(listening && process->state() == QProcess::Running)
+            << process->readAllStandardError().toStdString();
+        return process;
+    }
+
+    QProcess* start(const QStringList& arguments, const QProcessEnvironment* environment = nullptr) {
+        auto* process = new QProcess;
+        started_.push_back(process);
+        process->setProcessEnvironment(environment ? *environment : environment_);
+        process->setWorkingDirectory(root_.path());
+        process->start(kProgram, arguments);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+
+    /// Runs a second start to its end; its exit status, or -1 when it did not end in time.
+    int runToEnd(const QStringList& arguments, const QProcessEnvironment* environment = nullptr) {
+        QProcess* process = start(arguments, environment);
+        if (!process->waitForFinished(15000)) return -1;
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+
+    /// Whether a file named `name` lies anywhere under the per-user scratch folder.
+    bool scratchHolds(const QString& name) const {
+        QDirIterator files(path("runtime/org.varnholt.Lantrel.dicom"), QDir::Files | QDir::Hidden,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            if (QFileInfo(files.next()).fileName() == name) return true;
+        return false;
+    }
+
+    QTemporaryDir root_;
+    QProcessEnvironment environment_;
+    std::vector<QProcess*> started_;
+};
+
+TEST_F(SecondStart, HandsItsFileToTheRunningInstanceAndEnds) {
+    // An archive: the running instance that opens it unpacks it into its scratch folder,
+    // where the test can see that the file arrived.
+    const QString archive = path("handed-over.zip");
+    ASSERT_EQ(QProcess::execute("/usr/bin/python3",
+                                {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.argv[2], 'handed-over.dcm')",
+                                 archive, QString::fromStdString(pydicomTestFile("CT_small.dcm").string())}),
+              0);
+    QProcess* first = startFirst();
+    ASSERT_FALSE(scratchHolds("handed-over.dcm"));
+
+    // Relative to the second start's working folder: the running instance gets it absolute.
+    EXPECT_EQ(runToEnd({"handed-over.zip"}), 0);
+    EXPECT_TRUE(varnholt::test::spinUntil([&] { return scratchHolds("handed-over.dcm"); }, 30000));
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    // A start without files only brings the window forward, and ends as well.
+    EXPECT_EQ(runToEnd({}), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, ACrashedInstanceDoesNotBlockTheNextStart) {
+    QProcess* crashed = startFirst();
+    ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
+    ASSERT_TRUE(crashed->waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(path("data/org.varnholt.Lantrel/.main-process.lock")));
+    ASSERT_TRUE(QFileInfo(socketPath()).exists());  // left behind as well
+
+    // The next start is the running instance again: it takes the lock, replaces the old
+    // socket and reaches second starts.
+    QProcess* next = start({});
+    EXPECT_FALSE(next->waitForFinished(3000));
+    EXPECT_EQ(next->state(), QProcess::Running);
+    EXPECT_EQ(runToEnd({}), 0);
+    EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST_F(SecondStart, ALockThatCannotBeTakenEndsWithStatusOne) {
+    // The support folder's parent is a plain file. Without a display the alert cannot be
+    // shown; the reason goes to standard error and the status is 1.
+    QFile blocker(path("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcessEnvironment environment = environment_;
+    environment.insert("XDG_DATA_HOME", path("blocked/data"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    QProcess* process = start({}, &environment);
+    ASSERT_TRUE(process->waitForFinished(15000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 1);
+    EXPECT_TRUE(process->readAllStandardError().contains("single-instance lock"));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The icon set: every symbol name the shell and the DICOM screen use has its own
+// drawing; an unknown name gives the fallback; icons take the colour asked for.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "shell/lab_section.h"
+#include "theme/corvasse_theme.h"
+#include "theme/symbol_icon.h"
+#include "theme/theme_fonts.h"
+
+namespace varnholt {
+namespace {
+
+QImage drawn(const QString& name, const QColor& colour = Qt::white) {
+    return symbolPixmap(name, QSize(24, 24), colour).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
+    QStringList names;
+    for (LabSection section : kAllLabSections) names << icon(section);
+    names << "graduationcap.fill" << "lock.fill" << "lock.open.fill"          // sidebar
+          << "timer" << "film" << "hand.raised.fingers.spread" << "book.closed"  // dashboard header
+          << "xmark" << "xmark.circle" << "exclamationmark.triangle";            // DICOM screen
+    const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
+    for (const QString& name : names) {
+        EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
+        EXPECT_NE(drawn(name), fallback) << name.toStdString();
+    }
+}
+
+TEST(SymbolIcon, UnknownOrPathLikeNamesGiveTheFallback) {
+    const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
+    EXPECT_FALSE(fallback.isNull());
+    int inked = 0;
+    for (int y = 0; y < fallback.height(); ++y)
+        for (int x = 0; x < fallback.width(); ++x) inked += fallback.pixelColor(x, y).alpha() > 0;
+    EXPECT_GT(inked, 20);  // something is drawn
+    for (const char* name : {"", "../icons/xmark", "xmark/", "XMARK"}) {
+        EXPECT_FALSE(hasSymbol(QString::fromUtf8(name))) << name;
+        EXPECT_EQ(drawn(QString::fromUtf8(name)), fallback) << name;
+    }
+    const QIcon unknown = symbolIcon(QStringLiteral("no.such.symbol"));
+    EXPECT_FALSE(unknown.isNull());
+    EXPECT_EQ(unknown.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32),
+              drawn(QStringLiteral("no.such.symbol"), CorvasseTheme::text()));
+}
+
+TEST(SymbolIcon, DrawsInTheColourAskedForAndMutedWhenDisabled) {
+    const auto onlyColour = [](const QImage& image, const QColor& colour) {
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 200) continue;
+                ++inked;
+                if (qAbs(pixel.red() - colour.red()) > 2 || qAbs(pixel.green() - colour.green()) > 2 ||
+                    qAbs(pixel.blue() - colour.blue()) > 2)
+                    return -1;
+            }
+        return inked;
+    };
+    EXPECT_GT(onlyColour(drawn(QStringLiteral("lock.fill"), QColor(200, 30, 40)), QColor(200, 30, 40)), 20);
+    const QImage disabled = symbolIcon(QStringLiteral("lock.fill"))
+                                .pixmap(QSize(24, 24), QIcon::Disabled)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_GT(onlyColour(disabled, CorvasseTheme::muted()), 20);
+}
+
+TEST(ThemeFonts, HeadlineIsSemiboldAndTheSansFallsBackToDejaVu) {
+    EXPECT_EQ(themeFont(TextStyle::headline).weight(), QFont::DemiBold);
+    EXPECT_EQ(themeFont(TextStyle::body).weight(), QFont::Normal);
+    EXPECT_EQ(themeFont(TextStyle::title2).pixelSize(), 17);
+    EXPECT_TRUE(themeFont(TextStyle::body).families().contains(QStringLiteral("DejaVu Sans")));
+}
+
+}  // namespace
+}  // namespace varnholt
