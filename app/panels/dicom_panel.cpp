@@ -22,6 +22,7 @@
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
+#include "theme/theme_widgets.h"
 
 namespace varnholt {
 
@@ -38,21 +39,6 @@ QToolButton* headerButton(QWidget* parent, const QSize& frame, const QString& to
     button->setToolTip(tooltip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void setForeground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-void setBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 QIcon tintedSymbol(const QString& name, const QColor& colour, qreal devicePixelRatio) {

@@ -1,5 +1,7 @@
 #include "shell/lab_dashboard.h"
 
+#include "platform/preferences.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -79,10 +81,7 @@ QString laterScreenNote() { return QStringLiteral("Экран этого раз�
 }  // namespace
 
 LabDashboard::LabDashboard(LabModel* model, QWidget* parent)
-    : LabDashboard(model,
-                   std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                               QStringLiteral("org.varnholt.Lantrel"), QStringLiteral("preferences")),
-                   parent) {}
+    : LabDashboard(model, platform::userPreferences(), parent) {}
 
 LabDashboard::LabDashboard(LabModel* model, std::unique_ptr<QSettings> preferences, QWidget* parent)
     : QWidget(parent), model_(model), preferences_(std::move(preferences)), section_(model->section()) {

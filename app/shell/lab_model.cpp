@@ -1,5 +1,7 @@
 #include "shell/lab_model.h"
 
+#include "platform/preferences.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -23,11 +25,6 @@ std::optional<ResourceBundle>& installedResources() {
     return bundle;
 }
 
-std::unique_ptr<QSettings> userPreferences() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("org.varnholt.Lantrel"), QStringLiteral("preferences"));
-}
-
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 }  // namespace
@@ -41,7 +38,7 @@ ResourceBundle LabModel::resources() {
 
 void LabModel::useResources(std::optional<ResourceBundle> bundle) { installedResources() = std::move(bundle); }
 
-LabModel::LabModel() : LabModel(QCoreApplication::arguments(), userPreferences()) {}
+LabModel::LabModel() : LabModel(QCoreApplication::arguments(), platform::userPreferences()) {}
 
 LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences)
     : preferences_(std::move(preferences)),

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace varnholt {
 
-/// Sets the colour `widget` draws its text in (QPalette::WindowText and Text).
+/// Sets the colour `widget` draws its text in (window, button and item text).
 void setForeground(QWidget* widget, const QColor& colour);
 
 /// Fills `widget`'s background with `colour`.
