@@ -11,6 +11,7 @@
 // whole process is printed too.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,25 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
     return files;
 }
 
+struct ToolTime {
+    double inProcess = 0;  // start-up left out
+    double process = 0;    // the whole process
+};
+
+// gdcmscanner over the folders, timed once per comparison label (Google Benchmark runs a
+// benchmark function several times while it settles the iteration count).
+ToolTime scannerTime(const ScanFolders& folders, const std::string& label) {
+    static std::map<std::string, ToolTime> measured;
+    if (auto found = measured.find(label); found != measured.end()) return found->second;
+    const auto tags = scannerTags(DICOMDocument::read(folders.single / kFirstFile));
+    const auto whole = gdcmscannerCommand(folders.all, tags, folders.recursive);
+    const double process = medianToolSeconds(whole, kRepetitions);
+    const double inProcess =
+        medianExtraToolSeconds(gdcmscannerCommand(folders.single, tags, folders.recursive), whole, kRepetitions) *
+        folders.files / (folders.files - 1);
+    return measured[label] = {inProcess, process};
+}
+
 // Times gdcmscanner over the folders (toolSeconds, toolProcessSeconds), then `scan` in
 // the benchmark loop (oursSeconds), and reports the comparison with the counter `files`.
 // `scan` returns what went wrong, or nullptr when its result matches the generated files.
@@ -107,12 +127,9 @@ template <class Scan>
 void scanBesideGdcmscanner(benchmark::State& state, const ScanFolders& folders, Comparison comparison, Scan scan) {
     auto start = BenchClock::now();
     try {
-        const auto tags = scannerTags(DICOMDocument::read(folders.single / kFirstFile));
-        const auto whole = gdcmscannerCommand(folders.all, tags, folders.recursive);
-        comparison.toolProcessSeconds = medianToolSeconds(whole, kRepetitions);
-        comparison.toolSeconds = medianExtraToolSeconds(gdcmscannerCommand(folders.single, tags, folders.recursive),
-                                                        whole, kRepetitions) *
-                                 folders.files / (folders.files - 1);
+        const ToolTime tool = scannerTime(folders, comparison.label);
+        comparison.toolProcessSeconds = tool.process;
+        comparison.toolSeconds = tool.inProcess;
 
         start = BenchClock::now();
         for (auto _ : state) {

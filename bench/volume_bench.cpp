@@ -106,10 +106,6 @@ Fixture* fixture = nullptr;
 double slabSeconds = 0;
 double renderSeconds = 0;
 
-DICOMVector voxelDisplacement(const DICOMVolume& volume, DICOMVector d) {
-    return {volume.inverseX.dot(d), volume.inverseY.dot(d), volume.inverseZ.dot(d)};
-}
-
 /// The VTK case sampling the pixels of our reslice.
 VTKResliceCase vtkCase(const DICOMVolume& volume, const DICOMReslice& ours, Threads threads,
                        const std::filesystem::path& output) {
@@ -117,8 +113,8 @@ VTKResliceCase vtkCase(const DICOMVolume& volume, const DICOMReslice& ours, Thre
             .width = ours.image.width,
             .height = ours.image.height,
             .start = volume.voxel(ours.origin),
-            .perColumn = voxelDisplacement(volume, ours.u * ours.step),
-            .perRow = voxelDisplacement(volume, ours.v * ours.step),
+            .perColumn = volume.voxelDisplacement(ours.u * ours.step),
+            .perRow = volume.voxelDisplacement(ours.v * ours.step),
             .output = output};
 }
 

@@ -11,8 +11,6 @@ namespace varnholt {
 
 namespace {
 
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 QString searchText(const SourceRecord& record) {
     QStringList parts{QString::fromStdString(record.title), QString::fromStdString(record.use)};
     QStringList tags;
@@ -51,8 +49,8 @@ QString assistantContext(const QString& query, const std::vector<SourceRecord>& 
                          .arg(QString::fromStdString(card.record->id), QString::fromStdString(card.record->title),
                               QString::fromStdString(card.record->url), QString::fromStdString(card.record->access)));
 
-    return caseLine + QStringLiteral("\nL5–S1; учебный этап: ") + text(session.current().id) +
-           QStringLiteral("; инструмент: ") + text(title(session.selectedTool)) +
+    return caseLine + QStringLiteral("\nL5–S1; учебный этап: ") + QString::fromUtf8(session.current().id) +
+           QStringLiteral("; инструмент: ") + QString::fromUtf8(title(session.selectedTool)) +
            QStringLiteral(". Найденные библиографические карточки (полные тексты не передаются):\n") +
            lines.join(u'\n');
 }

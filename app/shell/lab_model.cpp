@@ -25,8 +25,6 @@ std::optional<ResourceBundle>& installedResources() {
     return bundle;
 }
 
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 }  // namespace
 
 ResourceBundle LabModel::resources() {
@@ -70,8 +68,7 @@ DICOMWorkspace& LabModel::dicom() {
         // The viewer finds the teaching study in the application's resource bundle.
         dicom_->setResourceLookup([](std::string_view name, std::string_view extension)
                                       -> std::optional<std::filesystem::path> {
-            const auto path = resources().path(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                                               QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())));
+            const auto path = resources().path(QString::fromUtf8(name), QString::fromUtf8(extension));
             if (!path) return std::nullopt;
             return std::filesystem::path(QFile::encodeName(*path).toStdString());
         });
@@ -108,7 +105,7 @@ void LabModel::applyLaunchArguments(const QStringList& arguments) {
             }
             session.selectedTool = SurgicalTool::probe;
         });
-        setStatus(text(session_.current().task));
+        setStatus(QString::fromUtf8(session_.current().task));
     }
     if (const auto value = launchOptionValue(arguments, QStringLiteral("--section")))
         if (const auto section = sectionForLaunchValue(*value)) setSection(*section);
@@ -116,7 +113,7 @@ void LabModel::applyLaunchArguments(const QStringList& arguments) {
         if (const auto event = complicationNamed(value->toStdString())) {
             changeSession([&](TrainingSession& session) { session.inject(*event); });
             setShowInstructor(true);
-            setStatus(text(explanation(*event)));
+            setStatus(QString::fromUtf8(explanation(*event)));
         }
 }
 

@@ -9,8 +9,6 @@ namespace varnholt {
 
 namespace {
 
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 const QString kContactAccepted = QStringLiteral("Мишень обозначена. Подтвердите учебный этап после осмотра.");
 const QString kActionUnavailable = QStringLiteral("Действие недоступно");
 const QString kRouteCompleted = QStringLiteral("Учебный маршрут завершён. Откройте разбор.");
@@ -27,19 +25,19 @@ void LabModel::contact(const QString& target, const Point3& point) {
     if (accepted)
         setStatus(kContactAccepted);
     else
-        setStatus(session_.events.empty() ? kActionUnavailable : text(session_.events.back().message));
+        setStatus(session_.events.empty() ? kActionUnavailable : QString::fromUtf8(session_.events.back().message));
     persist();
 }
 
 void LabModel::advance() {
     const bool moved = changeSession([](TrainingSession& session) { return session.advance(); });
-    if (moved) setStatus(session_.completed() ? kRouteCompleted : text(session_.current().task));
+    if (moved) setStatus(session_.completed() ? kRouteCompleted : QString::fromUtf8(session_.current().task));
     persist();
 }
 
 void LabModel::inject(Complication event) {
     changeSession([&](TrainingSession& session) { session.inject(event); });
-    setStatus(text(explanation(event)));
+    setStatus(QString::fromUtf8(explanation(event)));
     persist();
 }
 
@@ -66,14 +64,14 @@ void LabModel::reset() {
         return;
     }
     setSession(TrainingSession{});
-    setStatus(text(session_.current().task));
+    setStatus(QString::fromUtf8(session_.current().task));
     persist();
 }
 
 void LabModel::startPatientAttempt() {
     if (!patients_->start(assistant_->modelID())) return;
     setSession(TrainingSession{});
-    setStatus(text(session_.current().task));
+    setStatus(QString::fromUtf8(session_.current().task));
     persist();
     setSection(LabSection::practice);
 }

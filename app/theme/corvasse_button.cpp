@@ -1,12 +1,9 @@
 #include "theme/corvasse_button.h"
 
-#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "theme/corvasse_style.h"
 #include "theme/corvasse_theme.h"
-#include "theme/surface_animator.h"
 #include "theme/symbol_icon.h"
 
 namespace varnholt {
@@ -22,26 +19,25 @@ int symbolSide(const QFontMetrics& metrics) { return metrics.height(); }
 CorvasseButton::CorvasseButton(const QString& text, QWidget* parent) : CorvasseButton(text, QString(), parent) {}
 
 CorvasseButton::CorvasseButton(const QString& text, const QString& symbolName, QWidget* parent)
-    : QPushButton(text, parent), symbolName_(symbolName), animator_(new SurfaceAnimator(this)) {
+    : QPushButton(text, parent),
+      symbolName_(symbolName),
+      animator_(this, [this](int durationMs) { refresh(durationMs); }, 0) {
     setProperty("corvasseSurface", true);
     setAttribute(Qt::WA_Hover, true);
     setFont(themeFont(buttonMetrics(controlSize_).font, QFont::Medium));
-    updateButtonCursor(this);
-    connect(this, &QAbstractButton::pressed, this, [this] { refresh(kPressAnimationMs); });
-    connect(this, &QAbstractButton::released, this, [this] { refresh(kPressAnimationMs); });
-    animator_->jumpTo(buttonSurface(surfaceState()));
+    refresh(0);
 }
 
 void CorvasseButton::setProminent(bool prominent) {
     if (prominent_ == prominent) return;
     prominent_ = prominent;
-    animator_->jumpTo(buttonSurface(surfaceState()));
+    refresh(0);
 }
 
 void CorvasseButton::setDestructive(bool destructive) {
     if (destructive_ == destructive) return;
     destructive_ = destructive;
-    animator_->jumpTo(buttonSurface(surfaceState()));
+    refresh(0);
 }
 
 void CorvasseButton::setControlSize(ControlSize size) {
@@ -66,12 +62,12 @@ ButtonSurfaceState CorvasseButton::surfaceState() const {
     state.destructive = destructive_;
     state.enabled = isEnabled();
     state.focused = hasFocus();
-    state.hovered = hovered_;
+    state.hovered = animator_.hovered();
     state.increasedContrast = themeAccessibility().increasedContrast;
     return state;
 }
 
-void CorvasseButton::refresh(int durationMs) { animator_->moveTo(buttonSurface(surfaceState()), durationMs); }
+void CorvasseButton::refresh(int durationMs) { animator_.moveTo(buttonSurface(surfaceState()), durationMs); }
 
 QSize CorvasseButton::labelSize() const {
     const QFontMetrics metrics(font());
@@ -89,7 +85,7 @@ QSize CorvasseButton::minimumSizeHint() const { return sizeHint(); }
 
 void CorvasseButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const SurfaceColours& colours = animator_->shown();
+    const SurfaceColours& colours = animator_.shown();
     paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth,
                  buttonMetrics(controlSize_).radius);
 
@@ -111,36 +107,9 @@ void CorvasseButton::paintEvent(QPaintEvent*) {
 }
 
 bool CorvasseButton::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-        hovered_ = true;
-        refresh(kHoverAnimationMs);
-        break;
-    case QEvent::HoverLeave:
-        hovered_ = false;
-        refresh(kHoverAnimationMs);
-        break;
-    default: break;
-    }
-    return QPushButton::event(event);
-}
-
-void CorvasseButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
-        updateButtonCursor(this);
-        animator_->jumpTo(buttonSurface(surfaceState()));
-    }
-    QPushButton::changeEvent(event);
-}
-
-void CorvasseButton::focusInEvent(QFocusEvent* event) {
-    QPushButton::focusInEvent(event);
-    animator_->jumpTo(buttonSurface(surfaceState()));
-}
-
-void CorvasseButton::focusOutEvent(QFocusEvent* event) {
-    QPushButton::focusOutEvent(event);
-    animator_->jumpTo(buttonSurface(surfaceState()));
+    const bool handled = QPushButton::event(event);
+    animator_.follow(*event);
+    return handled;
 }
 
 }  // namespace varnholt

@@ -6,10 +6,9 @@
 #include <QString>
 
 #include "theme/button_surface.h"
+#include "theme/surface_animator.h"
 
 namespace varnholt {
-
-class SurfaceAnimator;
 
 class CorvasseButton final : public QPushButton {
     Q_OBJECT
@@ -39,9 +38,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void refresh(int durationMs);
@@ -49,10 +45,9 @@ private:
 
     bool prominent_ = false;
     bool destructive_ = false;
-    bool hovered_ = false;
     ControlSize controlSize_ = ControlSize::regular;
     QString symbolName_;
-    SurfaceAnimator* animator_;
+    SurfaceAnimator animator_;
 };
 
 }  // namespace varnholt

@@ -1,10 +1,8 @@
 #include "theme/corvasse_input.h"
 
-#include <QEvent>
 #include <QPainter>
 
 #include "theme/corvasse_theme.h"
-#include "theme/surface_animator.h"
 
 namespace varnholt {
 
@@ -17,55 +15,40 @@ SurfaceColours coloursOf(const InputSurfaceState& state) {
 
 }  // namespace
 
-CorvasseInput::CorvasseInput(QWidget* parent) : QLineEdit(parent), animator_(new SurfaceAnimator(this)) {
+CorvasseInput::CorvasseInput(QWidget* parent)
+    : QLineEdit(parent),
+      animator_(this, [this](int durationMs) { refresh(durationMs); }, kHoverAnimationMs) {
     setProperty("corvasseSurface", true);
     setAttribute(Qt::WA_Hover, true);
     setFrame(false);
     setTextMargins(kInputHorizontalInset, kInputVerticalInset, kInputHorizontalInset, kInputVerticalInset);
-    animator_->jumpTo(coloursOf(surfaceState()));
+    refresh(0);
 }
 
 InputSurfaceState CorvasseInput::surfaceState() const {
     InputSurfaceState state;
     state.editing = hasFocus();
-    state.hovered = hovered_;
+    state.hovered = animator_.hovered();
     state.enabled = isEnabled();
     state.increasedContrast = themeAccessibility().increasedContrast;
     return state;
 }
 
-void CorvasseInput::refresh() { animator_->moveTo(coloursOf(surfaceState()), kHoverAnimationMs); }
+void CorvasseInput::refresh(int durationMs) { animator_.moveTo(coloursOf(surfaceState()), durationMs); }
 
 void CorvasseInput::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        const SurfaceColours& colours = animator_->shown();
+        const SurfaceColours& colours = animator_.shown();
         paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth, kInputRadius);
     }
     QLineEdit::paintEvent(event);
 }
 
 bool CorvasseInput::event(QEvent* event) {
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
-        hovered_ = event->type() == QEvent::HoverEnter;
-        refresh();
-    }
-    return QLineEdit::event(event);
-}
-
-void CorvasseInput::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) refresh();
-    QLineEdit::changeEvent(event);
-}
-
-void CorvasseInput::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    refresh();
-}
-
-void CorvasseInput::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    refresh();
+    const bool handled = QLineEdit::event(event);
+    animator_.follow(*event);
+    return handled;
 }
 
 }  // namespace varnholt

@@ -4,10 +4,9 @@
 #include <QLineEdit>
 
 #include "theme/input_surface.h"
+#include "theme/surface_animator.h"
 
 namespace varnholt {
-
-class SurfaceAnimator;
 
 class CorvasseInput final : public QLineEdit {
     Q_OBJECT
@@ -21,15 +20,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void refresh();
+    void refresh(int durationMs);
 
-    bool hovered_ = false;
-    SurfaceAnimator* animator_;
+    SurfaceAnimator animator_;
 };
 
 }  // namespace varnholt

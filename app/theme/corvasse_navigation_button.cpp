@@ -1,24 +1,19 @@
 #include "theme/corvasse_navigation_button.h"
 
-#include <QEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "theme/corvasse_style.h"
 #include "theme/corvasse_theme.h"
-#include "theme/surface_animator.h"
 
 namespace varnholt {
 
 CorvasseNavigationButton::CorvasseNavigationButton(QWidget* parent)
-    : QAbstractButton(parent), animator_(new SurfaceAnimator(this)) {
+    : QAbstractButton(parent),
+      animator_(this, [this](int durationMs) { refresh(durationMs); }, 0) {
     setProperty("corvasseSurface", true);
     setAttribute(Qt::WA_Hover, true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    updateButtonCursor(this);
-    connect(this, &QAbstractButton::pressed, this, [this] { refresh(kPressAnimationMs); });
-    connect(this, &QAbstractButton::released, this, [this] { refresh(kPressAnimationMs); });
     refresh(0);
 }
 
@@ -35,7 +30,7 @@ ButtonSurfaceState CorvasseNavigationButton::surfaceState() const {
     state.sidebar = true;
     state.enabled = isEnabled();
     state.focused = hasFocus();
-    state.hovered = hovered_;
+    state.hovered = animator_.hovered();
     state.increasedContrast = themeAccessibility().increasedContrast;
     return state;
 }
@@ -50,10 +45,7 @@ void CorvasseNavigationButton::refresh(int durationMs) {
         inked.setColor(QPalette::ButtonText, target.ink);
         setPalette(inked);
     }
-    if (durationMs == 0)
-        animator_->jumpTo(target);
-    else
-        animator_->moveTo(target, durationMs);
+    animator_.moveTo(target, durationMs);
 }
 
 QSize CorvasseNavigationButton::sizeHint() const {
@@ -66,7 +58,7 @@ QSize CorvasseNavigationButton::minimumSizeHint() const {
 
 void CorvasseNavigationButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const SurfaceColours& colours = animator_->shown();
+    const SurfaceColours& colours = animator_.shown();
     paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth, kNavigationRowRadius);
     if (selected_) {
         QRectF bar(kSelectionBar.x(), 0, kSelectionBar.width(), kSelectionBar.height());
@@ -79,29 +71,9 @@ void CorvasseNavigationButton::paintEvent(QPaintEvent*) {
 }
 
 bool CorvasseNavigationButton::event(QEvent* event) {
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
-        hovered_ = event->type() == QEvent::HoverEnter;
-        refresh(kHoverAnimationMs);
-    }
-    return QAbstractButton::event(event);
-}
-
-void CorvasseNavigationButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
-        updateButtonCursor(this);
-        refresh(0);
-    }
-    QAbstractButton::changeEvent(event);
-}
-
-void CorvasseNavigationButton::focusInEvent(QFocusEvent* event) {
-    QAbstractButton::focusInEvent(event);
-    refresh(0);
-}
-
-void CorvasseNavigationButton::focusOutEvent(QFocusEvent* event) {
-    QAbstractButton::focusOutEvent(event);
-    refresh(0);
+    const bool handled = QAbstractButton::event(event);
+    animator_.follow(*event);
+    return handled;
 }
 
 }  // namespace varnholt

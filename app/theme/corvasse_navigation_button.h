@@ -6,10 +6,9 @@
 #include <QAbstractButton>
 
 #include "theme/button_surface.h"
+#include "theme/surface_animator.h"
 
 namespace varnholt {
-
-class SurfaceAnimator;
 
 class CorvasseNavigationButton final : public QAbstractButton {
     Q_OBJECT
@@ -32,16 +31,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void refresh(int durationMs);
 
     bool selected_ = false;
-    bool hovered_ = false;
-    SurfaceAnimator* animator_;
+    SurfaceAnimator animator_;
 };
 
 /// Corner radius of a sidebar row, and the selection bar at its leading edge.

@@ -1,7 +1,10 @@
 #include "theme/surface_animator.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QWidget>
 
+#include "theme/corvasse_style.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt {
@@ -19,12 +22,37 @@ QColor mix(const QColor& from, const QColor& to, qreal t) {
 
 }  // namespace
 
-SurfaceAnimator::SurfaceAnimator(QWidget* widget) : QObject(widget), widget_(widget) {
+SurfaceAnimator::SurfaceAnimator(QWidget* widget, std::function<void(int durationMs)> refresh, int stateChangeMs)
+    : widget_(widget), refresh_(std::move(refresh)), stateChangeMs_(stateChangeMs),
+      button_(qobject_cast<QAbstractButton*>(widget) != nullptr) {
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);
     animation_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { step(value.toReal()); });
+    if (button_) {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        updateButtonCursor(button);
+        connect(button, &QAbstractButton::pressed, this, [this] { refresh_(kPressAnimationMs); });
+        connect(button, &QAbstractButton::released, this, [this] { refresh_(kPressAnimationMs); });
+    }
+}
+
+void SurfaceAnimator::follow(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+        hovered_ = event.type() == QEvent::HoverEnter;
+        refresh_(kHoverAnimationMs);
+        break;
+    case QEvent::EnabledChange:
+        if (button_) updateButtonCursor(widget_);
+        refresh_(stateChangeMs_);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: refresh_(stateChangeMs_); break;
+    default: break;
+    }
 }
 
 void SurfaceAnimator::jumpTo(const SurfaceColours& target) {
@@ -34,8 +62,12 @@ void SurfaceAnimator::jumpTo(const SurfaceColours& target) {
 }
 
 void SurfaceAnimator::moveTo(const SurfaceColours& target, int durationMs) {
+    if (durationMs <= 0) {
+        jumpTo(target);
+        return;
+    }
     if (target == target_) return;
-    if (durationMs <= 0 || themeAccessibility().reduceMotion || !widget_->isVisible()) {
+    if (themeAccessibility().reduceMotion || !widget_->isVisible()) {
         jumpTo(target);
         return;
     }

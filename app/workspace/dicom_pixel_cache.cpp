@@ -39,21 +39,15 @@ void DICOMPixelCache::clear(QObject* receiver, std::function<void()> done) {
 }
 
 std::int64_t DICOMPixelCache::bytes() {
-    std::int64_t result = 0;
-    queue_.runAndWait([&] { result = core_.bytes(); });
-    return result;
+    return queue_.runAndGet([this] { return core_.bytes(); });
 }
 
 std::size_t DICOMPixelCache::decodedFileCount() {
-    std::size_t result = 0;
-    queue_.runAndWait([&] { result = core_.decodedFileCount(); });
-    return result;
+    return queue_.runAndGet([this] { return core_.decodedFileCount(); });
 }
 
 std::size_t DICOMPixelCache::frameCount() {
-    std::size_t result = 0;
-    queue_.runAndWait([&] { result = core_.frameCount(); });
-    return result;
+    return queue_.runAndGet([this] { return core_.frameCount(); });
 }
 
 }  // namespace varnholt

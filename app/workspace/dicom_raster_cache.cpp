@@ -45,15 +45,11 @@ void DICOMRasterCache::clear(QObject* receiver, std::function<void()> done) {
 }
 
 std::int64_t DICOMRasterCache::bytes() {
-    std::int64_t result = 0;
-    queue_.runAndWait([&] { result = core_.bytes(); });
-    return result;
+    return queue_.runAndGet([this] { return core_.bytes(); });
 }
 
 std::size_t DICOMRasterCache::count() {
-    std::size_t result = 0;
-    queue_.runAndWait([&] { result = core_.count(); });
-    return result;
+    return queue_.runAndGet([this] { return core_.count(); });
 }
 
 }  // namespace varnholt

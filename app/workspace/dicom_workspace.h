@@ -67,6 +67,11 @@ struct DICOMFrameRange {
     friend bool operator==(const DICOMFrameRange&, const DICOMFrameRange&) = default;
 };
 
+/// The teaching lesson's series: 26 frames, of which the first two and the last two are
+/// not full slices.
+inline constexpr int lessonFrameCount = 26;
+inline constexpr DICOMFrameRange lessonFullFrames{2, 24};
+
 class DICOMWorkspace final : public QObject {
     Q_OBJECT
     // Study content and layout
@@ -571,6 +576,8 @@ private:
     }
     /// Follows the active pane's display signals (panes and activePanel changes re-wire it).
     void watchActivePane();
+    /// True while only the lesson's full slices may be shown.
+    bool lessonEdgesHidden() const { return demoEdges_ && fullFramesOnly_; }
 
     // Fields in declaration order with their defaults.
     std::vector<DICOMSeries> series_;

@@ -213,18 +213,17 @@ void DICOMWorkspace::reportScan(int done, int total) {
 
 void DICOMWorkspace::resetPanels() {
     mriReview().clear();
-    // The lesion group and the contours announce the reset even when they were empty.
-    const bool noGroup = groupedIDs().empty(), noSlices = sourceSlices().empty();
-    setGroupedIDs({});
-    if (noGroup) emit groupedIDsChanged();
-    setSourceSlices({});
-    if (noSlices) emit sourceSlicesChanged();
+    // The lesion group, the contours, the findings and the landmarks announce the reset
+    // once each, even when they were empty.
+    groupedIDs_.clear();
+    emit groupedIDsChanged();
+    sourceSlices_.clear();
+    emit sourceSlicesChanged();
     closeField();
-    const bool noFindings = findings().empty(), noLandmarks = seriesLandmarks().empty();
-    setFindings({});
-    if (noFindings) emit findingsChanged();
-    setSeriesLandmarks({});
-    if (noLandmarks) emit seriesLandmarksChanged();
+    findings_.clear();
+    emit findingsChanged();
+    seriesLandmarks_.clear();
+    emit seriesLandmarksChanged();
     setDemoEdges(false);
     setSynchronize(true);
     stopCine();

@@ -13,10 +13,6 @@ namespace varnholt {
 
 namespace {
 
-/// The first and last full slice of the lesson's 26-frame series.
-constexpr double kFirstFullSlice = 2;
-constexpr double kLastFullSlice = 23;
-
 /// The message of a failed request, or nothing for a cancellation.
 std::optional<QString> failureMessage(const std::exception_ptr& error) {
     try {
@@ -67,10 +63,10 @@ void DICOMWorkspace::load(const DICOMPaneRef& pane) {
 }
 
 DICOMVector DICOMWorkspace::withinCoverage(DICOMVector point) const {
-    if (!volume_ || !demoEdges_ || !fullFramesOnly_) return point;
+    if (!volume_ || !lessonEdgesHidden()) return point;
     const double slice = (point - volume_->origin).dot(volume_->inverseZ);
     if (!std::isfinite(slice)) return point;
-    const double allowed = std::clamp(slice, kFirstFullSlice, kLastFullSlice);
+    const double allowed = std::clamp<double>(slice, lessonFullFrames.lower, lessonFullFrames.upper - 1);
     return point + volume_->zStep * (allowed - slice);
 }
 

@@ -4,16 +4,9 @@
 
 namespace varnholt {
 
-namespace {
-// The teaching lesson's series: 26 frames of which the first two and last two are not
-// full slices.
-constexpr int kLessonFrames = 26;
-constexpr DICOMFrameRange kLessonFullFrames{2, 24};
-}  // namespace
-
 DICOMFrameRange DICOMWorkspace::frameRange(const DICOMPane& pane) const {
     const int count = static_cast<int>(pane.frames().size());
-    if (demoEdges_ && fullFramesOnly_ && count == kLessonFrames) return kLessonFullFrames;
+    if (lessonEdgesHidden() && count == lessonFrameCount) return lessonFullFrames;
     return {0, count};
 }
 

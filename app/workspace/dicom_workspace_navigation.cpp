@@ -17,10 +17,6 @@ int saturatingAdd(int a, int b) {
     return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-/// The lesson's full slices, the only ones an MPR plane may move through while its
-/// edges are hidden.
-constexpr DICOMSliceRange kLessonFullSlices{2, 23};
-
 }  // namespace
 
 void DICOMWorkspace::setActiveFrame(int index) {
@@ -54,10 +50,12 @@ void DICOMWorkspace::stepActive(int step) {
     const auto own = individualCursors_.find(plane);
     const bool separate = !synchronize_ && own != individualCursors_.end();
     const DICOMVector cursor = separate ? own->second : crosshair_;
-    const bool lessonEdgesHidden = demoEdges_ && fullFramesOnly_;
+    // While the lesson's edges are hidden the plane moves through its full slices only.
+    const std::optional<DICOMSliceRange> fullSlices =
+        lessonEdgesHidden() ? std::optional(DICOMSliceRange{lessonFullFrames.lower, lessonFullFrames.upper - 1})
+                            : std::nullopt;
     const std::optional<DICOMSlicePath> path =
-        slicePath(*volume_, plane, cursor, obliqueYaw_, obliquePitch_,
-                  lessonEdgesHidden ? std::optional(kLessonFullSlices) : std::nullopt);
+        slicePath(*volume_, plane, cursor, obliqueYaw_, obliquePitch_, fullSlices);
     if (!path) return;
     DICOMVector point = path->pointAtOffset(step * volume_->sliceStep());
     point = {std::clamp(point.x, volume_->minimum.x, volume_->maximum.x),

@@ -21,12 +21,6 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<dcb_document, HandleCloser>;
 
-std::optional<std::string_view> value(const DICOMTags& tags, std::string_view key) {
-    const auto found = tags.find(key);
-    if (found == tags.end()) return std::nullopt;
-    return std::string_view(found->second);
-}
-
 /// One finite number, or nothing (empty, multi-valued or unreadable text).
 std::optional<double> singleNumber(std::string_view text) {
     const std::vector<double> numbers = DICOMDocument::numbers(text);
@@ -36,7 +30,7 @@ std::optional<double> singleNumber(std::string_view text) {
 
 /// A Pixel Padding Value or Range Limit as a stored value, or nothing when unusable.
 std::optional<int64_t> paddingBound(const DICOMTags& tags, std::string_view key, bool signedPixels) {
-    const auto text = value(tags, key);
+    const auto text = findTag(tags, key);
     if (!text) return std::nullopt;
     auto bound = parseDICOMInteger(*text);
     if (!bound || *bound < -32'768 || *bound > 65'535) return std::nullopt;
@@ -50,7 +44,7 @@ struct PaddingRange {
 };
 
 std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
-    const bool signedPixels = value(tags, "00280103") == std::string_view("1");
+    const bool signedPixels = findTag(tags, "00280103") == std::string_view("1");
     const auto padding = paddingBound(tags, "00280120", signedPixels);
     if (!padding) return std::nullopt;
     const int64_t limit = paddingBound(tags, "00280121", signedPixels).value_or(*padding);
@@ -97,8 +91,8 @@ DICOMImage DICOMDecoded::image(int frame) const {
     if (!samples || samples->size() < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
 
     const DICOMTags attributes = document.attributes(frame);
-    const auto slope = singleNumber(value(attributes, "00281053").value_or("1"));
-    const auto intercept = singleNumber(value(attributes, "00281052").value_or("0"));
+    const auto slope = singleNumber(findTag(attributes, "00281053").value_or("1"));
+    const auto intercept = singleNumber(findTag(attributes, "00281052").value_or("0"));
     if (!slope || *slope == 0 || !intercept)
         throw DICOMError("Некорректное DICOM-масштабирование интенсивности");
 
@@ -131,7 +125,7 @@ DICOMImage DICOMDecoded::image(int frame) const {
         image.values = std::make_shared<const std::vector<float>>(source, source + n);
     }
 
-    const std::vector<double> spacing = DICOMDocument::numbers(value(attributes, "00280030"));
+    const std::vector<double> spacing = DICOMDocument::numbers(findTag(attributes, "00280030"));
     if (spacing.size() == 2 && std::all_of(spacing.begin(), spacing.end(),
                                            [](double s) { return s > 0 && s < 1000; })) {
         image.calibrated = true;
@@ -140,7 +134,7 @@ DICOMImage DICOMDecoded::image(int frame) const {
     }
     image.geometry = document.geometry(frame);
     image.defaultWindow = DICOMWindow::from(attributes);
-    image.monochrome1 = value(attributes, "00280004") == std::string_view("MONOCHROME1");
-    image.units = value(attributes, "00281054") == std::string_view("HU") ? "HU" : "усл. ед.";
+    image.monochrome1 = findTag(attributes, "00280004") == std::string_view("MONOCHROME1");
+    image.units = findTag(attributes, "00281054") == std::string_view("HU") ? "HU" : "усл. ед.";
     return image;
 }

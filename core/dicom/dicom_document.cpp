@@ -140,9 +140,7 @@ DICOMTags DICOMDocument::attributes(int frame) const {
 }
 
 std::optional<std::string_view> DICOMDocument::tag(std::string_view key) const {
-    const auto found = tags.find(key);
-    if (found == tags.end()) return std::nullopt;
-    return std::string_view(found->second);
+    return findTag(tags, key);
 }
 
 int DICOMDocument::rows() const { return integerOrZero(*this, "00280010"); }

@@ -11,19 +11,13 @@ namespace {
 constexpr double kUnitTolerance = 0.001;
 constexpr double kMaximumSpacing = 1000;
 
-std::optional<std::string_view> find(const DICOMTags& tags, std::string_view key) {
-    const auto found = tags.find(key);
-    if (found == tags.end()) return std::nullopt;
-    return std::string_view(found->second);
-}
-
 }  // namespace
 
 std::optional<DICOMGeometry> DICOMGeometry::fromTags(const DICOMTags& tags) {
-    const auto orientation = DICOMDocument::numbers(find(tags, "00200037"));
-    const auto position = DICOMDocument::numbers(find(tags, "00200032"));
-    const auto spacing = DICOMDocument::numbers(find(tags, "00280030"));
-    if (const auto type = find(tags, "00102210"); type && *type != "BIPED") return std::nullopt;
+    const auto orientation = DICOMDocument::numbers(findTag(tags, "00200037"));
+    const auto position = DICOMDocument::numbers(findTag(tags, "00200032"));
+    const auto spacing = DICOMDocument::numbers(findTag(tags, "00280030"));
+    if (const auto type = findTag(tags, "00102210"); type && *type != "BIPED") return std::nullopt;
     if (orientation.size() != 6 || position.size() != 3 || spacing.size() != 2) return std::nullopt;
     // Written as "not inside" so that an overflow to infinity or NaN refuses too.
     for (double value : spacing)

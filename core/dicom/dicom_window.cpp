@@ -6,24 +6,14 @@
 
 #include "dicom/dicom_document.h"
 
-namespace {
-
-std::optional<std::string_view> value(const DICOMTags& tags, std::string_view key) {
-    const auto found = tags.find(key);
-    if (found == tags.end()) return std::nullopt;
-    return std::string_view(found->second);
-}
-
-}  // namespace
-
 std::optional<DICOMWindow> DICOMWindow::from(const DICOMTags& tags) {
-    const std::string_view function = value(tags, "00281056").value_or("LINEAR");
+    const std::string_view function = findTag(tags, "00281056").value_or("LINEAR");
     const bool sigmoid = function == "SIGMOID";
     const bool linearExact = function == "LINEAR_EXACT";
     if (!sigmoid && !linearExact && function != "LINEAR") return std::nullopt;
 
-    const std::vector<double> centers = DICOMDocument::numbers(value(tags, "00281050"));
-    const std::vector<double> widths = DICOMDocument::numbers(value(tags, "00281051"));
+    const std::vector<double> centers = DICOMDocument::numbers(findTag(tags, "00281050"));
+    const std::vector<double> widths = DICOMDocument::numbers(findTag(tags, "00281051"));
     if (centers.empty() || widths.empty()) return std::nullopt;
     const double width = widths.front();
     if (!(width > 0)) return std::nullopt;

@@ -11,9 +11,9 @@
 #include "dicom/zip_archive_file.h"
 #include "dicom/zip_bytes.h"
 #include "dicom/zip_central_directory.h"
-#include "dicom/zip_folders.h"
 #include "dicom_codec.h"
 #include "support/cancelled.h"
+#include "support/private_files.h"
 
 namespace DICOMZIP {
 namespace {
@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t localSignature = 0x04034B50;
 constexpr uint64_t localHeaderSize = 30;
+constexpr const char* folderError = "cannot create the folder";
 
 bool regularArchive(const fs::path& archive) {
     std::error_code error;
@@ -52,10 +53,20 @@ uint64_t dataStart(const ArchiveFile& archive, const Entry& entry, uint64_t dire
     return start;
 }
 
+// An empty file with permissions 0600 in the entry's place; nothing already there
+// (not even a link) is opened or replaced.
+void createEmptyFile(const fs::path& target) {
+    try {
+        if (::close(openPrivateFile(target, "cannot create the file")) == 0) return;
+    } catch (const fs::filesystem_error&) {
+    }
+    throw DICOMError("Не удалось создать файл");
+}
+
 void unpackFile(const fs::path& archivePath, const Entry& entry, uint64_t start,
                 const fs::path& destination, const fs::path& target) {
-    makePrivateFolders(destination, fs::path(entry.name).parent_path());
-    if (!createEmptyPrivateFile(target)) throw DICOMError("Не удалось создать файл");
+    createPrivateFolders(destination, fs::path(entry.name).parent_path(), folderError);
+    createEmptyFile(target);
     const int status = dcb_extract_zip_entry(archivePath.c_str(), start, entry.compressed,
                                              entry.size, entry.method, entry.crc, target.c_str());
     if (status != 0)
@@ -105,14 +116,14 @@ std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& desti
     const std::vector<Entry> entries = readEntries(directory, location, stop);
 
     throwIfStopped(stop);
-    makePrivateFolder(destination);
+    createPrivateFolder(destination, folderError);
     DestinationCleanup cleanup{destination};
     for (const Entry& entry : entries) {
         throwIfStopped(stop);
         const fs::path target = destination / entry.name;
         const uint64_t start = dataStart(archive, entry, location.offset);
         if (entry.directory)
-            makePrivateFolders(destination, entry.name);
+            createPrivateFolders(destination, entry.name, folderError);
         else
             unpackFile(archivePath, entry, start, destination, target);
     }

@@ -59,15 +59,22 @@ private:
     std::map<std::string, std::map<std::string, std::vector<std::string>>> listings;
 };
 
-bool locationExists(const fs::path& location) {
+// The entry of the folder for one part: the part as written when something has that
+// name, else the one entry whose name differs from it in letter case only. A symbolic
+// link there is refused.
+fs::path nextLocation(const fs::path& folder, const std::string& part, FolderListings& listings) {
+    fs::path next = folder / part;
     std::error_code error;
-    return fileKeys(location, error).has_value();
-}
-
-bool isSymbolicLink(const fs::path& location) {
-    std::error_code error;
-    const auto keys = fileKeys(location, error);
-    return keys && keys->isSymbolicLink;
+    auto keys = fileKeys(next, error);
+    if (!keys) {
+        const auto* names = listings.namesMatching(folder, part);
+        if (names && names->size() == 1) {
+            next = folder / names->front();
+            keys = fileKeys(next, error);
+        }
+    }
+    if (keys && keys->isSymbolicLink) throw DICOMError("Символическая ссылка в пути DICOMDIR");
+    return next;
 }
 
 }  // namespace
@@ -87,15 +94,7 @@ std::vector<fs::path> DICOMImport::referencedFiles(const DICOMDocument& dicomdir
     for (const auto& reference : dicomdir.references) {
         throwIfStopped(stop);
         fs::path current = base;
-        for (const auto& part : referenceParts(reference)) {
-            fs::path next = current / part;
-            if (!locationExists(next)) {
-                const auto* names = listings.namesMatching(current, part);
-                if (names && names->size() == 1) next = current / names->front();
-            }
-            if (isSymbolicLink(next)) throw DICOMError("Символическая ссылка в пути DICOMDIR");
-            current = std::move(next);
-        }
+        for (const auto& part : referenceParts(reference)) current = nextLocation(current, part, listings);
         fs::path resolved = resolvedPath(current);
         if (!resolved.string().starts_with(prefix))
             throw DICOMError("Ссылка DICOMDIR выходит за пределы носителя");

@@ -7,22 +7,11 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
+#include "dicom/dicom_text_decoding.h"
+#include "dicom/header_text.h"
 
 std::string lowerCased(std::string_view utf8) {
-    if (isASCII(utf8)) {
-        std::string lower(utf8);
-        std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
-        return lower;
-    }
+    if (isASCII(utf8)) return asciiLowercase(utf8);
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());
     std::string lower;
@@ -44,5 +33,5 @@ std::string normalizedNFC(std::string_view utf8) {
 bool isDICOMDIRName(std::string_view name) {
     constexpr std::string_view dicomdir = "dicomdir";
     return name.size() == dicomdir.size() &&
-           std::equal(name.begin(), name.end(), dicomdir.begin(), [](char a, char b) { return asciiLower(a) == b; });
+           std::equal(name.begin(), name.end(), dicomdir.begin(), [](char a, char b) { return asciiLowercase(a) == b; });
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "dicom/cp437.h"
+#include "dicom/dicom_text_decoding.h"
 
 namespace DICOMZIP {
 namespace {
@@ -28,45 +29,11 @@ void appendUTF8(std::string& text, char32_t code) {
     }
 }
 
-// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
-bool isWellFormedUTF8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto byte = static_cast<unsigned char>(text[i + k]);
-            const unsigned char min = k == 1 ? low : 0x80, max = k == 1 ? high : 0xBF;
-            if (byte < min || byte > max) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> decodeName(std::string_view raw, bool utf8) {
     if (utf8) {
-        if (!isWellFormedUTF8(raw)) return std::nullopt;
+        if (!isValidUTF8(raw)) return std::nullopt;
         return std::string(raw);
     }
     std::string text;

@@ -16,14 +16,11 @@ json toJSON(const AttemptAssessment& assessment) {
 }
 
 AttemptAssessment attemptAssessmentFromJSON(const json& value) {
-    const json& object = field::object(value, "assessment");
-    auto integer = [&](std::string_view key) {
-        return field::integer(field::required(object, key), key);
-    };
-    auto flag = [&](std::string_view key) { return field::flag(field::required(object, key), key); };
-    return {integer("completedStages"), integer("totalStages"), integer("rejectedActions"),
-            integer("recordedActions"), flag("routeCompleted"), flag("criticalIncident"),
-            flag("ended")};
+    const field::Members object(value, "assessment");
+    return {object.integer("completedStages"), object.integer("totalStages"),
+            object.integer("rejectedActions"), object.integer("recordedActions"),
+            object.flag("routeCompleted"),     object.flag("criticalIncident"),
+            object.flag("ended")};
 }
 
 json toJSON(const AnonymousAttempt& attempt) {
@@ -42,23 +39,16 @@ json toJSON(const AnonymousAttempt& attempt) {
 }
 
 AnonymousAttempt anonymousAttemptFromJSON(const json& value) {
-    const json& object = field::object(value, "attempt");
-    auto text = [&](std::string_view key) { return field::text(field::required(object, key), key); };
-    auto optionalText = [&](std::string_view key) -> std::optional<std::string> {
-        if (const json* member = field::optional(object, key)) return field::text(*member, key);
-        return std::nullopt;
-    };
-    AnonymousAttempt attempt;
-    attempt.caseID = field::uuid(field::required(object, "caseID"), "caseID");
-    attempt.attemptID = field::uuid(field::required(object, "attemptID"), "attemptID");
-    attempt.number = field::integer(field::required(object, "number"), "number");
-    attempt.level = text("level");
-    attempt.side = text("side");
-    attempt.root = text("root");
-    attempt.modelID = text("modelID");
-    attempt.diagnosisCode = optionalText("diagnosisCode");
-    attempt.operationGoal = optionalText("operationGoal");
-    attempt.directionID = optionalText("directionID");
-    attempt.assessment = attemptAssessmentFromJSON(field::required(object, "assessment"));
-    return attempt;
+    const field::Members object(value, "attempt");
+    return {object.uuid("caseID"),
+            object.uuid("attemptID"),
+            object.integer("number"),
+            object.text("level"),
+            object.text("side"),
+            object.text("root"),
+            object.text("modelID"),
+            object.optionalText("diagnosisCode"),
+            object.optionalText("operationGoal"),
+            object.optionalText("directionID"),
+            attemptAssessmentFromJSON(object.required("assessment"))};
 }

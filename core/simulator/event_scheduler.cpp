@@ -89,29 +89,24 @@ std::optional<Complication> EventScheduler::sample(std::string_view stage, uint6
 }
 
 EventScheduler eventSchedulerFromJSON(const json& value) {
-    const json& object = field::object(value, "event-model");
+    const field::Members object(value, "event-model");
     EventScheduler model;
-    model.modelType = field::text(field::required(object, "modelType"), "modelType");
-    model.provenance = field::text(field::required(object, "provenance"), "provenance");
-    model.clinicallyValidated =
-        field::flag(field::required(object, "clinicallyValidated"), "clinicallyValidated");
-    const json& rows = field::required(object, "rows");
-    if (!rows.is_array()) field::throwWrongType("rows");
-    for (const json& item : rows) {
-        const json& row = field::object(item, "rows");
+    model.modelType = object.text("modelType");
+    model.provenance = object.text("provenance");
+    model.clinicallyValidated = object.flag("clinicallyValidated");
+    for (const json& item : object.array("rows")) {
+        const field::Members row(item, "rows");
         EventScheduler::Row parsed;
-        parsed.stage = field::text(field::required(row, "stage"), "stage");
-        const json& weights = field::required(row, "weights");
-        if (!weights.is_object()) field::throwWrongType("weights");
+        parsed.stage = row.text("stage");
+        const json& weights = field::object(row.required("weights"), "weights");
         for (const auto& [key, weight] : weights.items())
             parsed.weights[key] = field::real(weight, "weights");
         model.rows.push_back(std::move(parsed));
     }
-    if (const json* cards = field::optional(object, "trainingCards"))
+    if (const json* cards = object.optional("trainingCards"))
         model.trainingCards = field::integer(*cards, "trainingCards");
-    if (const json* digest = field::optional(object, "datasetSHA256"))
-        model.datasetSHA256 = field::text(*digest, "datasetSHA256");
-    if (const json* cards = field::optional(object, "scenarios")) {
+    model.datasetSHA256 = object.optionalText("datasetSHA256");
+    if (const json* cards = object.optional("scenarios")) {
         if (!cards->is_array()) field::throwWrongType("scenarios");
         model.scenarios.emplace();
         for (const json& card : *cards) model.scenarios->push_back(teachingScenarioFromJSON(card));

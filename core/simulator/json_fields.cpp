@@ -110,4 +110,15 @@ nlohmann::json parse(std::string_view text) {
     }
 }
 
+std::optional<std::string> Members::optionalText(std::string_view key) const {
+    if (const nlohmann::json* member = optional(key)) return json_fields::text(*member, key);
+    return std::nullopt;
+}
+
+const nlohmann::json& Members::array(std::string_view key) const {
+    const nlohmann::json& member = required(key);
+    if (!member.is_array()) throwWrongType(key);
+    return member;
+}
+
 }  // namespace json_fields

@@ -43,4 +43,45 @@ nlohmann::json date(Timestamp moment, std::string_view key, DateCoding dates);
 /// Parses JSON text; throws DataDecodingError on malformed text.
 nlohmann::json parse(std::string_view text);
 
+/// The members of one JSON object, each read by its key, which also names it in errors.
+/// Every reader but optional() and optionalText() requires the member (missing or null
+/// is an error). Keeps a reference: the object must outlive the reader.
+class Members {
+public:
+    /// `value` must be a JSON object (named `what` in the error).
+    Members(const nlohmann::json& value, std::string_view what) : object_(object(value, what)) {}
+
+    const nlohmann::json& required(std::string_view key) const { return json_fields::required(object_, key); }
+    const nlohmann::json* optional(std::string_view key) const { return json_fields::optional(object_, key); }
+
+    std::string text(std::string_view key) const { return json_fields::text(required(key), key); }
+    /// The text of `key`, or nothing when it is missing or null.
+    std::optional<std::string> optionalText(std::string_view key) const;
+    bool flag(std::string_view key) const { return json_fields::flag(required(key), key); }
+    int64_t integer(std::string_view key) const { return json_fields::integer(required(key), key); }
+    double real(std::string_view key) const { return json_fields::real(required(key), key); }
+    std::vector<std::string> texts(std::string_view key) const { return json_fields::texts(required(key), key); }
+    UUID uuid(std::string_view key) const { return json_fields::uuid(required(key), key); }
+    Timestamp date(std::string_view key, DateCoding dates) const {
+        return json_fields::date(required(key), key, dates);
+    }
+    /// The member `key`, which must be a JSON array.
+    const nlohmann::json& array(std::string_view key) const;
+
+private:
+    const nlohmann::json& object_;
+};
+
+/// A document of `text` that is a JSON array, each item read by `decode`; one bad item
+/// makes the whole array unreadable. `what` names the document in errors.
+template <class Decode>
+auto decodeArray(std::string_view text, std::string_view what, Decode decode) {
+    const nlohmann::json document = parse(text);
+    if (!document.is_array()) throwWrongType(what);
+    std::vector<decltype(decode(document))> items;
+    items.reserve(document.size());
+    for (const nlohmann::json& item : document) items.push_back(decode(item));
+    return items;
+}
+
 }  // namespace json_fields

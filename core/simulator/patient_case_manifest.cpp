@@ -19,20 +19,14 @@ json toJSON(const PatientCaseManifest& manifest) {
 }
 
 PatientCaseManifest patientCaseManifestFromJSON(const json& value) {
-    const json& object = field::object(value, "manifest");
-    PatientCaseManifest manifest;
-    manifest.pseudonym = field::text(field::required(object, "pseudonym"), "pseudonym");
-    manifest.level = field::text(field::required(object, "level"), "level");
-    manifest.side = field::text(field::required(object, "side"), "side");
-    manifest.root = field::text(field::required(object, "root"), "root");
-    manifest.geometrySHA256 = field::text(field::required(object, "geometrySHA256"), "geometrySHA256");
-    manifest.sourceGeometryVerified =
-        field::flag(field::required(object, "sourceGeometryVerified"), "sourceGeometryVerified");
-    if (const json* reviewer = field::optional(object, "surgeonReviewer"))
-        manifest.surgeonReviewer = field::text(*reviewer, "surgeonReviewer");
-    if (const json* reviewer = field::optional(object, "radiologyReviewer"))
-        manifest.radiologyReviewer = field::text(*reviewer, "radiologyReviewer");
-    manifest.unknownStructures =
-        field::texts(field::required(object, "unknownStructures"), "unknownStructures");
-    return manifest;
+    const field::Members object(value, "manifest");
+    return {object.text("pseudonym"),
+            object.text("level"),
+            object.text("side"),
+            object.text("root"),
+            object.text("geometrySHA256"),
+            object.flag("sourceGeometryVerified"),
+            object.optionalText("surgeonReviewer"),
+            object.optionalText("radiologyReviewer"),
+            object.texts("unknownStructures")};
 }

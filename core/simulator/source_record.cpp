@@ -15,29 +15,13 @@ json toJSON(const SourceRecord& record) {
 }
 
 SourceRecord sourceRecordFromJSON(const json& value) {
-    const json& object = field::object(value, "catalog");
-    auto text = [&](std::string_view key) { return field::text(field::required(object, key), key); };
-    SourceRecord record;
-    record.id = text("id");
-    record.kind = text("kind");
-    record.title = text("title");
-    record.url = text("url");
-    record.use = text("use");
-    record.access = text("access");
-    record.evidence = text("evidence");
-    record.license = text("license");
-    record.checked = text("checked");
-    record.tags = field::texts(field::required(object, "tags"), "tags");
-    record.trainingAllowed = field::flag(field::required(object, "trainingAllowed"), "trainingAllowed");
-    record.viewed = field::flag(field::required(object, "viewed"), "viewed");
-    return record;
+    const field::Members object(value, "catalog");
+    return {object.text("id"),       object.text("kind"),     object.text("title"),
+            object.text("url"),      object.text("use"),      object.text("access"),
+            object.text("evidence"), object.text("license"),  object.text("checked"),
+            object.texts("tags"),    object.flag("trainingAllowed"), object.flag("viewed")};
 }
 
 std::vector<SourceRecord> decodeSourceRecords(std::string_view text) {
-    const json document = field::parse(text);
-    if (!document.is_array()) field::throwWrongType("catalog");
-    std::vector<SourceRecord> records;
-    records.reserve(document.size());
-    for (const json& item : document) records.push_back(sourceRecordFromJSON(item));
-    return records;
+    return field::decodeArray(text, "catalog", sourceRecordFromJSON);
 }

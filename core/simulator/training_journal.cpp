@@ -24,18 +24,15 @@ std::string encodeTrainingJournal(const TrainingWorkspace& journal) {
 
 TrainingWorkspace decodeTrainingJournal(std::string_view text) {
     const json document = field::parse(text);
-    const json& object = field::object(document, "journal");
+    const field::Members object(document, "journal");
     TrainingWorkspace journal;
-    journal.format = field::text(field::required(object, "format"), "format");
-    journal.disclaimer = field::text(field::required(object, "disclaimer"), "disclaimer");
-    journal.exportedAt =
-        field::date(field::required(object, "exportedAt"), "exportedAt", DateCoding::iso8601);
-    journal.session = trainingSessionFromJSON(field::required(object, "session"), DateCoding::iso8601);
-    const json& bookmarks = field::required(object, "bookmarks");
-    if (!bookmarks.is_array()) field::throwWrongType("bookmarks");
-    for (const json& item : bookmarks)
+    journal.format = object.text("format");
+    journal.disclaimer = object.text("disclaimer");
+    journal.exportedAt = object.date("exportedAt", DateCoding::iso8601);
+    journal.session = trainingSessionFromJSON(object.required("session"), DateCoding::iso8601);
+    for (const json& item : object.array("bookmarks"))
         journal.bookmarks.push_back(videoBookmarkFromJSON(item, DateCoding::iso8601));
-    if (const json* attempt = field::optional(object, "attempt"))
+    if (const json* attempt = object.optional("attempt"))
         journal.attempt = anonymousAttemptFromJSON(*attempt);
     return journal;
 }

@@ -10,8 +10,8 @@ namespace field = json_fields;
 
 namespace {
 
-SurgicalTool toolField(const json& object, std::string_view key) {
-    const std::string raw = field::text(field::required(object, key), key);
+SurgicalTool toolField(const field::Members& object, std::string_view key) {
+    const std::string raw = object.text(key);
     const std::optional<SurgicalTool> tool = surgicalToolNamed(raw);
     if (!tool) field::throwUnknownValue(key, raw);
     return *tool;
@@ -35,12 +35,9 @@ json toJSON(const TeachingScenario& card) {
 }
 
 TeachingScenario teachingScenarioFromJSON(const json& value) {
-    const json& object = field::object(value, "scenario");
-    return {field::text(field::required(object, "id"), "id"),
-            field::text(field::required(object, "stage"), "stage"),
-            eventValue(field::required(object, "event"), "event"),
-            field::text(field::required(object, "cue"), "cue"),
-            field::text(field::required(object, "reviewPrompt"), "reviewPrompt")};
+    const field::Members object(value, "scenario");
+    return {object.text("id"), object.text("stage"), eventValue(object.required("event"), "event"),
+            object.text("cue"), object.text("reviewPrompt")};
 }
 
 json toJSON(const SessionEvent& entry, DateCoding dates) {
@@ -52,12 +49,9 @@ json toJSON(const SessionEvent& entry, DateCoding dates) {
 }
 
 SessionEvent sessionEventFromJSON(const json& value, DateCoding dates) {
-    const json& object = field::object(value, "events");
-    return {field::uuid(field::required(object, "id"), "id"),
-            field::date(field::required(object, "time"), "time", dates),
-            field::text(field::required(object, "stage"), "stage"),
-            field::text(field::required(object, "message"), "message"),
-            field::flag(field::required(object, "accepted"), "accepted")};
+    const field::Members object(value, "events");
+    return {object.uuid("id"), object.date("time", dates), object.text("stage"),
+            object.text("message"), object.flag("accepted")};
 }
 
 json toJSON(const TrainingSession& session, DateCoding dates) {
@@ -78,29 +72,21 @@ json toJSON(const TrainingSession& session, DateCoding dates) {
 }
 
 TrainingSession trainingSessionFromJSON(const json& value, DateCoding dates) {
-    const json& object = field::object(value, "session");
+    const field::Members object(value, "session");
     TrainingSession session;
     // Clamped on reading: no later arithmetic or display sees an index outside the route.
-    session.stageIndex = std::clamp<int64_t>(
-        field::integer(field::required(object, "stageIndex"), "stageIndex"), 0,
-        Curriculum::kStageCount);
+    session.stageIndex = std::clamp<int64_t>(object.integer("stageIndex"), 0, Curriculum::kStageCount);
     session.selectedTool = toolField(object, "selectedTool");
-    session.microscope = field::flag(field::required(object, "microscope"), "microscope");
-    session.exam = field::flag(field::required(object, "exam"), "exam");
-    session.trackingAvailable =
-        field::flag(field::required(object, "trackingAvailable"), "trackingAvailable");
-    session.contactRegistered =
-        field::flag(field::required(object, "contactRegistered"), "contactRegistered");
-    if (const json* event = field::optional(object, "complication"))
+    session.microscope = object.flag("microscope");
+    session.exam = object.flag("exam");
+    session.trackingAvailable = object.flag("trackingAvailable");
+    session.contactRegistered = object.flag("contactRegistered");
+    if (const json* event = object.optional("complication"))
         session.complication = eventValue(*event, "complication");
-    if (const json* card = field::optional(object, "scenario"))
-        session.scenario = teachingScenarioFromJSON(*card);
-    session.complicationAcknowledged = field::flag(
-        field::required(object, "complicationAcknowledged"), "complicationAcknowledged");
-    session.ended = field::flag(field::required(object, "ended"), "ended");
-    const json& events = field::required(object, "events");
-    if (!events.is_array()) field::throwWrongType("events");
-    for (const json& entry : events) session.events.push_back(sessionEventFromJSON(entry, dates));
+    if (const json* card = object.optional("scenario")) session.scenario = teachingScenarioFromJSON(*card);
+    session.complicationAcknowledged = object.flag("complicationAcknowledged");
+    session.ended = object.flag("ended");
+    for (const json& entry : object.array("events")) session.events.push_back(sessionEventFromJSON(entry, dates));
     return session;
 }
 

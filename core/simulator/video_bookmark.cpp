@@ -72,13 +72,9 @@ json toJSON(const VideoBookmark& bookmark, DateCoding dates) {
 }
 
 VideoBookmark videoBookmarkFromJSON(const json& value, DateCoding dates) {
-    const json& object = field::object(value, "bookmarks");
-    return {field::uuid(field::required(object, "id"), "id"),
-            field::text(field::required(object, "sourceID"), "sourceID"),
-            field::real(field::required(object, "seconds"), "seconds"),
-            field::text(field::required(object, "text"), "text"),
-            field::text(field::required(object, "tool"), "tool"),
-            field::date(field::required(object, "date"), "date", dates)};
+    const field::Members object(value, "bookmarks");
+    return {object.uuid("id"),         object.text("sourceID"), object.real("seconds"),
+            object.text("text"),       object.text("tool"),     object.date("date", dates)};
 }
 
 std::string encodeBookmarksForPreferences(const std::vector<VideoBookmark>& bookmarks) {
@@ -89,11 +85,7 @@ std::string encodeBookmarksForPreferences(const std::vector<VideoBookmark>& book
 }
 
 std::vector<VideoBookmark> decodeBookmarksFromPreferences(std::string_view text) {
-    const json document = field::parse(text);
-    if (!document.is_array()) field::throwWrongType("videoBookmarks");
-    std::vector<VideoBookmark> bookmarks;
-    bookmarks.reserve(document.size());
-    for (const json& item : document)
-        bookmarks.push_back(videoBookmarkFromJSON(item, DateCoding::referenceSeconds));
-    return bookmarks;
+    return field::decodeArray(text, "videoBookmarks", [](const json& item) {
+        return videoBookmarkFromJSON(item, DateCoding::referenceSeconds);
+    });
 }

@@ -1,6 +1,9 @@
 #include "support/uuid_value.h"
 
-#include "support/uuid.h"
+#include <sys/random.h>
+
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -15,7 +18,21 @@ bool isHyphenPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23
 
 }  // namespace
 
-UUID UUID::random() { return *parse(randomUUIDText()); }
+UUID UUID::random() {
+    UUID id;
+    size_t filled = 0;
+    while (filled < id.bytes.size()) {
+        const ssize_t got = getrandom(id.bytes.data() + filled, id.bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "getrandom");
+        }
+        filled += static_cast<size_t>(got);
+    }
+    id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);  // version 4
+    id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    return id;
+}
 
 std::optional<UUID> UUID::parse(std::string_view text) {
     if (text.size() != 36) return std::nullopt;

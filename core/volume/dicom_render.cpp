@@ -25,12 +25,6 @@ bool finite(DICOMVector v) { return std::isfinite(v.x) && std::isfinite(v.y) && 
 
 double component(DICOMVector v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-/// The vector in voxel units per patient unit along a patient-space displacement.
-DICOMVector toVoxels(const DICOMVolume& volume, DICOMVector displacement) {
-    return {volume.inverseX.dot(displacement), volume.inverseY.dot(displacement),
-            volume.inverseZ.dot(displacement)};
-}
-
 void checkRequest(double yaw, double pitch, const DICOMWindow& window, double threshold, double opacity,
                   int resolution) {
     const bool valid = resolution >= 2 && resolution <= 2048 && std::isfinite(yaw) && std::isfinite(pitch) &&
@@ -59,9 +53,9 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
     const double diagonal = (volume.maximum - volume.minimum).length();
     const double pixel = diagonal / (resolution - 1);
     Camera result;
-    result.perMillimetre = toVoxels(volume, direction);
-    result.perColumn = toVoxels(volume, right * pixel);
-    result.perRow = toVoxels(volume, up * -1.0 * pixel);
+    result.perMillimetre = volume.voxelDisplacement(direction);
+    result.perColumn = volume.voxelDisplacement(right * pixel);
+    result.perRow = volume.voxelDisplacement(up * -1.0 * pixel);
     const double fastest = std::max({std::abs(result.perMillimetre.x), std::abs(result.perMillimetre.y),
                                      std::abs(result.perMillimetre.z)});
     if (!(diagonal > 0) || !std::isfinite(diagonal) || !finite(result.perMillimetre) ||

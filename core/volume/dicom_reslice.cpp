@@ -22,11 +22,6 @@ constexpr size_t kPrefetchPixels = 8;  // how far ahead along a row a pixel's vo
 
 bool finite(DICOMVector p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-/// The change of voxel coordinates for a patient displacement.
-DICOMVector voxelDisplacement(const DICOMVolume& volume, DICOMVector d) {
-    return {volume.inverseX.dot(d), volume.inverseY.dot(d), volume.inverseZ.dot(d)};
-}
-
 /// Number of pixels along one side: the extent in steps plus one, within 1 … resolution.
 int pixelsAcross(double extent, double step, int resolution) {
     const double pixels = std::ceil(extent / step) + 1;
@@ -48,7 +43,7 @@ std::vector<DICOMVector> slabOffsets(const DICOMVolume& volume, DICOMVector norm
     offsets.reserve(static_cast<size_t>(2 * half + 1));
     for (int m = 0; m <= 2 * half; ++m) {
         const double t = thickness * (m - half) / half * 0.5;
-        offsets.push_back(voxelDisplacement(volume, normal * t));
+        offsets.push_back(volume.voxelDisplacement(normal * t));
     }
     return offsets;
 }
@@ -243,8 +238,8 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
 
     // Voxel position of a pixel: an affine function of its indices.
     const DICOMVector start = volume.voxel(origin);
-    const DICOMVector perColumn = voxelDisplacement(volume, u * step);
-    const DICOMVector perRow = voxelDisplacement(volume, v * step);
+    const DICOMVector perColumn = volume.voxelDisplacement(u * step);
+    const DICOMVector perRow = volume.voxelDisplacement(v * step);
 
     auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), missing);
     float* const out = values->data();

@@ -38,7 +38,7 @@ std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane pl
         return std::nullopt;
     const DICOMVector normal = axes->normal.unit();
     const DICOMVector p = volume.voxel(crosshair);
-    const DICOMVector d(volume.inverseX.dot(normal), volume.inverseY.dot(normal), volume.inverseZ.dot(normal));
+    const DICOMVector d = volume.voxelDisplacement(normal);
     const std::array<double, 3> position{p.x, p.y, p.z};
     const std::array<double, 3> perMillimetre{d.x, d.y, d.z};
 

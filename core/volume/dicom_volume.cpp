@@ -133,11 +133,6 @@ DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Deco
     return volume;
 }
 
-DICOMVector DICOMVolume::voxel(DICOMVector point) const {
-    const DICOMVector d = point - origin;
-    return {inverseX.dot(d), inverseY.dot(d), inverseZ.dot(d)};
-}
-
 std::optional<float> DICOMVolume::interpolate(DICOMVector voxel) const {
     const auto [columns, rows, slices] = dimensions;
     // An empty volume has no values; every point is outside its grid.

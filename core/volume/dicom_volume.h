@@ -47,7 +47,12 @@ struct DICOMVolume {
     /// Metadata only; throws DICOMError.
     static GeometryCheck geometryCheck(const std::vector<DICOMFrame>& frames);
 
-    DICOMVector voxel(DICOMVector point) const;
+    /// Continuous voxel coordinates of a patient point.
+    DICOMVector voxel(DICOMVector point) const { return voxelDisplacement(point - origin); }
+    /// The change of voxel coordinates for a patient displacement (the inverse matrix).
+    DICOMVector voxelDisplacement(DICOMVector displacement) const {
+        return {inverseX.dot(displacement), inverseY.dot(displacement), inverseZ.dot(displacement)};
+    }
     std::optional<float> sample(DICOMVector point) const { return interpolate(voxel(point)); }
     /// Trilinear; nothing outside the grid (1e-7 voxel tolerance) or when not finite.
     std::optional<float> interpolate(DICOMVector voxel) const;

@@ -80,7 +80,7 @@ DICOMVolume::GeometryCheck DICOMVolume::geometryCheck(const std::vector<DICOMFra
     }
 
     std::vector<std::string> notes;
-    if (std::abs(normal.dot(divided(step, step.length()))) < 0.999) notes.emplace_back(kTiltNote);
+    if (std::abs(normal.dot(step.unit())) < 0.999) notes.emplace_back(kTiltNote);
     if (const auto thickness = sliceThickness(firstDocument); thickness && std::abs(along) > *thickness * 1.1)
         notes.emplace_back(kGapNote);
     return {*first, step, std::move(notes)};

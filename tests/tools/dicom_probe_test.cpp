@@ -2,58 +2,19 @@
 // independent reader in Python) to exactly the frame the core presents, and failures
 // must reach stderr with exit status 1.
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "dicom/dicom_decoded.h"
 #include "support/dicom_writer.h"
 #include "support/test_paths.h"
-
-extern char** environ;
+#include "tools/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-ToolRun run(const std::vector<std::string>& command, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ToolRun result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
-    return result;
-}
 
 class DicomProbeTest : public ::testing::Test {
 protected:
@@ -111,6 +72,24 @@ TEST_F(DicomProbeTest, FailuresGoToStderrWithStatusOne) {
         EXPECT_EQ(probe.status, 1);
         EXPECT_EQ(probe.err.rfind(c.message, 0), 0u) << probe.err;
         EXPECT_FALSE(fs::exists(png));
+    }
+}
+
+TEST_F(DicomProbeTest, WrongArgumentsPrintUsageWithStatusTwo) {
+    const std::string file = pydicomTestFile("CT_small.dcm").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {VARNHOLT_DICOM_PROBE},                        // no file
+        {VARNHOLT_DICOM_PROBE, file, file},            // two files
+        {VARNHOLT_DICOM_PROBE, file, "--png"},         // --png without its output
+        {VARNHOLT_DICOM_PROBE, file, "--frame", "1"},  // an unknown option
+    };
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const auto& command = commands[i];
+        SCOPED_TRACE(i);
+        const ToolRun probe = run(command, folder);
+        EXPECT_EQ(probe.status, 2);
+        EXPECT_EQ(probe.err.rfind("Использование: dicom-probe", 0), 0u) << probe.err;
+        EXPECT_EQ(probe.out, "");
     }
 }
 

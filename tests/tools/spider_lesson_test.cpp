@@ -5,15 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,9 +17,8 @@
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
 #include "support/sha256.h"
+#include "tools/tool_run.h"
 #include "volume/dicom_volume.h"
-
-extern char** environ;
 
 namespace {
 
@@ -42,37 +34,6 @@ constexpr Anchor kAnchors[] = {
     {1, 225, 176, 14}, {2, 215, 215, 14}, {3, 194, 255, 11},
     {4, 194, 302, 10}, {5, 205, 345, 12}, {6, 214, 380, 14},
 };
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-/// Runs a command with stdout and stderr captured into one file of `folder`.
-ToolRun run(const std::vector<std::string>& command, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const fs::path outPath = folder / "output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    ToolRun result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = readAll(outPath);
-    return result;
-}
 
 std::string lowered(std::string_view text) {
     std::string out(text);
@@ -94,7 +55,7 @@ TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
                                    "--archive", (folder / name / "SPIDER29-DICOM.zip").string(), "--header",
                                    (folder / name / "constants.h").string()},
                                   folder);
-        ASSERT_EQ(generated.status, 0) << generated.output;
+        ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
     }
     const std::string first = readAll(folder / "first" / "SPIDER29-DICOM.zip");
     EXPECT_TRUE(first == readAll(folder / "second" / "SPIDER29-DICOM.zip"));
@@ -106,7 +67,7 @@ TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
 TEST(SpiderLessonArchive, LabelMapPutsTheAnchorsOnTheirDiscs) {
     const fs::path folder = makeTestFolder("spider-lesson-labels");
     const ToolRun check = run({"/usr/bin/python3", VARNHOLT_SPIDER_LABEL_CHECK, kGeneratorFolder.string()}, folder);
-    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
     fs::remove_all(folder);
 }
 

@@ -429,9 +429,9 @@ def write_atomically(path, data):
     os.replace(temporary, path)
 
 
-def constants_header(archive_path):
-    with open(archive_path, "rb") as file:
-        digest = hashlib.sha256(file.read()).hexdigest()
+def constants_header(archive):
+    """The header text for the archive's bytes."""
+    digest = hashlib.sha256(archive).hexdigest()
     return (
         "#pragma once\n"
         "// Written by tools/teaching-study/make_spider_lesson.py while building; do not edit.\n"
@@ -454,7 +454,7 @@ def main(arguments):
         sys.exit(f"the teaching archive grew to {len(data)} bytes")
     write_atomically(options.archive, data)
     if options.header:
-        write_atomically(options.header, constants_header(options.archive).encode("ascii"))
+        write_atomically(options.header, constants_header(data).encode("ascii"))
 
 
 if __name__ == "__main__":

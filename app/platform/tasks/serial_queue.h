@@ -22,6 +22,14 @@ public:
     /// Runs `job` on the queue after everything posted before it and waits for it.
     /// Never call it from a job of the same queue.
     void runAndWait(const std::function<void()>& job);
+    /// What `read` returns, run as runAndWait runs a job (a value-initialised result when
+    /// the queue is shutting down).
+    template <class Read>
+    auto runAndGet(Read read) -> decltype(read()) {
+        decltype(read()) value{};
+        runAndWait([&] { value = read(); });
+        return value;
+    }
 
 private:
     bool push(std::function<void()> job);  // false once the queue is shutting down

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -43,4 +44,12 @@ TEST(SerialQueue, RunAndWaitPassesAnErrorBack) {
     int value = 0;
     queue.runAndWait([&] { value = 7; });  // the queue still works afterwards
     EXPECT_EQ(value, 7);
+}
+
+TEST(SerialQueue, RunAndGetAnswersAfterEveryJobPostedBefore) {
+    SerialQueue queue;
+    int value = 0;
+    for (int i = 0; i < 10; ++i) queue.post([&] { ++value; });
+    EXPECT_EQ(queue.runAndGet([&] { return value * 2; }), 20);
+    EXPECT_THROW(queue.runAndGet([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
 }

@@ -20,10 +20,10 @@ protected:
         EXPECT_TRUE(loaded(workspace->pane(0)));
         return workspace->pane(0)->index();
     }
-    static TestSeries lessonSeries() {
-        TestSeries lesson;
-        lesson.framesPerFile = 26;
-        return lesson;
+    static TestSeries lessonSeries() { return {.framesPerFile = 26}; }
+    /// Two series of four files each.
+    static std::vector<TestSeries> twoSeries() {
+        return {{.files = 4}, {.seriesUID = "1.2.826.0.1.3680043.10.7", .seriesNumber = 2, .files = 4}};
     }
 };
 
@@ -45,8 +45,7 @@ class WorkspaceCineRate : public WorkspaceCine, public testing::WithParamInterfa
 
 TEST_P(WorkspaceCineRate, EverySleepUsesTheCurrentRate) {
     const RateCase& c = GetParam();
-    TestSeries spec;
-    spec.files = 4;
+    const TestSeries spec{.files = 4};
     show({spec});
     workspace->setCineFPS(c.fps);
     savingPower = c.savingPower;
@@ -67,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkspaceCineRate, testing::ValuesIn(kRateCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceCine, TickWhileThePaneLoadsMovesNothing) {
-    TestSeries spec;
-    spec.files = 6;
+    const TestSeries spec{.files = 6};
     show({spec});
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->toggleCine();
@@ -115,8 +113,7 @@ TEST_F(WorkspaceCine, IndexOutsideTheRangeJumpsToItsStart) {
 }
 
 TEST_F(WorkspaceCine, ToggleStopsAndALateWakeMovesNothing) {
-    TestSeries spec;
-    spec.files = 4;
+    const TestSeries spec{.files = 4};
     show({spec});
     workspace->toggleCine();
     ASSERT_TRUE(workspace->cine());
@@ -129,11 +126,8 @@ TEST_F(WorkspaceCine, ToggleStopsAndALateWakeMovesNothing) {
 }
 
 TEST_F(WorkspaceCine, NotOfferedInMprOr3DOnOneFrameOrWithTheFieldShown) {
-    TestSeries single;
-    single.seriesUID = "1.2.826.0.1.3680043.10.6";
-    single.seriesNumber = 2;
-    TestSeries several;
-    several.files = 3;
+    const TestSeries single{.seriesUID = "1.2.826.0.1.3680043.10.6", .seriesNumber = 2};
+    const TestSeries several{.files = 3};
     const auto series = show({several, single});
     const struct {
         const char* name;
@@ -157,13 +151,7 @@ TEST_F(WorkspaceCine, NotOfferedInMprOr3DOnOneFrameOrWithTheFieldShown) {
 }
 
 TEST_F(WorkspaceCine, PaneGivenASeriesWithoutFramesDoesNotHoldPlaybackForEver) {
-    TestSeries first;
-    first.files = 4;
-    TestSeries second;
-    second.files = 4;
-    second.seriesUID = "1.2.826.0.1.3680043.10.7";
-    second.seriesNumber = 2;
-    std::vector<DICOMSeries> series = writeTestStudy(folder, {first, second});
+    std::vector<DICOMSeries> series = writeTestStudy(folder, twoSeries());
     DICOMDocument frameless = series[1].first();
     frameless.tags["00280008"] = "0";  // a document that holds no frame
     series.push_back(DICOMSeries{"frameless", {std::make_shared<const DICOMDocument>(frameless)}});
@@ -186,13 +174,7 @@ TEST_F(WorkspaceCine, PaneGivenASeriesWithoutFramesDoesNotHoldPlaybackForEver) {
 }
 
 TEST_F(WorkspaceCine, ComparisonWaitsForTheOtherVisiblePane) {
-    TestSeries first;
-    first.files = 4;
-    TestSeries second;
-    second.files = 4;
-    second.seriesUID = "1.2.826.0.1.3680043.10.7";
-    second.seriesNumber = 2;
-    const auto series = show({first, second});
+    const auto series = show(twoSeries());
     workspace->layout(1, 2);
     ASSERT_EQ(workspace->panes().size(), 2u);
     ASSERT_TRUE(loaded(workspace->pane(0)));
@@ -208,8 +190,7 @@ TEST_F(WorkspaceCine, ComparisonWaitsForTheOtherVisiblePane) {
 }
 
 TEST_F(WorkspaceCine, PausePlaybackStopsAndEmptiesTheCaches) {
-    TestSeries spec;
-    spec.files = 3;
+    const TestSeries spec{.files = 3};
     show({spec});
     ASSERT_GT(workspace->cache().bytes(), 0);
     workspace->toggleCine();

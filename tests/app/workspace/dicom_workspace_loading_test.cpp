@@ -10,8 +10,7 @@ namespace {
 using WorkspaceLoading = WorkspaceTest;
 
 TEST_F(WorkspaceLoading, PagingQuicklyStoresOnlyTheLastFrame) {
-    TestSeries spec;
-    spec.files = 12;
+    const TestSeries spec{.files = 12};
     show({spec});
     const DICOMPaneRef pane = workspace->pane(0);
     ASSERT_EQ(pane->index(), 6);
@@ -25,8 +24,7 @@ TEST_F(WorkspaceLoading, PagingQuicklyStoresOnlyTheLastFrame) {
 }
 
 TEST_F(WorkspaceLoading, AnswerForAFrameThePaneNoLongerShowsIsDropped) {
-    TestSeries spec;
-    spec.files = 3;
+    const TestSeries spec{.files = 3};
     show({spec});
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->load(pane);  // frame 1 again …
@@ -37,12 +35,8 @@ TEST_F(WorkspaceLoading, AnswerForAFrameThePaneNoLongerShowsIsDropped) {
 }
 
 TEST_F(WorkspaceLoading, SeriesReplacedMidRequestLeavesNoTraceOfTheOldOne) {
-    TestSeries first;
-    first.window = {{"40", "400"}};
-    TestSeries second;
-    second.seriesUID = "1.2.826.0.1.3680043.10.5";
-    second.seriesNumber = 2;
-    second.firstValue = 1000;
+    const TestSeries first{.window = {{"40", "400"}}};
+    const TestSeries second{.seriesUID = "1.2.826.0.1.3680043.10.5", .seriesNumber = 2, .firstValue = 1000};
     const auto series = writeTestStudy(folder, {first, second});
     workspace->setSeries(series);
     const DICOMPaneRef pane = workspace->pane(0);
@@ -58,13 +52,8 @@ TEST_F(WorkspaceLoading, SeriesReplacedMidRequestLeavesNoTraceOfTheOldOne) {
 }
 
 TEST_F(WorkspaceLoading, FirstImageSetsTheWindowAndPagingKeepsTheUsersWindow) {
-    TestSeries withWindow;
-    withWindow.files = 3;
-    withWindow.window = {{"40", "400"}};
-    TestSeries without;
-    without.files = 3;
-    without.seriesUID = "1.2.826.0.1.3680043.10.5";
-    without.seriesNumber = 2;
+    const TestSeries withWindow{.files = 3, .window = {{"40", "400"}}};
+    const TestSeries without{.seriesUID = "1.2.826.0.1.3680043.10.5", .seriesNumber = 2, .files = 3};
     const auto series = show({withWindow, without});
     const DICOMPaneRef pane = workspace->pane(0);
     EXPECT_EQ(pane->window(), (DICOMWindow{40, 400}));
@@ -83,9 +72,7 @@ TEST_F(WorkspaceLoading, FirstImageSetsTheWindowAndPagingKeepsTheUsersWindow) {
 }
 
 TEST_F(WorkspaceLoading, FileReplacedOnDiskEmptiesThePaneReportsAndStopsCine) {
-    TestSeries spec;
-    spec.files = 3;
-    spec.window = {{"40", "400"}};
+    const TestSeries spec{.files = 3, .window = {{"40", "400"}}};
     show({spec});
     const DICOMPaneRef pane = workspace->pane(0);
     pane->setWindow({77, 33});

@@ -27,8 +27,7 @@ class WorkspaceActiveFrame : public WorkspaceTest, public testing::WithParamInte
 
 TEST_P(WorkspaceActiveFrame, ClampsToTheAllowedFrames) {
     const FrameCase& c = GetParam();
-    TestSeries spec;
-    spec.framesPerFile = 26;
+    const TestSeries spec{.framesPerFile = 26};
     show({spec});
     workspace->setDemoEdges(c.lesson);
     workspace->setActiveFrame(c.asked);
@@ -45,8 +44,7 @@ TEST_F(WorkspaceNavigation, SameFrameOrNoFramesStartsNoLoad) {
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->setActiveFrame(3);  // empty pane
     EXPECT_FALSE(pane->loading());
-    TestSeries spec;
-    spec.files = 3;
+    const TestSeries spec{.files = 3};
     show({spec});
     const platform::TaskHandle request = pane->request();
     workspace->setActiveFrame(1);
@@ -55,8 +53,7 @@ TEST_F(WorkspaceNavigation, SameFrameOrNoFramesStartsNoLoad) {
 }
 
 TEST_F(WorkspaceNavigation, StepActiveMovesFramesIn2DOnly) {
-    TestSeries spec;
-    spec.files = 5;
+    const TestSeries spec{.files = 5};
     show({spec});
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->stepActive(1);
@@ -95,8 +92,7 @@ TEST_F(WorkspaceNavigation, StepSeriesClampsToTheListAndReturnsToTheMiddleSlice)
 }
 
 TEST_F(WorkspaceNavigation, StepSeriesWithoutAListedSeriesDoesNothing) {
-    TestSeries spec;
-    spec.files = 3;
+    const TestSeries spec{.files = 3};
     const auto series = writeTestStudy(folder, {spec});
     workspace->setSeries(series);
     workspace->stepSeries(1);  // the pane shows nothing yet

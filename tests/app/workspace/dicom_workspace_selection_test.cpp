@@ -10,21 +10,18 @@ protected:
     /// Three series of two studies: MR "T2 SAG" (5 frames), CT "Bone" (5 frames) and,
     /// in another study, MR "T1 AX" of one frame.
     std::vector<DICOMSeries> showThree() {
-        TestSeries t2;
-        t2.files = 5;
-        TestSeries ct;
-        ct.files = 5;
-        ct.seriesUID = "1.2.826.0.1.3680043.10.4.2";
-        ct.seriesNumber = 2;
-        ct.modality = "CT";
-        ct.description = "Bone";
-        ct.patientName = "Sidorova^Anna";
-        ct.studyDate = "20191102";
-        TestSeries t1;
-        t1.studyUID = "1.2.826.0.1.3680043.10.2";
-        t1.seriesUID = "1.2.826.0.1.3680043.10.2.1";
-        t1.seriesNumber = 3;
-        t1.description = "T1 AX";
+        const TestSeries t2{.files = 5};
+        const TestSeries ct{.seriesUID = "1.2.826.0.1.3680043.10.4.2",
+                            .seriesNumber = 2,
+                            .modality = "CT",
+                            .description = "Bone",
+                            .patientName = "Sidorova^Anna",
+                            .studyDate = "20191102",
+                            .files = 5};
+        const TestSeries t1{.studyUID = "1.2.826.0.1.3680043.10.2",
+                            .seriesUID = "1.2.826.0.1.3680043.10.2.1",
+                            .seriesNumber = 3,
+                            .description = "T1 AX"};
         return show({t2, ct, t1});
     }
     std::string payload(int series, int frame) const {
@@ -124,8 +121,7 @@ TEST_F(WorkspaceSelection, DropOnASecondPanelShowsItThereOnlyInComparison) {
 }
 
 TEST_F(WorkspaceSelection, LessonEdgeFrameTurnsFullFramesOnlyOff) {
-    TestSeries lesson;
-    lesson.framesPerFile = 26;
+    const TestSeries lesson{.framesPerFile = 26};
     const auto series = show({lesson});
     workspace->setDemoEdges(true);
     ASSERT_TRUE(workspace->fullFramesOnly());
@@ -158,7 +154,7 @@ TEST_F(WorkspaceSelection, StudiesAreDistinctAndSorted) {
 }
 
 TEST_F(WorkspaceSelection, ActiveSeriesIsNoneForAnEmptyPane) {
-    TestSeries spec;
+    const TestSeries spec;
     const auto series = writeTestStudy(folder, {spec});
     workspace->setSeries(series);
     EXPECT_FALSE(workspace->activeSeries());
@@ -210,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkspaceFilter, testing::ValuesIn(kFilterCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceSelection, CyrillicTitleMatchesWhateverTheCase) {
-    TestSeries spec;
-    spec.description = "Сагиттальная Т2";
+    const TestSeries spec{.description = "Сагиттальная Т2"};
     const auto series = show({spec});
     workspace->setQuery(QStringLiteral("САГИТТ"));
     EXPECT_EQ(ids(workspace->filteredSeries()), ids(series));

@@ -260,6 +260,31 @@ TEST_F(DICOMWorkspaceFiles, TeardownRemovesTheStudysFoldersAndSkipsMissingOnes) 
     EXPECT_TRUE(std::filesystem::exists(folder_));
 }
 
+TEST(DICOMWorkspaceState, ResetPanelsAnnouncesTheFindingsAndContoursOnceEachEvenWhenEmpty) {
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled" : "empty");
+        DICOMWorkspace w;
+        if (filled) {
+            w.setGroupedIDs({UUID::random()});
+            w.setSourceSlices({{UUID::random(), 3}});
+            w.setSeriesLandmarks({{"S", {}}});
+        }
+        QSignalSpy group(&w, &DICOMWorkspace::groupedIDsChanged);
+        QSignalSpy slices(&w, &DICOMWorkspace::sourceSlicesChanged);
+        QSignalSpy findings(&w, &DICOMWorkspace::findingsChanged);
+        QSignalSpy landmarks(&w, &DICOMWorkspace::seriesLandmarksChanged);
+        w.resetPanels();
+        EXPECT_EQ(group.count(), 1);
+        EXPECT_EQ(slices.count(), 1);
+        EXPECT_EQ(findings.count(), 1);
+        EXPECT_EQ(landmarks.count(), 1);
+        EXPECT_TRUE(w.groupedIDs().empty());
+        EXPECT_TRUE(w.sourceSlices().empty());
+        EXPECT_TRUE(w.findings().empty());
+        EXPECT_TRUE(w.seriesLandmarks().empty());
+    }
+}
+
 TEST(DICOMWorkspaceState, PowerStateIsReadThroughTheHook) {
     DICOMWorkspace w;
     bool saving = true;

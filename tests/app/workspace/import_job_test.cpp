@@ -13,13 +13,13 @@
 #include "support/cancelled.h"
 #include "support/sha256.h"
 #include "workspace/dicom_import_job.h"
-#include "workspace/import_test_study.h"
+#include "workspace/test_series.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
-using varnholt::importtest::TestSeries;
-using varnholt::importtest::writeTestFile;
-using varnholt::importtest::writeTestSeries;
+using varnholt::test::TestSeries;
+using varnholt::test::writeTestFile;
+using varnholt::test::writeTestSeries;
 
 namespace {
 
@@ -48,8 +48,8 @@ protected:
 }  // namespace
 
 TEST_F(ImportJob, ScanGroupsTwoSeriesAndCountsOtherFiles) {
-    writeTestSeries(folder, {.seriesUID = "1.2.3.1", .seriesNumber = 2, .slices = 3, .prefix = "b"});
-    writeTestSeries(folder, {.seriesUID = "1.2.3.2", .seriesNumber = 1, .slices = 2, .prefix = "a"});
+    writeTestSeries(folder, {.seriesUID = "1.2.3.1", .seriesNumber = 2, .files = 3, .prefix = "b"});
+    writeTestSeries(folder, {.seriesUID = "1.2.3.2", .seriesNumber = 1, .files = 2, .prefix = "a"});
     writeTestFile(folder / "notes.txt", "not an image");
 
     const ScannedStudy study = scanStudy({folder}, {}, {});
@@ -71,7 +71,7 @@ TEST_F(ImportJob, PdfAndTextGiveTheNoSeriesMessageWithTheCounts) {
 }
 
 TEST_F(ImportJob, ScanStopsWhenAskedTo) {
-    writeTestSeries(folder, {.slices = 2});
+    writeTestSeries(folder, {.files = 2});
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(scanStudy({folder}, {}, stop.get_token()), Cancelled);

@@ -12,8 +12,8 @@
 
 namespace fs = std::filesystem;
 using namespace varnholt;
-using varnholt::importtest::ImportScenario;
-using varnholt::importtest::writeTestSeries;
+using varnholt::test::ImportScenario;
+using varnholt::test::writeTestSeries;
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(ImportLesson, TheLessonWithASecondSeriesOpensInTheComparisonGrid) {
     writeTestSeries(study, {.studyUID = std::string(*lesson.tag("0020000d")),
                             .seriesUID = "1.2.826.0.1.3680043.10.77.2.9",
                             .seriesNumber = 90,
-                            .slices = 3,
+                            .files = 3,
                             .prefix = "localizer"});
 
     ASSERT_TRUE(openAndWait({study}));

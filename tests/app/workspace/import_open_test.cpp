@@ -9,10 +9,10 @@
 
 namespace fs = std::filesystem;
 using namespace varnholt;
-using varnholt::importtest::ImportScenario;
-using varnholt::importtest::TestSeries;
-using varnholt::importtest::writeTestFile;
-using varnholt::importtest::writeTestSeries;
+using varnholt::test::ImportScenario;
+using varnholt::test::TestSeries;
+using varnholt::test::writeTestFile;
+using varnholt::test::writeTestSeries;
 using varnholt::test::spinUntil;
 
 namespace {
@@ -39,8 +39,8 @@ TEST_F(ImportOpen, OpenWithNothingOrWhileBusyOnlyMarksThatSomethingWasOpened) {
     EXPECT_FALSE(workspace.busy());
     EXPECT_TRUE(statuses.empty());
 
-    const fs::path first = studyFolder("first", {.slices = 30});
-    const fs::path second = studyFolder("second", {.seriesUID = "1.2.7"});
+    const fs::path first = studyFolder("first", {.files = 30});
+    const fs::path second = studyFolder("second", {.seriesUID = "1.2.7", .files = 3});
     workspace.open({first});
     const auto task = workspace.importTask;
     workspace.open({second});
@@ -58,7 +58,7 @@ TEST_F(ImportOpen, TheLessonMissingFromTheBuildIsAnErrorAndNothingElse) {
     EXPECT_EQ(workspace.status(), DICOMWorkspace::welcomeStatus);
 
     std::string askedName, askedExtension;
-    const fs::path study = studyFolder("lesson");
+    const fs::path study = studyFolder("lesson", {.files = 3});
     workspace.setResourceLookup([&](std::string_view name, std::string_view extension) {
         askedName = name;
         askedExtension = extension;
@@ -103,7 +103,7 @@ TEST(ImportOpenPanel, SettingsTable) {
 }
 
 TEST_F(ImportOpen, TheOpenPanelOpensWhatWasConfirmedAndNothingWhenCancelled) {
-    const fs::path study = studyFolder("chosen");
+    const fs::path study = studyFolder("chosen", {.files = 3});
     std::vector<DICOMOpenPanelSettings> shown;
     bool confirm = false;
     workspace.setOpenPanel([&](const DICOMOpenPanelSettings& settings,
@@ -124,7 +124,7 @@ TEST_F(ImportOpen, TheOpenPanelOpensWhatWasConfirmedAndNothingWhenCancelled) {
 
 TEST_F(ImportOpen, CabinetFilesAnswerTheGenerationOfTheirOwnCommitOnly) {
     // Busy: the folder goes and the answer is none.
-    const fs::path refused = studyFolder("refused");
+    const fs::path refused = studyFolder("refused", {.files = 3});
     workspace.setBusy(true);
     CabinetAnswer busy;
     workspace.openCabinetFiles({refused}, refused, busy.callback());
@@ -135,7 +135,7 @@ TEST_F(ImportOpen, CabinetFilesAnswerTheGenerationOfTheirOwnCommitOnly) {
     workspace.setBusy(false);
 
     // Success: the new study generation; the folder now belongs to the study.
-    const fs::path received = studyFolder("received");
+    const fs::path received = studyFolder("received", {.files = 3});
     CabinetAnswer success;
     workspace.openCabinetFiles({received}, received, success.callback());
     ASSERT_TRUE(spinUntil([&] { return success.answered; }));
@@ -175,7 +175,7 @@ TEST_F(ImportOpen, ClosingTheStudyDuringAFailingCabinetImportIsNotReportedAsACom
 
 TEST_F(ImportOpen, TheCabinetCallerStoppingCancelsOnlyAnImportThatHasNotCommitted) {
     // During the scan: cancelled, answered with none.
-    const fs::path received = studyFolder("received", {.slices = 40});
+    const fs::path received = studyFolder("received", {.files = 40});
     std::stop_source caller;
     QObject::connect(&workspace, &DICOMWorkspace::statusChanged, &workspace, [&] {
         if (workspace.status() == "Проверено 1 из 40 файлов") {
@@ -191,7 +191,7 @@ TEST_F(ImportOpen, TheCabinetCallerStoppingCancelsOnlyAnImportThatHasNotCommitte
     EXPECT_FALSE(fs::exists(received));
 
     // After the commit: nothing is cancelled, the answer stands.
-    const fs::path next = studyFolder("next");
+    const fs::path next = studyFolder("next", {.files = 3});
     std::stop_source late;
     CabinetAnswer after;
     workspace.openCabinetFiles({next}, next, after.callback(), late.get_token());
@@ -209,7 +209,7 @@ TEST_F(ImportOpen, RestoredCopiesOpenOnThePreferredSeries) {
         fs::create_directory(directory);
         for (int n = 1; n <= 3; ++n)
             writeTestSeries(directory, {.seriesUID = "1.2.40." + std::to_string(n), .seriesNumber = n,
-                                        .slices = 2 + n, .prefix = "s" + std::to_string(n)});
+                                        .files = 2 + n, .prefix = "s" + std::to_string(n)});
         return directory;
     };
 
@@ -237,10 +237,11 @@ TEST_F(ImportOpen, RestoredCopiesOpenOnThePreferredSeries) {
 }
 
 TEST_F(ImportOpen, ClearReturnsTheWorkspaceToItsInitialState) {
-    const fs::path packed = studyFolder("packed", {.slices = 4});
-    writeTestSeries(packed, {.seriesUID = "1.2.826.0.1.3680043.10.77.1.3", .seriesNumber = 3, .prefix = "b"});
+    const fs::path packed = studyFolder("packed", {.files = 4});
+    writeTestSeries(packed,
+                    {.seriesUID = "1.2.826.0.1.3680043.10.77.1.3", .seriesNumber = 3, .files = 3, .prefix = "b"});
     const fs::path archive = folder / "study.zip";
-    ASSERT_TRUE(varnholt::importtest::writeTestZip(packed, archive));
+    ASSERT_TRUE(varnholt::test::writeTestZip(packed, archive));
     ASSERT_TRUE(openAndWait({archive}));
     workspace.layout(1, 2);
     workspace.setQuery("T2");

@@ -7,12 +7,12 @@
 
 namespace fs = std::filesystem;
 using namespace varnholt;
-using varnholt::importtest::ImportScenario;
+using varnholt::test::ImportScenario;
 using varnholt::test::spinUntil;
-using varnholt::importtest::TestSeries;
-using varnholt::importtest::writeTestFile;
-using varnholt::importtest::writeTestSeries;
-using varnholt::importtest::writeTestZip;
+using varnholt::test::TestSeries;
+using varnholt::test::writeTestFile;
+using varnholt::test::writeTestSeries;
+using varnholt::test::writeTestZip;
 
 namespace {
 
@@ -26,7 +26,7 @@ using ImportPipeline = ImportScenario;
 }  // namespace
 
 TEST_F(ImportPipeline, FolderShowsScanProgressThenTheSummaryAndTheMiddleSlice) {
-    const fs::path study = studyFolder("knee-study", {.slices = 45});
+    const fs::path study = studyFolder("knee-study", {.files = 45});
     const QUuid before = workspace.studyGeneration();
     ASSERT_TRUE(openAndWait({study}));
 
@@ -56,10 +56,12 @@ TEST_F(ImportPipeline, FolderShowsScanProgressThenTheSummaryAndTheMiddleSlice) {
 }
 
 TEST_F(ImportPipeline, ZipAndFolderAreScannedTogetherAndTheExtractionGoesWithTheNextStudy) {
-    const fs::path packed = studyFolder("packed", {.seriesUID = "1.2.826.0.1.3680043.10.77.1.5", .seriesNumber = 5});
+    const fs::path packed =
+        studyFolder("packed", {.seriesUID = "1.2.826.0.1.3680043.10.77.1.5", .seriesNumber = 5, .files = 3});
     const fs::path archive = folder / "study.zip";
     ASSERT_TRUE(writeTestZip(packed, archive));
-    const fs::path loose = studyFolder("loose", {.seriesUID = "1.2.826.0.1.3680043.10.77.1.2", .seriesNumber = 2});
+    const fs::path loose =
+        studyFolder("loose", {.seriesUID = "1.2.826.0.1.3680043.10.77.1.2", .seriesNumber = 2, .files = 3});
 
     ASSERT_TRUE(openAndWait({archive, loose}));
     ASSERT_FALSE(workspace.error()) << workspace.error()->toStdString();
@@ -82,7 +84,7 @@ TEST_F(ImportPipeline, ZipAndFolderAreScannedTogetherAndTheExtractionGoesWithThe
 }
 
 TEST_F(ImportPipeline, ADocumentAndATextFileLeaveThePreviousStudyShown) {
-    ASSERT_TRUE(openAndWait({studyFolder("first")}));
+    ASSERT_TRUE(openAndWait({studyFolder("first", {.files = 3})}));
     const QUuid generation = workspace.studyGeneration();
     const std::string shown = workspace.series()[0].id;
     const fs::path other = folder / "documents";
@@ -102,15 +104,15 @@ TEST_F(ImportPipeline, ADocumentAndATextFileLeaveThePreviousStudyShown) {
     EXPECT_EQ(workspace.sourceLabel(), "first");
 
     // Still usable: the next opening clears the error and commits.
-    ASSERT_TRUE(openAndWait({studyFolder("second", {.seriesUID = "1.2.9"})}));
+    ASSERT_TRUE(openAndWait({studyFolder("second", {.seriesUID = "1.2.9", .files = 3})}));
     EXPECT_FALSE(workspace.error());
     EXPECT_EQ(workspace.sourceLabel(), "second");
 }
 
 TEST_F(ImportPipeline, CancellingDuringTheScanKeepsTheStudyAndLeavesNoExtraction) {
-    ASSERT_TRUE(openAndWait({studyFolder("first")}));
+    ASSERT_TRUE(openAndWait({studyFolder("first", {.files = 3})}));
     const QUuid generation = workspace.studyGeneration();
-    const fs::path packed = studyFolder("packed", {.seriesUID = "1.2.826.0.1.3680043.10.77.9", .slices = 60});
+    const fs::path packed = studyFolder("packed", {.seriesUID = "1.2.826.0.1.3680043.10.77.9", .files = 60});
     const fs::path archive = folder / "big.zip";
     ASSERT_TRUE(writeTestZip(packed, archive));
     const auto scratchBefore = scratchEntries();
@@ -131,7 +133,7 @@ TEST_F(ImportPipeline, CancellingDuringTheScanKeepsTheStudyAndLeavesNoExtraction
 }
 
 TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
-    const TestSeries wanted{.studyUID = "1.2.5", .seriesUID = "1.2.5.1"};
+    const TestSeries wanted{.studyUID = "1.2.5", .seriesUID = "1.2.5.1", .files = 3};
     struct Case {
         const char* name;
         std::optional<std::string> study, series;
@@ -145,7 +147,7 @@ TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
         const fs::path download = folder / "download";
         fs::create_directories(download);
         writeTestSeries(download, wanted);
-        writeTestSeries(download, {.studyUID = "1.2.5", .seriesUID = "1.2.5.2", .seriesNumber = 2, .slices = 1,
+        writeTestSeries(download, {.studyUID = "1.2.5", .seriesUID = "1.2.5.2", .seriesNumber = 2, .files = 1,
                                    .prefix = "stray"});
         workspace.setBusy(true);
         workspace.importFiles({download}, download, c.study, c.series);
@@ -165,9 +167,10 @@ TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
 }
 
 TEST_F(ImportPipeline, FilesOpenedFromTheOpenStudysExtractionKeepTheirFolder) {
-    const fs::path packed = studyFolder("packed", {.slices = 4});
+    const fs::path packed = studyFolder("packed", {.files = 4});
     fs::create_directories(packed / "inner");
-    writeTestSeries(packed / "inner", {.seriesUID = "1.2.826.0.1.3680043.10.77.1.8", .seriesNumber = 8});
+    writeTestSeries(packed / "inner",
+                    {.seriesUID = "1.2.826.0.1.3680043.10.77.1.8", .seriesNumber = 8, .files = 3});
     const fs::path archive = folder / "study.zip";
     ASSERT_TRUE(writeTestZip(packed, archive));
     ASSERT_TRUE(openAndWait({archive}));
@@ -223,8 +226,9 @@ TEST_F(ImportPipeline, ResetPanelsCancelsEveryLoadAndLeavesOneEmptyPane) {
 }
 
 TEST_F(ImportPipeline, ChangesMadeWhileTheCachesEmptyDoNotSurviveTheCommit) {
-    const fs::path old = studyFolder("old", {.studyUID = "1.2.60", .seriesUID = "1.2.60.1"});
-    writeTestSeries(old, {.studyUID = "1.2.60", .seriesUID = "1.2.60.2", .seriesNumber = 2, .prefix = "b"});
+    const fs::path old = studyFolder("old", {.studyUID = "1.2.60", .seriesUID = "1.2.60.1", .files = 3});
+    writeTestSeries(old,
+                    {.studyUID = "1.2.60", .seriesUID = "1.2.60.2", .seriesNumber = 2, .files = 3, .prefix = "b"});
     ASSERT_TRUE(openAndWait({old}));
     const std::string oldSecond = workspace.series()[1].id;
     bool changed = false;
@@ -235,7 +239,7 @@ TEST_F(ImportPipeline, ChangesMadeWhileTheCachesEmptyDoNotSurviveTheCommit) {
         QMetaObject::invokeMethod(&workspace, [&] { workspace.layout(1, 2); }, Qt::QueuedConnection);
     });
 
-    ASSERT_TRUE(openAndWait({studyFolder("new", {.seriesUID = "1.2.61.1"})}));
+    ASSERT_TRUE(openAndWait({studyFolder("new", {.seriesUID = "1.2.61.1", .files = 3})}));
     ASSERT_TRUE(changed);
     EXPECT_EQ(workspace.mode(), DICOMViewMode::original);
     ASSERT_EQ(workspace.panes().size(), 1u);

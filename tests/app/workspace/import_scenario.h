@@ -13,9 +13,9 @@
 #include "spin_until.h"
 #include "workspace/dicom_scratch.h"
 #include "workspace/dicom_workspace.h"
-#include "workspace/import_test_study.h"
+#include "workspace/test_series.h"
 
-namespace varnholt::importtest {
+namespace varnholt::test {
 
 class ImportScenario : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
 
     /// Waits until the running import has ended.
     bool waitForImport() {
-        return test::spinUntil([this] { return !workspace.busy(); });
+        return spinUntil([this] { return !workspace.busy(); });
     }
     /// Opens `locations` and waits for the end of the import.
     bool openAndWait(std::vector<std::filesystem::path> locations) {
@@ -66,4 +66,4 @@ protected:
     std::vector<double> progresses;
 };
 
-}  // namespace varnholt::importtest
+}  // namespace varnholt::test

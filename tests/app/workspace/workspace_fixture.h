@@ -9,7 +9,7 @@
 #include "manual_cine_clock.h"
 #include "spin_until.h"
 #include "workspace/dicom_workspace.h"
-#include "workspace_test_series.h"
+#include "test_series.h"
 
 namespace varnholt::test {
 

@@ -170,6 +170,12 @@ TEST(SimulatorScheduler, DecodesTheResource) {
         R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": []})");
     EXPECT_FALSE(bare.scenarios);
     EXPECT_FALSE(bare.trainingCards);
+    EXPECT_FALSE(bare.datasetSHA256);
+
+    const EventScheduler digested = decodeEventScheduler(
+        R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": [],
+            "datasetSHA256": "9f86d0"})");
+    EXPECT_EQ(digested.datasetSHA256, "9f86d0");
 }
 
 TEST(SimulatorScheduler, RefusesMalformedResources) {
@@ -184,6 +190,13 @@ TEST(SimulatorScheduler, RefusesMalformedResources) {
             "scenarios": [{"id": "s", "stage": "plan", "event": "Bleeding", "cue": "c", "reviewPrompt": "r"}]})",
         R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": [],
             "trainingCards": 2.5})",
+        R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": {}})",
+        R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false,
+            "rows": [{"stage": "plan", "weights": [0.5, 0.5]}]})",
+        R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": [],
+            "datasetSHA256": 5})",
+        R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": [],
+            "scenarios": {}})",
         R"([1, 2])",
         "{",
     };

@@ -1,6 +1,7 @@
 // UUIDs as values: either case of hex digits names the same identifier; text is upper case.
 #include <gtest/gtest.h>
 
+#include "support/uuid.h"
 #include "support/uuid_value.h"
 
 namespace {
@@ -23,6 +24,19 @@ TEST(SupportUUID, RandomIdentifiersAreVersion4AndDistinct) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a.text()[14], '4');
     EXPECT_EQ(UUID::parse(a.text()), a);
+}
+
+TEST(SupportUUID, RandomTextIsCanonicalUpperCaseVersion4) {
+    for (int i = 0; i < 32; ++i) {
+        const std::string text = randomUUIDText();
+        ASSERT_EQ(text.size(), 36u);
+        const auto id = UUID::parse(text);
+        ASSERT_TRUE(id) << text;
+        EXPECT_EQ(id->text(), text);  // upper-case hex, hyphens in place
+        EXPECT_EQ(id->bytes[6] >> 4, 4) << text;
+        EXPECT_EQ(id->bytes[8] & 0xC0, 0x80) << text;  // RFC 4122 variant
+    }
+    EXPECT_NE(randomUUIDText(), randomUUIDText());
 }
 
 }  // namespace

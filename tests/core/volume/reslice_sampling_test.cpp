@@ -41,16 +41,12 @@ DICOMVolume holedVolume() {
     });
 }
 
-DICOMVector voxelStep(const DICOMVolume& volume, DICOMVector d) {
-    return {volume.inverseX.dot(d), volume.inverseY.dot(d), volume.inverseZ.dot(d)};
-}
-
 /// Compares every pixel's bits with the volume's sample at the pixel's voxel; returns how
 /// many pixels have a value.
 int expectPixelsAreSamples(const DICOMVolume& volume, const DICOMReslice& r, const std::string& label) {
     const DICOMVector start = volume.voxel(r.origin);
-    const DICOMVector perColumn = voxelStep(volume, r.u * r.step);
-    const DICOMVector perRow = voxelStep(volume, r.v * r.step);
+    const DICOMVector perColumn = volume.voxelDisplacement(r.u * r.step);
+    const DICOMVector perRow = volume.voxelDisplacement(r.v * r.step);
     int valid = 0;
     for (int y = 0; y < r.image.height; ++y) {
         const DICOMVector rowStart = start + perRow * y;

@@ -119,7 +119,12 @@ TEST(VolumeAssembly, ObliqueTiltedStackMapsPatientPointsBackToVoxels) {
     for (const DICOMVector v : {DICOMVector(0, 0, 0), DICOMVector(2, 1, 3), DICOMVector(1.25, 0.5, 2.75)}) {
         const DICOMVector patient = volume.origin + volume.xStep * v.x + volume.yStep * v.y + volume.zStep * v.z;
         expectNear(volume.voxel(patient), v);
+        // A displacement has no origin: the voxel change of the same patient offset.
+        expectNear(volume.voxelDisplacement(patient - volume.origin), v);
     }
+    expectNear(volume.voxelDisplacement(volume.xStep), DICOMVector(1, 0, 0));
+    expectNear(volume.voxelDisplacement(volume.yStep), DICOMVector(0, 1, 0));
+    expectNear(volume.voxelDisplacement(volume.zStep), DICOMVector(0, 0, 1));
     for (int k = 0; k < 8; ++k)
         expectNear(volume.voxel(volume.corners[k]), DICOMVector(k & 1 ? 2 : 0, k & 2 ? 1 : 0, k & 4 ? 3 : 0));
     for (const DICOMVector& c : volume.corners) {
