@@ -8,7 +8,6 @@ namespace varnholt {
 
 namespace {
 
-bool finite(const DICOMVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 /// The axes dual to a plane's column and row directions: (p − o)·ĉ is the distance along
 /// the columns even when the two directions are not at right angles.
@@ -59,7 +58,7 @@ std::optional<std::pair<QPointF, QPointF>> DICOMReference::segment(const DICOMIm
     const double q = nA.dot(nB);
     const DICOMVector g = nB - nA * q;
     const DICOMVector p = a.origin + g * (nB.dot(b.origin - a.origin) / g.dot(g));
-    if (!finite(p)) return std::nullopt;
+    if (!p.isFinite()) return std::nullopt;
 
     double tmin = -std::numeric_limits<double>::infinity();
     double tmax = std::numeric_limits<double>::infinity();

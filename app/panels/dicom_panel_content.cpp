@@ -16,16 +16,14 @@ namespace varnholt {
 
 namespace {
 
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 QString firstPaneSeriesID(const DICOMWorkspace& workspace) {
     const auto& id = workspace.panes().front()->seriesID();
-    return id ? text(*id) : QString();
+    return id ? QString::fromUtf8(*id) : QString();
 }
 
-QString fixed5(double value) { return text(fmt::format("{:.5f}", value)); }
+QString fixed5(double value) { return QString::fromUtf8(fmt::format("{:.5f}", value)); }
 
-QString decimal(double value) { return text(shortestDecimal(value)); }
+QString decimal(double value) { return QString::fromUtf8(shortestDecimal(value)); }
 
 }  // namespace
 
@@ -65,8 +63,8 @@ bool panelIsSecondary(const DICOMWorkspace& workspace, int index) {
 QString panelFrameKey(const DICOMWorkspace& workspace, int index) {
     if (const auto slice = panelSlice(workspace, index)) {
         const QStringList fields{firstPaneSeriesID(workspace),
-                                 text(rawValue(panelPlane(index))),
-                                 text(rawValue(workspace.projection())),
+                                 QString::fromUtf8(rawValue(panelPlane(index))),
+                                 QString::fromUtf8(rawValue(workspace.projection())),
                                  decimal(workspace.slab()),
                                  decimal(workspace.obliqueYaw()),
                                  decimal(workspace.obliquePitch()),
@@ -77,14 +75,14 @@ QString panelFrameKey(const DICOMWorkspace& workspace, int index) {
     }
     if (workspace.mode() == DICOMViewMode::volume) return QStringLiteral("volume-") + firstPaneSeriesID(workspace);
     const auto frame = workspace.pane(index)->frame();
-    return frame ? text(frame->id()) : QString();
+    return frame ? QString::fromUtf8(frame->id()) : QString();
 }
 
 QString seriesWording(const DICOMDocument& document) {
     if (isSpiderLesson(document))
-        return text(document.description()).contains(QStringLiteral("T2")) ? QStringLiteral("SPIDER 29  T2")
+        return QString::fromUtf8(document.description()).contains(QStringLiteral("T2")) ? QStringLiteral("SPIDER 29  T2")
                                                                            : QStringLiteral("SPIDER 29  T1");
-    return text(document.description());
+    return QString::fromUtf8(document.description());
 }
 
 QString panelHeading(const DICOMWorkspace& workspace, int index) {
@@ -93,7 +91,7 @@ QString panelHeading(const DICOMWorkspace& workspace, int index) {
     const DICOMViewMode mode = workspace.mode();
     if (mode == DICOMViewMode::mpr) {
         const DICOMPlane plane = panelPlane(index);
-        QString title = text(rawValue(plane)) + QStringLiteral(" · ") + text(latin(plane));
+        QString title = QString::fromUtf8(rawValue(plane)) + QStringLiteral(" · ") + QString::fromUtf8(latin(plane));
         if (std::abs(workspace.obliqueYaw()) + std::abs(workspace.obliquePitch()) > 0.01)
             title += QStringLiteral(" · косая");
         return title;
@@ -101,18 +99,18 @@ QString panelHeading(const DICOMWorkspace& workspace, int index) {
     QString base;
     if (workspace.showInfo()) {
         QStringList parts;
-        for (const QString& part : {text(document->patientName()), displayDate(*document), seriesWording(*document)})
+        for (const QString& part : {QString::fromUtf8(document->patientName()), displayDate(*document), seriesWording(*document)})
             if (!part.isEmpty()) parts.append(part);
         base = parts.join(QStringLiteral("  –  "));
     } else {
-        base = text(document->modality()) + QStringLiteral(" · Серия ") +
-               text(document->tag("00200011").value_or(std::string_view()));
+        base = QString::fromUtf8(document->modality()) + QStringLiteral(" · Серия ") +
+               QString::fromUtf8(document->tag("00200011").value_or(std::string_view()));
     }
     return mode == DICOMViewMode::volume ? QStringLiteral("3D  –  ") + base : base;
 }
 
 QString seriesMenuLabel(const DICOMSeries& series, bool showInfo) {
-    const QString name = showInfo ? seriesWording(series.first()) : text(series.first().modality());
+    const QString name = showInfo ? seriesWording(series.first()) : QString::fromUtf8(series.first().modality());
     return name + QStringLiteral(" [") + QString::number(series.frameCount()) + u']';
 }
 

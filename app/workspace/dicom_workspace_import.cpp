@@ -10,7 +10,7 @@
 #include "platform/tasks/background.h"
 #include "spider_lesson_constants.h"
 #include "support/cancelled.h"
-#include "support/uuid.h"
+#include "support/uuid_value.h"
 #include "workspace/dicom_document_display.h"
 #include "workspace/dicom_import_job.h"
 #include "workspace/dicom_scratch.h"
@@ -170,7 +170,7 @@ void unpackArchives(DICOMWorkspace& workspace, const Run& run) {
         workspace.setStatus(QStringLiteral("Проверка и распаковка архива…"));
         fs::path target;
         try {
-            target = DICOMScratch::shared().folder() / randomUUIDText();
+            target = DICOMScratch::shared().folder() / UUID::random().text();
         } catch (...) {
             return fail(workspace, run, std::current_exception());
         }

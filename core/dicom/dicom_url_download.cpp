@@ -6,7 +6,7 @@
 #include "dicom/url_policy.h"
 #include "support/cancelled.h"
 #include "support/private_files.h"
-#include "support/uuid.h"
+#include "support/uuid_value.h"
 
 #include <fcntl.h>
 
@@ -69,7 +69,7 @@ void DICOMURLDownload::fetch(std::string_view url, const fs::path& destination, 
     const std::stop_callback onStop(stop, [this] { cancel(); });
 
     const fs::path parent = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-    const StagingFolder staging{parent / (".dicom-" + randomUUIDText())};
+    const StagingFolder staging{parent / (".dicom-" + UUID::random().text())};
     createPrivateFolder(staging.path, "mkdir");
     const fs::path payload = staging.path / "payload";
 

@@ -1,6 +1,7 @@
 #pragma once
 // A point or direction in the DICOM patient system, millimetres (LPS: x to the
 // patient's left, y posterior, z superior).
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@ struct DICOMVector {
     friend DICOMVector operator+(DICOMVector a, DICOMVector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     friend DICOMVector operator-(DICOMVector a, DICOMVector b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     friend DICOMVector operator*(DICOMVector a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend DICOMVector operator/(DICOMVector a, double d) { return {a.x / d, a.y / d, a.z / d}; }
     friend bool operator==(const DICOMVector&, const DICOMVector&) = default;
 
     double dot(DICOMVector o) const { return x * o.x + y * o.y + z * o.z; }
     DICOMVector cross(DICOMVector o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
     double length() const;
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     /// The zero vector when the length is 0 or not finite.
     DICOMVector unit() const;
     std::vector<double> values() const { return {x, y, z}; }

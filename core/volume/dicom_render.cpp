@@ -21,7 +21,6 @@ constexpr const char* kInvalidGeometry = "Координаты объёма вн
 // Unit vector of (−2, −3, 5): the fixed light.
 const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.8111071056538127};
 
-bool finite(DICOMVector v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 double component(DICOMVector v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -58,8 +57,8 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
     result.perRow = volume.voxelDisplacement(up * -1.0 * pixel);
     const double fastest = std::max({std::abs(result.perMillimetre.x), std::abs(result.perMillimetre.y),
                                      std::abs(result.perMillimetre.z)});
-    if (!(diagonal > 0) || !std::isfinite(diagonal) || !finite(result.perMillimetre) ||
-        !finite(result.perColumn) || !finite(result.perRow) || !(fastest > 0))
+    if (!(diagonal > 0) || !std::isfinite(diagonal) || !result.perMillimetre.isFinite() ||
+        !result.perColumn.isFinite() || !result.perRow.isFinite() || !(fastest > 0))
         throw DICOMError(kInvalidGeometry);
 
     const auto [columns, rows, slices] = volume.dimensions;
@@ -74,7 +73,7 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
 /// Front-to-back compositing of one ray; the pixel value 0 … 255.
 float castRay(const DICOMVolume& volume, const Camera& camera, const RaySampler& sampler, DICOMVector base,
               const DICOMWindow& window, double threshold, double opacity) {
-    if (!finite(base)) return 0;
+    if (!base.isFinite()) return 0;
     const auto span = raySpan(base, camera.perMillimetre, volume.dimensions);
     if (!span) return 0;
     const double length = span->exit - span->entry;

@@ -20,8 +20,6 @@ constexpr float missing = std::numeric_limits<float>::quiet_NaN();
 constexpr int maximumSlabHalf = 64;
 constexpr size_t kPrefetchPixels = 8;  // how far ahead along a row a pixel's voxels are fetched
 
-bool finite(DICOMVector p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 /// Number of pixels along one side: the extent in steps plus one, within 1 … resolution.
 int pixelsAcross(double extent, double step, int resolution) {
     const double pixels = std::ceil(extent / step) + 1;
@@ -210,7 +208,7 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
 DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
                      DICOMProjection projection, double thickness, double yaw, double pitch,
                      int resolution, std::stop_token stop, const DICOMRowRunner& rows) {
-    if (resolution < 2 || resolution > 4096 || !finite(crosshair) || !std::isfinite(thickness) || !(thickness > 0))
+    if (resolution < 2 || resolution > 4096 || !crosshair.isFinite() || !std::isfinite(thickness) || !(thickness > 0))
         throw DICOMError("Проверьте размер реконструкции, координаты, угол и толщину слоя");
     const std::optional<DICOMPlaneAxes> axes = tiltedAxes(plane, yaw, pitch);
     if (!axes) throw DICOMError("Некорректная ориентация реконструкции");
@@ -231,7 +229,7 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
 
     const double along = normal.dot(crosshair - center);
     const DICOMVector origin = center + normal * along - u * (step * (width - 1) * 0.5) - v * (step * (height - 1) * 0.5);
-    if (!finite(origin)) throw DICOMError("Координаты среза вне числового диапазона");
+    if (!origin.isFinite()) throw DICOMError("Координаты среза вне числового диапазона");
 
     const std::vector<DICOMVector> offsets =
         projection == DICOMProjection::slice ? std::vector<DICOMVector>{} : slabOffsets(volume, normal, thickness);

@@ -24,7 +24,6 @@ constexpr const char* kColour =
     "MPR этой версии работает с монохромными сериями; цветные изображения доступны в 2D";
 constexpr const char* kNoValues = "Серия не содержит измеряемых пикселей";
 
-DICOMVector divided(DICOMVector v, double d) { return {v.x / d, v.y / d, v.z / d}; }
 
 /// The decoded frame still is the frame that was scanned: same size, plane, instance
 /// and series identity.
@@ -126,9 +125,9 @@ DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Deco
     volume.notes = std::move(check.notes);
     volume.defaultWindow = firstImage->defaultWindow ? *firstImage->defaultWindow : rangeWindow(values);
 
-    volume.inverseX = divided(yz, det);
-    volume.inverseY = divided(volume.zStep.cross(volume.xStep), det);
-    volume.inverseZ = divided(volume.xStep.cross(volume.yStep), det);
+    volume.inverseX = yz / det;
+    volume.inverseY = volume.zStep.cross(volume.xStep) / det;
+    volume.inverseZ = volume.xStep.cross(volume.yStep) / det;
     volume.values = std::make_shared<const std::vector<float>>(std::move(values));
     return volume;
 }

@@ -33,7 +33,6 @@ bool samePlaneLayout(const DICOMDocument& document, const DICOMGeometry& geometr
            std::abs(geometry.rowSpacing - first.rowSpacing) < first.rowSpacing * 0.0001;
 }
 
-DICOMVector divided(DICOMVector v, double d) { return {v.x / d, v.y / d, v.z / d}; }
 
 /// Slice Thickness when its whole text is one number above 0.
 std::optional<double> sliceThickness(const DICOMDocument& document) {
@@ -66,7 +65,7 @@ DICOMVolume::GeometryCheck DICOMVolume::geometryCheck(const std::vector<DICOMFra
 
     const size_t n = origins.size();
     const DICOMVector normal = first->normal();
-    const DICOMVector step = divided(origins.back() - origins.front(), static_cast<double>(n - 1));
+    const DICOMVector step = (origins.back() - origins.front()) / static_cast<double>(n - 1);
     const double along = step.dot(normal);
     if (!std::isfinite(step.length()) || !std::isfinite(along) || !(std::abs(along) > 0.001))
         throw DICOMError(kCoincident);

@@ -23,6 +23,7 @@
 #include "protocol/messages.h"
 #include "support/dicom_writer.h"
 #include "support/test_paths.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -74,11 +75,6 @@ pid_t runningWorker() {
     auto children = workerChildren();
     EXPECT_EQ(children.size(), 1u);
     return children.empty() ? -1 : children.front().pid;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Cuts are byte counts kept from the start; negative ones are bytes dropped from the end.

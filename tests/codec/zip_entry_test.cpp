@@ -12,6 +12,7 @@
 #include "dicom_codec.h"
 #include "support/deflate.h"
 #include "support/dicom_writer.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -31,11 +32,6 @@ std::string noise(size_t size) {
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 const std::string text = "Varnholt ZIP entry, stored and deflated alike. ";

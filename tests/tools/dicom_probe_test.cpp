@@ -48,7 +48,7 @@ TEST_F(DicomProbeTest, PNGDecodesToThePresentedMiddleFrame) {
                                                   false, false, 0);
         ASSERT_TRUE(expected);
         EXPECT_EQ(check.out, std::to_string(expected->width) + " " + std::to_string(expected->height) + "\n");
-        const std::string bytes = readAll(rgba);
+        const std::string bytes = readBytes(rgba);
         EXPECT_TRUE(bytes == std::string(expected->rgba.begin(), expected->rgba.end()));
         fs::remove(png);
     }

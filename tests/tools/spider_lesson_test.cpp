@@ -42,7 +42,7 @@ std::string lowered(std::string_view text) {
 }
 
 TEST(SpiderLessonArchive, HeaderDigestIsTheDigestOfTheBundledArchive) {
-    const std::string bytes = readAll(kArchive);
+    const std::string bytes = readBytes(kArchive);
     ASSERT_FALSE(bytes.empty()) << kArchive;
     EXPECT_LE(bytes.size(), 19'999'999u);
     EXPECT_EQ(sha256Hex(bytes.data(), bytes.size()), varnholt::spiderLessonArchiveSHA256);
@@ -57,10 +57,10 @@ TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
                                   folder);
         ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
     }
-    const std::string first = readAll(folder / "first" / "SPIDER29-DICOM.zip");
-    EXPECT_TRUE(first == readAll(folder / "second" / "SPIDER29-DICOM.zip"));
-    EXPECT_TRUE(first == readAll(kArchive)) << "the bundled archive is stale";
-    EXPECT_EQ(readAll(folder / "first" / "constants.h"), readAll(folder / "second" / "constants.h"));
+    const std::string first = readBytes(folder / "first" / "SPIDER29-DICOM.zip");
+    EXPECT_TRUE(first == readBytes(folder / "second" / "SPIDER29-DICOM.zip"));
+    EXPECT_TRUE(first == readBytes(kArchive)) << "the bundled archive is stale";
+    EXPECT_EQ(readBytes(folder / "first" / "constants.h"), readBytes(folder / "second" / "constants.h"));
     fs::remove_all(folder);
 }
 

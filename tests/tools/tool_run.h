@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,11 +21,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-inline std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// Runs command[0] (a path, not searched on PATH) with the rest as its arguments;
 /// folder receives stdout.txt and stderr.txt.
@@ -43,7 +40,7 @@ inline ToolRun run(const std::vector<std::string>& command, const std::filesyste
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
+    result.out = readBytes(outPath);
+    result.err = readBytes(errPath);
     return result;
 }

@@ -18,7 +18,7 @@ struct LaunchCase {
     QStringList options;
     LabSection section;
     int64_t stageIndex = 0;
-    std::optional<Complication> event;
+    std::optional<Complication> event = std::nullopt;
 };
 
 const LaunchCase kLaunchCases[] = {
@@ -117,7 +117,9 @@ TEST(LabModel, ContentLoadsAsOneUnitThatStopsAtItsFirstFailure) {
         EXPECT_EQ(!model->sources().empty(), c.sources);
         EXPECT_EQ(!model->modules().empty(), c.modules);
         ASSERT_EQ(model->contentError().has_value(), c.error);
-        if (c.error) EXPECT_FALSE(model->contentError()->isEmpty());
+        if (c.error) {
+            EXPECT_FALSE(model->contentError()->isEmpty());
+        }
         EXPECT_TRUE(model->scheduler());
     }
 }

@@ -36,7 +36,9 @@ TEST(LabSection, TitlesIconsAndTopicsMatchTheTable) {
         EXPECT_EQ(icon(c.section), QString::fromUtf8(c.icon));
         const std::optional<LantrelTopic> topic = lantrelTopic(c.section);
         ASSERT_EQ(topic.has_value(), c.topic != nullptr);
-        if (topic) EXPECT_EQ(rawValue(*topic), QString::fromUtf8(c.topic));
+        if (topic) {
+            EXPECT_EQ(rawValue(*topic), QString::fromUtf8(c.topic));
+        }
         EXPECT_EQ(labSectionFromRawValue(rawValue(c.section)), c.section);
     }
 }

@@ -7,6 +7,7 @@
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
 #include "support/test_paths.h"
+#include "support/file_bytes.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -33,13 +34,6 @@ namespace {
 
 const fs::path kOrthanc = "/usr/sbin/Orthanc";
 const fs::path kDicomWebPlugin = "/usr/share/orthanc/plugins/libOrthancDicomWeb.so";
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 uint16_t freeLoopbackPort() {
     const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

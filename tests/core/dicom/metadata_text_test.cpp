@@ -76,7 +76,7 @@ TEST(DICOMMetadataText, DocumentIsTheSameWithOrWithoutTheParser) {
          metadataJSON({{"00080005", "ISO_IR 100"}, {"00100010", "Doe^John"}}, {{{"00280030", "0.5\\0.5"}}})},
         {"Latin-1 text that is not valid UTF-8, undeclared", metadataJSON({{"00100010", "M\xfcller"}})},
         {"Cyrillic",
-         metadataJSON({{"00080005", "ISO_IR 144"}, {"00100010", "\xbb\xee\xdace\xdc\xd5\xd2^\xbd\xd8\xda"}})},
+         metadataJSON({{"00080005", "ISO_IR 144"}, {"00100010", "\xbb\xee\xda" "ce\xdc\xd5\xd2^\xbd\xd8\xda"}})},
         {"Japanese code extension", metadataJSON({{"00080005", "\\ISO 2022 IR 87"}, {"00100010", "Yamada^Tarou"}})},
         {"unknown character set", metadataJSON({{"00080005", "ISO_IR 999"}, {"00100010", "Doe"}})},
         {"invalid base64", R"({"tags":{"00100010":"QQ"},"frames":[],"references":["%%%%"]})"},

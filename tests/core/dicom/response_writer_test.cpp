@@ -16,6 +16,7 @@
 #include "dicom/response_limits.h"
 #include "support/dicom_writer.h"
 #include "support/test_paths.h"
+#include "support/file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -39,13 +40,6 @@ std::string failure(const std::function<void()>& call) {
         return error.what();
     }
     return OK;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::span<const uint8_t> bytes(const std::string& text) {

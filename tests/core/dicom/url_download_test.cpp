@@ -7,6 +7,7 @@
 #include "support/deflate.h"
 #include "support/dicom_writer.h"
 #include "support/loopback_http_server.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <netdb.h>
@@ -51,13 +52,6 @@ std::string multipartBody(const std::vector<std::string>& parts) {
 
 std::string multipartType() {
     return "Content-Type: multipart/related; type=\"application/dicom\"; boundary=" + kBoundary;
-}
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 ScriptedReply dicomReply(const std::string& body, bool declareLength = true) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/dicom_writer.h"
+#include "support/file_bytes.h"
 
 namespace zip_test {
 
@@ -139,13 +140,6 @@ inline Built build(const std::vector<Entry>& entries, const Layout& layout = {})
 
 inline void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 /// Every path below root (relative, "/" for folders) with the bytes of the files.

@@ -1,7 +1,6 @@
 // UUIDs as values: either case of hex digits names the same identifier; text is upper case.
 #include <gtest/gtest.h>
 
-#include "support/uuid.h"
 #include "support/uuid_value.h"
 
 namespace {
@@ -28,7 +27,7 @@ TEST(SupportUUID, RandomIdentifiersAreVersion4AndDistinct) {
 
 TEST(SupportUUID, RandomTextIsCanonicalUpperCaseVersion4) {
     for (int i = 0; i < 32; ++i) {
-        const std::string text = randomUUIDText();
+        const std::string text = UUID::random().text();
         ASSERT_EQ(text.size(), 36u);
         const auto id = UUID::parse(text);
         ASSERT_TRUE(id) << text;
@@ -36,7 +35,7 @@ TEST(SupportUUID, RandomTextIsCanonicalUpperCaseVersion4) {
         EXPECT_EQ(id->bytes[6] >> 4, 4) << text;
         EXPECT_EQ(id->bytes[8] & 0xC0, 0x80) << text;  // RFC 4122 variant
     }
-    EXPECT_NE(randomUUIDText(), randomUUIDText());
+    EXPECT_NE(UUID::random().text(), UUID::random().text());
 }
 
 }  // namespace

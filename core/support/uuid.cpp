@@ -1,5 +1,0 @@
-#include "support/uuid.h"
-
-#include "support/uuid_value.h"
-
-std::string randomUUIDText() { return UUID::random().text(); }
