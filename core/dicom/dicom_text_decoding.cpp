@@ -49,7 +49,17 @@ size_t whitespaceBefore(std::string_view text) {
 // them converts to itself.
 bool readsASCIIAsItself(std::string_view encoding) {
     return encoding.starts_with("ISO-8859-") || encoding == "TIS-620" || encoding == "GB18030" ||
-           encoding == "GBK";
+           encoding == "GBK" || encoding == "CP932";
+}
+
+// Japanese DICOM text switches back from kanji to JIS X 0201 Roman (ESC ( J), whose
+// 0x5C and 0x7E glibc reads as the yen sign and the overline. DICOM keeps 0x5C as the
+// value separator there, so that set is read as ASCII (ESC ( B). An escape byte never
+// occurs inside a two-byte character, so the sequences can be replaced as bytes.
+void designateASCIIForRoman(std::string& bytes) {
+    constexpr std::string_view roman = "\x1b(J";
+    for (size_t at = bytes.find(roman); at != std::string::npos; at = bytes.find(roman, at + roman.size()))
+        bytes[at + 2] = 'B';
 }
 
 std::string trimmedInPlace(std::string text) {
@@ -187,6 +197,7 @@ std::optional<std::string> DICOMTextDecoder::convert(std::string_view bytes) {
     const auto converter = static_cast<iconv_t>(converter_);
     iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     std::string input(bytes);
+    if (encoding_ == "ISO-2022-JP") designateASCIIForRoman(input);
     std::string output(bytes.size() * 4 + 16, '\0');
     char* in = input.data();
     size_t inLeft = input.size();

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "dicom/dicom_document.h"
+#include "dicom/dicom_import.h"
 #include "dicom/dicom_text_decoding.h"
+#include "dicom/dicom_window.h"
+#include "import_media.h"
 #include "metadata_json.h"
+#include "support/file_url.h"
 #include "support/test_paths.h"
 
 using namespace std::string_literals;
@@ -39,7 +45,7 @@ TEST(DICOMCharacterSet, MapsTermsToEncodings) {
         {"ISO_IR 138", "ISO-8859-8"},
         {"ISO_IR 148", "ISO-8859-9"},
         {"ISO_IR 166", "TIS-620"},
-        {"ISO_IR 13", "Shift_JIS"},
+        {"ISO_IR 13", "CP932"},
         {"GB18030", "GB18030"},
         {"GBK", "GBK"},
         {" ISO_IR 144 \n", "ISO-8859-5"},             // trimmed
@@ -97,6 +103,9 @@ TEST(DICOMCharacterSet, DecodesAttributeTextStrictly) {
         {"ISO_IR 166 Thai", "ISO_IR 166", "\xca\xc7\xd1\xca\xb4\xd5", "สวัสดี"},
         {"ISO_IR 166 undefined byte", "ISO_IR 166", "\xff", kUnsupported},
         {"ISO_IR 13 half-width katakana", "ISO_IR 13", "\xd4\xcf\xc0\xde", "ﾔﾏﾀﾞ"},
+        // 0x5C stays the value separator and 0x7E a tilde, next to katakana as well.
+        {"ISO_IR 13 separator and tilde", "ISO_IR 13", "1.5\\-2~3", "1.5\\-2~3"},
+        {"ISO_IR 13 katakana values", "ISO_IR 13", "\xd4\xcf\xc0\xde\\\xc0\xdb\xb3~", "ﾔﾏﾀﾞ\\ﾀﾛｳ~"},
         {"GB18030", "GB18030", "Wang^XiaoDong=\xcd\xf5^\xd0\xa1\xb6\xab=", "Wang^XiaoDong=王^小东="},
         {"GB18030 cut-off sequence", "GB18030", "\xcd", kUnsupported},
         {"GBK", "GBK", "\xcd\xf5", "王"},
@@ -106,6 +115,10 @@ TEST(DICOMCharacterSet, DecodesAttributeTextStrictly) {
         {"ISO 2022 IR 87 cut-off escape", "\\ISO 2022 IR 87", "\x1b$B$", "\x1b$B$"},
         {"ISO 2022 IR 87 cut-off escape with a high byte", "\\ISO 2022 IR 87", "\x1b$B$\xff", kUnsupported},
         {"ISO 2022 IR 87 ASCII", "\\ISO 2022 IR 87", "Yamada^Tarou", "Yamada^Tarou"},
+        // Back from kanji to JIS X 0201 Roman (ESC ( J): 0x5C still separates values.
+        {"ISO 2022 IR 13 Roman after kanji", "ISO 2022 IR 13\\ISO 2022 IR 87",
+         "\x1b$B;3ED\x1b(J\\\x1b$BB@O:\x1b(J~1", "山田\\太郎~1"},
+        {"ISO 2022 IR 13 without kanji reads UTF-8", "ISO 2022 IR 13", "1\\2~3", "1\\2~3"},
         // glibc's ISO-2022-KR expects shift-out/shift-in; DICOM writes the Korean bytes
         // with the high bit set, which the converter refuses.
         {"ISO 2022 IR 149 ASCII", "\\ISO 2022 IR 149", "Hong^Gildong", "Hong^Gildong"},
@@ -212,4 +225,34 @@ TEST(DICOMCharacterSet, RealFiles) {
     }
     EXPECT_EQ(DICOMDocument::read(pydicomCharsetFile("chrRuss.dcm")).patientName(), "Люкceмбypг");
     EXPECT_EQ(DICOMDocument::read(pydicomCharsetFile("chrFren.dcm")).patientName(), "Buc Jérôme");
+}
+
+// A medium in ISO_IR 13 written by pydicom: its multi-valued numbers keep their
+// separators, and its DICOMDIR's multi-part reference leads to the image.
+TEST(DICOMCharacterSet, JapaneseSingleByteMedium) {
+    const importmedia::TemporaryFolder medium("iso-ir-13");
+    const std::string command = "/usr/bin/python3 '" VARNHOLT_TOOLS_DIR "/test-images/make_iso_ir_13_media.py' '" +
+                                medium.path.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto imagePath = medium / "IMAGES" / "KANA" / "IM1";
+
+    const auto image = DICOMDocument::read(imagePath);
+    EXPECT_EQ(image.tags.at("00080005"), "ISO_IR 13");
+    EXPECT_EQ(image.patientName(), "ﾔﾏﾀﾞ ﾀﾛｳ");
+    DICOMGeometry expected;
+    expected.origin = {-12.5, 30.25, 7};
+    expected.column = {0, 1, 0};
+    expected.row = {0, 0, -1};
+    expected.columnSpacing = 0.75;
+    expected.rowSpacing = 0.5;
+    EXPECT_EQ(image.geometry(0), expected);
+    EXPECT_EQ(DICOMWindow::from(image.tags), (DICOMWindow{40, 400}));
+    EXPECT_EQ(DICOMDocument::numbers(image.tag("00281051")), (std::vector<double>{400, 1500}));
+
+    const auto dicomdir = DICOMDocument::read(medium / "DICOMDIR");
+    EXPECT_EQ(dicomdir.references, std::vector<std::string>{"IMAGES\\KANA\\IM1"});
+    const auto result = DICOMImport::scan({fileURL(medium / "DICOMDIR")}, {});
+    ASSERT_EQ(result.documents.size(), 1u);
+    EXPECT_EQ(result.documents.front()->url, fileURL(imagePath));
+    EXPECT_EQ(result.missingReferences, 0);
 }
