@@ -24,13 +24,6 @@ std::optional<DICOMFileKeys> fileKeys(const std::filesystem::path& location, std
     return keys;
 }
 
-DICOMFileKeys fileKeys(const std::filesystem::path& location) {
-    std::error_code error;
-    auto keys = fileKeys(location, error);
-    if (!keys) throw std::filesystem::filesystem_error("lstat", location, error);
-    return *keys;
-}
-
 bool isRegularFile(const std::filesystem::path& location) {
     std::error_code error;
     const auto keys = fileKeys(location, error);

@@ -17,8 +17,6 @@ struct DICOMFileKeys {
 
 /// lstat of the location; nothing (and the errno in `error`) when it fails.
 std::optional<DICOMFileKeys> fileKeys(const std::filesystem::path& location, std::error_code& error);
-/// The same, throwing std::filesystem::filesystem_error when lstat fails.
-DICOMFileKeys fileKeys(const std::filesystem::path& location);
 /// A regular file that is not itself a symbolic link.
 bool isRegularFile(const std::filesystem::path& location);
 

@@ -10,6 +10,7 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_file_keys.h"
+#include "dicom/dicom_import.h"
 #include "dicom/unicode_names.h"
 #include "support/cancelled.h"
 
@@ -54,6 +55,6 @@ void walkDirectory(int descriptor, const fs::path& path, DICOMImportCandidates& 
 
 void walkFolder(const fs::path& folder, DICOMImportCandidates& candidates, const std::stop_token& stop) {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) throw DICOMError("Не удалось прочитать выбранную папку");
+    if (descriptor < 0) throw DICOMError(DICOMImport::unreadableLocationMessage);
     walkDirectory(descriptor, resolvedPath(folder), candidates, stop);
 }

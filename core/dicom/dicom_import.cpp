@@ -52,9 +52,11 @@ int includeReferences(const fs::path& dicomdir, Collection& collection, const st
 
 // The first entry named DICOMDIR (any case) among a chosen folder's own entries.
 std::optional<fs::path> folderDICOMDIR(const fs::path& folder) {
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (isDICOMDIRName(entry.path().filename().string())) return entry.path();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (isDICOMDIRName(entry->path().filename().string())) return entry->path();
     }
+    if (error) throw DICOMError(DICOMImport::unreadableLocationMessage);
     return std::nullopt;
 }
 
@@ -77,7 +79,10 @@ void collect(const std::string& url, Collection& collection, const std::stop_tok
     throwIfStopped(stop);
     const auto location = filePath(url);
     if (!location) throw DICOMError("Для импорта нужен локальный файл или папка");
-    const DICOMFileKeys keys = fileKeys(*location);
+    std::error_code error;
+    const auto found = fileKeys(*location, error);
+    if (!found) throw DICOMError(DICOMImport::unreadableLocationMessage);
+    const DICOMFileKeys& keys = *found;
     if (keys.isSymbolicLink) throw DICOMError("Выберите исходную папку или файл, а не ссылку");
     if (keys.isDirectory) {
         collectFolder(*location, collection, stop);

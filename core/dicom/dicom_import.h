@@ -25,11 +25,15 @@ namespace DICOMImport {
 
 inline constexpr int maximumFiles = 50'000;
 
+/// The failure of a chosen location that cannot be looked at or listed (gone, no
+/// permission), in place of the system's own text.
+inline constexpr const char* unreadableLocationMessage = "Не удалось прочитать выбранную папку";
+
 /// Called with (done, total) every 20 files and for the last one; from the scanning thread.
 using Progress = std::function<void(int done, int total)>;
 
-/// Scans the chosen locations, given as URL texts ("file:///…"). Throws DICOMError,
-/// std::filesystem::filesystem_error, or Cancelled when stop is requested.
+/// Scans the chosen locations, given as URL texts ("file:///…"). Throws DICOMError, or
+/// Cancelled when stop is requested.
 DICOMImportResult scan(const std::vector<std::string>& urls, const Progress& progress,
                        std::stop_token stop = {});
 

@@ -9,7 +9,7 @@ namespace DICOMZIP {
 class ArchiveFile {
 public:
     /// Opens the file (no link followed) and takes its size by seeking to the end;
-    /// failures throw std::filesystem::filesystem_error.
+    /// failures throw DICOMError("ZIP должен быть обычным локальным файлом").
     explicit ArchiveFile(const std::filesystem::path& path);
     ~ArchiveFile();
     ArchiveFile(const ArchiveFile&) = delete;
@@ -17,11 +17,11 @@ public:
 
     uint64_t size() const { return size_; }
 
-    /// count bytes at offset; "ZIP обрезан" when they pass the end or fewer arrive.
+    /// count bytes at offset; "ZIP обрезан" when they pass the end, fewer arrive or the
+    /// read fails.
     std::string read(uint64_t offset, uint64_t count) const;
 
 private:
-    std::filesystem::path path_;
     int fd_ = -1;
     uint64_t size_ = 0;
 };

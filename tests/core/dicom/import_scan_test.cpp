@@ -86,19 +86,54 @@ TEST(ImportScan, RefusesWhatIsNotALocalFileURL) {
         EXPECT_EQ(scanError({url}), "Для импорта нужен локальный файл или папка") << url;
 }
 
-TEST(ImportScan, PassesThroughTheFileErrorOfAChosenLocation) {
-    TemporaryFolder folder("scan-missing");
-    EXPECT_THROW(scanPaths({folder / "missing"}), std::filesystem::filesystem_error);
-    writeBytes(folder / "file", "x");
-    EXPECT_THROW(scanPaths({folder / "file" / "below"}), std::filesystem::filesystem_error);
+// Whatever the scan throws, as the user would read it.
+std::string anyScanErrorAt(const std::vector<fs::path>& paths) {
+    try {
+        scanPaths(paths);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
 }
 
-TEST(ImportScan, PassesThroughTheListingErrorOfAChosenFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-    TemporaryFolder folder("scan-unlistable");
+bool hasLatinLetters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; });
+}
+
+TEST(ImportScan, AChosenLocationThatCannotBeReadFailsWithASentence) {
+    TemporaryFolder folder("scan-unreadable");
+    writeImage(folder / "IM1", 1);
+    writeBytes(folder / "file", "x");
+    fs::create_directories(folder / "vanished");
+    fs::remove(folder / "vanished");
+    fs::create_symlink(folder / "gone", folder / "dangling");
     fs::create_directories(folder / "closed");
+    writeImage(folder / "closed" / "IM2", 2);
     fs::permissions(folder / "closed", fs::perms::none);
-    EXPECT_THROW(scanPaths({folder / "closed"}), std::filesystem::filesystem_error);
+    struct Case {
+        const char* chosen;
+        const char* message;
+        bool permissionsOnly;  // root reads it anyway
+    };
+    const char* unreadable = "Не удалось прочитать выбранную папку";
+    const Case cases[] = {
+        {"missing.dcm", unreadable, false},
+        {"vanished", unreadable, false},
+        {"vanished/DICOMDIR", unreadable, false},
+        {"file/below", unreadable, false},
+        {"dangling", "Выберите исходную папку или файл, а не ссылку", false},
+        {"closed", unreadable, true},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        if (c.permissionsOnly && root) continue;
+        // Alone, and after a location that reads well: the scan fails as a whole.
+        for (const auto& chosen : {std::vector<fs::path>{folder / c.chosen}, {folder / "IM1", folder / c.chosen}}) {
+            const std::string message = anyScanErrorAt(chosen);
+            EXPECT_EQ(message, c.message) << c.chosen;
+            EXPECT_FALSE(hasLatinLetters(message)) << c.chosen << ": " << message;
+        }
+    }
     fs::permissions(folder / "closed", fs::perms::owner_all);
 }
 

@@ -9,6 +9,7 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_zip.h"
+#include "dicom/zip_archive_file.h"
 #include "dicom/zip_name.h"
 #include "support/cancelled.h"
 #include "zip_test_archives.h"
@@ -216,6 +217,22 @@ TEST_F(ZipTest, RefusesUnusableArchivesAndDestinations) {
     EXPECT_FALSE(fs::exists(folder / "nowhere"));
     EXPECT_FALSE(fs::exists(destination));
     EXPECT_THROW(DICOMZIP::extract(archive, folder / "no-parent" / "unpacked"), fs::filesystem_error);
+}
+
+TEST_F(ZipTest, AnArchiveThatCannotBeOpenedFailsWithASentence) {
+    const std::string unusable = "ZIP должен быть обычным локальным файлом";
+    std::string message;
+    try {
+        DICOMZIP::ArchiveFile missing(folder / "missing.zip");
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, unusable);
+    if (::geteuid() == 0) return;  // root opens it anyway
+    writeBytes(archive, build({fileEntry("a", "data")}).bytes);
+    fs::permissions(archive, fs::perms::none);
+    EXPECT_EQ(messageOf(archive, destination), unusable);
+    EXPECT_FALSE(fs::exists(destination));
 }
 
 TEST_F(ZipTest, CancellationBeforeTheCallCreatesNothing) {
