@@ -9,8 +9,8 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/zip_archive_file.h"
-#include "dicom/zip_bytes.h"
 #include "dicom/zip_central_directory.h"
+#include "dicom/zip_entry_data.h"
 #include "dicom_codec.h"
 #include "support/cancelled.h"
 #include "support/private_files.h"
@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t localSignature = 0x04034B50;
-constexpr uint64_t localHeaderSize = 30;
 constexpr const char* folderError = "cannot create the folder";
 
 bool regularArchive(const fs::path& archive) {
@@ -35,22 +33,6 @@ bool somethingExists(const fs::path& path) {
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();
     return type != fs::file_type::not_found && type != fs::file_type::none;
-}
-
-// Where the entry's data starts, after its local header has been checked against the
-// directory.
-uint64_t dataStart(const ArchiveFile& archive, const Entry& entry, uint64_t directoryOffset) {
-    const std::string headerBytes = archive.read(entry.offset, localHeaderSize);
-    const LittleEndianBytes header(headerBytes);
-    const uint64_t nameLength = header.u16(26);
-    const bool matches = header.u32(0) == localSignature && header.u16(6) == entry.flags &&
-                         header.u16(8) == entry.method && nameLength == entry.rawName.size() &&
-                         archive.read(entry.offset + localHeaderSize, nameLength) == entry.rawName;
-    if (!matches) throw DICOMError("Локальный заголовок ZIP не совпал с каталогом");
-    const uint64_t start = entry.offset + localHeaderSize + nameLength + header.u16(28);
-    if (start > directoryOffset || entry.compressed > directoryOffset - start)
-        throw DICOMError("Данные ZIP выходят за пределы архива");
-    return start;
 }
 
 // An empty file with permissions 0600 in the entry's place; nothing already there
@@ -114,18 +96,19 @@ std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& desti
     const DirectoryLocation location = locateDirectory(archive);
     const std::string directory = archive.read(location.offset, location.size);
     const std::vector<Entry> entries = readEntries(directory, location, stop);
+    const std::vector<uint64_t> starts = locateEntryData(archive, entries, location.offset, stop);
 
     throwIfStopped(stop);
     createPrivateFolder(destination, folderError);
     DestinationCleanup cleanup{destination};
-    for (const Entry& entry : entries) {
+    for (size_t index = 0; index < entries.size(); ++index) {
         throwIfStopped(stop);
+        const Entry& entry = entries[index];
         const fs::path target = destination / entry.name;
-        const uint64_t start = dataStart(archive, entry, location.offset);
         if (entry.directory)
             createPrivateFolders(destination, entry.name, folderError);
         else
-            unpackFile(archivePath, entry, start, destination, target);
+            unpackFile(archivePath, entry, starts[index], destination, target);
     }
     throwIfStopped(stop);
     cleanup.completed = true;

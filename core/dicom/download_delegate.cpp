@@ -31,8 +31,7 @@ DownloadDelegate::DownloadDelegate(std::filesystem::path output, DICOMURLDownloa
                                    ParsedURL source)
     : output_(std::move(output)),
       progress_(std::move(progress)),
-      current_(std::move(source)),
-      outsideOrigin_(!localHost(urlHost(current_))) {}
+      current_(std::move(source)) {}
 
 TransferHooks DownloadDelegate::hooks(std::function<bool()> stopped) {
     return TransferHooks{
@@ -50,10 +49,11 @@ bool DownloadDelegate::followRedirect() {
     return true;
 }
 
-// A download that starts outside the local network must stay outside it, whatever
-// the names it meets resolve to.
+// A direct link, and a redirect on the same host, go by the host as written. Only a
+// redirect that left an outside host for another one is also held to the address
+// actually connected to: it must not lead into the local network.
 bool DownloadDelegate::mayConnect(std::string_view address) {
-    if (!outsideOrigin_ || !localAddress(address)) return true;
+    if (!mustStayOutside_ || !localAddress(address)) return true;
     return fail(error(redirectRefused));
 }
 
@@ -87,6 +87,8 @@ bool DownloadDelegate::redirect(const ResponseHead& response) {
     if (redirects_ > maxRedirects || !target || !canRedirect(current_, *target)) {
         return fail(error(redirectRefused));
     }
+    const std::string fromHost = urlHost(current_);
+    if (!localHost(fromHost) && urlHost(*target) != fromHost) mustStayOutside_ = true;
     next_ = std::move(target);
     return false;
 }

@@ -42,7 +42,10 @@ private:
     DICOMURLDownload::Progress progress_;
     ParsedURL current_;
     std::optional<ParsedURL> next_;
-    bool outsideOrigin_;
+    /// Set once a redirect from a host outside the local network has led to another
+    /// host: from then on every connection must stay outside the local network,
+    /// whatever the names resolve to.
+    bool mustStayOutside_ = false;
     std::unique_ptr<DICOMResponseWriter> writer_;
     std::exception_ptr failure_;
     int redirects_ = 0;

@@ -10,8 +10,6 @@
 #include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
-#include <netdb.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -324,32 +322,32 @@ TEST_F(URLDownload, RedirectUpToHTTPSOnTheSameHostIsFollowed) {
     EXPECT_EQ(leftovers(), std::set<std::string>{});
 }
 
-TEST_F(URLDownload, AnOutsideNameThatResolvesLocallyIsNeverContacted) {
-    char name[256] = {};
-    ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (std::string(name) == "localhost" || getaddrinfo(name, nullptr, &hints, &found) != 0) {
-        GTEST_SKIP() << "the host name does not resolve here";
+TEST_F(URLDownload, NamesThatLandOnThisMachineGoByTheHostAsWritten) {
+    // libcurl resolves every "*.localhost" name to the loopback address itself; such a
+    // name is not a local host by the URL rule, so only HTTPS may reach it. The plain
+    // server then fails the TLS handshake (libcurl code 35): the connection was made.
+    const std::string port = std::to_string(server_.port());
+    const std::string handshakeFailed =
+        "Не удалось получить исследование. Проверьте сеть и срок действия ссылки (код 35).";
+    server_.on("/file", dicomReply(imageBytes(10)));
+    server_.on("/away", redirectReply(302, "https://study.localhost:" + port + "/file"));
+    const struct {
+        const char* description;
+        std::string url;
+        std::string message;
+    } cases[] = {
+        {"direct HTTPS link to a name landing here", "https://study.localhost:" + port + "/file", handshakeFailed},
+        {"direct HTTPS link to localhost", "https://localhost:" + port + "/file", handshakeFailed},
+        {"direct plain link to localhost", "http://localhost:" + port + "/file", ""},
+        {"redirect from this machine to a name landing here", server_.url("/away"), handshakeFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        ASSERT_TRUE(DICOMURLDownload::allowed(c.url));
+        EXPECT_EQ(fetch(c.url), c.message);
+        fs::remove_all(destination());
+        EXPECT_EQ(leftovers(), std::set<std::string>{});
     }
-    bool loopback = false;
-    for (addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET) {
-            loopback |= (ntohl(reinterpret_cast<sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr) >> 24) == 127;
-        }
-    }
-    freeaddrinfo(found);
-    if (!loopback) GTEST_SKIP() << "the host name does not resolve to a loopback address here";
-
-    // An HTTPS link to a plain name passes the URL rule; the connection is refused
-    // before it is made, as the name lands on this machine.
-    const std::string url = std::string("https://") + name + ":" + std::to_string(server_.port()) + "/x";
-    ASSERT_TRUE(DICOMURLDownload::allowed(url));
-    EXPECT_EQ(fetch(url), kRedirectRefused);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(server_.requests().empty());
-    EXPECT_EQ(leftovers(), std::set<std::string>{});
 }
 
 TEST_F(URLDownload, RefusesBadLinksAndOccupiedDestinationsBeforeAnyTraffic) {

@@ -20,6 +20,7 @@ constexpr const char* kMultiVolume = "Многотомные ZIP не подде
 constexpr const char* kLocalHeader = "Локальный заголовок ZIP не совпал с каталогом";
 constexpr const char* kOutside = "Данные ZIP выходят за пределы архива";
 constexpr const char* kZip64 = "Некорректный ZIP64";
+constexpr const char* kDamagedEntry = "Повреждён элемент ZIP";
 
 struct HostileCase {
     const char* description;
@@ -52,6 +53,17 @@ std::function<std::string()> patched(std::function<void(Built&)> change, Layout 
     return [=] {
         Built built = build({fileEntry("a", "data")}, layout);
         change(built);
+        return built.bytes;
+    };
+}
+// Entries "a" and "b" holding "x" each, where the local extra length of "a" is made to
+// reach over the local header of "b", so that both read the one byte of data of "b".
+std::function<std::string()> sharingOneDataBlock(bool zip64) {
+    return [=] {
+        std::vector<Entry> entries{fileEntry("a", "x"), fileEntry("b", "x")};
+        for (Entry& entry : entries) entry.zip64 = zip64;
+        Built built = build(entries, zip64 ? zip64Layout : Layout{});
+        put16(built.bytes, 28, 1 + 30 + 1);  // the data of "a", then all of "b" before its data
         return built.bytes;
     };
 }
@@ -162,6 +174,12 @@ const HostileCase hostileCases[] = {
     {"local_method_differs", archiveOf({with(fileEntry("a", "x"), [](Entry& e) { e.localMethod = 8; })}), kLocalHeader},
     {"local_signature", patched([](Built& b) { put32(b.bytes, 0, 0x04034B51); }), kLocalHeader},
     {"local_extra_reaches_directory", patched([](Built& b) { put16(b.bytes, 28, 200); }), kOutside},
+    {"entries_share_one_data_block", sharingOneDataBlock(false), kDamagedEntry},
+    {"zip64_entries_share_one_data_block", sharingOneDataBlock(true), kDamagedEntry},
+    {"data_runs_into_the_next_local_header",
+     archiveOf({with(declared(fileEntry("a", "xyz"), 4, 4, 0), [](Entry& e) { e.crc = crc32Of("xyzP"); }),
+                fileEntry("b", "y")}),
+     kDamagedEntry},
     {"data_reaches_directory",
      archiveOf({declared(fileEntry("a", "xyz"), 4, 4, 0), with(fileEntry("b", "y"), [](Entry& e) { e.writeLocal = false; e.offset = 0; })}),
      kOutside},

@@ -124,6 +124,15 @@ expect('Study/Series/IM2', bytes(3000) + content(10))
 subprocess.run('zip -q -r - Study | cat > "%s"' % out, shell=True, cwd=expected, check=True)
 assert all(i.flag_bits & 0x08 for i in zipfile.ZipFile(out).infolist() if not i.is_dir())
 )"},
+    {"directory_order_differs_from_data_order", R"(
+with zipfile.ZipFile(out, 'w') as z:
+    for name, method in [('a.dcm', zipfile.ZIP_STORED), ('b/c.dcm', zipfile.ZIP_DEFLATED), ('d.dcm', zipfile.ZIP_STORED)]:
+        data = content(3000)
+        z.writestr(name, data, compress_type=method)
+        expect(name, data)
+    z.filelist.reverse()
+assert [i.filename for i in zipfile.ZipFile(out).infolist()] == ['d.dcm', 'b/c.dcm', 'a.dcm']
+)"},
     {"ratio_of_exactly_one_thousand", R"(
 for extra in range(0, 400):
     data = bytes(i * 7 % 256 for i in range(extra)) + bytes(1000000 - extra)
