@@ -21,11 +21,21 @@ void silenceGdcm() {
     gdcm::Trace::DebugOff();
 }
 
+// Reads the header of path: every element before the pixel data. GDCM reads the value
+// of the element it stops at unless that element is skipped, so the read stops at
+// (7FE0,0010) itself with it skipped; the float and double pixel data before it are
+// skipped too. Stopping at (7FE0,0000) instead would load the whole Pixel Data value.
+bool readHeader(gdcm::Reader& reader, const char* path) {
+    static const gdcm::Tag pixelData(0x7FE0, 0x0010);
+    static const std::set<gdcm::Tag> pixelElements = {
+        gdcm::Tag(0x7FE0, 0x0008), gdcm::Tag(0x7FE0, 0x0009), pixelData};
+    reader.SetFileName(path);
+    return reader.ReadUpToTag(pixelData, pixelElements);
+}
+
 void readMetadata(const char* path, ReadResult& result) {
     gdcm::Reader reader;
-    reader.SetFileName(path);
-    if (!reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0000), std::set<gdcm::Tag>()))
-        throw std::runtime_error("Not a readable DICOM file");
+    if (!readHeader(reader, path)) throw std::runtime_error("Not a readable DICOM file");
     result.metadata = metadataJson(reader.GetFile());
 }
 
