@@ -2,14 +2,17 @@
 
 #include <new>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include <gdcmImageReader.h>
 #include <gdcmReader.h>
 #include <gdcmTrace.h>
 #include <gdcmVersion.h>
+#include <gdcmWriter.h>
 
 #include "worker/metadata_json.h"
+#include "worker/missing_frame_count.h"
 #include "worker/pixel_decoder.h"
 
 namespace dicom_codec {
@@ -39,12 +42,39 @@ void readMetadata(const char* path, ReadResult& result) {
     result.metadata = metadataJson(reader.GetFile());
 }
 
+bool headerLacksFrameCount(const char* path) {
+    gdcm::Reader header;
+    return readHeader(header, path) && lacksFrameCount(header.GetFile().GetDataSet());
+}
+
+// The whole file written into out with Number of Frames 1 added; returns the metadata
+// text of the file as stored.
+std::string withSingleFrameCount(const char* path, std::ostream& out) {
+    gdcm::Reader whole;
+    whole.SetFileName(path);
+    if (!whole.Read()) throw std::runtime_error("Not a supported DICOM image");
+    std::string metadata = metadataJson(whole.GetFile());
+    addSingleFrameCount(whole.GetFile().GetDataSet());
+    gdcm::Writer writer;
+    writer.SetStream(out);
+    writer.SetFile(whole.GetFile());
+    if (!writer.Write()) throw std::runtime_error("Not a supported DICOM image");
+    return metadata;
+}
+
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
+    std::stringstream counted;  // read by reader below, so declared before it
     gdcm::ImageReader reader;
-    reader.SetFileName(path);
-    if (!reader.Read()) throw std::runtime_error("Not a supported DICOM image");
     // The text describes the file as stored, before any conversion of the pixels.
-    result.metadata = metadataJson(reader.GetFile());
+    if (headerLacksFrameCount(path)) {
+        result.metadata = withSingleFrameCount(path, counted);
+        reader.SetStream(counted);
+    } else {
+        reader.SetFileName(path);
+    }
+    if (!reader.Read()) throw std::runtime_error("Not a supported DICOM image");
+    counted.str(std::string());
+    if (result.metadata.empty()) result.metadata = metadataJson(reader.GetFile());
     decodePixels(path, reader.GetImage(), allocate, result);
 }
 
