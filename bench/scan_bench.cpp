@@ -3,7 +3,11 @@
 // - SeriesScan: a generated 512 × 512 × 300 CT series, the header of every file read with
 //   DICOMDocument::read, then DICOMSeries::group (gdcmscanner -d DIR);
 // - IntakeScan: the header scan of the study intake (DICOMImport::scan) over 5,000 small
-//   CT slices in 10 folders of 500 (gdcmscanner -d DIR -r).
+//   CT slices in 10 folders of 500 (gdcmscanner -d DIR -r);
+// - HeaderRead: the header of one 256 MB file (8192 × 16384 16-bit samples) read with
+//   DICOMDocument::read, which stops before the pixel data. Checked, not compared: a read
+//   must take under 20 ms and the codec worker's peak resident memory stay under 32 MB,
+//   or the benchmark is marked failed (counters read_ms and worker_peak_mb).
 //
 // gdcmscanner pays some 30–40 ms of process start-up per run; its in-process time for n
 // files is taken as (all n files − a folder of the first of them alone) × n / (n − 1),
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include "support/bench_timing.h"
 #include "support/comparison_run.h"
 #include "support/file_url.h"
+#include "support/process_memory.h"
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
@@ -45,6 +51,11 @@ constexpr int kIntakeFiles = kIntakeFolders * kIntakeFilesPerFolder;
 constexpr int kIntakeSliceSize = 64;
 
 constexpr const char* kFirstFile = "slice-001.dcm";
+
+constexpr int kLargeRows = 8192;
+constexpr int kLargeColumns = 16384;  // 256 MiB of 16-bit samples
+constexpr double kHeaderReadBudgetMs = 20;
+constexpr double kWorkerPeakBudgetMB = 32;
 
 // The generated files of one scan, and a folder holding the first of them alone.
 struct ScanFolders {
@@ -176,6 +187,38 @@ void intakeScan(benchmark::State& state, const ScanFolders* folders) {
                           importScan);
 }
 
+fs::path writeLargeFile(const fs::path& root) {
+    fs::create_directories(root);
+    const fs::path file = root / "large.dcm";
+    writeSyntheticSlice(file, {.rows = kLargeRows, .columns = kLargeColumns});
+    return file;
+}
+
+void headerRead(benchmark::State& state, const fs::path* file) {
+    const std::optional<pid_t> worker = childProcess("varnholt-dicom-");
+    if (!worker || !resetPeakResident(*worker)) {
+        state.SkipWithError("the codec worker's memory cannot be read");
+        return;
+    }
+    const auto start = BenchClock::now();
+    for (auto _ : state) {
+        const DICOMDocument document = DICOMDocument::read(*file);
+        if (document.rows() != kLargeRows || document.columns() != kLargeColumns) {
+            state.SkipWithError("the header of the large file did not read back");
+            return;
+        }
+        benchmark::DoNotOptimize(document);
+    }
+    const double readMs = secondsSince(start) * 1e3 / double(state.iterations());
+    const double peakMB = double(peakResidentBytes(*worker)) / (1 << 20);
+    state.counters["read_ms"] = readMs;
+    state.counters["worker_peak_mb"] = peakMB;
+    if (readMs >= kHeaderReadBudgetMs)
+        state.SkipWithError("a header read of the 256 MB file took 20 ms or more");
+    else if (peakMB >= kWorkerPeakBudgetMB)
+        state.SkipWithError("the codec worker took 32 MB or more reading the 256 MB file's header");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,9 +227,11 @@ int main(int argc, char** argv) {
 
     ScratchFolder scratch;
     ScanFolders series, study;
+    fs::path largeFile;
     try {
         series = writeSeries(scratch.path() / "series-scan");
         study = writeStudy(scratch.path() / "intake-scan");
+        largeFile = writeLargeFile(scratch.path() / "header-read");
         // The worker process starts on first use; keep that out of the timings.
         (void)DICOMDocument::read(series.single / kFirstFile);
     } catch (const std::exception& error) {
@@ -198,6 +243,9 @@ int main(int argc, char** argv) {
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("IntakeScan/5000-files", intakeScan, &study)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("HeaderRead/256MB", headerRead, &largeFile)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();

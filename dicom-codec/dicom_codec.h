@@ -9,8 +9,9 @@
 //
 // The GDCM work runs in a worker process (varnholt-dicom-worker), started on first
 // use and restarted after it dies, because GDCM aborts the process on some damaged
-// files. A file that kills the worker fails like any unreadable file. All opens are
-// serialised by one process-wide mutex.
+// files. A file that kills the worker, asks for more memory than the largest image
+// needs or keeps it busy past a generous deadline fails like any unreadable file. All
+// opens are serialised by one process-wide mutex.
 #ifndef VARNHOLT_DICOM_CODEC_H
 #define VARNHOLT_DICOM_CODEC_H
 

@@ -1,7 +1,10 @@
 #pragma once
-// The resident memory of this process as Linux reports it in /proc/self/status, for
-// benchmarks that show how much memory a step needs.
+// The resident memory of this process, or of one of its child processes, as Linux
+// reports it in /proc/<pid>/status, for benchmarks that show how much memory a step needs.
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <sys/types.h>
 
 /// VmRSS, the resident size now, in bytes; 0 when unknown.
 int64_t residentBytes();
@@ -11,3 +14,11 @@ int64_t peakResidentBytes();
 /// Starts a new peak at the present resident size (/proc/self/clear_refs); false when
 /// the kernel refused, and the peak then still counts from the start of the process.
 bool resetPeakResident();
+
+/// The same two for another process of ours (a child, such as the codec worker).
+int64_t peakResidentBytes(pid_t process);
+bool resetPeakResident(pid_t process);
+
+/// The child process of this one whose name (as the kernel keeps it, at most 15
+/// characters) is name; nothing when there is none.
+std::optional<pid_t> childProcess(std::string_view name);

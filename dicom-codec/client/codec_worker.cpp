@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <utility>
 
 #include "client/worker_path.h"
 
@@ -47,6 +49,9 @@ bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
 
 }  // namespace
 
+CodecWorker::CodecWorker(std::string executable, ReplyDeadlines deadlines)
+    : executable_(std::move(executable)), deadlines_(deadlines) {}
+
 CodecWorker::~CodecWorker() { stop(); }
 
 bool CodecWorker::start() {
@@ -54,8 +59,26 @@ bool CodecWorker::start() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     protocol::UniqueFd ours(ends[0]);
     protocol::UniqueFd theirs(ends[1]);
-    pid_t pid;
-    if (!spawnWorker(workerExecutablePath(), theirs.get(), pid)) return false;
+    // The worker asks the kernel to kill it when the thread that started it ends. The
+    // caller's thread may be a pool thread that ends at any time, so a thread of our own
+    // starts the worker and then waits, without reaping it, until it has exited.
+    std::promise<pid_t> started;
+    std::future<pid_t> startedPid = started.get_future();
+    starter_ = std::thread([started = std::move(started), executable = executable_,
+                            workerSocket = theirs.get()]() mutable {
+        pid_t pid = -1;
+        if (!spawnWorker(executable, workerSocket, pid)) pid = -1;
+        started.set_value(pid);
+        if (pid <= 0) return;
+        siginfo_t exited;
+        while (waitid(P_PID, static_cast<id_t>(pid), &exited, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+    });
+    const pid_t pid = startedPid.get();
+    if (pid <= 0) {
+        starter_.join();
+        return false;
+    }
     pid_ = pid;
     socket_ = std::move(ours);
     return true;
@@ -63,28 +86,34 @@ bool CodecWorker::start() {
 
 void CodecWorker::stop() {
     socket_.reset();
+    if (pid_ > 0) {
+        // It may still be alive after sending something malformed or running past its
+        // deadline; the kill is harmless when it is already dead, since only waitpid below
+        // releases its pid.
+        kill(pid_, SIGKILL);
+    }
+    if (starter_.joinable()) starter_.join();
     if (pid_ <= 0) return;
-    // It may still be alive after sending something malformed; the kill is harmless
-    // when it is already dead, since only waitpid below releases its pid.
-    kill(pid_, SIGKILL);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
 }
 
 bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& reply) {
+    const auto allowed = request.decode ? deadlines_.decode : deadlines_.metadata;
     for (bool retry = pid_ > 0;; retry = false) {
         if (pid_ <= 0 && !start()) return false;
+        const protocol::Deadline deadline = std::chrono::steady_clock::now() + allowed;
         if (protocol::sendRequest(socket_.get(), request) &&
-            protocol::receiveReply(socket_.get(), reply))
+            protocol::receiveReply(socket_.get(), reply, deadline))
             return true;
         stop();
-        if (!retry) return false;
+        if (!retry || std::chrono::steady_clock::now() >= deadline) return false;
     }
 }
 
 CodecWorker& codecWorker() {
-    static CodecWorker worker;
+    static CodecWorker worker(workerExecutablePath(), kReplyDeadlines);
     return worker;
 }
 

@@ -51,16 +51,16 @@ bool sendReply(int socket, const Reply& reply) {
     return sendAll(socket, parts, fd);
 }
 
-bool receiveReply(int socket, Reply& reply) {
+bool receiveReply(int socket, Reply& reply, Deadline deadline) {
     ReplyHeader header;
     int received = -1;
-    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received)) return false;
+    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline)) return false;
     UniqueFd fd(received);
     if (header.magic != replyMagic || header.textLength > maximumTextLength ||
         (header.sampleCount == 0) == fd.valid())
         return false;
     reply.text.resize(header.textLength);
-    if (!receiveAll(socket, reply.text.data(), reply.text.size())) return false;
+    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline)) return false;
     reply.success = header.success != 0;
     reply.components = header.components;
     reply.colorMaximum = header.colorMaximum;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/socket_io.h"
+
 namespace dicom_codec::protocol {
 
 struct Request {
@@ -38,7 +40,8 @@ bool receiveRequest(int socket, Request& request);
 
 /// Sends reply.samplesFd with the header when reply.sampleCount is not zero.
 bool sendReply(int socket, const Reply& reply);
-/// False when the worker died or sent something malformed; reply.samplesFd is then -1.
-bool receiveReply(int socket, Reply& reply);
+/// False when the worker died, sent something malformed or did not answer by the
+/// deadline; reply.samplesFd is then -1.
+bool receiveReply(int socket, Reply& reply, Deadline deadline = noDeadline);
 
 }  // namespace dicom_codec::protocol

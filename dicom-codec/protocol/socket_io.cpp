@@ -1,7 +1,9 @@
 #include "protocol/socket_io.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -52,13 +54,21 @@ void takeDescriptors(msghdr& message, int* fd) {
     }
 }
 
-// Sleeps until the socket has data, has been closed by the peer or has failed.
-bool waitReadable(int socket) {
+// Milliseconds left until the deadline, rounded up; -1 (no limit) for noDeadline.
+int pollTimeout(Deadline deadline) {
+    if (deadline == noDeadline) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
+}
+
+// Sleeps until the socket has data, has been closed by the peer or has failed; false
+// also when the deadline passes first.
+bool waitReadable(int socket, Deadline deadline) {
     pollfd entry{socket, POLLIN, 0};
     for (;;) {
-        int ready = poll(&entry, 1, -1);
+        int ready = poll(&entry, 1, pollTimeout(deadline));
         if (ready > 0) return true;
-        if (ready < 0 && errno != EINTR) return false;
+        if (ready == 0 || errno != EINTR) return false;
     }
 }
 
@@ -91,11 +101,11 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd) {
     return true;
 }
 
-bool receiveAll(int socket, void* data, size_t size) {
-    return receiveAllWithDescriptor(socket, data, size, nullptr);
+bool receiveAll(int socket, void* data, size_t size, Deadline deadline) {
+    return receiveAllWithDescriptor(socket, data, size, nullptr, deadline);
 }
 
-bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd) {
+bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline) {
     if (fd != nullptr) *fd = -1;
     char* bytes = static_cast<char*>(data);
     bool complete = true;
@@ -110,7 +120,7 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd) {
         ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitReadable(socket)) continue;
+            if (waitReadable(socket, deadline)) continue;
         }
         if (received > 0) takeDescriptors(message, fd);
         if (received <= 0) {

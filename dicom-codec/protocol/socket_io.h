@@ -7,6 +7,7 @@
 // per message. A receiver that has to wait does so in poll for POLLIN: a process
 // asleep in recvmsg itself is also woken each time the peer consumes data this side
 // sent, which would cost a context switch per message for nothing.
+#include <chrono>
 #include <cstddef>
 #include <span>
 
@@ -18,13 +19,18 @@ namespace dicom_codec::protocol {
 /// example). fd, when not -1, travels with the first bytes (SCM_RIGHTS).
 bool sendAll(int socket, std::span<const iovec> parts, int fd = -1);
 
-/// Receives exactly size bytes; false on end of stream or error. Descriptors that
-/// arrive with the data are closed.
-bool receiveAll(int socket, void* data, size_t size);
+/// The moment a receive gives up waiting; the largest time point waits for ever.
+using Deadline = std::chrono::steady_clock::time_point;
+inline constexpr Deadline noDeadline = Deadline::max();
+
+/// Receives exactly size bytes; false on end of stream, error or when the deadline
+/// passes. Descriptors that arrive with the data are closed.
+bool receiveAll(int socket, void* data, size_t size, Deadline deadline = noDeadline);
 
 /// Receives exactly size bytes and at most one descriptor sent with them, which is
 /// stored in *fd (close-on-exec) or left at -1. Further descriptors are closed. On
 /// false, *fd is closed and reset to -1.
-bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd);
+bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd,
+                              Deadline deadline = noDeadline);
 
 }  // namespace dicom_codec::protocol

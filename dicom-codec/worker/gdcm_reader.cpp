@@ -2,14 +2,17 @@
 
 #include <new>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include <gdcmImageReader.h>
 #include <gdcmReader.h>
 #include <gdcmTrace.h>
 #include <gdcmVersion.h>
+#include <gdcmWriter.h>
 
 #include "worker/metadata_json.h"
+#include "worker/missing_frame_count.h"
 #include "worker/pixel_decoder.h"
 
 namespace dicom_codec {
@@ -21,20 +24,57 @@ void silenceGdcm() {
     gdcm::Trace::DebugOff();
 }
 
+// Reads the header of path: every element before the pixel data. GDCM reads the value
+// of the element it stops at unless that element is skipped, so the read stops at
+// (7FE0,0010) itself with it skipped; the float and double pixel data before it are
+// skipped too. Stopping at (7FE0,0000) instead would load the whole Pixel Data value.
+bool readHeader(gdcm::Reader& reader, const char* path) {
+    static const gdcm::Tag pixelData(0x7FE0, 0x0010);
+    static const std::set<gdcm::Tag> pixelElements = {
+        gdcm::Tag(0x7FE0, 0x0008), gdcm::Tag(0x7FE0, 0x0009), pixelData};
+    reader.SetFileName(path);
+    return reader.ReadUpToTag(pixelData, pixelElements);
+}
+
 void readMetadata(const char* path, ReadResult& result) {
     gdcm::Reader reader;
-    reader.SetFileName(path);
-    if (!reader.ReadUpToTag(gdcm::Tag(0x7FE0, 0x0000), std::set<gdcm::Tag>()))
-        throw std::runtime_error("Not a readable DICOM file");
+    if (!readHeader(reader, path)) throw std::runtime_error("Not a readable DICOM file");
     result.metadata = metadataJson(reader.GetFile());
 }
 
+bool headerLacksFrameCount(const char* path) {
+    gdcm::Reader header;
+    return readHeader(header, path) && lacksFrameCount(header.GetFile().GetDataSet());
+}
+
+// The whole file written into out with Number of Frames 1 added; returns the metadata
+// text of the file as stored.
+std::string withSingleFrameCount(const char* path, std::ostream& out) {
+    gdcm::Reader whole;
+    whole.SetFileName(path);
+    if (!whole.Read()) throw std::runtime_error("Not a supported DICOM image");
+    std::string metadata = metadataJson(whole.GetFile());
+    addSingleFrameCount(whole.GetFile().GetDataSet());
+    gdcm::Writer writer;
+    writer.SetStream(out);
+    writer.SetFile(whole.GetFile());
+    if (!writer.Write()) throw std::runtime_error("Not a supported DICOM image");
+    return metadata;
+}
+
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
+    std::stringstream counted;  // read by reader below, so declared before it
     gdcm::ImageReader reader;
-    reader.SetFileName(path);
-    if (!reader.Read()) throw std::runtime_error("Not a supported DICOM image");
     // The text describes the file as stored, before any conversion of the pixels.
-    result.metadata = metadataJson(reader.GetFile());
+    if (headerLacksFrameCount(path)) {
+        result.metadata = withSingleFrameCount(path, counted);
+        reader.SetStream(counted);
+    } else {
+        reader.SetFileName(path);
+    }
+    if (!reader.Read()) throw std::runtime_error("Not a supported DICOM image");
+    counted.str(std::string());
+    if (result.metadata.empty()) result.metadata = metadataJson(reader.GetFile());
     decodePixels(path, reader.GetImage(), allocate, result);
 }
 

@@ -18,7 +18,7 @@ struct ReadResult {
 /// Gives room for count floats (zero-filled not required); nullptr on failure.
 using SampleAllocator = std::function<float*(size_t count)>;
 
-/// Reads path; decode false reads up to (7FE0,0000) only. Returns false with the
+/// Reads path; decode false reads the elements before the pixel data only. Returns false with the
 /// codec's message in error. Catches every exception; never throws. allocate is called
 /// at most once, only when decoding, and every float it gives is written; on failure
 /// result is reset to its defaults and any room already given is the caller's to free.

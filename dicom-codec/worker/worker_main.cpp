@@ -3,18 +3,24 @@
 // one request after another and exits when the client closes the socket (or dies).
 // Decoded samples go into a memfd that is sealed and passed back with the reply.
 // It never writes to any stream: the client points stdout and stderr at /dev/null.
+// It dies with its client and may take only the address space the largest image needs.
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <malloc.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
 #include "worker/gdcm_reader.h"
+#include "worker/pixel_decoder.h"
 
 namespace {
 
@@ -86,6 +92,39 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     return reply;
 }
 
+// The size of one thread's stack as glibc reserves it (the soft stack limit).
+rlim_t threadStackBytes() {
+    constexpr rlim_t fallback = rlim_t{8} << 20;
+    rlimit stack;
+    if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY) return fallback;
+    return stack.rlim_cur;
+}
+
+// The address space this process may take: the largest image the decoder accepts held
+// twice (the stored pixel data as read and the decoded buffer), its float samples (the
+// shared mapping), one stack per processor for the JPEG 2000 decoder's threads, and a
+// gigabyte for code, heap and the codecs' own buffers. A damaged length that makes GDCM
+// size a buffer beyond this fails that allocation at once instead of filling gigabytes
+// with zeros.
+rlim_t addressSpaceLimit() {
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    return 2 * rlim_t{dicom_codec::kMaxDecodedBytes} + rlim_t{dicom_codec::kMaxSamples} * sizeof(float) +
+           rlim_t(processors > 0 ? processors : 1) * threadStackBytes() + (rlim_t{1} << 30);
+}
+
+// Dies with the client. The kernel sends SIGKILL when the client thread that started this
+// process ends; the client keeps that thread until this process has exited, so that means
+// the client itself died. If it died before the signal was asked for, this process has
+// already been handed to another parent: the creator of the socket pair, which the kernel
+// records, is then no longer the parent.
+bool followClient() {
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+    ucred client;
+    socklen_t size = sizeof client;
+    if (getsockopt(STDIN_FILENO, SOL_SOCKET, SO_PEERCRED, &client, &size) != 0) return false;
+    return getppid() == client.pid;
+}
+
 }  // namespace
 
 int main() {
@@ -97,6 +136,15 @@ int main() {
 
     struct stat status;
     if (fstat(STDIN_FILENO, &status) != 0 || !S_ISSOCK(status.st_mode)) return 2;
+    if (!followClient()) return 2;
+
+    // Threads share the main heap instead of reserving 64 MB arenas of address space each.
+    mallopt(M_ARENA_MAX, 1);
+    rlimit addressSpace;
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0) return 2;
+    addressSpace.rlim_max = std::min(addressSpace.rlim_max, addressSpaceLimit());  // never raised
+    addressSpace.rlim_cur = addressSpace.rlim_max;
+    if (setrlimit(RLIMIT_AS, &addressSpace) != 0) return 2;
 
     dicom_codec::protocol::Request request;
     for (;;) {

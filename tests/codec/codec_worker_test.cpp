@@ -1,9 +1,11 @@
 // The worker process behind the codec: files that kill it, a worker killed from
-// outside, many threads at once, and the worker's own lifetime.
+// outside, many threads at once, files that would make it take gigabytes or hang, and
+// the worker's own lifetime.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <cstring>
 #include <filesystem>
@@ -13,12 +15,16 @@
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "client/codec_worker.h"
+#include "client/worker_path.h"
 #include "dicom_codec.h"
 #include "protocol/messages.h"
 #include "support/dicom_writer.h"
@@ -215,6 +221,146 @@ TEST(CodecWorker, WorkerExitsWhenItsClientGoes) {
     char byte;
     EXPECT_EQ(read(output[0], &byte, 1), 0);  // nothing was printed
     close(output[0]);
+}
+
+/// A copy of a pydicom test file with one 32-bit little-endian length set to 0xFFFFFFFE.
+/// at is the offset of the length; the bytes there must hold `before` first.
+fs::path withDamagedLength(const fs::path& folder, const char* file, size_t at, uint32_t before) {
+    std::string bytes = readBytes(pydicomTestFile(file));
+    uint32_t length = 0;
+    EXPECT_GE(bytes.size(), at + 4);
+    if (bytes.size() < at + 4) return {};
+    std::memcpy(&length, bytes.data() + at, 4);
+    EXPECT_EQ(length, before) << file << " at " << at;
+    const uint32_t damaged = 0xFFFFFFFE;
+    std::memcpy(bytes.data() + at, &damaged, 4);
+    const fs::path path = folder / (std::string("damaged-") + file);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+/// VmHWM of a process, in bytes; 0 when unknown.
+int64_t peakResidentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return 0;
+}
+
+void resetPeakResident(pid_t pid) {
+    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5\n";
+}
+
+// A length of 0xFFFFFFFE makes GDCM size a buffer of 4 GB and fill it with zeros (three
+// of them to decode). The worker's address-space limit refuses such a buffer at once, so
+// the file fails like any unreadable file, quickly and without taking the memory.
+TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
+    const fs::path folder = makeTestFolder("codec-damaged-length");
+    struct Case {
+        const char* what;
+        fs::path path;
+        int decode;
+        const char* error;  // nullptr: the header reads
+    };
+    // SC_rgb_jpeg_gdcm.dcm: the undefined length (FFFFFFFF) of Pixel Data at offset 1316,
+    // one byte changed. MR_small_implicit.dcm: the length of Image Type (0008,0008) at 352.
+    const fs::path pixelData = withDamagedLength(folder, "SC_rgb_jpeg_gdcm.dcm", 1316, 0xFFFFFFFF);
+    const fs::path header = withDamagedLength(folder, "MR_small_implicit.dcm", 352, 24);
+    const Case cases[] = {
+        {"pixel data length, decode", pixelData, 1, "Not a supported DICOM image"},
+        {"pixel data length, header only", pixelData, 0, nullptr},  // the pixel data is not read
+        {"header element length, decode", header, 1, "Not a supported DICOM image"},
+        {"header element length, header only", header, 0, "Not a readable DICOM file"},
+    };
+    const pid_t worker = runningWorker();
+    ASSERT_GT(worker, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetPeakResident(worker);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome outcome = openFile(c.path, c.decode);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_EQ(outcome.opened, c.error == nullptr);
+        EXPECT_EQ(outcome.error, c.error ? c.error : "");
+        EXPECT_LT(peakResidentBytes(worker), int64_t{256} << 20);
+        EXPECT_TRUE(openFile(pydicomTestFile("SC_rgb_jpeg_gdcm.dcm"), 1).opened);
+        EXPECT_TRUE(openFile(pydicomTestFile("MR_small_implicit.dcm"), 0).opened);
+    }
+    const auto children = workerChildren();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(children.front().pid, worker);  // refused, not killed
+    fs::remove_all(folder);
+}
+
+// A FIFO nobody writes to: the worker opening it waits for ever.
+fs::path neverWrittenFile(const fs::path& folder) {
+    const fs::path fifo = folder / "never-written.dcm";
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    return fifo;
+}
+
+TEST(CodecWorker, WorkerPastItsDeadlineIsKilledAndTheNextFileWorks) {
+    const fs::path folder = makeTestFolder("codec-deadline");
+    const fs::path stuck = neverWrittenFile(folder);
+    using std::chrono::milliseconds;
+    dicom_codec::client::CodecWorker worker(dicom_codec::client::workerExecutablePath(),
+                                            {milliseconds(500), milliseconds(1000)});
+    for (bool decode : {false, true}) {
+        SCOPED_TRACE(decode);
+        dicom_codec::protocol::Reply reply;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(worker.exchange({decode, stuck.string()}, reply));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, decode ? milliseconds(1000) : milliseconds(500));
+        EXPECT_LT(waited, std::chrono::seconds(5));
+
+        ASSERT_TRUE(worker.exchange({decode, pydicomTestFile("MR_small.dcm").string()}, reply));
+        EXPECT_TRUE(reply.success);
+        if (reply.samplesFd >= 0) close(reply.samplesFd);
+    }
+    fs::remove_all(folder);
+}
+
+// A worker busy with a file when its client dies goes with it. Run in a child process
+// that adopts orphans (so the worker is handed to it and can be waited for): its own
+// child is the client, killed while its worker waits on a FIFO.
+TEST(CodecWorker, BusyWorkerDiesWithItsClient) {
+    const fs::path folder = makeTestFolder("codec-client-death");
+    const fs::path stuck = neverWrittenFile(folder);
+    const pid_t supervisor = fork();
+    ASSERT_GE(supervisor, 0);
+    if (supervisor == 0) {
+        if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(2);
+        const pid_t client = fork();
+        if (client < 0) _exit(2);
+        if (client == 0) {
+            dicom_codec::client::CodecWorker worker(dicom_codec::client::workerExecutablePath(),
+                                                    dicom_codec::client::kReplyDeadlines);
+            dicom_codec::protocol::Reply reply;
+            worker.exchange({true, stuck.string()}, reply);
+            _exit(0);
+        }
+        // The worker has the FIFO open once a writer can open it without waiting; it
+        // then waits for data that never comes.
+        int writer = -1;
+        for (int i = 0; i < 1000 && writer < 0; ++i) {
+            writer = open(stuck.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer < 0) usleep(10000);
+        }
+        if (writer < 0) _exit(3);
+        kill(client, SIGKILL);
+        waitpid(client, nullptr, 0);
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(-1, nullptr, WNOHANG) > 0) _exit(0);  // the orphaned worker ended
+            usleep(10000);
+        }
+        _exit(1);  // still running; it ends when the FIFO's writer closes with this process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(supervisor, &status, 0), supervisor);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::remove_all(folder);
 }
 
 }  // namespace
