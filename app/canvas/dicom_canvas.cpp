@@ -27,7 +27,7 @@ DICOMCanvas::DICOMCanvas(DICOMWorkspace* workspace, int panelIndex, QWidget* par
     lastResetRevision_ = pane_->resetRevision();
     watchWorkspace();
     watchPane();
-    refresh();
+    refresh();  // and follows the active pane
 }
 
 DICOMCanvas::~DICOMCanvas() { bitmapTask_.cancel(); }
@@ -57,6 +57,20 @@ void DICOMCanvas::watchPane() {
                         &P::windowChanged, &P::loadingChanged, &P::invertedChanged, &P::flipHorizontalChanged,
                         &P::flipVerticalChanged, &P::zoomChanged, &P::rotationChanged, &P::resetRevisionChanged})
         paneConnections_.append(connect(pane_.get(), signal, this, &DICOMCanvas::refresh));
+}
+
+void DICOMCanvas::watchActivePane() {
+    const DICOMPaneRef active = workspace_->pane(workspace_->activePanel());
+    const DICOMPaneRef followed = active != pane_ ? active : nullptr;
+    if (followed == activePane_) return;
+    for (const auto& connection : activePaneConnections_) disconnect(connection);
+    activePaneConnections_.clear();
+    activePane_ = followed;
+    if (!activePane_) return;
+    using P = DICOMPane;
+    for (auto signal : {&P::seriesIDChanged, &P::framesChanged, &P::indexChanged, &P::imageChanged,
+                        &P::loadingChanged})
+        activePaneConnections_.append(connect(activePane_.get(), signal, this, qOverload<>(&QWidget::update)));
 }
 
 DICOMPaneRef DICOMCanvas::state() const { return workspace_->pane(panelIndex_); }
@@ -98,6 +112,7 @@ void DICOMCanvas::refresh() {
         pane_ = now;
         watchPane();
     }
+    watchActivePane();
     inputs_ = canvasInputs(*workspace_, panelIndex_);
 
     // Gestures and pointer positions never outlive what they refer to.

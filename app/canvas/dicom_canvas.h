@@ -93,6 +93,8 @@ private:
     // ---- dicom_canvas.cpp: following the workspace, the bitmap task, drawing ----
     void watchWorkspace();
     void watchPane();
+    /// Follows the active pane while it is another pane: its frame draws the reference line.
+    void watchActivePane();
     /// Re-reads what is shown and runs the change handlers and the bitmap task.
     void refresh();
     void restartBitmapTask();
@@ -117,6 +119,8 @@ private:
     const int panelIndex_;
     DICOMPaneRef pane_;
     QList<QMetaObject::Connection> paneConnections_;
+    DICOMPaneRef activePane_;
+    QList<QMetaObject::Connection> activePaneConnections_;
     bool interactive_ = true;
     std::function<void()> onFocus_;
     std::function<void()> onMaximize_;

@@ -383,19 +383,22 @@ void DICOMPanel::dropEvent(QDropEvent* event) {
 }
 
 bool DICOMPanel::eventFilter(QObject* watched, QEvent* event) {
+    // An event is read as a mouse event only after its type says it is one.
     if (watched == title_) {
         if (event->type() == QEvent::Resize) elideTitle();
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-            title_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            focus();
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && title_->rect().contains(mouse->position().toPoint())) focus();
+        }
     } else if (watched == dragHandle_) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
             return true;
-        case QEvent::MouseMove:
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
             if (dragStart_ && (mouse->buttons() & Qt::LeftButton) &&
                 (mouse->position().toPoint() - *dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
                 dragStart_.reset();
@@ -404,6 +407,7 @@ bool DICOMPanel::eventFilter(QObject* watched, QEvent* event) {
                 if (!alive) return true;
             }
             return true;
+        }
         case QEvent::MouseButtonRelease: dragStart_.reset(); return true;
         default: break;
         }

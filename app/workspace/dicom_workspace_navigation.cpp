@@ -94,35 +94,28 @@ void DICOMWorkspace::toggleCine() {
     if (mode_ != DICOMViewMode::original && mode_ != DICOMViewMode::compare) return;
     const DICOMPaneRef active = pane(activePanel_);
     if (!active || active->frames().size() < 2) return;
-    if (!cineClock_.sleep) cineClock_ = DICOMCineClock::timer();
+    if (!cineClock_.sleepUntil) cineClock_ = DICOMCineClock::timer();
 
     const platform::TaskHandle task = platform::TaskHandle::make();
     cineTask = task;
     setCine(true);
 
-    // One sleep after another on the UI thread; each wake reads the rate and the power
-    // state anew before the next sleep. Only a cancelled task ends the chain: a pending
-    // sleep holds the loop, and a wake that finds its task cancelled does not sleep again.
-    auto loop = std::make_shared<std::function<void()>>();
-    *loop = [this, task, self = std::weak_ptr<std::function<void()>>(loop)] {
-        if (task.cancelled()) return;
-        cineClock_.sleep(cineWait(cineFPS_, savePower()), this, [this, task, again = self.lock()] {
-            if (task.cancelled()) return;
+    // One sleep after another on the UI thread, each to a deadline one wait after the
+    // previous one; the rate and the power state are read anew before every sleep. Only a
+    // cancelled task ends the loop.
+    playCine(
+        cineClock_, this, [this] { return cineWait(cineFPS_, savePower()); }, [task] { return !task.cancelled(); },
+        [this] {
             const int visible = std::min<int>(panelCount(), static_cast<int>(panes_.size()));
             const bool waiting = std::any_of(panes_.begin(), panes_.begin() + visible,
                                              [](const DICOMPaneRef& p) { return p && p->loading(); });
-            if (!waiting) {
-                if (const DICOMPaneRef active = pane(activePanel_)) {
-                    const DICOMFrameRange range = frameRange(*active);
-                    const int next = active->index() + 1;
-                    setActiveFrame(next < range.upper ? next : range.lower);
-                }
+            if (waiting) return;
+            if (const DICOMPaneRef active = pane(activePanel_)) {
+                const DICOMFrameRange range = frameRange(*active);
+                const int next = active->index() + 1;
+                setActiveFrame(next < range.upper ? next : range.lower);
             }
-            if (task.cancelled()) return;
-            (*again)();
         });
-    };
-    (*loop)();
 }
 
 void DICOMWorkspace::stopCine() {

@@ -1,8 +1,10 @@
 #pragma once
-// A cine clock the test winds by hand: every sleep is recorded, and `tick()` wakes the
-// oldest sleeper at once, so playback is stepped frame by frame without waiting.
+// A cine clock the test winds by hand: its time stands still until a tick, every sleep is
+// recorded, and `tick()` moves the time to the oldest sleeper's deadline and wakes it at
+// once, so playback is stepped frame by frame without waiting.
 #include <QObject>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -14,35 +16,41 @@ namespace varnholt::test {
 class ManualCineClock {
 public:
     struct Sleep {
-        std::chrono::nanoseconds wait{};
+        DICOMCineClock::TimePoint deadline{};
         QPointer<QObject> context;
         DICOMCineClock::Wake wake;
     };
 
     DICOMCineClock clock() const {
-        return DICOMCineClock{[sleeps = sleeps_](std::chrono::nanoseconds wait, QObject* context,
-                                                 DICOMCineClock::Wake wake) {
-            sleeps->push_back(Sleep{wait, context, std::move(wake)});
-        }};
+        return DICOMCineClock{[state = state_] { return state->now; },
+                              [state = state_](DICOMCineClock::TimePoint deadline, QObject* context,
+                                               DICOMCineClock::Wake wake) {
+                                  state->sleeps.push_back(Sleep{deadline, context, std::move(wake)});
+                              }};
     }
 
     /// Sleeps not yet woken.
-    std::size_t pending() const { return sleeps_->size(); }
-    /// The wait of the sleep `tick()` would end next.
-    std::chrono::nanoseconds nextWait() const { return sleeps_->front().wait; }
+    std::size_t pending() const { return state_->sleeps.size(); }
+    /// How long the sleep `tick()` would end next lasts from now.
+    std::chrono::nanoseconds nextWait() const { return state_->sleeps.front().deadline - state_->now; }
 
-    /// Ends the oldest sleep: its wake runs now unless its context is gone. False when
-    /// nothing sleeps.
+    /// Ends the oldest sleep at its deadline: its wake runs now unless its context is gone.
+    /// False when nothing sleeps.
     bool tick() {
-        if (sleeps_->empty()) return false;
-        Sleep sleep = std::move(sleeps_->front());
-        sleeps_->pop_front();
+        if (state_->sleeps.empty()) return false;
+        Sleep sleep = std::move(state_->sleeps.front());
+        state_->sleeps.pop_front();
+        state_->now = std::max(state_->now, sleep.deadline);
         if (sleep.context) sleep.wake();
         return true;
     }
 
 private:
-    std::shared_ptr<std::deque<Sleep>> sleeps_ = std::make_shared<std::deque<Sleep>>();
+    struct State {
+        DICOMCineClock::TimePoint now{};
+        std::deque<Sleep> sleeps;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace varnholt::test

@@ -1,14 +1,19 @@
 // The slice canvas on a real display: it shows the pane's frame through the bitmap cache,
-// and mouse and wheel reach the workspace (window drag, browse drag, wheel, zoom, pan).
+// mouse and wheel reach the workspace (window drag, browse drag, wheel, zoom, pan), and in
+// compare mode the other pane draws where the active pane's slice cuts it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "canvas/dicom_canvas.h"
 #include "canvas/dicom_canvas_gestures.h"
@@ -22,8 +27,11 @@ namespace {
 constexpr int kSide = 32;
 
 /// Slices whose left half holds 0 and right half 1000 + 10·slice, stacked 2 mm apart;
-/// `headUp` makes the rows run towards the head (top rows hold 0, bottom rows 1000).
-std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int slices, bool headUp = false) {
+/// `headUp` makes the rows run towards the head (top rows hold 0, bottom rows 1000) and
+/// stacks the slices along x. Series of one study share one frame of reference.
+std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int slices, bool headUp = false,
+                                    int seriesNumber = 1) {
+    const std::string seriesUID = "1.2.826.0.1.3680043.10.9.1." + std::to_string(seriesNumber);
     std::vector<DICOMDocumentRef> documents;
     for (int s = 0; s < slices; ++s) {
         std::vector<uint16_t> pixels;
@@ -33,11 +41,11 @@ std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int sli
                 pixels.push_back(static_cast<uint16_t>(bright ? 1000 + 10 * s : 0));
             }
         DicomTestDataSet data = greyImage16(kSide, kSide, pixels);
-        data.set(0x0008, 0x0018, "UI", "1.2.826.0.1.3680043.10.9.1." + std::to_string(s + 1));
+        data.set(0x0008, 0x0018, "UI", seriesUID + "." + std::to_string(s + 1));
         data.set(0x0008, 0x0060, "CS", "MR");
         data.set(0x0020, 0x000d, "UI", "1.2.826.0.1.3680043.10.9");
-        data.set(0x0020, 0x000e, "UI", "1.2.826.0.1.3680043.10.9.1");
-        data.set(0x0020, 0x0011, "IS", "1");
+        data.set(0x0020, 0x000e, "UI", seriesUID);
+        data.set(0x0020, 0x0011, "IS", std::to_string(seriesNumber));
         data.set(0x0020, 0x0013, "IS", std::to_string(s + 1));
         data.set(0x0020, 0x0052, "UI", "1.2.826.0.1.3680043.10.9.2");
         if (headUp) {
@@ -50,7 +58,8 @@ std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int sli
         data.set(0x0028, 0x0030, "DS", "1\\1");
         data.set(0x0028, 0x1050, "DS", "500");
         data.set(0x0028, 0x1051, "DS", "1000");
-        const auto file = folder / ("slice-" + std::to_string(s + 1) + ".dcm");
+        const auto file =
+            folder / ("series-" + std::to_string(seriesNumber) + "-slice-" + std::to_string(s + 1) + ".dcm");
         writeDicomFile(file, data);
         documents.push_back(std::make_shared<const DICOMDocument>(DICOMDocument::read(file)));
     }
@@ -228,6 +237,79 @@ TEST_F(DICOMCanvasView, ZoomDragAndPanStayWithinTheClamp) {
     // A view reset of the pane centres the image again.
     workspace->resetView();
     EXPECT_EQ(canvas->pan(), QPointF(0, 0));
+}
+
+/// Counts the paint events of a widget that come while a condition holds.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(std::function<bool()> counts) : counts_(std::move(counts)) {}
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && counts_()) ++paints;
+        return false;
+    }
+
+private:
+    std::function<bool()> counts_;
+};
+
+/// The screen row where the yellow reference line crosses the column at three quarters of
+/// the width (clear of the orientation letters and the ruler): the most yellow pixel there.
+std::optional<int> referenceRow(const QImage& image) {
+    std::optional<int> row;
+    int strongest = 80;  // grey and red never come close
+    for (int y = 0; y < image.height(); ++y) {
+        const QColor colour = image.pixelColor(image.width() * 3 / 4, y);
+        const int yellow = std::min(colour.red(), colour.green()) - colour.blue();
+        if (yellow > strongest) {
+            strongest = yellow;
+            row = y;
+        }
+    }
+    return row;
+}
+
+TEST_F(DICOMCanvasView, OtherPaneRepaintsItsReferenceLineWhenTheActivePaneMoves) {
+    // The active pane shows axial slices 2 mm apart; the other a sagittal image they cut.
+    std::vector<DICOMSeries> series = writeStudy(folder, 8);
+    const std::vector<DICOMSeries> sagittal = writeStudy(folder, 3, true, 2);
+    ASSERT_EQ(series.size(), 1u);
+    ASSERT_EQ(sagittal.size(), 1u);
+    series.push_back(sagittal.front());
+    workspace->setSeries(series);
+    workspace->selectForPanel(series[0].id, std::nullopt, std::nullopt);
+    workspace->layout(1, 2);
+    ASSERT_EQ(workspace->panes().size(), 2u);
+    workspace->selectForPanel(series[1].id, 1, std::nullopt);
+    workspace->setActivePanel(0);
+    const DICOMPaneRef active = workspace->pane(0);
+    const DICOMPaneRef other = workspace->pane(1);
+    ASSERT_TRUE(test::spinUntil([&] { return !active->loading() && !other->loading() && other->image(); }, 10000));
+
+    QWidget window;
+    window.resize(400, 200);
+    DICOMCanvas first(workspace.get(), 0, &window);
+    DICOMCanvas second(workspace.get(), 1, &window);
+    first.setGeometry(0, 0, 200, 200);
+    second.setGeometry(200, 0, 200, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(test::spinUntil([&] { return second.bitmap() && second.displayedKey() == second.inputs().frameKey; },
+                                10000));
+    const int target = active->index() - 3;  // 6 mm lower
+    const std::optional<int> before = referenceRow(second.grab().toImage());
+    ASSERT_TRUE(before);
+
+    PaintWatch newSliceShown([&] { return active->index() == target && !active->loading() && active->image(); });
+    second.installEventFilter(&newSliceShown);
+    workspace->setActiveFrame(target);
+    EXPECT_TRUE(test::spinUntil([&] { return newSliceShown.paints > 0; }, 10000))
+        << "the other pane was not repainted after the active pane moved";
+    const std::optional<int> after = referenceRow(second.grab().toImage());
+    ASSERT_TRUE(after);
+    EXPECT_NEAR(*after - *before, 6 * 184.0 / 32, 2);  // 32 mm fitted into 184 points
 }
 
 }  // namespace
