@@ -17,11 +17,6 @@ inline constexpr char kDisplayName[] = "Ombrisk Lantrel";
 /// empty when the system names no data location. Nothing is created.
 QString supportDir();
 
-/// Creates every missing folder of the absolute path `path` with mkdir(2) and mode 0700;
-/// folders that exist already are used unchanged. False, with errno set, when a component
-/// cannot be created or exists but is no folder.
-bool makePrivateFolders(const std::string& path);
-
 /// The local path of `folder` for the POSIX calls.
 std::string localPath(const QString& folder);
 

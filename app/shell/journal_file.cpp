@@ -1,12 +1,12 @@
 #include "shell/journal_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
 
 #include "simulator/training_journal.h"
+#include "support/private_files.h"
 
 namespace varnholt {
 
@@ -34,9 +34,14 @@ QByteArray readJournalFile(const QString& path) {
 
 void writeJournalFile(const QString& path, const QByteArray& bytes) {
     if (bytes.isEmpty()) throw JournalFileError("Журнал занятия пуст, файл не записан.");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw JournalFileError(file.errorString().toStdString());
+    try {
+        replaceWithPrivateFile(QFile::encodeName(path).toStdString(),
+                               std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                               "cannot write the journal");
+    } catch (const std::system_error& error) {
+        // Qt's description of the cause, in the language of the interface.
+        throw JournalFileError(qt_error_string(error.code().value()).toStdString());
+    }
 }
 
 }  // namespace varnholt

@@ -20,8 +20,9 @@ public:
 /// (checked before reading, and again while reading in case the file grew).
 QByteArray readJournalFile(const QString& path);
 
-/// Writes `bytes` to `path` through a temporary file that replaces it only when complete.
-/// Throws JournalFileError, also for empty `bytes` (a journal document is never empty).
+/// Writes `bytes` to `path` through a temporary file that replaces it only when complete;
+/// the file is readable by this user only (0600). Throws JournalFileError, also for empty
+/// `bytes` (a journal document is never empty).
 void writeJournalFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace varnholt

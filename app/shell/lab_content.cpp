@@ -12,7 +12,7 @@ QString fileName(const QString& name) { return name + QStringLiteral(".json"); }
 
 std::string_view view(const QByteArray& bytes) { return {bytes.constData(), static_cast<size_t>(bytes.size())}; }
 
-ResourceError damaged(const QString& name, const std::exception& error) {
+ResourceError damaged(const QString& name, const DataDecodingError& error) {
     return ResourceError(QStringLiteral("Файл ресурса «%1» повреждён: %2")
                              .arg(fileName(name), QString::fromUtf8(error.what()))
                              .toStdString());
@@ -25,8 +25,6 @@ auto decodeResource(const ResourceBundle& bundle, const QString& name, Decode de
     try {
         return decode(view(bytes));
     } catch (const DataDecodingError& error) {
-        throw damaged(name, error);
-    } catch (const nlohmann::json::exception& error) {
         throw damaged(name, error);
     }
 }

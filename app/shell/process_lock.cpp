@@ -2,19 +2,27 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include "shell/app_paths.h"
+#include "support/private_files.h"
 
 namespace varnholt {
 
 LockAttempt lockMainProcess(const std::string& folder) {
-    if (!makePrivateFolders(folder)) return {LockOutcome::failed, -1, errno};
-    const std::string file = folder + '/' + kMainProcessLockName;
-    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) return {LockOutcome::failed, -1, errno};
+    int support = -1;
+    int descriptor = -1;
+    int failure = 0;
+    try {
+        support = openOwnFolder(folder, LooseFolder::tighten, "cannot open the support folder");
+        descriptor = openOwnFileAt(support, kMainProcessLockName, "cannot open the lock file");
+    } catch (const std::filesystem::filesystem_error& error) {
+        failure = error.code().value();
+    }
+    if (support >= 0) ::close(support);
+    if (failure != 0) return {LockOutcome::failed, -1, failure};
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return {LockOutcome::held, descriptor, 0};
     const int error = errno;
     ::close(descriptor);

@@ -30,9 +30,11 @@ struct LockAttempt {
     int error = 0;
 };
 
-/// Creates `folder` (mode 0700, missing parents too), opens its ".main-process.lock"
-/// (read-write, created 0600, close-on-exec) and takes flock(LOCK_EX | LOCK_NB). Each call
-/// opens the file anew, so two calls in one process contend like two processes.
+/// Opens the support folder `folder` as openOwnFolder does (missing levels made 0700, an
+/// existing one of ours set to 0700; a link or another account's folder is refused), opens
+/// its ".main-process.lock" (read-write, created 0600, never through a link, close-on-exec)
+/// and takes flock(LOCK_EX | LOCK_NB). Each call opens the file anew, so two calls in one
+/// process contend like two processes.
 LockAttempt lockMainProcess(const std::string& folder);
 
 /// What a start does besides taking the lock; replaced by tests.

@@ -1,6 +1,7 @@
 #include "workspace/dicom_scratch.h"
 
 #include "platform/remove_tree.h"
+#include "support/private_files.h"
 #include "support/uuid_value.h"
 
 #include <QStandardPaths>
@@ -30,27 +31,13 @@ void closeIfOpen(int fd) {
     if (fd >= 0) ::close(fd);
 }
 
-/// Opens a folder that must be a real folder (not a link), owned by this user and closed
-/// to everybody else. Checking the opened descriptor rather than the name leaves no gap
-/// between the check and the use.
+/// Creates `path` and its missing parents with permissions 0700 and opens it; -1 unless
+/// it is a real folder (not a link), owned by this user and closed to everybody else.
 int openPrivateFolder(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0) {
-        ::close(fd);
+    try {
+        return openOwnFolder(path, LooseFolder::refuse, "cannot open the scratch folder");
+    } catch (const std::filesystem::filesystem_error&) {
         return -1;
-    }
-    return fd;
-}
-
-/// Creates `path` and its missing parents with permissions 0700; whatever exists stays as it is.
-void createFolders(const std::filesystem::path& path) {
-    std::filesystem::path level;
-    for (const std::filesystem::path& part : path) {
-        level /= part;
-        ::mkdir(level.c_str(), 0700);
     }
 }
 
@@ -155,7 +142,6 @@ DICOMScratch::~DICOMScratch() {
 }
 
 void DICOMScratch::openBase(const std::filesystem::path& base) {
-    createFolders(base);
     baseFD_ = openPrivateFolder(base);
     if (baseFD_ >= 0) {
         folder_ = base;

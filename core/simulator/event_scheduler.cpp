@@ -115,5 +115,5 @@ EventScheduler eventSchedulerFromJSON(const json& value) {
 }
 
 EventScheduler decodeEventScheduler(std::string_view text) {
-    return eventSchedulerFromJSON(field::parse(text));
+    return field::decodeDocument(text, eventSchedulerFromJSON);
 }

@@ -102,12 +102,8 @@ nlohmann::json date(Timestamp moment, std::string_view key, DateCoding dates) {
     return iso8601Text(moment);
 }
 
-nlohmann::json parse(std::string_view text) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error&) {
-        throw DataDecodingError("Не удалось прочитать данные: текст не является правильным JSON.");
-    }
+void throwUnreadableText() {
+    throw DataDecodingError("Не удалось прочитать данные: текст не является правильным JSON.");
 }
 
 std::optional<std::string> Members::optionalText(std::string_view key) const {

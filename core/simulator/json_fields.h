@@ -40,8 +40,20 @@ Timestamp date(const nlohmann::json& value, std::string_view key, DateCoding dat
 nlohmann::json finite(double number, std::string_view key);
 nlohmann::json date(Timestamp moment, std::string_view key, DateCoding dates);
 
-/// Parses JSON text; throws DataDecodingError on malformed text.
-nlohmann::json parse(std::string_view text);
+[[noreturn]] void throwUnreadableText();
+
+/// Parses `text` and reads the document with `read`. Every error of the JSON library on
+/// the way (malformed or truncated text, a number out of range such as 1e400, a value of
+/// the wrong type) becomes a DataDecodingError, so no stored or opened text can end the
+/// program; the errors of `read` itself pass unchanged.
+template <class Read>
+auto decodeDocument(std::string_view text, Read read) -> decltype(read(nlohmann::json())) {
+    try {
+        return read(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::exception&) {
+        throwUnreadableText();
+    }
+}
 
 /// The members of one JSON object, each read by its key, which also names it in errors.
 /// Every reader but optional() and optionalText() requires the member (missing or null
@@ -76,12 +88,13 @@ private:
 /// makes the whole array unreadable. `what` names the document in errors.
 template <class Decode>
 auto decodeArray(std::string_view text, std::string_view what, Decode decode) {
-    const nlohmann::json document = parse(text);
-    if (!document.is_array()) throwWrongType(what);
-    std::vector<decltype(decode(document))> items;
-    items.reserve(document.size());
-    for (const nlohmann::json& item : document) items.push_back(decode(item));
-    return items;
+    return decodeDocument(text, [&](const nlohmann::json& document) {
+        if (!document.is_array()) throwWrongType(what);
+        std::vector<decltype(decode(document))> items;
+        items.reserve(document.size());
+        for (const nlohmann::json& item : document) items.push_back(decode(item));
+        return items;
+    });
 }
 
 }  // namespace json_fields

@@ -22,8 +22,9 @@ std::string encodeTrainingJournal(const TrainingWorkspace& journal) {
     return document.dump(2);
 }
 
-TrainingWorkspace decodeTrainingJournal(std::string_view text) {
-    const json document = field::parse(text);
+namespace {
+
+TrainingWorkspace journalFromJSON(const json& document) {
     const field::Members object(document, "journal");
     TrainingWorkspace journal;
     journal.format = object.text("format");
@@ -35,6 +36,12 @@ TrainingWorkspace decodeTrainingJournal(std::string_view text) {
     if (const json* attempt = object.optional("attempt"))
         journal.attempt = anonymousAttemptFromJSON(*attempt);
     return journal;
+}
+
+}  // namespace
+
+TrainingWorkspace decodeTrainingJournal(std::string_view text) {
+    return field::decodeDocument(text, journalFromJSON);
 }
 
 void checkTrainingJournalSize(std::optional<uint64_t> fileSize) {

@@ -95,5 +95,7 @@ std::string encodeSessionForPreferences(const TrainingSession& session) {
 }
 
 TrainingSession decodeSessionFromPreferences(std::string_view text) {
-    return trainingSessionFromJSON(field::parse(text), DateCoding::referenceSeconds);
+    return field::decodeDocument(text, [](const json& document) {
+        return trainingSessionFromJSON(document, DateCoding::referenceSeconds);
+    });
 }

@@ -2,14 +2,69 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
+
+#include "support/uuid_value.h"
 
 namespace {
 
 [[noreturn]] void throwError(const char* what, const std::filesystem::path& path, int error) {
     throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::system_category()));
+}
+
+constexpr mode_t kSharedBits = S_IRWXG | S_IRWXO;
+
+/// Closes a descriptor when it goes out of scope, unless released.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+/// Creates each missing level of `path` but the last with permissions 0700; a level that
+/// exists must be a folder (links to folders are followed there).
+void createParentFolders(const std::filesystem::path& path, const char* what) {
+    std::filesystem::path level;
+    const std::filesystem::path parent = path.parent_path();
+    for (const std::filesystem::path& part : parent) {
+        level /= part;
+        if (::mkdir(level.c_str(), 0700) == 0) continue;
+        const int error = errno;
+        struct stat info {};
+        if (error != EEXIST || ::stat(level.c_str(), &info) != 0) throwError(what, level, error);
+        if (!S_ISDIR(info.st_mode)) throwError(what, level, ENOTDIR);
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
 }
 
 }  // namespace
@@ -35,4 +90,60 @@ int openPrivateFile(const std::filesystem::path& path, const char* what) {
     const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) throwError(what, path, errno);
     return fd;
+}
+
+int openOwnFolder(const std::filesystem::path& given, LooseFolder loose, const char* what) {
+    // "a/b/" names the folder b, as "a/b" does.
+    const std::filesystem::path path = given.has_filename() ? given : given.parent_path();
+    if (!path.is_absolute() || !path.has_filename()) throwError(what, given, ENOENT);
+    createParentFolders(path, what);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) throwError(what, path, errno);
+    // The checks are made on the opened folder, so nothing can be swapped in between.
+    Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (folder.get() < 0) {
+        const int error = errno;
+        struct stat info {};
+        // A link to a folder fails as "not a folder" on some systems; it is a link all the same.
+        if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) throwError(what, path, ELOOP);
+        throwError(what, path, error);
+    }
+    struct stat info {};
+    if (::fstat(folder.get(), &info) != 0) throwError(what, path, errno);
+    if (info.st_uid != ::geteuid()) throwError(what, path, EPERM);
+    if ((info.st_mode & kSharedBits) != 0) {
+        if (loose == LooseFolder::refuse) throwError(what, path, EACCES);
+        if (::fchmod(folder.get(), 0700) != 0) throwError(what, path, errno);
+    }
+    return folder.release();
+}
+
+int openOwnFileAt(int folder, const char* name, const char* what) {
+    Descriptor file(::openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0) throwError(what, name, errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) throwError(what, name, errno);
+    if ((info.st_mode & kSharedBits) != 0 && ::fchmod(file.get(), info.st_mode & 0600) != 0)
+        throwError(what, name, errno);
+    return file.release();
+}
+
+void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what) {
+    std::filesystem::path temporary;
+    int fd = -1;
+    // A random name is free unless somebody placed that very name there.
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = path;
+        temporary += "." + UUID::random().text() + ".tmp";
+        fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) throwError(what, path, errno);
+    }
+    if (fd < 0) throwError(what, path, EEXIST);
+    int error = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throwError(what, path, error);
+    }
 }

@@ -3,6 +3,7 @@
 // never over an existing name and never through a symbolic link. Failures are
 // std::filesystem::filesystem_error carrying the caller's `what` text and the errno.
 #include <filesystem>
+#include <string_view>
 
 /// Creates one folder with permissions 0700; its parent must exist and the name be free.
 void createPrivateFolder(const std::filesystem::path& path, const char* what);
@@ -16,3 +17,29 @@ void createPrivateFolders(const std::filesystem::path& base, const std::filesyst
 /// Creates a new file with permissions 0600 (O_EXCL, O_NOFOLLOW, close-on-exec) and
 /// returns its descriptor, open for writing; the caller closes it.
 int openPrivateFile(const std::filesystem::path& path, const char* what);
+
+/// What openOwnFolder does with an existing folder of ours that group or others may use.
+enum class LooseFolder {
+    tighten,  ///< sets it to 0700 and uses it
+    refuse,   ///< refuses it (EACCES): whoever could enter it may have left something there
+};
+
+/// The folder of this program at the absolute `path`: every missing level is created with
+/// permissions 0700 (levels that exist already are used as they are), then the last level
+/// is opened, and returned as a close-on-exec descriptor the caller closes. That level must
+/// be a real folder owned by this user: a symbolic link (ELOOP), a file (ENOTDIR) and a
+/// folder of another account (EPERM) are refused; group or other permissions are handled
+/// as `loose` says. A relative path is an error (ENOENT).
+int openOwnFolder(const std::filesystem::path& path, LooseFolder loose, const char* what);
+
+/// Opens `name` in the open folder `folder` for reading and writing, never through a
+/// symbolic link (O_NOFOLLOW, ELOOP): a missing file is created with permissions 0600, an
+/// existing one that group or others may use is set to 0600. Close-on-exec; the caller
+/// closes the descriptor.
+int openOwnFileAt(int folder, const char* name, const char* what);
+
+/// Makes `bytes` the whole content of `path`: they are written to a new file with
+/// permissions 0600 (O_CREAT | O_EXCL | O_NOFOLLOW) under a temporary name in the same
+/// folder, synced to disk and renamed over `path`. On failure the temporary file is
+/// removed and `path` is left as it was.
+void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what);

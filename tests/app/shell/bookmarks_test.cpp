@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "lab_fixture.h"
 
@@ -92,6 +93,41 @@ TEST(VideoBookmarks, AStoredEntryWithoutToolDiscardsTheWholeList) {
     model->addBookmark("Новая");
     const auto restarted = folder.start();
     EXPECT_EQ(restarted->bookmarks().size(), 1u);
+}
+
+// A stored value the JSON library itself cannot take (a number beyond double, text cut
+// short, nesting thousands deep) counts as no list, like any other unreadable value: the
+// model starts with no bookmarks and the next save replaces the value.
+TEST(VideoBookmarks, ADamagedStoredListCountsAsNoList) {
+    const std::string entry = R"({"id":"3F2504E0-4F89-41D3-9A0C-0305E82C3301","sourceID":"V","seconds":)";
+    const std::string rest = R"(,"text":"a","tool":"probe","date":700000000})";
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const struct {
+        const char* name;
+        std::string stored;
+    } cases[] = {
+        {"NumberOverflow", "[" + entry + "1e400" + rest + "]"},
+        {"NegativeNumberOverflow", "[" + entry + "-1e400" + rest + "]"},
+        {"HugeInteger", "[" + entry + "1" + std::string(400, '0') + rest + "]"},
+        {"DateOverflow", "[" + entry + "1" + R"(,"text":"a","tool":"probe","date":1e400}])"},
+        {"WrongType", "[" + entry + R"("one")" + rest + "]"},
+        {"Truncated", "[" + entry + "1"},
+        {"DeepNesting", "[" + entry + deep + rest + "]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabFolder folder;
+        {
+            QSettings preferences(folder.preferencesFile(), QSettings::IniFormat);
+            preferences.setValue(QLatin1String(kVideoBookmarksKey), QByteArray::fromStdString(c.stored));
+        }
+        const auto model = folder.start();
+        EXPECT_TRUE(model->bookmarks().empty());
+        model->addBookmark("Новая");
+        const auto restarted = folder.start();
+        ASSERT_EQ(restarted->bookmarks().size(), 1u);
+        EXPECT_EQ(restarted->bookmarks()[0].text, "Новая");
+    }
 }
 
 }  // namespace

@@ -130,6 +130,12 @@ TEST(TrainingJournal, RefusedFilesLeaveTheModelAsItWas) {
         {"WithoutSession", [&](const QString& p) { writeFile(p, edited([](auto& d) { d.erase("session"); })); },
          TrainingJournalError::Reason::undecodable},
         {"NotJSON", [](const QString& p) { writeFile(p, "{\"format\": "); }, TrainingJournalError::Reason::undecodable},
+        {"NumberOverflow",
+         [&](const QString& p) {
+             QByteArray text = edited([](auto& d) { d["bookmarks"][0]["seconds"] = "<seconds>"; });
+             writeFile(p, text.replace("\"<seconds>\"", "1e400"));
+         },
+         TrainingJournalError::Reason::undecodable},
         {"Missing", [](const QString&) {}, std::nullopt},
     };
     for (const RefusedCase& c : cases) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -70,7 +71,7 @@ TEST_F(ProcessLockTest, MissingFoldersAreMadePrivateAndExistingOnesAreLeftAsThey
 
 TEST_F(ProcessLockTest, ALockFileLeftByADeadProcessDoesNotBlock) {
     const std::string support = path("support");
-    ASSERT_TRUE(makePrivateFolders(support));
+    ASSERT_EQ(::mkdir(support.c_str(), 0700), 0);
     const std::string file = support + "/.main-process.lock";
     // A child takes the lock and dies holding it, as a crashed instance would.
     const pid_t child = ::fork();
@@ -139,6 +140,87 @@ TEST_F(ProcessLockTest, FoldersThatCannotBeMadeFailWithTheirCause) {
         EXPECT_EQ(attempt.outcome, LockOutcome::failed) << c.folder;
         EXPECT_EQ(attempt.error, c.error) << c.folder;
         EXPECT_EQ(attempt.descriptor, -1) << c.folder;
+    }
+}
+
+// The support folder is ours alone and the lock file is never reached through a link:
+// a folder of ours that others may enter is closed to them, a link or another account's
+// folder is refused, and whatever a link points at stays as it was.
+TEST_F(ProcessLockTest, TheSupportFolderIsOursAloneAndTheLockFileIsNoLink) {
+    const std::string outside = path("outside");
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(outside.c_str(), 0755), 0);
+    const std::string target = outside + "/target";
+    {
+        QFile file(QString::fromStdString(target));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    const auto makeFolder = [](const std::string& folder, mode_t mode) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& support)> prepare;
+        int error;  // 0: the lock is held
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"FreshFolder", [](const std::string&) {}, 0},
+        {"OurFolderOpenToOthers", [&](const std::string& s) { makeFolder(s, 0755); }, 0},
+        {"OurLockFileOpenToOthers",
+         [&](const std::string& s) {
+             makeFolder(s, 0700);
+             const std::string lock = s + "/.main-process.lock";
+             ::close(::open(lock.c_str(), O_CREAT | O_WRONLY, 0644));
+             ::chmod(lock.c_str(), 0644);
+         },
+         0},
+        {"LinkAtTheFolder", [&](const std::string& s) { ASSERT_EQ(::symlink(outside.c_str(), s.c_str()), 0); }, ELOOP},
+        {"LinkAtTheLockFile",
+         [&](const std::string& s) {
+             makeFolder(s, 0700);
+             ASSERT_EQ(::symlink(target.c_str(), (s + "/.main-process.lock").c_str()), 0);
+         },
+         ELOOP},
+        {"DanglingLinkAtTheLockFile",
+         [&](const std::string& s) {
+             makeFolder(s, 0700);
+             ASSERT_EQ(::symlink((outside + "/planted").c_str(), (s + "/.main-process.lock").c_str()), 0);
+         },
+         ELOOP},
+        {"AnotherAccountsFolder",
+         [&](const std::string& s) {
+             makeFolder(s, 0700);
+             ASSERT_EQ(::chown(s.c_str(), 65534, 65534), 0);  // nobody
+         },
+         EPERM, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
+        const std::string support = path(c.name);
+        c.prepare(support);
+        const LockAttempt attempt = lockMainProcess(support);
+        keep(attempt.descriptor);
+        if (c.error == 0) {
+            EXPECT_EQ(attempt.outcome, LockOutcome::held);
+            EXPECT_EQ(modeOf(support), 0700u);
+            EXPECT_EQ(modeOf(support + "/.main-process.lock"), 0600u);
+        } else {
+            EXPECT_EQ(attempt.outcome, LockOutcome::failed);
+            EXPECT_EQ(attempt.error, c.error);
+            EXPECT_EQ(attempt.descriptor, -1);
+        }
+        EXPECT_EQ(modeOf(outside), 0755u);
+        EXPECT_EQ(modeOf(target), 0644u);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(outside + "/planted")));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(outside + "/.main-process.lock")));
+        QFile file(QString::fromStdString(target));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("kept"));
     }
 }
 
