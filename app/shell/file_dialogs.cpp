@@ -1,7 +1,10 @@
 #include "shell/file_dialogs.h"
 
-#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
+
+#include <algorithm>
 
 #include "shell/app_paths.h"
 #include "shell/file_routing.h"
@@ -11,19 +14,32 @@ namespace varnholt {
 
 FileAndFolderDialog::FileAndFolderDialog(QWidget* parent)
     : QFileDialog(parent, QStringLiteral("Открыть DICOM, МРТ или видео")) {
-    // Qt's own dialog: its folder mode lists files too, and its views take a multiple
-    // selection; accept() below hands over whatever is selected.
+    // Qt's own dialog in its mode for several existing files: its views take a multiple
+    // selection and its accept button is enabled for any selection of existing items,
+    // folders included. Qt would go into a chosen folder on accepting; accept() below
+    // takes the folder as part of the answer instead. Double click or Return on a folder
+    // in the list still goes into it.
     setOption(QFileDialog::DontUseNativeDialog, true);
-    setOption(QFileDialog::ShowDirsOnly, false);
-    setFileMode(QFileDialog::Directory);
+    setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
-    for (QAbstractItemView* view : findChildren<QAbstractItemView*>())
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // While a folder is selected Qt labels the button with its own "&Open" ("&Открыть" in
+    // its Russian catalogue); files get the same word, so the label never changes.
+    setLabelText(QFileDialog::Accept, QStringLiteral("&Открыть"));
 }
 
 void FileAndFolderDialog::accept() {
-    chosen_ = selectedFiles();
-    if (chosen_.isEmpty()) return;
+    const QStringList chosen = selectedFiles();  // the views' selection, else the typed names
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const bool parentFolderTyped = name && name->text() == QStringLiteral("..");
+    const bool allExist = std::all_of(chosen.begin(), chosen.end(), [](const QString& path) {
+        return QFileInfo::exists(path);
+    });
+    if (chosen.isEmpty() || parentFolderTyped || !allExist) {
+        // Going up for "..", and the warning about a name that does not exist, are Qt's.
+        QFileDialog::accept();
+        return;
+    }
+    chosen_ = chosen;
     QDialog::accept();
 }
 

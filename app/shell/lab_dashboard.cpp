@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,8 +18,10 @@
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
+#include "theme/elided_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wrapping_row_layout.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
@@ -28,6 +29,9 @@ namespace varnholt {
 namespace {
 
 const QColor kOrange(0xFF, 0x95, 0x00);
+
+/// The gap between the header's titles and its buttons once they stand on separate lines.
+constexpr int kHeaderLineSpacing = 12;
 
 /// The brand badge of the header: monospaced mint text on a faint mint capsule.
 class CapsuleBadge final : public QLabel {
@@ -137,18 +141,24 @@ QWidget* LabDashboard::buildSplitView() {
 
 QWidget* LabDashboard::buildHeader() {
     auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("sectionHeader"));
     setBackground(header, CorvasseTheme::pine());
-    auto* row = new QHBoxLayout(header);
+    // Where the window is too narrow for one line, the buttons move under the titles and
+    // the titles are cut with an ellipsis, so that every button stays on the screen.
+    auto* row = new WrappingRowLayout(header, kHeaderLineSpacing);
     row->setContentsMargins(24, 17, 24, 17);
 
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(5);
-    title_ = makeLabel(QString(), themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header);
-    subtitle_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), header);
-    titles->addWidget(title_);
-    titles->addWidget(subtitle_);
-    row->addLayout(titles);
-    row->addStretch(1);
+    auto* titles = new QWidget(header);
+    auto* stack = new QVBoxLayout(titles);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(5);
+    title_ = new ElidedLabel(themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), titles);
+    subtitle_ = new ElidedLabel(themeFont(TextStyle::caption), CorvasseTheme::muted(), titles);
+    title_->setObjectName(QStringLiteral("sectionTitle"));
+    subtitle_->setObjectName(QStringLiteral("sectionSubtitle"));
+    stack->addWidget(title_);
+    stack->addWidget(subtitle_);
+    row->addWidget(titles);
 
     simulatorButton_ = new CorvasseButton(QStringLiteral("Симулятор"), QStringLiteral("timer"), header);
     simulatorButton_->setToolTip(QStringLiteral("Показ и самостоятельная попытка на учебном поле L5–S1"));
@@ -306,8 +316,8 @@ void LabDashboard::replaceScreen(QWidget* screen, QVBoxLayout* holder) {
 
 void LabDashboard::refreshHeader() {
     const LabSection section = model_->section();
-    title_->setText(rawValue(section));
-    subtitle_->setText(sectionSubtitle(section, model_->sources().size()));
+    title_->setFullText(rawValue(section));
+    subtitle_->setFullText(sectionSubtitle(section, model_->sources().size()));
     const bool practice = section == LabSection::practice;
     simulatorButton_->setVisible(practice);
     handsOnButton_->setVisible(practice);

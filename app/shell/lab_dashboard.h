@@ -30,6 +30,7 @@ class QVBoxLayout;
 namespace varnholt {
 
 class CorvasseButton;
+class ElidedLabel;
 class LabModel;
 class SectionSidebar;
 
@@ -110,8 +111,8 @@ private:
     SectionSidebar* sidebar_ = nullptr;
     QVBoxLayout* screenHolder_ = nullptr;
     QWidget* screen_ = nullptr;
-    QLabel* title_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    ElidedLabel* title_ = nullptr;
+    ElidedLabel* subtitle_ = nullptr;
     QLabel* contentError_ = nullptr;
     CorvasseButton* simulatorButton_ = nullptr;
     CorvasseButton* handsOnButton_ = nullptr;

@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kDefaultWidth = 1360;
 constexpr int kDefaultHeight = 880;
+/// The narrowest the content gets. The dashboard's header wraps and cuts its titles to fit
+/// any width; the full-window screens are laid out for this one and wider.
+constexpr int kMinimumContentWidth = 733;
 
 struct SectionItem {
     const char* title;
@@ -43,7 +46,9 @@ QAction* addItem(QMenu* menu, const char* title, const char* symbol, const QKeyS
 MainWindow::MainWindow(LabModel* model, QWidget* parent) : QMainWindow(parent), model_(model) {
     setWindowTitle(QString::fromUtf8(kDisplayName));
     resize(kDefaultWidth, kDefaultHeight);
-    setCentralWidget(new LabDashboard(model, this));
+    auto* dashboard = new LabDashboard(model, this);
+    dashboard->setMinimumWidth(kMinimumContentWidth);
+    setCentralWidget(dashboard);
     buildFileMenu();
     buildTrainingMenu();
 

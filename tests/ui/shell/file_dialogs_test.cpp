@@ -1,0 +1,131 @@
+// The open dialog of the File menu: several files, a folder, files and folders together,
+// and a path typed into the name field are all an answer; the accept button reads the
+// same Russian word for files and for folders.
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include "shell/file_dialogs.h"
+#include "spin_until.h"
+
+namespace varnholt {
+namespace {
+
+/// The list of the dialog's current view (detail or list; both share one selection).
+QAbstractItemView* shownView(const QFileDialog& dialog) {
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->objectName().endsWith(QStringLiteral("View"))) return view;
+    return nullptr;
+}
+
+QModelIndex entryNamed(const QAbstractItemView* view, const QString& name) {
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data().toString() == name) return index;
+    }
+    return {};
+}
+
+QPushButton* acceptButton(const QFileDialog& dialog) {
+    return dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+}
+
+class OpenDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        for (const char* name : {"a.dcm", "b.dcm", "c.dcm"}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("DICM");
+        }
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("series")));
+        // Qt's Russian catalogue, as the program loads it at start.
+        ASSERT_TRUE(russian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&russian);
+    }
+    void TearDown() override { QCoreApplication::removeTranslator(&russian); }
+
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+    /// A dialog shown on the test folder once the folder's four entries are listed.
+    void show(FileAndFolderDialog& dialog) const {
+        dialog.setDirectory(folder.path());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(test::spinUntil([&] {
+            const QAbstractItemView* view = shownView(dialog);
+            return view && view->model()->rowCount(view->rootIndex()) == 4;
+        }));
+    }
+
+    QTemporaryDir folder;
+    QTranslator russian;
+};
+
+TEST_F(OpenDialog, TakesFilesFoldersAndBothTogether) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> clicked;  // the first plainly, the others with Ctrl
+    };
+    const Case cases[] = {
+        {"three files", {"a.dcm", "b.dcm", "c.dcm"}},
+        {"a folder", {"series"}},
+        {"a file and a folder", {"b.dcm", "series"}},
+        {"a folder and files", {"series", "a.dcm", "c.dcm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileAndFolderDialog dialog(nullptr);
+        show(dialog);
+        QAbstractItemView* view = shownView(dialog);
+        QStringList expected;
+        for (const char* name : c.clicked) {
+            const QModelIndex entry = entryNamed(view, QString::fromLatin1(name));
+            ASSERT_TRUE(entry.isValid()) << name;
+            const Qt::KeyboardModifiers modifiers = expected.isEmpty() ? Qt::NoModifier : Qt::ControlModifier;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(entry).center());
+            expected << path(name);
+        }
+        QPushButton* accept = acceptButton(dialog);
+        EXPECT_TRUE(accept->isEnabled());
+        EXPECT_EQ(accept->text(), QStringLiteral("&Открыть"));
+        QTest::mouseClick(accept, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        QStringList chosen = dialog.chosen();
+        chosen.sort();
+        expected.sort();
+        EXPECT_EQ(chosen, expected);
+    }
+}
+
+TEST_F(OpenDialog, TakesAFilePathTypedIntoTheNameField) {
+    FileAndFolderDialog dialog(nullptr);
+    QTemporaryDir elsewhere;  // the dialog is shown in another folder than the typed file's
+    dialog.setDirectory(elsewhere.path());
+    dialog.show();
+    dialog.activateWindow();  // typing happens in the focused field of the active dialog
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    ASSERT_TRUE(name->hasFocus());
+    QTest::keyClicks(name, path("b.dcm"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosen(), QStringList{path("b.dcm")});
+}
+
+}  // namespace
+}  // namespace varnholt

@@ -1,0 +1,40 @@
+// The one-line label that is cut with "…" where it is narrower than its text.
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "theme/elided_label.h"
+
+namespace varnholt {
+namespace {
+
+TEST(ElidedLabel, ShowsWhatFitsAndTheWholeTextInTheTooltip) {
+    const QString whole = QStringLiteral("Реальные операционные записи · инструменты · разбор по времени");
+    ElidedLabel label(QFont(), QColor(Qt::white));
+    label.setFullText(whole);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const int wide = label.sizeHint().width();
+    EXPECT_LT(label.minimumSizeHint().width(), wide / 4);
+    struct Case {
+        int width;
+        bool whole;
+    };
+    for (const Case c : {Case{wide, true}, Case{wide + 100, true}, Case{wide - 1, false}, Case{wide / 3, false}}) {
+        SCOPED_TRACE(c.width);
+        label.resize(c.width, label.sizeHint().height());
+        if (c.whole) {
+            EXPECT_EQ(label.text(), whole);
+            EXPECT_TRUE(label.toolTip().isEmpty());
+        } else {
+            EXPECT_TRUE(label.text().endsWith(QChar(0x2026))) << label.text().toStdString();
+            EXPECT_TRUE(whole.startsWith(label.text().chopped(1).trimmed()));
+            EXPECT_EQ(label.toolTip(), whole);
+        }
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width());
+        EXPECT_EQ(label.fullText(), whole);
+    }
+}
+
+}  // namespace
+}  // namespace varnholt
