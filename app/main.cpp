@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/app_paths.h"
+#include "platform/app_paths.h"
+#include "platform/process_lock.h"
+#include "platform/reveal_channel.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"
 #include "shell/launch_arguments.h"
 #include "shell/main_window.h"
-#include "shell/process_lock.h"
-#include "shell/reveal_channel.h"
 #include "theme/corvasse_theme.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "shell/app_paths.h"
+#include "platform/app_paths.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "shell/resource_bundle.h"
+#include "platform/resource_bundle.h"
 #include "simulator/course_module.h"
 #include "simulator/event_scheduler.h"
 #include "simulator/source_record.h"

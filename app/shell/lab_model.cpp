@@ -10,7 +10,7 @@
 
 #include "shell/lab_content.h"
 #include "shell/launch_arguments.h"
-#include "shell/start_failure.h"
+#include "platform/start_failure.h"
 #include "simulator/complication.h"
 #include "simulator/curriculum.h"
 #include "simulator/data_coding.h"

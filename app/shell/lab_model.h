@@ -23,7 +23,7 @@
 #include "cases/diagnosis_workspace.h"
 #include "cases/patient_workspace.h"
 #include "shell/lab_section.h"
-#include "shell/resource_bundle.h"
+#include "platform/resource_bundle.h"
 #include "simulator/course_module.h"
 #include "simulator/event_scheduler.h"
 #include "simulator/source_record.h"

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "shell/app_paths.h"
+#include "platform/app_paths.h"
 #include "shell/dashboard_routing.h"
 #include "shell/file_dialogs.h"
 #include "shell/lab_dashboard.h"

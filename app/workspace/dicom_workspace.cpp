@@ -6,7 +6,7 @@
 #include "dicom/dicom_url_download.h"
 #include "platform/memory_pressure_monitor.h"
 #include "platform/power_state.h"
-#include "shell/resource_bundle.h"
+#include "platform/resource_bundle.h"
 #include "workspace/dicom_import_job.h"
 #include "workspace/dicom_pixel_cache.h"
 #include "workspace/dicom_raster_cache.h"

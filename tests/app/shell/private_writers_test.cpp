@@ -17,8 +17,8 @@
 
 #include "lab_fixture.h"
 #include "platform/preferences.h"
-#include "shell/app_paths.h"
-#include "shell/process_lock.h"
+#include "platform/app_paths.h"
+#include "platform/process_lock.h"
 
 namespace varnholt {
 namespace {

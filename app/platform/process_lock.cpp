@@ -1,4 +1,4 @@
-#include "shell/process_lock.h"
+#include "platform/process_lock.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "shell/app_paths.h"
+#include "platform/app_paths.h"
 #include "support/private_files.h"
 
 namespace varnholt {

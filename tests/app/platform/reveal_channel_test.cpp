@@ -13,8 +13,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "shell/app_paths.h"
-#include "shell/reveal_channel.h"
+#include "platform/app_paths.h"
+#include "platform/reveal_channel.h"
 #include "spin_until.h"
 
 namespace varnholt {

@@ -1,4 +1,4 @@
-#include "shell/start_failure.h"
+#include "platform/start_failure.h"
 
 #include <cstdlib>
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/start_failure.h"
+#include "platform/start_failure.h"
 
 namespace varnholt {
 

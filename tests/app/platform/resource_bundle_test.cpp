@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "shell/resource_bundle.h"
-#include "shell/start_failure.h"
+#include "platform/resource_bundle.h"
+#include "platform/start_failure.h"
 
 namespace varnholt {
 namespace {

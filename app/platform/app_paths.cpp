@@ -1,4 +1,4 @@
-#include "shell/app_paths.h"
+#include "platform/app_paths.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "shell/app_paths.h"
-#include "shell/process_lock.h"
+#include "platform/app_paths.h"
+#include "platform/process_lock.h"
 
 namespace varnholt {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/resource_bundle.h"
+#include "platform/resource_bundle.h"
 
 #include <QDir>
 #include <QFileInfo>

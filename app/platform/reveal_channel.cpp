@@ -1,4 +1,4 @@
-#include "shell/reveal_channel.h"
+#include "platform/reveal_channel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -15,7 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "shell/app_paths.h"
+#include "platform/app_paths.h"
 
 namespace varnholt {
 
