@@ -12,9 +12,9 @@
 
 #include "dicom/dicom_image.h"
 #include "dicom/dicom_window.h"
-#include "panels/lightbox_tile.h"
 #include "platform/tasks/serial_queue.h"
 #include "workspace/dicom_raster_cache_core.h"
+#include "workspace/lightbox_tile.h"
 
 namespace varnholt {
 

@@ -1,6 +1,6 @@
 #include "workspace/dicom_raster_cache_core.h"
 
-#include "canvas/dicom_graphics.h"
+#include "workspace/dicom_graphics.h"
 
 namespace varnholt {
 

@@ -12,7 +12,7 @@
 
 #include "dicom/dicom_image.h"
 #include "dicom/dicom_window.h"
-#include "panels/lightbox_tile.h"
+#include "workspace/lightbox_tile.h"
 
 namespace varnholt {
 

@@ -1,4 +1,4 @@
-#include "canvas/dicom_graphics.h"
+#include "workspace/dicom_graphics.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "panels/lightbox_tile.h"
+#include "workspace/lightbox_tile.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "canvas/dicom_graphics.h"
+#include "workspace/dicom_graphics.h"
 
 namespace varnholt {
 

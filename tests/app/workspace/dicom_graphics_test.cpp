@@ -1,5 +1,5 @@
 // RGBA bytes to a bitmap: only a byte count of exactly width × height × 4 makes one.
-#include "canvas/dicom_graphics.h"
+#include "workspace/dicom_graphics.h"
 
 #include <gtest/gtest.h>
 

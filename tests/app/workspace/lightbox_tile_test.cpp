@@ -1,5 +1,5 @@
 // Tiles are scaled down, never up, to a longest side of at most the limit.
-#include "panels/lightbox_tile.h"
+#include "workspace/lightbox_tile.h"
 
 #include <gtest/gtest.h>
 #include <memory>
