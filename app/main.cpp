@@ -15,9 +15,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/app_paths.h"
 #include "platform/process_lock.h"
+#include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"
@@ -94,7 +96,13 @@ int main(int argc, char** argv) {
     installRussianCatalogue(translator);
     installCorvasseTheme(application);
 
-    LabModel model;
+    // Without its resource bundle the program cannot run.
+    const std::optional<ResourceBundle> resources = applicationResources();
+    if (!resources) {
+        reportMissingResourceBundle(StartFailureOutlets{});
+        return 1;
+    }
+    LabModel model(*resources);
     MainWindow window(&model);
 
     RevealServer reveal;

@@ -1,5 +1,6 @@
 #include "platform/resource_bundle.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -33,6 +34,10 @@ std::optional<ResourceBundle> locateResourceBundle(const QString& executableFold
     if (auto bundle = bundleAt(beside.filePath(QString::fromLatin1(kResourceBundleFolderName))))
         return bundle;
     return bundleAt(beside.filePath(QString::fromLatin1(kInstalledResourceFolder)));
+}
+
+std::optional<ResourceBundle> applicationResources() {
+    return locateResourceBundle(QCoreApplication::applicationDirPath());
 }
 
 }  // namespace varnholt

@@ -33,4 +33,9 @@ private:
 /// "../share/org.varnholt.Lantrel"; nothing when neither is a folder.
 std::optional<ResourceBundle> locateResourceBundle(const QString& executableFolder);
 
+/// The bundle of the running program (locateResourceBundle() on the executable's folder),
+/// looked up anew on each call. Nothing when there is none: the program cannot run then,
+/// and ending it is the start-up code's decision (start_failure.h).
+std::optional<ResourceBundle> applicationResources();
+
 }  // namespace varnholt

@@ -5,12 +5,10 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "shell/lab_content.h"
 #include "shell/launch_arguments.h"
-#include "platform/start_failure.h"
 #include "simulator/complication.h"
 #include "simulator/curriculum.h"
 #include "simulator/data_coding.h"
@@ -18,35 +16,19 @@
 
 namespace varnholt {
 
-namespace {
+LabModel::LabModel(ResourceBundle resources)
+    : LabModel(QCoreApplication::arguments(), platform::userPreferences(), std::move(resources)) {}
 
-std::optional<ResourceBundle>& installedResources() {
-    static std::optional<ResourceBundle> bundle;
-    return bundle;
-}
-
-}  // namespace
-
-ResourceBundle LabModel::resources() {
-    if (installedResources()) return *installedResources();
-    if (auto bundle = locateResourceBundle(QCoreApplication::applicationDirPath())) return *bundle;
-    reportMissingResourceBundle(StartFailureOutlets{});
-    std::exit(1);
-}
-
-void LabModel::useResources(std::optional<ResourceBundle> bundle) { installedResources() = std::move(bundle); }
-
-LabModel::LabModel() : LabModel(QCoreApplication::arguments(), platform::userPreferences()) {}
-
-LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences)
+LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources)
     : preferences_(std::move(preferences)),
+      resources_(std::move(resources)),
       cabinet_(std::make_unique<CabinetWorkspace>()),
       media_(std::make_unique<OperativeMediaController>()),
       assistant_(std::make_unique<CorvasseAssistant>()),
       patients_(std::make_unique<PatientWorkspace>()) {
     readStoredBookmarks();
     loadContent();
-    scheduler_ = loadEventModel(resources());
+    scheduler_ = loadEventModel(resources_);
     applyLaunchArguments(arguments);
 }
 
@@ -66,9 +48,9 @@ DICOMWorkspace& LabModel::dicom() {
     if (!dicom_) {
         dicom_ = std::make_unique<DICOMWorkspace>();
         // The viewer finds the teaching study in the application's resource bundle.
-        dicom_->setResourceLookup([](std::string_view name, std::string_view extension)
+        dicom_->setResourceLookup([bundle = resources_](std::string_view name, std::string_view extension)
                                       -> std::optional<std::filesystem::path> {
-            const auto path = resources().path(QString::fromUtf8(name), QString::fromUtf8(extension));
+            const auto path = bundle.path(QString::fromUtf8(name), QString::fromUtf8(extension));
             if (!path) return std::nullopt;
             return std::filesystem::path(QFile::encodeName(*path).toStdString());
         });
@@ -87,7 +69,7 @@ void LabModel::readStoredBookmarks() {
 }
 
 void LabModel::loadContent() {
-    LabContent content = loadLabContent(resources());
+    LabContent content = loadLabContent(resources_);
     assign(sources_, std::move(content.sources), &LabModel::sourcesChanged);
     assign(modules_, std::move(content.modules), &LabModel::modulesChanged);
     assign(contentError_, std::move(content.error), &LabModel::contentErrorChanged);

@@ -74,20 +74,16 @@ class LabModel final : public QObject {
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
 
 public:
-    /// The model of this process: its launch arguments and the per-user preferences.
-    LabModel();
+    /// The model of this process: its launch arguments, the per-user preferences and the
+    /// program's resource bundle, which the start-up code found.
+    explicit LabModel(ResourceBundle resources);
     /// `arguments` is the full argument list (program name first); `preferences` the
-    /// store for "videoBookmarks" and "lastTrainingSession".
-    LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences);
+    /// store for "videoBookmarks" and "lastTrainingSession"; `resources` the bundle the
+    /// content, the teaching event model and the teaching study are read from.
+    LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources);
     ~LabModel() override;
 
-    /// The application's resource bundle: the one installed by useResources(), else the
-    /// bundle found beside the executable. When there is none the program cannot run:
-    /// the failure is reported and the process ends with status 1.
-    static ResourceBundle resources();
-    /// Installs the bundle every later resources() returns (the start-up code and tests);
-    /// nothing goes back to looking beside the executable.
-    static void useResources(std::optional<ResourceBundle> bundle);
+    const ResourceBundle& resources() const { return resources_; }
 
     // Workspaces.
     CabinetWorkspace* cabinet() const { return cabinet_.get(); }
@@ -237,6 +233,7 @@ private:
     void applyLaunchArguments(const QStringList& arguments);
 
     std::unique_ptr<QSettings> preferences_;
+    ResourceBundle resources_;
 
     std::unique_ptr<CabinetWorkspace> cabinet_;
     std::unique_ptr<OperativeMediaController> media_;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "shell/lab_model.h"
+#include "platform/resource_bundle.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_fonts.h"
 
@@ -13,7 +13,9 @@ namespace varnholt {
 namespace {
 
 std::optional<QImage> readBitmap() {
-    const std::optional<QString> path = LabModel::resources().path(u"CorvasseMark", u"png");
+    const std::optional<ResourceBundle> resources = applicationResources();
+    if (!resources) return std::nullopt;
+    const std::optional<QString> path = resources->path(u"CorvasseMark", u"png");
     if (!path) return std::nullopt;
     QImageReader reader(*path);
     reader.jumpToImage(0);

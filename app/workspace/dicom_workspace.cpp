@@ -1,6 +1,5 @@
 #include "workspace/dicom_workspace.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include "dicom/dicom_url_download.h"
@@ -17,7 +16,7 @@ namespace {
 
 /// The shipped resource beside the executable, when the bundle and the file exist.
 std::optional<std::filesystem::path> bundledResource(std::string_view name, std::string_view extension) {
-    const auto bundle = locateResourceBundle(QCoreApplication::applicationDirPath());
+    const auto bundle = applicationResources();
     if (!bundle) return std::nullopt;
     const auto path = bundle->path(QString::fromUtf8(name.data(), qsizetype(name.size())),
                                    QString::fromUtf8(extension.data(), qsizetype(extension.size())));

@@ -51,7 +51,6 @@ protected:
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(author->report());
-        LabModel::useResources(ResourceBundle(folder.bundle()));  // back to this test's bundle
         return path;
     }
 

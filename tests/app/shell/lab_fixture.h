@@ -48,8 +48,8 @@ public:
 
     /// A model started with `options` after the program name.
     std::unique_ptr<LabModel> start(const QStringList& options = {}) const {
-        LabModel::useResources(ResourceBundle(bundle()));
-        return std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")} + options, preferences());
+        return std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")} + options, preferences(),
+                                          ResourceBundle(bundle()));
     }
 
     /// The raw bytes stored under `key`, empty when nothing is stored.

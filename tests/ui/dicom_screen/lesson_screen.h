@@ -56,13 +56,13 @@ class LessonScreen {
 public:
     explicit LessonScreen(LabSection previous = LabSection::patients, QSize size = {1000, 720}) {
         EXPECT_TRUE(folder_.isValid());
-        LabModel::useResources(ResourceBundle(QStringLiteral(VARNHOLT_BUNDLE_DIR)));
         model_ = std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")},
                                             std::make_unique<QSettings>(folder_.filePath("preferences.ini"),
-                                                                        QSettings::IniFormat));
-        model_->dicom().setResourceLookup([](std::string_view name, std::string_view extension)
+                                                                        QSettings::IniFormat),
+                                            ResourceBundle(QStringLiteral(VARNHOLT_BUNDLE_DIR)));
+        model_->dicom().setResourceLookup([bundle = model_->resources()](std::string_view name, std::string_view extension)
                                               -> std::optional<std::filesystem::path> {
-            const auto path = LabModel::resources().path(QString::fromUtf8(name.data(), qsizetype(name.size())),
+            const auto path = bundle.path(QString::fromUtf8(name.data(), qsizetype(name.size())),
                                                          QString::fromUtf8(extension.data(), qsizetype(extension.size())));
             if (!path) return std::nullopt;
             return std::filesystem::path(path->toStdString());
