@@ -1,6 +1,5 @@
 #include "dicom_screen/dicom_browser.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -14,8 +13,6 @@
 #include <QVBoxLayout>
 
 #include "panels/dicom_panel_grid.h"
-#include "shell/lab_model.h"
-#include "shell/launch_arguments.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -54,11 +51,8 @@ QString datasetLinkTitle() {
 
 }  // namespace
 
-DICOMBrowser::DICOMBrowser(LabModel* model, QWidget* parent)
-    : DICOMBrowser(model, LabSection::patients, parent) {}
-
-DICOMBrowser::DICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent)
-    : QWidget(parent), model_(model), workspace_(&model->dicom()), previousSection_(previousSection) {
+DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), hooks_(std::move(hooks)) {
     fill(this, Qt::black, Qt::white);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -198,15 +192,16 @@ void DICOMBrowser::setHovered(std::optional<QString> text) {
 
 void DICOMBrowser::exitViewer() {
     workspace_->stopCine();
-    const LabSection target = previousSection_ == LabSection::imaging ? LabSection::patients : previousSection_;
-    if (model_->section() != target) model_->setSection(target);
+    if (hooks_.leave) hooks_.leave();
 }
 
 void DICOMBrowser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A window coming back from being minimised does not bring the screen into view anew.
     if (event->spontaneous()) return;
-    QTimer::singleShot(0, this, &DICOMBrowser::openLessonIfWanted);
+    QTimer::singleShot(0, this, [this] {
+        if (hooks_.appeared) hooks_.appeared();
+    });
 }
 
 void DICOMBrowser::hideEvent(QHideEvent* event) {
@@ -214,13 +209,6 @@ void DICOMBrowser::hideEvent(QHideEvent* event) {
     if (event->spontaneous()) return;
     workspace_->stopCine();
     workspace_->closeField();
-}
-
-void DICOMBrowser::openLessonIfWanted() {
-    if (workspace_->hasOpened() || workspace_->busy() || !workspace_->series().empty()) return;
-    if (model_->patients()->selected()) return;
-    if (hasLaunchOption(QCoreApplication::arguments(), QStringLiteral("--dicom"))) return;
-    workspace_->openLesson();
 }
 
 bool DICOMBrowser::eventFilter(QObject* watched, QEvent* event) {

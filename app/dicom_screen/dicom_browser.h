@@ -9,14 +9,13 @@
 // shows the teaching study, and the left button's tool.
 //
 // The screen keeps no viewer state: everything comes from the workspace, which outlives
-// the screen. Coming into view, it opens the teaching study unless anything was opened
-// or is wanted; leaving, it stops cine and closes the 3D field.
+// the screen. Coming into view, it tells the program around it (which may open the
+// teaching study); leaving, it stops cine and closes the 3D field.
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
-
-#include "shell/lab_section.h"
 
 class QLabel;
 class QProgressBar;
@@ -26,31 +25,34 @@ namespace varnholt {
 
 class DICOMPanels;
 class DICOMWorkspace;
-class LabModel;
 
 /// Author credit of the public dataset the teaching study is modelled on, and its record.
 inline constexpr char kTeachingDatasetCitation[] = "van der Graaf et al., 2024";
 inline constexpr char kTeachingDatasetAddress[] = "https://zenodo.org/records/10159290";
 
+/// What the screen asks of the program around it.
+struct DICOMBrowserHooks {
+    /// Takes the user out of the viewer; exitViewer() calls it once cine has stopped.
+    std::function<void()> leave;
+    /// The screen came into view (a window coming back from being minimised does not
+    /// count); called on the next turn of the event loop.
+    std::function<void()> appeared;
+};
+
 class DICOMBrowser final : public QWidget {
     Q_OBJECT
 
 public:
-    /// The screen entered from the patients section.
-    DICOMBrowser(LabModel* model, QWidget* parent);
-    /// The screen entered from `previousSection`, to which exitViewer() returns.
-    DICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent);
+    /// The screen over `workspace`, which must outlive it.
+    DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, QWidget* parent);
     ~DICOMBrowser() override;
-
-    LabSection previousSection() const { return previousSection_; }
 
     /// Help text of the toolbar control under the pointer; the status line shows it in
     /// place of the workspace status while it is set.
     const std::optional<QString>& hovered() const { return hovered_; }
     void setHovered(std::optional<QString> text);
 
-    /// Leaves the viewer: stops cine and goes back to the previous section (the patients
-    /// section when that was the imaging section itself).
+    /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
 
     // Parts of the screen, for tests and accessibility.
@@ -75,12 +77,9 @@ private:
     void buildStatusLine();
     void refresh();
     void refreshStatus();
-    /// Opens the teaching study when nothing was opened or is wanted (run after appearing).
-    void openLessonIfWanted();
 
-    LabModel* model_;
     DICOMWorkspace* workspace_;
-    LabSection previousSection_;
+    DICOMBrowserHooks hooks_;
     std::optional<QString> hovered_;
 
     QWidget* busyBar_ = nullptr;

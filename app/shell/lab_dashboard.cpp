@@ -13,7 +13,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "dicom_screen/dicom_browser.h"
+#include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
@@ -285,7 +285,7 @@ void LabDashboard::showContent() {
     shown_ = next;
     switch (next.layout) {
     case DashboardLayout::dicomScreen:
-        replaceScreen(new DICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
+        replaceScreen(makeDICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
         pages_->setCurrentWidget(fullPage_);
         break;
     case DashboardLayout::lessonModule:

@@ -76,6 +76,7 @@ void LabModel::loadContent() {
 }
 
 void LabModel::applyLaunchArguments(const QStringList& arguments) {
+    launchOpensStudy_ = hasLaunchOption(arguments, QStringLiteral("--dicom"));
     if (hasLaunchOption(arguments, QStringLiteral("--show-field"))) {
         changeSession([](TrainingSession& session) {
             for (int step = 0; step < 7; ++step) {
@@ -97,6 +98,13 @@ void LabModel::applyLaunchArguments(const QStringList& arguments) {
             setShowInstructor(true);
             setStatus(QString::fromUtf8(explanation(*event)));
         }
+}
+
+void LabModel::openTeachingStudyIfWanted() {
+    DICOMWorkspace& viewer = dicom();
+    if (viewer.hasOpened() || viewer.busy() || !viewer.series().empty()) return;
+    if (patients_->selected() || launchOpensStudy_) return;
+    viewer.openLesson();
 }
 
 void LabModel::setBookmarks(std::vector<VideoBookmark> bookmarks) {

@@ -94,6 +94,10 @@ public:
     AtlasWorkspace& atlas();
     DiagnosisWorkspace& diagnoses();
     DICOMWorkspace& dicom();
+    /// The DICOM screen came into view: the viewer opens the teaching study unless it has
+    /// opened anything, is busy or holds a study, a patient card is selected, or the
+    /// launch named a study of its own ("--dicom").
+    void openTeachingStudyIfWanted();
 
     // Observed state.
     QString imagingFormat() const { return imagingFormat_; }
@@ -268,6 +272,7 @@ private:
     qint64 eventSeed_ = 5121;
     QString status_ = QStringLiteral("Подтвердите уровень, сторону и корешок учебного случая.");
     std::optional<EventScheduler> scheduler_;
+    bool launchOpensStudy_ = false;  ///< "--dicom" was given
 };
 
 }  // namespace varnholt

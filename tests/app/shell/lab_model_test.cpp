@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lab_fixture.h"
 #include "simulator/curriculum.h"
+#include "workspace/dicom_workspace.h"
 
 namespace varnholt {
 namespace {
@@ -144,6 +147,37 @@ TEST(LabModel, WorkspacesMadeOnFirstUseAreKept) {
     EXPECT_EQ(&model->dicom(), &model->dicom());
     EXPECT_EQ(&model->atlas(), &model->atlas());
     EXPECT_EQ(&model->diagnoses(), &model->diagnoses());
+}
+
+TEST(LabModel, OpensTheTeachingStudyOnlyWhenTheViewerHasNothingElseToShow) {
+    struct Case {
+        const char* name;
+        QStringList options;
+        std::function<void(LabModel&)> before;
+        bool opens;
+    };
+    const auto nothing = [](LabModel&) {};
+    const Case cases[] = {
+        {"an idle viewer", {}, nothing, true},
+        {"a study named at launch", {QStringLiteral("--dicom"), QStringLiteral("/nowhere")}, nothing, false},
+        {"something opened before", {}, [](LabModel& m) { m.dicom().setHasOpened(true); }, false},
+        {"an import running", {}, [](LabModel& m) { m.dicom().setBusy(true); }, false},
+        {"a patient card selected", {},
+         [](LabModel& m) {
+             PatientRehearsal card;
+             card.id = UUID::random();
+             m.patients()->insert(card);
+             m.patients()->setSelectedID(card.id);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        LabFolder folder;  // its bundle has no teaching archive: an attempt ends in the viewer's error
+        const auto model = folder.start(c.options);
+        c.before(*model);
+        model->openTeachingStudyIfWanted();
+        EXPECT_EQ(model->dicom().error() == QStringLiteral("Учебный архив отсутствует в сборке"), c.opens) << c.name;
+    }
 }
 
 TEST(LabModel, AnEqualWriteEmitsNothing) {

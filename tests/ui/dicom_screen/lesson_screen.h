@@ -20,6 +20,7 @@
 #include "panels/dicom_panel.h"
 #include "panels/dicom_panel_content.h"
 #include "panels/dicom_panel_grid.h"
+#include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
 #include "spin_until.h"
 #include "workspace/dicom_workspace.h"
@@ -67,7 +68,7 @@ public:
             if (!path) return std::nullopt;
             return std::filesystem::path(path->toStdString());
         });
-        browser_ = std::make_unique<DICOMBrowser>(model_.get(), previous, nullptr);
+        browser_.reset(makeDICOMBrowser(model_.get(), previous, nullptr));
         browser_->resize(size);
     }
 

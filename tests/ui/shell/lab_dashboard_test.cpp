@@ -55,8 +55,12 @@ TEST_F(DashboardFixture, ImagingSectionShowsTheDicomScreenWithoutTheSidebar) {
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_FALSE(dashboard->sidebar()->isVisible());
-    EXPECT_EQ(browser->previousSection(), LabSection::cabinet);
     EXPECT_EQ(browser->size(), dashboard->size());
+    browser->exitViewer();  // back where the viewer was entered from
+    EXPECT_EQ(model->section(), LabSection::cabinet);
+    // The replaced screen goes away before the model it shows.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(DashboardFixture, LessonSectionFillsTheWindowAndGoesBackToTheLastScreenSection) {
@@ -112,7 +116,7 @@ TEST_F(DashboardFixture, NiftiImagingOpensTheViewerInPlaceAndLeavingResetsTheFor
     QCoreApplication::processEvents();
     EXPECT_EQ(model->section(), LabSection::imaging);
     EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::dicomScreen);
-    EXPECT_EQ(qobject_cast<DICOMBrowser*>(dashboard->shownScreen())->previousSection(), LabSection::patients);
+    EXPECT_EQ(dashboard->previousSection(), LabSection::patients);
 
     model->setImagingFormat(QStringLiteral("nifti"));
     go(LabSection::review);

@@ -1,0 +1,17 @@
+#pragma once
+// The DICOM screen on the root model's viewer.
+#include <QWidget>
+
+#include "dicom_screen/dicom_browser.h"
+#include "shell/lab_section.h"
+
+namespace varnholt {
+
+class LabModel;
+
+/// The screen over `model`'s viewer, entered from `previousSection`: leaving goes back
+/// there (to the patients section when that was the imaging section itself), and coming
+/// into view lets the model open the teaching study (LabModel::openTeachingStudyIfWanted).
+DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent);
+
+}  // namespace varnholt
