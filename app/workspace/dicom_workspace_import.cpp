@@ -1,16 +1,15 @@
-// The import pipeline: unpack archives, scan headers, check, recognise the teaching
-// archive, then replace the open study in one step. Until that step the previous study
-// stays as it was, and a run that does not get there removes only what it created.
+// The import pipeline: one background job takes the study in (core/intake: unpack, scan,
+// check, recognise the teaching archive), then the study replaces the open one on the UI
+// thread in one step. Until that step the previous study stays as it was, and a run that
+// does not get there removes only what it created.
 #include "workspace/dicom_workspace.h"
 
 #include <QPointer>
 
 #include "dicom/dicom_url_download.h"
-#include "dicom/dicom_zip.h"
 #include "platform/tasks/background.h"
 #include "spider_lesson_constants.h"
 #include "support/cancelled.h"
-#include "support/uuid_value.h"
 #include "workspace/dicom_document_display.h"
 #include "workspace/dicom_import_job.h"
 #include "workspace/dicom_scratch.h"
@@ -25,14 +24,10 @@ namespace {
 struct ImportRun {
     platform::TaskHandle task;
     std::vector<fs::path> locations;  // as the caller gave them
-    std::vector<fs::path> owned;      // the handed-over folder, then one folder per archive
-    std::vector<fs::path> inputs;     // what the header scan reads
-    std::optional<std::string> expectedStudyUID;
-    std::optional<std::string> expectedSeriesUID;
+    // The handed-over folder, then the folders the intake made. The intake's thread adds
+    // its folders before it returns; the UI thread looks at them only after its report.
+    std::vector<fs::path> owned;
     DICOMWorkspace::ImportFinished finished;
-    std::size_t nextLocation = 0;
-    ScannedStudy study;
-    bool teaching = false;
     std::optional<QUuid> committed;  // the study generation this run issued
 
     // A run abandoned on the way (its workspace went away) still removes what it made.
@@ -50,7 +45,35 @@ QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
-void finish(DICOMWorkspace& workspace, const Run& run);
+// The intake on the pool, where the scratch folder is looked up (and set up on first use).
+IntakeResult takeIn(const Run& run, IntakeRequest request, const IntakeReports& report, std::stop_token stop) {
+    request.scratchFolder = DICOMScratch::shared().folder();
+    IntakeResult intake = runStudyIntake(request, report, stop);
+    run->owned.insert(run->owned.end(), intake.madeFolders.begin(), intake.madeFolders.end());
+    return intake;
+}
+
+void showReport(DICOMWorkspace& workspace, const IntakeReport& report) {
+    switch (report.step) {
+    case IntakeStep::unpacking:
+        workspace.setStatus(QStringLiteral("Проверка и распаковка архива…"));
+        break;
+    case IntakeStep::readingHeaders:
+        workspace.setStatus(QStringLiteral("Чтение заголовков DICOM…"));
+        break;
+    case IntakeStep::scanning:
+        workspace.reportScan(report.done, report.total);
+        break;
+    }
+}
+
+// The end of every run: what the run still owns goes, and the screen is free again.
+void finish(DICOMWorkspace& workspace, const Run& run) {
+    run->releaseOwned();
+    workspace.setBusy(false);
+    workspace.download.reset();
+    if (run->finished) run->finished(run->committed);
+}
 
 // Every failure before the commit ends here: a cancellation is only a status line, any
 // other error is shown with its own sentence.
@@ -69,22 +92,14 @@ void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
     finish(workspace, run);
 }
 
-// The end of every run: what the run still owns goes, and the screen is free again.
-void finish(DICOMWorkspace& workspace, const Run& run) {
-    run->releaseOwned();
-    workspace.setBusy(false);
-    workspace.download.reset();
-    if (run->finished) run->finished(run->committed);
-}
-
 // The second half of the commit, once both caches are empty; it waits for nothing.
-void showStudy(DICOMWorkspace& workspace, const Run& run) {
+void showStudy(DICOMWorkspace& workspace, const Run& run, const IntakeResult& intake) {
     // The screen stayed live while the caches emptied: whatever the user did to the
     // panes meanwhile is undone, so the new study starts in one fresh 2D pane.
     const auto& panes = workspace.panes();
     if (workspace.mode() != DICOMViewMode::original || panes.size() != 1 || panes.front()->seriesID()) {
         workspace.resetPanels();
-        workspace.setDemoEdges(run->teaching);
+        workspace.setDemoEdges(intake.teaching);
         workspace.setFullFramesOnly(true);
     }
 
@@ -96,10 +111,10 @@ void showStudy(DICOMWorkspace& workspace, const Run& run) {
     std::vector<fs::path> owned = run->owned;
     owned.insert(owned.end(), old.kept.begin(), old.kept.end());
     workspace.temporary = std::move(owned);
-    workspace.setSeries(run->study.series);
+    workspace.setSeries(intake.study.series);
     workspace.setQuery(QString());
     workspace.setSourceLabel(text(sourceLabel(run->locations)));
-    workspace.setStatus(text(importSummary(run->study)));
+    workspace.setStatus(text(importSummary(intake.study)));
     run->committed = workspace.studyGeneration();
 
     const auto& series = workspace.series();
@@ -108,102 +123,46 @@ void showStudy(DICOMWorkspace& workspace, const Run& run) {
     finish(workspace, run);
 }
 
-void commitStudy(DICOMWorkspace& workspace, const Run& run) {
+void commitStudy(DICOMWorkspace& workspace, const Run& run, IntakeResult intake) {
+    // A cancel that came while the intake's result was on its way still counts.
+    if (run->task.cancelled()) return fail(workspace, run, std::make_exception_ptr(Cancelled{}));
     // From here on nothing checks for cancellation: the study is replaced.
     workspace.resetPanels();
-    workspace.setDemoEdges(run->teaching);
+    workspace.setDemoEdges(intake.teaching);
     workspace.setFullFramesOnly(true);
     QPointer<DICOMWorkspace> self(&workspace);
-    workspace.emptyCaches([self, run] {
-        if (self) showStudy(*self, run);
+    workspace.emptyCaches([self, run, intake = std::make_shared<const IntakeResult>(std::move(intake))] {
+        if (self) showStudy(*self, run, *intake);
     });
-}
-
-void recogniseTeachingArchive(DICOMWorkspace& workspace, const Run& run) {
-    QPointer<DICOMWorkspace> self(&workspace);
-    const auto after = [self, run](bool teaching) {
-        if (!self) return;
-        run->teaching = teaching;
-        if (run->task.cancelled()) return fail(*self, run, std::make_exception_ptr(Cancelled{}));
-        commitStudy(*self, run);
-    };
-    platform::runInBackground<bool>(
-        &workspace, run->task,
-        [locations = run->locations](std::stop_token) {
-            return isTeachingArchive(locations, spiderLessonArchiveSHA256);
-        },
-        after, [after](std::exception_ptr) { after(false); });
-}
-
-void checkScan(DICOMWorkspace& workspace, const Run& run, ScannedStudy study) {
-    try {
-        throwIfStopped(run->task.token());
-        requireSeries(study);
-        requireExpectedIdentity(study.result.documents, run->expectedStudyUID, run->expectedSeriesUID);
-    } catch (...) {
-        return fail(workspace, run, std::current_exception());
-    }
-    run->study = std::move(study);
-    recogniseTeachingArchive(workspace, run);
-}
-
-void scanHeaders(DICOMWorkspace& workspace, const Run& run) {
-    workspace.setStatus(QStringLiteral("Чтение заголовков DICOM…"));
-    QPointer<DICOMWorkspace> self(&workspace);
-    auto progress = progressOnMainThread(
-        &workspace, [self](int done, int total) { if (self) self->reportScan(done, total); }, run->task.token());
-    platform::runInBackground<ScannedStudy>(
-        &workspace, run->task,
-        [inputs = run->inputs, progress](std::stop_token stop) { return scanStudy(inputs, progress, stop); },
-        [self, run](ScannedStudy study) { if (self) checkScan(*self, run, std::move(study)); },
-        [self, run](std::exception_ptr error) { if (self) fail(*self, run, error); });
-}
-
-// Archives are unpacked one after another; every other location is scanned as it is.
-void unpackArchives(DICOMWorkspace& workspace, const Run& run) {
-    while (run->nextLocation < run->locations.size()) {
-        const fs::path location = run->locations[run->nextLocation++];
-        if (!DICOMZIP::isZIP(location)) {
-            run->inputs.push_back(location);
-            continue;
-        }
-        workspace.setStatus(QStringLiteral("Проверка и распаковка архива…"));
-        fs::path target;
-        try {
-            target = DICOMScratch::shared().folder() / UUID::random().text();
-        } catch (...) {
-            return fail(workspace, run, std::current_exception());
-        }
-        run->owned.push_back(target);
-        QPointer<DICOMWorkspace> self(&workspace);
-        platform::runInBackground<std::vector<fs::path>>(
-            &workspace, run->task,
-            [location, target](std::stop_token stop) { return DICOMZIP::extract(location, target, stop); },
-            [self, run](std::vector<fs::path> extracted) {
-                if (!self) return;
-                run->inputs.insert(run->inputs.end(), extracted.begin(), extracted.end());
-                unpackArchives(*self, run);
-            },
-            [self, run](std::exception_ptr error) { if (self) fail(*self, run, error); });
-        return;
-    }
-    scanHeaders(workspace, run);
 }
 
 }  // namespace
 
+// One opening, in order: the intake runs on the pool, its reports are shown here as they
+// come (the intake waits for each), and its study is committed here, or its failure shown.
 void DICOMWorkspace::importFiles(std::vector<fs::path> locations, std::optional<fs::path> temporaryDirectory,
                                  std::optional<std::string> expectedStudyUID,
                                  std::optional<std::string> expectedSeriesUID, ImportFinished finished) {
     auto run = std::make_shared<ImportRun>();
     run->task = platform::TaskHandle::make();
-    run->locations = std::move(locations);
+    run->locations = locations;
     if (temporaryDirectory) run->owned.push_back(*temporaryDirectory);
-    run->expectedStudyUID = std::move(expectedStudyUID);
-    run->expectedSeriesUID = std::move(expectedSeriesUID);
     run->finished = std::move(finished);
     importTask = run->task;
-    unpackArchives(*this, run);
+
+    IntakeRequest request{.locations = std::move(locations),
+                          .scratchFolder = {},  // looked up on the pool
+                          .expectedStudyUID = std::move(expectedStudyUID),
+                          .expectedSeriesUID = std::move(expectedSeriesUID),
+                          .teachingDigest = std::string(spiderLessonArchiveSHA256)};
+    QPointer<DICOMWorkspace> self(this);
+    IntakeReports report = intakeReportsOnMainThread(
+        this, [self](const IntakeReport& value) { if (self) showReport(*self, value); }, run->task.token());
+    platform::runInBackground<IntakeResult>(
+        this, run->task,
+        [run, request = std::move(request), report](std::stop_token stop) { return takeIn(run, request, report, stop); },
+        [self, run](IntakeResult intake) { if (self) commitStudy(*self, run, std::move(intake)); },
+        [self, run](std::exception_ptr error) { if (self) fail(*self, run, error); });
 }
 
 void DICOMWorkspace::reportScan(int done, int total) {

@@ -1,0 +1,19 @@
+#include "intake/teaching_archive.h"
+
+#include <exception>
+
+#include "intake/file_digest.h"
+
+namespace varnholt {
+
+bool isTeachingArchive(const std::vector<std::filesystem::path>& sources, std::string_view digest) {
+    if (sources.size() != 1 || sources.front().filename() != teachingArchiveName) return false;
+    try {
+        const auto computed = fileSHA256(sources.front(), teachingArchiveMaximumSize);
+        return computed && *computed == digest;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace varnholt
