@@ -97,7 +97,7 @@ TEST_F(StudyIntake, Table) {
         std::optional<std::string> study, series;
         StopAt stopAt;
         std::string error;  // "" for success, "cancelled" for a stop, else the message
-        std::size_t series_ = 0, made = 0;
+        std::size_t seriesCount = 0, made = 0;
         bool teaching = false;
     } cases[] = {
         {"a folder", {loose}, none, none, never, "", 1, 0},
@@ -120,6 +120,8 @@ TEST_F(StudyIntake, Table) {
         {"the teaching archive with another study", {teaching, loose}, none, none, never, "", 2, 1, false},
     };
     for (auto& c : cases) {
+        // Each case starts from an empty scratch folder.
+        for (const auto& left : entries(scratch)) fs::remove_all(left);
         std::stop_source stop;
         std::vector<IntakeReport> reports;
         const IntakeReports report = [&](const IntakeReport& value) {
@@ -146,7 +148,7 @@ TEST_F(StudyIntake, Table) {
             EXPECT_TRUE(entries(scratch).empty()) << c.name << ": nothing is left in the scratch folder";
             continue;
         }
-        EXPECT_EQ(result.study.series.size(), c.series_) << c.name;
+        EXPECT_EQ(result.study.series.size(), c.seriesCount) << c.name;
         EXPECT_EQ(result.teaching, c.teaching) << c.name;
         EXPECT_EQ(entries(scratch), std::set<fs::path>(result.madeFolders.begin(), result.madeFolders.end()))
             << c.name << ": the made folders, all in the scratch folder";
@@ -155,7 +157,6 @@ TEST_F(StudyIntake, Table) {
         EXPECT_EQ(reports.back(), scanned(static_cast<int>(result.study.result.examined),
                                           static_cast<int>(result.study.result.examined)))
             << c.name;
-        for (const auto& made : result.madeFolders) fs::remove_all(made);
     }
 }
 
