@@ -17,6 +17,17 @@ extern char** environ;
 namespace dicom_codec::client {
 namespace {
 
+// A sanitized build leaves the worker our standard error, where the sanitizers'
+// reports of the worker land (UndefinedBehaviorSanitizer ignores log_path).
+bool quietStandardError(posix_spawn_file_actions_t& actions) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)actions;
+    return true;
+#else
+    return posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0;
+#endif
+}
+
 // The worker reads requests on its standard input, which is its end of the socket;
 // its standard output and error go to /dev/null; nothing else is inherited.
 bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
@@ -34,7 +45,7 @@ bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
     bool prepared =
         posix_spawn_file_actions_adddup2(&actions, workerSocket, STDIN_FILENO) == 0 &&
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO) == 0 &&
+        quietStandardError(actions) &&
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
         posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
         posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&

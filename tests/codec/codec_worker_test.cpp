@@ -7,11 +7,13 @@
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <spawn.h>
 #include <string>
@@ -151,7 +153,34 @@ TEST(CodecWorker, TruncatedFilesFailAndTheNextFileDecodes) {
     fs::remove_all(folder);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer takes a SIGSEGV sent from outside for a crash of its own and writes
+// a report; workers started while this lives leave SIGSEGV to the system and die of it
+// as an ordinary build's worker does. Real faults in the worker are still reported.
+class WorkersLeaveSegvToTheSystem {
+public:
+    WorkersLeaveSegvToTheSystem() {
+        const char* options = std::getenv("ASAN_OPTIONS");
+        if (options != nullptr) saved_ = options;
+        ::setenv("ASAN_OPTIONS", (saved_.value_or("") + ":handle_segv=0").c_str(), 1);
+    }
+    ~WorkersLeaveSegvToTheSystem() {
+        if (saved_) ::setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+        else ::unsetenv("ASAN_OPTIONS");
+    }
+    WorkersLeaveSegvToTheSystem(const WorkersLeaveSegvToTheSystem&) = delete;
+    WorkersLeaveSegvToTheSystem& operator=(const WorkersLeaveSegvToTheSystem&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+#endif
+
 TEST(CodecWorker, WorkerKilledBetweenCallsIsReplaced) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SIGSEGV comes last, so the worker it kills was started below, under this.
+    const WorkersLeaveSegvToTheSystem plainSegv;
+#endif
     for (int signal : {SIGKILL, SIGTERM, SIGSEGV}) {
         SCOPED_TRACE(signal);
         const pid_t first = runningWorker();
