@@ -140,11 +140,15 @@ int main() {
 
     // Threads share the main heap instead of reserving 64 MB arenas of address space each.
     mallopt(M_ARENA_MAX, 1);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow address space; a sanitized worker
+    // runs without the cap.
     rlimit addressSpace;
     if (getrlimit(RLIMIT_AS, &addressSpace) != 0) return 2;
     addressSpace.rlim_max = std::min(addressSpace.rlim_max, addressSpaceLimit());  // never raised
     addressSpace.rlim_cur = addressSpace.rlim_max;
     if (setrlimit(RLIMIT_AS, &addressSpace) != 0) return 2;
+#endif
 
     dicom_codec::protocol::Request request;
     for (;;) {
