@@ -14,6 +14,7 @@
 
 #include "dicom_codec.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(CodecBridge, HandlesStayValidSideBySide) {
 
 // A metadata text far larger than a socket buffer streams through whole.
 TEST(CodecBridge, LargeMetadataArrivesWhole) {
-    const fs::path folder = makeTestFolder("codec-large-metadata");
+    const TestFolder folder("codec-large-metadata");
     DicomTestDataSet dataSet = greyImage16(2, 2, {1, 2, 3, 4});
     const std::pair<uint16_t, uint16_t> comments[] = {
         {0x0008, 0x4000}, {0x0010, 0x4000}, {0x0020, 0x4000}, {0x0032, 0x4000}, {0x0040, 0xA160}};
@@ -108,11 +109,10 @@ TEST(CodecBridge, LargeMetadataArrivesWhole) {
     const std::string metadata = dcb_metadata(document.get());
     EXPECT_GT(metadata.size(), 5u * 87'000u);
     EXPECT_EQ(metadata.substr(metadata.size() - 2), "]}");
-    fs::remove_all(folder);
 }
 
 TEST(CodecBridge, UnreadableFileMessagePerMode) {
-    const fs::path folder = makeTestFolder("codec-unreadable");
+    const TestFolder folder("codec-unreadable");
     std::ofstream(folder / "text.dcm") << "not a DICOM file at all";
     for (const fs::path& path : {folder / "missing.dcm", folder / "text.dcm"}) {
         SCOPED_TRACE(path);
@@ -122,7 +122,6 @@ TEST(CodecBridge, UnreadableFileMessagePerMode) {
         EXPECT_FALSE(open(path, 1, &error));
         EXPECT_EQ(error, "Not a supported DICOM image");
     }
-    fs::remove_all(folder);
 }
 
 TEST(CodecBridge, ErrorBufferRules) {

@@ -30,6 +30,7 @@
 #include "dicom_codec.h"
 #include "protocol/messages.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
 
@@ -120,7 +121,7 @@ std::vector<float> decodedSamples(const fs::path& path) {
 // Several of these cuts make GDCM abort the worker; each must still come back as an
 // ordinary failure, and the next whole file must decode.
 TEST(CodecWorker, TruncatedFilesFailAndTheNextFileDecodes) {
-    const fs::path folder = makeTestFolder("codec-truncated");
+    const TestFolder folder("codec-truncated");
     for (const TruncationCase& c : truncationCases) {
         const std::string whole = readBytes(pydicomTestFile(c.file));
         ASSERT_GT(whole.size(), 1000u) << c.file;
@@ -150,7 +151,6 @@ TEST(CodecWorker, TruncatedFilesFailAndTheNextFileDecodes) {
     const auto children = workerChildren();
     EXPECT_LE(children.size(), 1u);
     for (const Child& child : children) EXPECT_NE(child.state, 'Z') << child.pid;
-    fs::remove_all(folder);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -284,7 +284,7 @@ void resetPeakResident(pid_t pid) {
 // of them to decode). The worker's address-space limit refuses such a buffer at once, so
 // the file fails like any unreadable file, quickly and without taking the memory.
 TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
-    const fs::path folder = makeTestFolder("codec-damaged-length");
+    const TestFolder folder("codec-damaged-length");
     struct Case {
         const char* what;
         fs::path path;
@@ -318,7 +318,6 @@ TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
     const auto children = workerChildren();
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children.front().pid, worker);  // refused, not killed
-    fs::remove_all(folder);
 }
 
 // A FIFO nobody writes to: the worker opening it waits for ever.
@@ -329,7 +328,7 @@ fs::path neverWrittenFile(const fs::path& folder) {
 }
 
 TEST(CodecWorker, WorkerPastItsDeadlineIsKilledAndTheNextFileWorks) {
-    const fs::path folder = makeTestFolder("codec-deadline");
+    const TestFolder folder("codec-deadline");
     const fs::path stuck = neverWrittenFile(folder);
     using std::chrono::milliseconds;
     dicom_codec::client::CodecWorker worker(dicom_codec::client::workerExecutablePath(),
@@ -347,14 +346,13 @@ TEST(CodecWorker, WorkerPastItsDeadlineIsKilledAndTheNextFileWorks) {
         EXPECT_TRUE(reply.success);
         if (reply.samplesFd >= 0) close(reply.samplesFd);
     }
-    fs::remove_all(folder);
 }
 
 // A worker busy with a file when its client dies goes with it. Run in a child process
 // that adopts orphans (so the worker is handed to it and can be waited for): its own
 // child is the client, killed while its worker waits on a FIFO.
 TEST(CodecWorker, BusyWorkerDiesWithItsClient) {
-    const fs::path folder = makeTestFolder("codec-client-death");
+    const TestFolder folder("codec-client-death");
     const fs::path stuck = neverWrittenFile(folder);
     const pid_t supervisor = fork();
     ASSERT_GE(supervisor, 0);
@@ -389,7 +387,6 @@ TEST(CodecWorker, BusyWorkerDiesWithItsClient) {
     ASSERT_EQ(waitpid(supervisor, &status, 0), supervisor);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    fs::remove_all(folder);
 }
 
 }  // namespace

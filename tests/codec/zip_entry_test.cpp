@@ -13,6 +13,7 @@
 #include "support/deflate.h"
 #include "support/dicom_writer.h"
 #include "support/file_bytes.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -95,9 +96,7 @@ std::vector<ZipCase> zipCases() {
 
 class ZipEntryTest : public ::testing::TestWithParam<ZipCase> {
 protected:
-    void SetUp() override { folder = makeTestFolder(std::string("zip-") + GetParam().name); }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TestFolder folder{std::string("zip-") + GetParam().name};
 };
 
 TEST_P(ZipEntryTest, GivesStatusAndOutput) {
@@ -125,20 +124,15 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ZipEntryTest, ::testing::ValuesIn(zipCases())
 
 class ZipEntryFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder = makeTestFolder("zip-files");
-        archive = folder / "archive.zip";
-        writeBytes(archive, deflatedText);
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { writeBytes(archive, deflatedText); }
 
     int extractTo(const fs::path& output, int method = 8) const {
         return dcb_extract_zip_entry(archive.c_str(), 0, deflatedText.size(), text.size(), method,
                                      crcOf(text), output.c_str());
     }
 
-    fs::path folder;
-    fs::path archive;
+    TestFolder folder{"zip-files"};
+    fs::path archive = folder / "archive.zip";
 };
 
 TEST_F(ZipEntryFilesTest, UnknownMethodLeavesExistingOutputAlone) {

@@ -9,6 +9,7 @@
 
 #include "codec_gdcm/codec_read.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -40,9 +41,7 @@ float largestDifference(const CodecRead& read, const std::vector<float>& referen
 
 class ColourDecode : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("colour-decode"); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    TestFolder folder{"colour-decode"};
 };
 
 TEST_F(ColourDecode, FullRangeYcbcrMatchesDcmtk) {

@@ -13,6 +13,7 @@
 
 #include "codec_gdcm/codec_read.h"
 #include "codec_gdcm/pixel_fixtures.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "worker/big_endian_words.h"
 #include "worker/fragment_check.h"
@@ -65,16 +66,13 @@ std::string repeat(char byte, int count) {
 
 class EncapsulatedFixture : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("encapsulated-decode"); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TestFolder folder{"encapsulated-decode"};
 
     CodecRead decodeBytes(const std::string& bytes) {
         const auto path = folder / "image.dcm";
         std::ofstream(path, std::ios::binary) << bytes;
         return codecRead(path, true);
     }
-
-    std::filesystem::path folder;
 };
 
 std::vector<float> samplesOf(const CodecRead& read) {

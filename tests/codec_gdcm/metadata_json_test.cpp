@@ -4,14 +4,14 @@
 
 #include "codec_gdcm/codec_read.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
 
 class MetadataJson : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("metadata-json"); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TestFolder folder{"metadata-json"};
 
     nlohmann::ordered_json metadata(const DicomTestDataSet& dataSet,
                                     const std::string& syntax = kExplicitLittle) {
@@ -19,8 +19,6 @@ protected:
         writeDicomFile(path, dataSet, syntax);
         return metadataOf(codecRead(path, false));
     }
-
-    std::filesystem::path folder;
 };
 
 DicomTestDataSet items(size_t count) { return DicomTestDataSet{}.sequence(0x5200, 0x9230, std::vector<DicomTestDataSet>(count)); }

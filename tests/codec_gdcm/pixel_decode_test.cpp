@@ -7,6 +7,7 @@
 
 #include "codec_gdcm/codec_read.h"
 #include "codec_gdcm/pixel_fixtures.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "worker/sample_conversion.h"
 #include "worker/ybr_to_rgb.h"
@@ -75,16 +76,13 @@ TEST(PixelDecode, MetadataDescribesTheFileAsStored) {
 
 class PixelFixture : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("pixel-decode"); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    TestFolder folder{"pixel-decode"};
 
     CodecRead decode(const DicomTestDataSet& dataSet, const std::string& syntax = kExplicitLittle) {
         const auto path = folder / "image.dcm";
         writeDicomFile(path, dataSet, syntax);
         return codecRead(path, true);
     }
-
-    std::filesystem::path folder;
 };
 
 std::vector<float> samplesOf(const CodecRead& read) {

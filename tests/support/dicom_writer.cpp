@@ -4,8 +4,6 @@
 #include <set>
 #include <stdexcept>
 
-#include <unistd.h>
-
 namespace {
 
 const std::set<std::string> kLongVRs = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV",
@@ -131,12 +129,4 @@ DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>&
     for (uint16_t p : pixels) bytes += le16(p);
     d.set(0x7FE0, 0x0010, "OW", bytes);
     return d;
-}
-
-std::filesystem::path makeTestFolder(const std::string& name) {
-    const auto base = std::filesystem::temp_directory_path() /
-                      ("varnholt-test-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base;
 }

@@ -39,9 +39,6 @@ void writeDicomFile(const std::filesystem::path& path, const DicomTestDataSet& d
 DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>& pixels,
                              int frames = 1, bool signedPixels = false);
 
-/// A fresh empty folder under the test temporary directory, removed by the caller.
-std::filesystem::path makeTestFolder(const std::string& name);
-
 /// Little-endian bytes of a value.
 std::string le16(uint16_t value);
 std::string le32(uint32_t value);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "tools/tool_run.h"
 
 namespace {
@@ -21,9 +22,7 @@ void write(const fs::path& path, const std::string& text) {
 
 class CheckLayersTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("check-layers"); }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TestFolder folder{"check-layers"};
 };
 
 TEST_F(CheckLayersTest, FailsOnIncludesAgainstTheOrderAndNamesThem) {

@@ -9,6 +9,7 @@
 
 #include "dicom/dicom_decoded.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "tools/tool_run.h"
 
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 
 class DicomProbeTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("dicom-probe"); }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TestFolder folder{"dicom-probe"};
 };
 
 TEST_F(DicomProbeTest, PNGDecodesToThePresentedMiddleFrame) {

@@ -17,6 +17,7 @@
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
 #include "support/sha256.h"
+#include "support/test_folder.h"
 #include "tools/tool_run.h"
 #include "volume/dicom_volume.h"
 
@@ -49,7 +50,7 @@ TEST(SpiderLessonArchive, HeaderDigestIsTheDigestOfTheBundledArchive) {
 }
 
 TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
-    const fs::path folder = makeTestFolder("spider-lesson-runs");
+    const TestFolder folder("spider-lesson-runs");
     for (const char* name : {"first", "second"}) {
         const ToolRun generated = run({"/usr/bin/python3", (kGeneratorFolder / "make_spider_lesson.py").string(),
                                    "--archive", (folder / name / "SPIDER29-DICOM.zip").string(), "--header",
@@ -61,28 +62,25 @@ TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
     EXPECT_TRUE(first == readBytes(folder / "second" / "SPIDER29-DICOM.zip"));
     EXPECT_TRUE(first == readBytes(kArchive)) << "the bundled archive is stale";
     EXPECT_EQ(readBytes(folder / "first" / "constants.h"), readBytes(folder / "second" / "constants.h"));
-    fs::remove_all(folder);
 }
 
 TEST(SpiderLessonArchive, LabelMapPutsTheAnchorsOnTheirDiscs) {
-    const fs::path folder = makeTestFolder("spider-lesson-labels");
+    const TestFolder folder("spider-lesson-labels");
     const ToolRun check = run({"/usr/bin/python3", VARNHOLT_SPIDER_LABEL_CHECK, kGeneratorFolder.string()}, folder);
     EXPECT_EQ(check.status, 0) << check.out << check.err;
-    fs::remove_all(folder);
 }
 
 /// The bundled archive unpacked and scanned once, with its volume built.
 class SpiderLessonStudy : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder = new fs::path(makeTestFolder("spider-lesson-study"));
+        folder = new TestFolder("spider-lesson-study");
         DICOMZIP::extract(kArchive, *folder / "study");
         scanned = new DICOMImportResult(DICOMImport::scan({fileURL(*folder / "study")}, {}));
         series = new std::vector<DICOMSeries>(scanned->series());
         if (series->size() == 1) volume = new DICOMVolume(DICOMVolume::build(series->front().frames()));
     }
     static void TearDownTestSuite() {
-        fs::remove_all(*folder);
         delete volume;
         delete series;
         delete scanned;
@@ -93,7 +91,7 @@ protected:
         ASSERT_NE(volume, nullptr);
     }
 
-    static inline fs::path* folder = nullptr;
+    static inline TestFolder* folder = nullptr;
     static inline DICOMImportResult* scanned = nullptr;
     static inline std::vector<DICOMSeries>* series = nullptr;
     static inline DICOMVolume* volume = nullptr;

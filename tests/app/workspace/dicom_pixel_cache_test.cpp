@@ -15,6 +15,7 @@
 #include "spin_until.h"
 #include "support/cancelled.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 
 using varnholt::DICOMPixelCache;
 using varnholt::DICOMPixelCacheCore;
@@ -26,8 +27,7 @@ constexpr const char* kMediaChanged = "Носитель изменился. От
 
 class PixelCacheTest : public testing::Test {
 protected:
-    void SetUp() override { folder_ = makeTestFolder("pixel-cache"); }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    TestFolder folder_{"pixel-cache"};
 
     /// Writes a rows × columns × frames file (SOP Instance UID `uid`, none when empty) and
     /// returns its document as the study scan would have read it.
@@ -45,8 +45,6 @@ protected:
         writeDicomFile(path, data);
         return DICOMDocument::read(path);
     }
-
-    std::filesystem::path folder_;
 };
 
 std::string messageOf(const std::function<void()>& call) {

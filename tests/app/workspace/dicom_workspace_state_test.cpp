@@ -8,6 +8,7 @@
 
 #include "spin_until.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "test_series.h"
 #include "workspace/dicom_pixel_cache.h"
 #include "workspace/dicom_raster_cache.h"
@@ -215,9 +216,7 @@ TEST(DICOMWorkspaceActivePanel, ChangeInOtherModesOnlyStopsCine) {
 
 class DICOMWorkspaceFiles : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = makeTestFolder("workspace-state"); }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    TestFolder folder_{"workspace-state"};
 };
 
 TEST_F(DICOMWorkspaceFiles, MemoryPressureStopsCineAndEmptiesBothCachesButKeepsImages) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "spin_until.h"
+#include "support/test_folder.h"
 #include "workspace/dicom_scratch.h"
 #include "workspace/dicom_workspace.h"
 #include "workspace/test_series.h"
@@ -20,16 +21,10 @@ namespace varnholt::test {
 class ImportScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = makeTestFolder(std::string(info->test_suite_name()) + "-" + info->name());
         QObject::connect(&workspace, &DICOMWorkspace::statusChanged, &workspace,
                          [this] { statuses.push_back(workspace.status().toStdString()); });
         QObject::connect(&workspace, &DICOMWorkspace::progressChanged, &workspace,
                          [this] { progresses.push_back(workspace.progress()); });
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     /// Waits until the running import has ended.
@@ -60,7 +55,7 @@ protected:
         return workspace.panes()[static_cast<size_t>(pane)]->seriesID();
     }
 
-    std::filesystem::path folder;
+    TestFolder folder{currentTestName()};
     DICOMWorkspace workspace;
     std::vector<std::string> statuses;
     std::vector<double> progresses;

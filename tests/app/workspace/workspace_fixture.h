@@ -8,6 +8,7 @@
 
 #include "manual_cine_clock.h"
 #include "spin_until.h"
+#include "support/test_folder.h"
 #include "workspace/dicom_workspace.h"
 #include "test_series.h"
 
@@ -16,15 +17,12 @@ namespace varnholt::test {
 class WorkspaceTest : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = makeTestFolder(std::string(info->test_suite_name()) + "-" + info->name());
         workspace = std::make_unique<DICOMWorkspace>();
         workspace->setCineClock(clock.clock());
         workspace->setPowerState([this] { return savingPower; });
     }
     void TearDown() override {
         workspace.reset();
-        std::filesystem::remove_all(folder);
     }
 
     /// Loads the series as the import would and shows the first one.
@@ -50,7 +48,7 @@ protected:
         return pane.image() ? (*pane.image()->values)[0] : -1.0f;
     }
 
-    std::filesystem::path folder;
+    TestFolder folder{currentTestName()};
     ManualCineClock clock;
     bool savingPower = false;
     std::unique_ptr<DICOMWorkspace> workspace;

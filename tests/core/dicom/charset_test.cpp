@@ -9,6 +9,7 @@
 #include "import_media.h"
 #include "metadata_json.h"
 #include "support/file_url.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 using namespace std::string_literals;
@@ -230,9 +231,9 @@ TEST(DICOMCharacterSet, RealFiles) {
 // A medium in ISO_IR 13 written by pydicom: its multi-valued numbers keep their
 // separators, and its DICOMDIR's multi-part reference leads to the image.
 TEST(DICOMCharacterSet, JapaneseSingleByteMedium) {
-    const importmedia::TemporaryFolder medium("iso-ir-13");
+    const TestFolder medium("iso-ir-13");
     const std::string command = "/usr/bin/python3 '" VARNHOLT_TOOLS_DIR "/test-images/make_iso_ir_13_media.py' '" +
-                                medium.path.string() + "'";
+                                medium.path().string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto imagePath = medium / "IMAGES" / "KANA" / "IM1";
 

@@ -7,6 +7,7 @@
 #include "dicom/dicom_error.h"
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST(DICOMDecodedRead, SecondColourFrame) {
 }
 
 TEST(DICOMDecodedRead, Failures) {
-    const auto folder = makeTestFolder("decoded-read");
+    const TestFolder folder("decoded-read");
     // 20 000 rows decode, but are more than an image may have.
     writeDicomFile(folder / "tall.dcm", greyImage16(20000, 1, std::vector<uint16_t>(20000, 1)));
     struct Case {
@@ -81,5 +82,4 @@ TEST(DICOMDecodedRead, Failures) {
     for (const auto& c : cases) EXPECT_EQ(readFailure(c.file), c.expected) << c.file;
     // The next file still decodes.
     EXPECT_EQ(DICOMDecoded::read(pydicomTestFile("MR_small.dcm")).components, 1);
-    std::filesystem::remove_all(folder);
 }

@@ -6,6 +6,7 @@
 #include "dicom/dicom_url_download.h"
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
 
@@ -135,7 +136,7 @@ std::set<std::string> instanceUIDs(const std::vector<DICOMDocument>& documents) 
 
 TEST(DICOMwebOrthanc, RetrievesAStudyWithWADORS) {
     if (!fs::exists(kOrthanc) || !fs::exists(kDicomWebPlugin)) GTEST_SKIP() << "Orthanc is not installed";
-    const fs::path folder = makeTestFolder("orthanc");
+    const TestFolder folder("orthanc");
     {
         OrthancServer server(folder);
         ASSERT_TRUE(server.waitUntilReady()) << server.log();
@@ -185,7 +186,6 @@ TEST(DICOMwebOrthanc, RetrievesAStudyWithWADORS) {
         }
         EXPECT_FALSE(fs::exists(folder / "none"));
     }
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "metadata_json.h"
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 using namespace std::string_literals;
@@ -204,7 +205,7 @@ TEST(DICOMDocumentAccessors, FrameAttributesOverlayTheDocument) {
 
 // Reading real files goes through the codec.
 TEST(DICOMDocumentRead, ReadsAFileThroughTheCodec) {
-    const auto folder = makeTestFolder("document-read");
+    const TestFolder folder("document-read");
     DicomTestDataSet dataSet = greyImage16(2, 3, {1, 2, 3, 4, 5, 6});
     dataSet.set(0x0008, 0x0060, "CS", "MR")
         .set(0x0010, 0x0010, "PN", "Ivanov^Petr")
@@ -233,11 +234,10 @@ TEST(DICOMDocumentRead, ReadsAFileThroughTheCodec) {
     EXPECT_EQ(geometry->origin, DICOMVector(-10, -20, 30));
     EXPECT_EQ(geometry->rowSpacing, 0.5);
     EXPECT_EQ(geometry->columnSpacing, 0.75);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(DICOMDocumentRead, FailureCarriesTheCodecMessage) {
-    const auto folder = makeTestFolder("document-read-failure");
+    const TestFolder folder("document-read-failure");
     std::ofstream(folder / "notes.txt") << "not a DICOM file";
     for (const auto& path : {folder / "notes.txt", folder / "missing.dcm"}) {
         try {
@@ -247,7 +247,6 @@ TEST(DICOMDocumentRead, FailureCarriesTheCodecMessage) {
             EXPECT_STREQ(error.what(), "Not a readable DICOM file") << path;
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST(DICOMDocumentRead, RealFileWithLatin1CharacterSet) {

@@ -72,15 +72,4 @@ inline void makeEmptyFiles(const fs::path& folder, int count) {
     }
 }
 
-/// A fresh folder removed when the test ends.
-struct TemporaryFolder {
-    fs::path path;
-    explicit TemporaryFolder(const std::string& name) : path(fs::canonical(makeTestFolder(name))) {}
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path operator/(const fs::path& relative) const { return path / relative; }
-};
-
 }  // namespace importmedia

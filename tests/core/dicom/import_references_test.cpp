@@ -8,6 +8,7 @@
 #include "import_media.h"
 #include "support/cancelled.h"
 #include "support/file_url.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -37,7 +38,7 @@ std::string joined(int parts, const std::string& part) {
 }
 
 struct ImportReferencesMedium : ::testing::Test {
-    TemporaryFolder medium{"references"};
+    TestFolder medium{"references"};
     fs::path dicomdir = medium / "DICOMDIR";
 
     std::vector<fs::path> resolve(std::vector<std::string> references) {
@@ -96,12 +97,12 @@ TEST_F(ImportReferencesMedium, RefusesInvalidPaths) {
 }
 
 TEST_F(ImportReferencesMedium, RefusesSymbolicLinksOnTheReferencePath) {
-    TemporaryFolder outside("references-outside");
+    TestFolder outside("references-outside");
     writeBytes(outside / "IM1", "x");
     fs::create_directories(medium / "REAL");
     writeBytes(medium / "REAL" / "IM1", "x");
     fs::create_directory_symlink(medium / "REAL", medium / "INSIDE");
-    fs::create_directory_symlink(outside.path, medium / "OUTSIDE");
+    fs::create_directory_symlink(outside.path(), medium / "OUTSIDE");
     fs::create_directory_symlink("..", medium / "UP");
     fs::create_symlink(medium / "REAL" / "IM1", medium / "REAL" / "FILELINK");
     fs::create_symlink(medium / "REAL" / "GONE", medium / "REAL" / "dangling");
@@ -113,10 +114,10 @@ TEST_F(ImportReferencesMedium, RefusesSymbolicLinksOnTheReferencePath) {
 }
 
 TEST_F(ImportReferencesMedium, ResolvesUnderTheRealFolderOfALinkedDICOMDIR) {
-    TemporaryFolder links("references-links");
+    TestFolder links("references-links");
     fs::create_directories(medium / "A");
     writeBytes(medium / "A" / "IM1", "x");
-    fs::create_directory_symlink(medium.path, links / "medium");
+    fs::create_directory_symlink(medium.path(), links / "medium");
     const auto files = DICOMImport::referencedFiles(directoryAt(links / "medium" / "DICOMDIR", {"A\\IM1"}));
     EXPECT_THAT(files, ::testing::ElementsAre(medium / "A" / "IM1"));
 }

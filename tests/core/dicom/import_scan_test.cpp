@@ -12,6 +12,7 @@
 #include "import_media.h"
 #include "support/cancelled.h"
 #include "support/file_url.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -64,7 +65,7 @@ Counts countsOf(const DICOMImportResult& result) {
 
 // A medium: IMAGES/IM1…IM3 referenced by a DICOMDIR, plus EXTRA that it does not name.
 struct ImportScanMedium : ::testing::Test {
-    TemporaryFolder medium{"scan-medium"};
+    TestFolder medium{"scan-medium"};
 
     void SetUp() override {
         fs::create_directories(medium / "IMAGES");
@@ -101,7 +102,7 @@ bool hasLatinLetters(const std::string& text) {
 }
 
 TEST(ImportScan, AChosenLocationThatCannotBeReadFailsWithASentence) {
-    TemporaryFolder folder("scan-unreadable");
+    TestFolder folder("scan-unreadable");
     writeImage(folder / "IM1", 1);
     writeBytes(folder / "file", "x");
     fs::create_directories(folder / "vanished");
@@ -138,17 +139,17 @@ TEST(ImportScan, AChosenLocationThatCannotBeReadFailsWithASentence) {
 }
 
 TEST(ImportScan, RefusesAChosenSymbolicLink) {
-    TemporaryFolder folder("scan-chosen-link");
+    TestFolder folder("scan-chosen-link");
     writeImage(folder / "IM1", 1);
     fs::create_symlink(folder / "IM1", folder / "file-link");
-    fs::create_directory_symlink(folder.path, folder / "folder-link");
+    fs::create_directory_symlink(folder.path(), folder / "folder-link");
     fs::create_symlink(folder / "gone", folder / "dangling");
     for (const char* link : {"file-link", "folder-link", "dangling"})
         EXPECT_EQ(scanErrorAt({folder / "IM1", folder / link}), "Выберите исходную папку или файл, а не ссылку") << link;
 }
 
 TEST(ImportScan, CountsEveryKindOfFile) {
-    TemporaryFolder folder("scan-counts");
+    TestFolder folder("scan-counts");
     writeImage(folder / "image", 1);
     writeBytes(folder / "empty", "");
     writeBytes(folder / "text", "plain text, not DICOM at all");
@@ -167,15 +168,15 @@ TEST(ImportScan, CountsEveryKindOfFile) {
     writeImage(folder / "huge", 5);
     fs::resize_file(folder / "huge", 1'024'000'001);
 
-    const auto result = scanPaths({folder.path});
+    const auto result = scanPaths({folder.path()});
     EXPECT_EQ(countsOf(result), (Counts{8, 4, 2, 0, 2}));
-    EXPECT_THAT(documentNames(result, folder.path), ElementsAre("frames-488", "image"));
+    EXPECT_THAT(documentNames(result, folder.path()), ElementsAre("frames-488", "image"));
     EXPECT_EQ(result.series().size(), 1u);
 }
 
 TEST(ImportScan, WalksFoldersWithoutHiddenEntriesLinksOrDICOMDIRFiles) {
-    TemporaryFolder folder("scan-walk");
-    TemporaryFolder outside("scan-walk-outside");
+    TestFolder folder("scan-walk");
+    TestFolder outside("scan-walk-outside");
     writeImage(outside / "OUT", 9);
     fs::create_directories(folder / "a" / "b");
     fs::create_directories(folder / ".hidden");
@@ -185,45 +186,45 @@ TEST(ImportScan, WalksFoldersWithoutHiddenEntriesLinksOrDICOMDIRFiles) {
     writeImage(folder / ".hidden" / "inside", 4);
     writeDICOMDIR(folder / "a" / "dicomdir", {"b\\deep"});
     fs::create_symlink(folder / "top", folder / "a" / "file-link");
-    fs::create_directory_symlink(outside.path, folder / "a" / "folder-link");
+    fs::create_directory_symlink(outside.path(), folder / "a" / "folder-link");
     fs::create_symlink(folder / "gone", folder / "a" / "dangling");
 
-    const auto result = scanPaths({folder.path});
+    const auto result = scanPaths({folder.path()});
     EXPECT_EQ(countsOf(result), (Counts{2, 0, 0, 0, 2}));
-    EXPECT_THAT(documentNames(result, folder.path), ElementsAre("a/b/deep", "top"));
+    EXPECT_THAT(documentNames(result, folder.path()), ElementsAre("a/b/deep", "top"));
 }
 
 TEST(ImportScan, SortsPathsByTheirCanonicalForm) {
-    TemporaryFolder folder("scan-order");
+    TestFolder folder("scan-order");
     // Decomposed "é" + "a", precomposed "é" + "b": byte order would put the decomposed
     // one before "f" and the precomposed one after it.
     const std::vector<std::string> names = {"f", "\xC3\xA9" "b", "e\xCC\x81" "a", "b"};
     for (size_t i = 0; i < names.size(); ++i) writeImage(folder / names[i], static_cast<int>(i));
-    const auto result = scanPaths({folder.path});
-    EXPECT_THAT(documentNames(result, folder.path), ElementsAre("b", "f", "e\xCC\x81" "a", "\xC3\xA9" "b"));
+    const auto result = scanPaths({folder.path()});
+    EXPECT_THAT(documentNames(result, folder.path()), ElementsAre("b", "f", "e\xCC\x81" "a", "\xC3\xA9" "b"));
 }
 
 TEST_F(ImportScanMedium, ADICOMDIRThatAccountsForItsFolderSparesTheWalk) {
-    const auto result = scanPaths({medium.path});
+    const auto result = scanPaths({medium.path()});
     EXPECT_EQ(countsOf(result), (Counts{3, 0, 0, 0, 3}));
-    EXPECT_THAT(documentNames(result, medium.path), ElementsAre("IMAGES/IM1", "IMAGES/IM2", "IMAGES/IM3"));
+    EXPECT_THAT(documentNames(result, medium.path()), ElementsAre("IMAGES/IM1", "IMAGES/IM2", "IMAGES/IM3"));
 }
 
 TEST_F(ImportScanMedium, ALowerCaseCopyOfTheMediumResolvesTheSameFiles) {
     fs::rename(medium / "IMAGES", medium / "images");
     for (int i = 1; i <= 3; ++i) fs::rename(medium / "images" / ("IM" + std::to_string(i)), medium / "images" / ("im" + std::to_string(i)));
     fs::rename(medium / "DICOMDIR", medium / "dicomdir");
-    const auto result = scanPaths({medium.path});
+    const auto result = scanPaths({medium.path()});
     EXPECT_EQ(countsOf(result), (Counts{3, 0, 0, 0, 3}));
-    EXPECT_THAT(documentNames(result, medium.path), ElementsAre("images/im1", "images/im2", "images/im3"));
+    EXPECT_THAT(documentNames(result, medium.path()), ElementsAre("images/im1", "images/im2", "images/im3"));
 }
 
 TEST_F(ImportScanMedium, AMissingReferenceMakesTheWholeFolderWalked) {
     fs::remove(medium / "IMAGES" / "IM2");
     writeBytes(medium / "IMAGES" / ".hidden", "x");
-    const auto result = scanPaths({medium.path});
+    const auto result = scanPaths({medium.path()});
     EXPECT_EQ(countsOf(result), (Counts{3, 0, 0, 1, 3}));
-    EXPECT_THAT(documentNames(result, medium.path), ElementsAre("EXTRA", "IMAGES/IM1", "IMAGES/IM3"));
+    EXPECT_THAT(documentNames(result, medium.path()), ElementsAre("EXTRA", "IMAGES/IM1", "IMAGES/IM3"));
 }
 
 TEST_F(ImportScanMedium, AnAmbiguousNameStaysAsWrittenAndIsMissing) {
@@ -235,9 +236,9 @@ TEST_F(ImportScanMedium, AnAmbiguousNameStaysAsWrittenAndIsMissing) {
 }
 
 TEST_F(ImportScanMedium, AFolderDICOMDIRThatFailsOnlyCausesAWalk) {
-    TemporaryFolder outside("scan-medium-outside");
+    TestFolder outside("scan-medium-outside");
     writeImage(outside / "IM9", 9);
-    fs::create_directory_symlink(outside.path, medium / "LINKED");
+    fs::create_directory_symlink(outside.path(), medium / "LINKED");
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -253,53 +254,53 @@ TEST_F(ImportScanMedium, AFolderDICOMDIRThatFailsOnlyCausesAWalk) {
     };
     for (const auto& c : cases) {
         c.prepare();
-        const auto result = scanPaths({medium.path});
+        const auto result = scanPaths({medium.path()});
         EXPECT_EQ(countsOf(result), (Counts{4, 0, 0, 0, 4})) << c.name;
         EXPECT_EQ(scanErrorAt({medium / "DICOMDIR"}), c.directError) << c.name;
     }
     // No references at all: walked too.
     writeDICOMDIR(medium / "DICOMDIR", {});
-    EXPECT_EQ(countsOf(scanPaths({medium.path})), (Counts{4, 0, 0, 0, 4}));
+    EXPECT_EQ(countsOf(scanPaths({medium.path()})), (Counts{4, 0, 0, 0, 4}));
     // A DICOMDIR that is a link is not used, and the walk passes over it.
-    TemporaryFolder elsewhere("scan-medium-dicomdir");
+    TestFolder elsewhere("scan-medium-dicomdir");
     writeDICOMDIR(elsewhere / "DICOMDIR", {"IMAGES\\IM1"});
     fs::remove(medium / "DICOMDIR");
     fs::create_symlink(elsewhere / "DICOMDIR", medium / "DICOMDIR");
-    EXPECT_EQ(countsOf(scanPaths({medium.path})), (Counts{4, 0, 0, 0, 4}));
+    EXPECT_EQ(countsOf(scanPaths({medium.path()})), (Counts{4, 0, 0, 0, 4}));
 }
 
 TEST_F(ImportScanMedium, CountsAFileReachedSeveralWaysOnce) {
-    TemporaryFolder links("scan-medium-links");
-    fs::create_directory_symlink(medium.path, links / "medium");
+    TestFolder links("scan-medium-links");
+    fs::create_directory_symlink(medium.path(), links / "medium");
     const auto result = scanPaths({medium / "IMAGES" / "IM1", medium / "DICOMDIR", medium / "IMAGES",
                                    links / "medium" / "DICOMDIR", links / "medium" / "IMAGES" / "IM2",
                                    medium / "IMAGES" / ".." / "IMAGES" / "IM3"});
     EXPECT_EQ(countsOf(result), (Counts{3, 0, 0, 0, 3}));
     // Recorded by the real path, not the one chosen.
-    EXPECT_THAT(documentNames(result, medium.path), ElementsAre("IMAGES/IM1", "IMAGES/IM2", "IMAGES/IM3"));
+    EXPECT_THAT(documentNames(result, medium.path()), ElementsAre("IMAGES/IM1", "IMAGES/IM2", "IMAGES/IM3"));
 }
 
 TEST(ImportScan, MediaWrittenByDcmtk) {
-    TemporaryFolder medium("scan-dcmtk");
+    TestFolder medium("scan-dcmtk");
     fs::create_directories(medium / "IMAGES" / "SUB");
     writeImage(medium / "IMAGES" / "IM1", 1);
     writeImage(medium / "IMAGES" / "IM2", 2);
     writeImage(medium / "IMAGES" / "SUB" / "IM3", 3);
-    ASSERT_TRUE(makeDICOMDIRWithDcmtk(medium.path, "IMAGES"));
+    ASSERT_TRUE(makeDICOMDIRWithDcmtk(medium.path(), "IMAGES"));
     writeImage(medium / "NOTLISTED", 4);
-    EXPECT_EQ(countsOf(scanPaths({medium.path})), (Counts{3, 0, 0, 0, 3}));
+    EXPECT_EQ(countsOf(scanPaths({medium.path()})), (Counts{3, 0, 0, 0, 3}));
 
     // The same medium copied by a system that lower-cases names.
     fs::rename(medium / "IMAGES" / "SUB" / "IM3", medium / "IMAGES" / "SUB" / "im3");
     fs::rename(medium / "IMAGES" / "SUB", medium / "IMAGES" / "sub");
     fs::rename(medium / "IMAGES", medium / "images");
-    const auto lower = scanPaths({medium.path});
+    const auto lower = scanPaths({medium.path()});
     EXPECT_EQ(countsOf(lower), (Counts{3, 0, 0, 0, 3}));
-    EXPECT_THAT(documentNames(lower, medium.path), ElementsAre("images/IM1", "images/IM2", "images/sub/im3"));
+    EXPECT_THAT(documentNames(lower, medium.path()), ElementsAre("images/IM1", "images/IM2", "images/sub/im3"));
 
     // One file lost: the folder is walked and the unlisted file joins.
     fs::remove(medium / "images" / "IM2");
-    EXPECT_EQ(countsOf(scanPaths({medium.path})), (Counts{3, 0, 0, 1, 3}));
+    EXPECT_EQ(countsOf(scanPaths({medium.path()})), (Counts{3, 0, 0, 1, 3}));
 }
 
 TEST(ImportScan, PydicomMedia) {
@@ -325,10 +326,10 @@ TEST(ImportScan, ReportsProgressEveryTwentyFilesAndAtTheEnd) {
         {0, {}}, {1, {1}}, {20, {1, 20}}, {21, {1, 21}}, {22, {1, 21, 22}}, {41, {1, 21, 41}},
     };
     for (const auto& c : cases) {
-        TemporaryFolder folder("scan-progress");
-        makeEmptyFiles(folder.path, c.files);
+        TestFolder folder("scan-progress");
+        makeEmptyFiles(folder.path(), c.files);
         std::vector<int> done;
-        const auto result = DICOMImport::scan({fileURL(folder.path)}, [&](int d, int total) {
+        const auto result = DICOMImport::scan({fileURL(folder.path())}, [&](int d, int total) {
             EXPECT_EQ(total, c.files);
             done.push_back(d);
         });
@@ -338,16 +339,16 @@ TEST(ImportScan, ReportsProgressEveryTwentyFilesAndAtTheEnd) {
 }
 
 TEST(ImportScan, StopsWhenCancelled) {
-    TemporaryFolder folder("scan-cancel");
-    makeEmptyFiles(folder.path, 45);
+    TestFolder folder("scan-cancel");
+    makeEmptyFiles(folder.path(), 45);
     std::stop_source before;
     before.request_stop();
-    EXPECT_THROW(DICOMImport::scan({fileURL(folder.path)}, {}, before.get_token()), Cancelled);
+    EXPECT_THROW(DICOMImport::scan({fileURL(folder.path())}, {}, before.get_token()), Cancelled);
     EXPECT_THROW(DICOMImport::scan({}, {}, before.get_token()), Cancelled);
 
     std::stop_source during;
     std::vector<int> done;
-    EXPECT_THROW(DICOMImport::scan({fileURL(folder.path)},
+    EXPECT_THROW(DICOMImport::scan({fileURL(folder.path())},
                                    [&](int d, int) {
                                        done.push_back(d);
                                        if (d == 21) during.request_stop();
@@ -358,18 +359,18 @@ TEST(ImportScan, StopsWhenCancelled) {
 }
 
 TEST(ImportScan, AcceptsFiftyThousandFilesAndRefusesOneMore) {
-    TemporaryFolder folder("scan-limit");
-    makeEmptyFiles(folder.path, 50'000);
-    const auto result = scanPaths({folder.path});
+    TestFolder folder("scan-limit");
+    makeEmptyFiles(folder.path(), 50'000);
+    const auto result = scanPaths({folder.path()});
     EXPECT_EQ(countsOf(result), (Counts{50'000, 50'000, 0, 0, 0}));
 
     writeBytes(folder / "one-more", "");
-    EXPECT_EQ(scanErrorAt({folder.path}), "Выбрано больше 50 000 файлов. Откройте папку конкретного исследования");
+    EXPECT_EQ(scanErrorAt({folder.path()}), "Выбрано больше 50 000 файлов. Откройте папку конкретного исследования");
     // The limit holds over everything chosen together, not per location.
     fs::remove(folder / "one-more");
-    TemporaryFolder second("scan-limit-second");
+    TestFolder second("scan-limit-second");
     writeBytes(second / "one-more", "");
-    EXPECT_EQ(scanErrorAt({folder.path, second / "one-more"}),
+    EXPECT_EQ(scanErrorAt({folder.path(), second / "one-more"}),
               "Выбрано больше 50 000 файлов. Откройте папку конкретного исследования");
 }
 

@@ -5,6 +5,7 @@
 
 #include "dicom/dicom_import.h"
 #include "import_media.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(ImportSniff, ByteTable) {
         {"DICX at 128", [] { auto s = withDICM("\xFF\xFF", 132); s[131] = 'X'; return s; }(), false},
         {"empty", "", false},
     };
-    TemporaryFolder folder("sniff");
+    TestFolder folder("sniff");
     for (const auto& c : cases) {
         const auto file = folder / "file";
         writeBytes(file, c.content);
@@ -57,9 +58,9 @@ TEST(ImportSniff, ByteTable) {
 }
 
 TEST(ImportSniff, WhatCannotBeReadIsNotDICOM) {
-    TemporaryFolder folder("sniff-unreadable");
+    TestFolder folder("sniff-unreadable");
     EXPECT_FALSE(DICOMImport::looksLikeDICOM(folder / "missing"));
-    EXPECT_FALSE(DICOMImport::looksLikeDICOM(folder.path));
+    EXPECT_FALSE(DICOMImport::looksLikeDICOM(folder.path()));
     // A FIFO without a writer must answer at once instead of waiting for one.
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     EXPECT_FALSE(DICOMImport::looksLikeDICOM(folder / "pipe"));

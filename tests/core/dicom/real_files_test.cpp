@@ -23,6 +23,7 @@
 #include "dicom/dicom_error.h"
 #include "support/dicom_writer.h"
 #include "support/sha256.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -118,18 +119,19 @@ constexpr const char kMadePrefix[] = "made:";
 class RealFilesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        madeFolder() = makeTestFolder("real-files");
+        made = new TestFolder("real-files");
         const std::string command = "/usr/bin/python3 '" VARNHOLT_TOOLS_DIR
                                     "/test-images/make_test_images.py' '" +
                                     madeFolder().string() + "'";
         madeOk() = std::system(command.c_str()) == 0;
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(madeFolder()); }
-
-    static std::filesystem::path& madeFolder() {
-        static std::filesystem::path folder;
-        return folder;
+    static void TearDownTestSuite() {
+        delete made;
+        made = nullptr;
     }
+
+    static const std::filesystem::path& madeFolder() { return made->path(); }
+    static inline TestFolder* made = nullptr;  // the generated files, for the whole suite
     static bool& madeOk() {
         static bool ok = false;
         return ok;

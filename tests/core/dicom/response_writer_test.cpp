@@ -15,6 +15,7 @@
 #include "dicom/multipart_content_type.h"
 #include "dicom/response_limits.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
 
@@ -92,8 +93,7 @@ struct Outcome {
 
 class ResponseWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override { folder_ = makeTestFolder("response-writer"); }
-    void TearDown() override { fs::remove_all(folder_); }
+    TestFolder folder_{"response-writer"};
 
     fs::path freshOutput() { return folder_ / ("out" + std::to_string(++outputs_)); }
 
@@ -117,8 +117,6 @@ protected:
     }
 
     Outcome runMultipart(const std::string& body) { return run(kMultipart, {body}); }
-
-    fs::path folder_;
     int outputs_ = 0;
 };
 

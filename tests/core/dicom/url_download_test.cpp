@@ -8,6 +8,7 @@
 #include "support/dicom_writer.h"
 #include "support/loopback_http_server.h"
 #include "support/file_bytes.h"
+#include "support/test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,7 @@ struct Report {
 
 class URLDownload : public testing::Test {
 protected:
-    void SetUp() override { folder_ = makeTestFolder("url-download"); }
-    void TearDown() override { fs::remove_all(folder_); }
+    TestFolder folder_{"url-download"};
 
     fs::path destination() const { return folder_ / "study"; }
 
@@ -104,7 +104,6 @@ protected:
     }
 
     LoopbackHTTPServer server_;
-    fs::path folder_;
     std::vector<Report> reports_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_zip.h"
+#include "support/test_folder.h"
 #include "zip_test_archives.h"
 
 namespace {
@@ -198,7 +199,7 @@ const HostileCase hostileCases[] = {
 class ZipHostileTest : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(ZipHostileTest, IsRefusedAndLeavesNothingBehind) {
-    const fs::path folder = makeTestFolder(std::string("zip-hostile-") + GetParam().description);
+    const TestFolder folder(std::string("zip-hostile-") + GetParam().description);
     const fs::path archive = folder / "archive.zip";
     writeBytes(archive, GetParam().bytes());
     std::string message = "no error";
@@ -209,18 +210,16 @@ TEST_P(ZipHostileTest, IsRefusedAndLeavesNothingBehind) {
     }
     EXPECT_EQ(message, GetParam().message);
     EXPECT_EQ(tree(folder), (std::map<std::string, std::string>{{"archive.zip", readBytes(archive)}}));
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ZipHostileTest, ::testing::ValuesIn(hostileCases),
                          [](const auto& info) { return std::string(info.param.description); });
 
 TEST(ZipHostileFolderTest, FileBlockingAFolderFailsWithThePlatformErrorAndCleansUp) {
-    const fs::path folder = makeTestFolder("zip-hostile-blocked-folder");
+    const TestFolder folder("zip-hostile-blocked-folder");
     writeBytes(folder / "archive.zip", build({fileEntry("a", "x"), fileEntry("a/b", "y")}).bytes);
     EXPECT_THROW(DICOMZIP::extract(folder / "archive.zip", folder / "unpacked"), fs::filesystem_error);
     EXPECT_FALSE(fs::exists(folder / "unpacked"));
-    fs::remove_all(folder);
 }
 
 }  // namespace

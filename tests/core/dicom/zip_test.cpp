@@ -12,6 +12,7 @@
 #include "dicom/zip_archive_file.h"
 #include "dicom/zip_name.h"
 #include "support/cancelled.h"
+#include "support/test_folder.h"
 #include "zip_test_archives.h"
 
 namespace {
@@ -29,14 +30,6 @@ std::string messageOf(const fs::path& archive, const fs::path& destination, std:
 
 class ZipTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');  // parameterised tests
-        folder = makeTestFolder("zip-" + name);
-        archive = folder / "archive.zip";
-        destination = folder / "unpacked";
-    }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Unpacks archive and expects exactly the tree of expected.
     void expectUnpacksTo(const fs::path& expected) {
@@ -44,7 +37,9 @@ protected:
         EXPECT_EQ(tree(destination), tree(expected));
     }
 
-    fs::path folder, archive, destination;
+    TestFolder folder{"zip-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+    fs::path archive = folder / "archive.zip";
+    fs::path destination = folder / "unpacked";
 };
 
 struct ToolCase {

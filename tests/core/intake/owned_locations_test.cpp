@@ -3,6 +3,7 @@
 
 #include "intake/owned_locations.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
@@ -11,9 +12,7 @@ namespace {
 
 class OwnedLocationsSplit : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("owned-locations"); }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TestFolder folder{"owned-locations"};
 };
 
 }  // namespace

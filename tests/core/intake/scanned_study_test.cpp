@@ -8,6 +8,7 @@
 #include "intake/intake_texts.h"
 #include "intake/scanned_study.h"
 #include "support/cancelled.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
@@ -27,9 +28,7 @@ std::string errorText(const std::function<void()>& action) {
 
 class ScannedStudyScan : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("scanned-study"); }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TestFolder folder{"scanned-study"};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "intake/study_intake.h"
 #include "support/cancelled.h"
 #include "support/sha256.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
@@ -45,7 +46,6 @@ IntakeReport scanned(int done, int total) {
 class StudyIntake : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = makeTestFolder("study-intake");
         scratch = folder / "scratch";
         fs::create_directory(scratch);
         const auto write = [this](const std::string& name, const TestSeries& series) {
@@ -72,9 +72,8 @@ protected:
         const std::string teachingBytes = fileBytes(teaching);
         teachingDigest = sha256Hex(teachingBytes.data(), teachingBytes.size());
     }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder, scratch, loose, archive, archiveToo, damaged, empty, teaching;
+    TestFolder folder{"study-intake"};
+    fs::path scratch, loose, archive, archiveToo, damaged, empty, teaching;
     std::string teachingDigest;
 };
 

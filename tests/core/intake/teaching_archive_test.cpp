@@ -9,6 +9,7 @@
 #include "intake/file_digest.h"
 #include "intake/teaching_archive.h"
 #include "support/sha256.h"
+#include "support/test_folder.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
@@ -29,9 +30,7 @@ std::string upperCase(std::string text) {
 
 class TeachingArchive : public ::testing::Test {
 protected:
-    void SetUp() override { folder = makeTestFolder("teaching-archive"); }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    TestFolder folder{"teaching-archive"};
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "canvas/dicom_canvas_gestures.h"
 #include "spin_until.h"
 #include "support/dicom_writer.h"
+#include "support/test_folder.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
@@ -69,14 +70,11 @@ std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int sli
 class DICOMCanvasView : public testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = makeTestFolder(std::string("canvas-") + info->name());
         workspace = std::make_unique<DICOMWorkspace>();
     }
     void TearDown() override {
         canvas.reset();
         workspace.reset();
-        std::filesystem::remove_all(folder);
     }
 
     /// Opens the study at its middle slice and shows a 200 x 200 canvas once its bitmap is up.
@@ -110,7 +108,7 @@ protected:
         QApplication::sendEvent(canvas.get(), &event);
     }
 
-    std::filesystem::path folder;
+    TestFolder folder{"canvas-" + currentTestName()};
     std::unique_ptr<DICOMWorkspace> workspace;
     std::unique_ptr<DICOMCanvas> canvas;
 };
