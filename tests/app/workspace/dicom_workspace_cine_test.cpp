@@ -45,8 +45,8 @@ class WorkspaceCineRate : public WorkspaceCine, public testing::WithParamInterfa
 
 TEST_P(WorkspaceCineRate, EverySleepUsesTheCurrentRate) {
     const RateCase& c = GetParam();
-    const TestSeries spec{.files = 4};
-    show({spec});
+    const TestSeries written{.files = 4};
+    show({written});
     workspace->setCineFPS(c.fps);
     savingPower = c.savingPower;
     workspace->toggleCine();
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkspaceCineRate, testing::ValuesIn(kRateCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceCine, TickWhileThePaneLoadsMovesNothing) {
-    const TestSeries spec{.files = 6};
-    show({spec});
+    const TestSeries written{.files = 6};
+    show({written});
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->toggleCine();
     ASSERT_TRUE(clock.tick());  // 3 → 4, whose image is now requested
@@ -113,8 +113,8 @@ TEST_F(WorkspaceCine, IndexOutsideTheRangeJumpsToItsStart) {
 }
 
 TEST_F(WorkspaceCine, ToggleStopsAndALateWakeMovesNothing) {
-    const TestSeries spec{.files = 4};
-    show({spec});
+    const TestSeries written{.files = 4};
+    show({written});
     workspace->toggleCine();
     ASSERT_TRUE(workspace->cine());
     workspace->toggleCine();
@@ -190,8 +190,8 @@ TEST_F(WorkspaceCine, ComparisonWaitsForTheOtherVisiblePane) {
 }
 
 TEST_F(WorkspaceCine, PausePlaybackStopsAndEmptiesTheCaches) {
-    const TestSeries spec{.files = 3};
-    show({spec});
+    const TestSeries written{.files = 3};
+    show({written});
     ASSERT_GT(workspace->cache().bytes(), 0);
     workspace->toggleCine();
     workspace->pausePlayback();

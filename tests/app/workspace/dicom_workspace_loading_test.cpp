@@ -10,8 +10,8 @@ namespace {
 using WorkspaceLoading = WorkspaceTest;
 
 TEST_F(WorkspaceLoading, PagingQuicklyStoresOnlyTheLastFrame) {
-    const TestSeries spec{.files = 12};
-    show({spec});
+    const TestSeries written{.files = 12};
+    show({written});
     const DICOMPaneRef pane = workspace->pane(0);
     ASSERT_EQ(pane->index(), 6);
     QSignalSpy images(pane.get(), &DICOMPane::imageChanged);
@@ -20,17 +20,17 @@ TEST_F(WorkspaceLoading, PagingQuicklyStoresOnlyTheLastFrame) {
     settle();
     EXPECT_EQ(images.count(), 1);
     EXPECT_EQ(pane->index(), 9);
-    EXPECT_EQ(shownSample(*pane), firstSample(spec, 9));
+    EXPECT_EQ(shownSample(*pane), firstSample(written, 9));
 }
 
 TEST_F(WorkspaceLoading, AnswerForAFrameThePaneNoLongerShowsIsDropped) {
-    const TestSeries spec{.files = 3};
-    show({spec});
+    const TestSeries written{.files = 3};
+    show({written});
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->load(pane);  // frame 1 again …
     pane->setIndex(2);      // … while the pane moves on without a request of its own
     settle(200);
-    EXPECT_EQ(shownSample(*pane), firstSample(spec, 1));
+    EXPECT_EQ(shownSample(*pane), firstSample(written, 1));
     EXPECT_TRUE(pane->loading());  // the loading flag belongs to the request that moves the pane
 }
 
@@ -72,14 +72,14 @@ TEST_F(WorkspaceLoading, FirstImageSetsTheWindowAndPagingKeepsTheUsersWindow) {
 }
 
 TEST_F(WorkspaceLoading, FileReplacedOnDiskEmptiesThePaneReportsAndStopsCine) {
-    const TestSeries spec{.files = 3, .window = {{"40", "400"}}};
-    show({spec});
+    const TestSeries written{.files = 3, .window = {{"40", "400"}}};
+    show({written});
     const DICOMPaneRef pane = workspace->pane(0);
     pane->setWindow({77, 33});
 
-    DicomTestDataSet replaced = testSeriesFile(spec, 2);
+    DicomTestDataSet replaced = testSeriesFile(written, 2);
     replaced.set(0x0008, 0x0018, "UI", "1.2.826.0.1.3680043.10.99");
-    writeDicomFile(testSeriesPath(folder, spec, 2), replaced);
+    writeDicomFile(testSeriesPath(folder, written, 2), replaced);
 
     workspace->toggleCine();
     ASSERT_TRUE(workspace->cine());
@@ -93,7 +93,7 @@ TEST_F(WorkspaceLoading, FileReplacedOnDiskEmptiesThePaneReportsAndStopsCine) {
     // The next frame that decodes takes its window from the file again.
     workspace->setActiveFrame(0);
     ASSERT_TRUE(loaded(pane));
-    EXPECT_EQ(shownSample(*pane), firstSample(spec, 0));
+    EXPECT_EQ(shownSample(*pane), firstSample(written, 0));
     EXPECT_EQ(pane->window(), (DICOMWindow{40, 400}));
 }
 

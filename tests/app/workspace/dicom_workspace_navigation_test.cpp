@@ -27,14 +27,14 @@ class WorkspaceActiveFrame : public WorkspaceTest, public testing::WithParamInte
 
 TEST_P(WorkspaceActiveFrame, ClampsToTheAllowedFrames) {
     const FrameCase& c = GetParam();
-    const TestSeries spec{.framesPerFile = 26};
-    show({spec});
+    const TestSeries written{.framesPerFile = 26};
+    show({written});
     workspace->setDemoEdges(c.lesson);
     workspace->setActiveFrame(c.asked);
     const DICOMPaneRef pane = workspace->pane(0);
     EXPECT_EQ(pane->index(), c.shown);
     ASSERT_TRUE(loaded(pane));
-    EXPECT_EQ(shownSample(*pane), firstSample(spec, c.shown));
+    EXPECT_EQ(shownSample(*pane), firstSample(written, c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WorkspaceActiveFrame, testing::ValuesIn(kFrameCases),
@@ -44,8 +44,8 @@ TEST_F(WorkspaceNavigation, SameFrameOrNoFramesStartsNoLoad) {
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->setActiveFrame(3);  // empty pane
     EXPECT_FALSE(pane->loading());
-    const TestSeries spec{.files = 3};
-    show({spec});
+    const TestSeries written{.files = 3};
+    show({written});
     const platform::TaskHandle request = pane->request();
     workspace->setActiveFrame(1);
     EXPECT_FALSE(pane->loading());
@@ -53,8 +53,8 @@ TEST_F(WorkspaceNavigation, SameFrameOrNoFramesStartsNoLoad) {
 }
 
 TEST_F(WorkspaceNavigation, StepActiveMovesFramesIn2DOnly) {
-    const TestSeries spec{.files = 5};
-    show({spec});
+    const TestSeries written{.files = 5};
+    show({written});
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->stepActive(1);
     EXPECT_EQ(pane->index(), 3);
@@ -71,13 +71,13 @@ TEST_F(WorkspaceNavigation, StepActiveMovesFramesIn2DOnly) {
 }
 
 TEST_F(WorkspaceNavigation, StepSeriesClampsToTheListAndReturnsToTheMiddleSlice) {
-    std::vector<TestSeries> specs(3);
+    std::vector<TestSeries> study(3);
     for (int i = 0; i < 3; ++i) {
-        specs[i].files = 5;
-        specs[i].seriesNumber = i + 1;
-        specs[i].seriesUID = "1.2.826.0.1.3680043.10.4." + std::to_string(i + 1);
+        study[i].files = 5;
+        study[i].seriesNumber = i + 1;
+        study[i].seriesUID = "1.2.826.0.1.3680043.10.4." + std::to_string(i + 1);
     }
-    const auto series = show(specs);
+    const auto series = show(study);
     const DICOMPaneRef pane = workspace->pane(0);
     workspace->stepSeries(1);
     EXPECT_EQ(pane->seriesID(), series[1].id);
@@ -92,8 +92,8 @@ TEST_F(WorkspaceNavigation, StepSeriesClampsToTheListAndReturnsToTheMiddleSlice)
 }
 
 TEST_F(WorkspaceNavigation, StepSeriesWithoutAListedSeriesDoesNothing) {
-    const TestSeries spec{.files = 3};
-    const auto series = writeTestStudy(folder, {spec});
+    const TestSeries written{.files = 3};
+    const auto series = writeTestStudy(folder, {written});
     workspace->setSeries(series);
     workspace->stepSeries(1);  // the pane shows nothing yet
     EXPECT_FALSE(workspace->pane(0)->seriesID());

@@ -154,8 +154,8 @@ TEST_F(WorkspaceSelection, StudiesAreDistinctAndSorted) {
 }
 
 TEST_F(WorkspaceSelection, ActiveSeriesIsNoneForAnEmptyPane) {
-    const TestSeries spec;
-    const auto series = writeTestStudy(folder, {spec});
+    const TestSeries written;
+    const auto series = writeTestStudy(folder, {written});
     workspace->setSeries(series);
     EXPECT_FALSE(workspace->activeSeries());
     workspace->selectForPanel(series[0].id, std::nullopt, std::nullopt);
@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkspaceFilter, testing::ValuesIn(kFilterCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkspaceSelection, CyrillicTitleMatchesWhateverTheCase) {
-    const TestSeries spec{.description = "Сагиттальная Т2"};
-    const auto series = show({spec});
+    const TestSeries written{.description = "Сагиттальная Т2"};
+    const auto series = show({written});
     workspace->setQuery(QStringLiteral("САГИТТ"));
     EXPECT_EQ(ids(workspace->filteredSeries()), ids(series));
 }

@@ -38,52 +38,52 @@ struct TestSeries {
 inline constexpr int kTestSide = 4;
 
 /// The sample value at pixel 0 of frame `frame` (display order) of a series.
-inline float firstSample(const TestSeries& spec, int frame) {
-    return static_cast<float>(spec.firstValue + 20 * frame);
+inline float firstSample(const TestSeries& series, int frame) {
+    return static_cast<float>(series.firstValue + 20 * frame);
 }
 
 /// The data set of file `file` of the series; file n lies 2n mm along z.
-inline DicomTestDataSet testSeriesFile(const TestSeries& spec, int file) {
+inline DicomTestDataSet testSeriesFile(const TestSeries& series, int file) {
     std::vector<std::uint16_t> pixels;
-    for (int frame = 0; frame < spec.framesPerFile; ++frame)
+    for (int frame = 0; frame < series.framesPerFile; ++frame)
         for (int pixel = 0; pixel < kTestSide * kTestSide; ++pixel)
-            pixels.push_back(static_cast<std::uint16_t>(spec.firstValue +
-                                                        20 * (file * spec.framesPerFile + frame) + pixel));
-    DicomTestDataSet data = greyImage16(kTestSide, kTestSide, pixels, spec.framesPerFile);
+            pixels.push_back(static_cast<std::uint16_t>(series.firstValue +
+                                                        20 * (file * series.framesPerFile + frame) + pixel));
+    DicomTestDataSet data = greyImage16(kTestSide, kTestSide, pixels, series.framesPerFile);
     data.set(0x0008, 0x0005, "CS", "ISO_IR 192");
-    data.set(0x0008, 0x0018, "UI", spec.seriesUID + "." + std::to_string(file + 1));
-    data.set(0x0008, 0x0020, "DA", spec.studyDate);
-    data.set(0x0008, 0x0060, "CS", spec.modality);
-    data.set(0x0008, 0x103e, "LO", spec.description);
-    data.set(0x0010, 0x0010, "PN", spec.patientName);
-    data.set(0x0020, 0x000d, "UI", spec.studyUID);
-    data.set(0x0020, 0x000e, "UI", spec.seriesUID);
-    data.set(0x0020, 0x0011, "IS", std::to_string(spec.seriesNumber));
+    data.set(0x0008, 0x0018, "UI", series.seriesUID + "." + std::to_string(file + 1));
+    data.set(0x0008, 0x0020, "DA", series.studyDate);
+    data.set(0x0008, 0x0060, "CS", series.modality);
+    data.set(0x0008, 0x103e, "LO", series.description);
+    data.set(0x0010, 0x0010, "PN", series.patientName);
+    data.set(0x0020, 0x000d, "UI", series.studyUID);
+    data.set(0x0020, 0x000e, "UI", series.seriesUID);
+    data.set(0x0020, 0x0011, "IS", std::to_string(series.seriesNumber));
     data.set(0x0020, 0x0013, "IS", std::to_string(file + 1));
     data.set(0x0020, 0x0032, "DS", "0\\0\\" + std::to_string(file * 2));
     data.set(0x0020, 0x0037, "DS", "1\\0\\0\\0\\1\\0");
     data.set(0x0028, 0x0030, "DS", "1\\1");
-    if (spec.window) {
-        data.set(0x0028, 0x1050, "DS", spec.window->first);
-        data.set(0x0028, 0x1051, "DS", spec.window->second);
+    if (series.window) {
+        data.set(0x0028, 0x1050, "DS", series.window->first);
+        data.set(0x0028, 0x1051, "DS", series.window->second);
     }
     return data;
 }
 
 /// The path of file `file` of a series written by writeTestSeries into `folder`.
-inline std::filesystem::path testSeriesPath(const std::filesystem::path& folder, const TestSeries& spec,
+inline std::filesystem::path testSeriesPath(const std::filesystem::path& folder, const TestSeries& series,
                                             int file) {
-    const std::string& stem = spec.prefix.empty() ? spec.seriesUID : spec.prefix;
+    const std::string& stem = series.prefix.empty() ? series.seriesUID : series.prefix;
     return folder / (stem + "-" + std::to_string(file + 1) + ".dcm");
 }
 
 /// Writes the series' files into `folder` (which must exist) and returns their paths.
 inline std::vector<std::filesystem::path> writeTestSeries(const std::filesystem::path& folder,
-                                                          const TestSeries& spec) {
+                                                          const TestSeries& series) {
     std::vector<std::filesystem::path> paths;
-    for (int file = 0; file < spec.files; ++file) {
-        paths.push_back(testSeriesPath(folder, spec, file));
-        writeDicomFile(paths.back(), testSeriesFile(spec, file));
+    for (int file = 0; file < series.files; ++file) {
+        paths.push_back(testSeriesPath(folder, series, file));
+        writeDicomFile(paths.back(), testSeriesFile(series, file));
     }
     return paths;
 }
@@ -91,10 +91,10 @@ inline std::vector<std::filesystem::path> writeTestSeries(const std::filesystem:
 /// Several series at once, written into `folder`, read back and grouped as the import
 /// groups them.
 inline std::vector<DICOMSeries> writeTestStudy(const std::filesystem::path& folder,
-                                               const std::vector<TestSeries>& specs) {
+                                               const std::vector<TestSeries>& study) {
     std::vector<DICOMDocumentRef> documents;
-    for (const TestSeries& spec : specs)
-        for (const auto& path : writeTestSeries(folder, spec))
+    for (const TestSeries& series : study)
+        for (const auto& path : writeTestSeries(folder, series))
             documents.push_back(std::make_shared<const DICOMDocument>(DICOMDocument::read(path)));
     return DICOMSeries::group(documents);
 }

@@ -26,8 +26,8 @@ protected:
     }
 
     /// Loads the series as the import would and shows the first one.
-    std::vector<DICOMSeries> show(const std::vector<TestSeries>& specs) {
-        std::vector<DICOMSeries> series = writeTestStudy(folder, specs);
+    std::vector<DICOMSeries> show(const std::vector<TestSeries>& study) {
+        std::vector<DICOMSeries> series = writeTestStudy(folder, study);
         workspace->setSeries(series);
         workspace->selectForPanel(series.front().id, std::nullopt, std::nullopt);
         EXPECT_TRUE(loaded(workspace->pane(0)));
