@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/failure_text.h"
 #include "simulator/data_coding.h"
 
 namespace varnholt {
@@ -14,7 +15,7 @@ std::string_view view(const QByteArray& bytes) { return {bytes.constData(), stat
 
 ResourceError damaged(const QString& name, const DataDecodingError& error) {
     return ResourceError(QStringLiteral("Файл ресурса «%1» повреждён: %2")
-                             .arg(fileName(name), QString::fromUtf8(error.what()))
+                             .arg(fileName(name), platform::errorText(error))
                              .toStdString());
 }
 
@@ -60,7 +61,7 @@ LabContent loadLabContent(const ResourceBundle& bundle) {
         }
         content.modules = decodeResource(bundle, QStringLiteral("course"), decodeCourseModules);
     } catch (const ResourceError& error) {
-        content.error = QString::fromUtf8(error.what());
+        content.error = platform::errorText(error);
     }
     return content;
 }

@@ -2,6 +2,7 @@
 // that merges a journal's bookmarks back.
 #include "shell/lab_model.h"
 
+#include "platform/failure_text.h"
 #include "shell/journal_file.h"
 #include "simulator/data_coding.h"
 #include "simulator/training_journal.h"
@@ -36,9 +37,9 @@ bool LabModel::exportJournal(const QString& path) {
         writeJournalFile(path, QByteArray::fromStdString(document));
         return true;
     } catch (const DataEncodingError& error) {
-        setStatus(QStringLiteral("Экспорт: ") + QString::fromUtf8(error.what()));
+        setStatus(QStringLiteral("Экспорт: ") + platform::errorText(error));
     } catch (const JournalFileError& error) {
-        setStatus(QStringLiteral("Экспорт: ") + QString::fromUtf8(error.what()));
+        setStatus(QStringLiteral("Экспорт: ") + platform::errorText(error));
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "dicom/dicom_url_download.h"
+#include "platform/failure_text.h"
 #include "platform/tasks/background.h"
 #include "spider_lesson_constants.h"
 #include "support/cancelled.h"
@@ -78,16 +79,13 @@ void finish(DICOMWorkspace& workspace, const Run& run) {
 // Every failure before the commit ends here: a cancellation is only a status line, any
 // other error is shown with its own sentence.
 void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Cancelled&) {
+    const std::optional<QString> message =
+        platform::failureText(error, QStringLiteral("Неизвестная ошибка импорта."));
+    if (message) {
+        workspace.setError(*message);
+        workspace.setStatus(QStringLiteral("Импорт не завершён"));
+    } else {
         workspace.setStatus(QStringLiteral("Импорт отменён"));
-    } catch (const std::exception& failure) {
-        workspace.setError(QString::fromUtf8(failure.what()));
-        workspace.setStatus(QStringLiteral("Импорт не завершён"));
-    } catch (...) {
-        workspace.setError(QStringLiteral("Неизвестная ошибка импорта."));
-        workspace.setStatus(QStringLiteral("Импорт не завершён"));
     }
     finish(workspace, run);
 }

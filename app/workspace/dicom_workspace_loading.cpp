@@ -5,28 +5,11 @@
 #include <cmath>
 #include <exception>
 
-#include "support/cancelled.h"
+#include "platform/failure_text.h"
 #include "workspace/dicom_pixel_cache.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
-
-namespace {
-
-/// The message of a failed request, or nothing for a cancellation.
-std::optional<QString> failureMessage(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Cancelled&) {
-        return std::nullopt;
-    } catch (const std::exception& failure) {
-        return QString::fromUtf8(failure.what());
-    } catch (...) {
-        return QStringLiteral("Не удалось прочитать кадр DICOM");
-    }
-}
-
-}  // namespace
 
 void DICOMWorkspace::load(const DICOMPaneRef& pane) {
     if (!pane) return;
@@ -53,7 +36,8 @@ void DICOMWorkspace::load(const DICOMPaneRef& pane) {
         },
         [this, target, request](std::exception_ptr error) {
             if (!target || request.cancelled()) return;
-            const std::optional<QString> message = failureMessage(error);
+            const std::optional<QString> message =
+                platform::failureText(error, QStringLiteral("Не удалось прочитать кадр DICOM"));
             if (!message) return;
             target->setImage(std::nullopt);
             target->setLoading(false);
