@@ -149,7 +149,7 @@ void measureAssembly(Fixture& f) {
 }
 
 void prepareReslices(Fixture& f, const std::filesystem::path& scratch) {
-    for (const DICOMPlane plane : allDICOMPlanes)
+    for (const DICOMPlane plane : kAllDICOMPlanes)
         for (const Threads threads : {Threads::one, Threads::pool})
             f.reslices.push_back({plane, threads,
                                   fmt::format("reslice {} {}", planeName(plane), threadsName(threads)),

@@ -209,7 +209,7 @@ void DICOMCanvas::paintEvent(QPaintEvent*) {
     scene.readout = mode != DICOMViewMode::volume;
 
     if (workspace_->showReferences() && inputs_.reslice) {
-        const DICOMPlane plane = allDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex_, 0, 2))];
+        const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex_, 0, 2))];
         const auto own = workspace_->individualCursors().find(plane);
         scene.planeCursor = !workspace_->synchronize() && own != workspace_->individualCursors().end()
                                 ? own->second

@@ -29,13 +29,13 @@ DICOMCanvasInputs canvasInputs(const DICOMWorkspace& workspace, int panelIndex) 
     inputs.secondary = mode == DICOMViewMode::compare && panelIndex > 0;
     const DICOMPaneRef pane = workspace.pane(panelIndex);
     if (mode == DICOMViewMode::mpr) {
-        const DICOMPlane plane = allDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex, 0, 2))];
+        const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex, 0, 2))];
         const auto found = workspace.reslices().find(plane);
         if (found != workspace.reslices().end()) inputs.reslice = found->second;
     }
     if (inputs.reslice) {
         inputs.image = inputs.reslice->image;
-        inputs.frameKey = resliceKey(workspace, allDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex, 0, 2))],
+        inputs.frameKey = resliceKey(workspace, kAllDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex, 0, 2))],
                                      *inputs.reslice);
     } else if (mode == DICOMViewMode::volume) {
         inputs.image = workspace.volumeImage();

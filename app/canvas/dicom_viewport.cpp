@@ -74,8 +74,8 @@ int canvasPaneIndex(std::optional<int> panelIndex, const std::optional<DICOMResl
                     const std::map<DICOMPlane, DICOMReslice>& reslices, bool secondary) {
     if (panelIndex) return *panelIndex;
     if (reslice) {
-        for (size_t i = 0; i < allDICOMPlanes.size(); ++i) {
-            const auto found = reslices.find(allDICOMPlanes[i]);
+        for (size_t i = 0; i < kAllDICOMPlanes.size(); ++i) {
+            const auto found = reslices.find(kAllDICOMPlanes[i]);
             if (found != reslices.end() && found->second.u == reslice->u && found->second.v == reslice->v)
                 return static_cast<int>(i);
         }

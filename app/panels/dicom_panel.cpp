@@ -28,21 +28,21 @@ namespace varnholt {
 
 namespace {
 
-constexpr int symbolSize = 14;
+constexpr int kSymbolSize = 14;
 
 QToolButton* headerButton(QWidget* parent, const QSize& frame, const QString& tooltip) {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(frame);
-    button->setIconSize({symbolSize, symbolSize});
+    button->setIconSize({kSymbolSize, kSymbolSize});
     button->setToolTip(tooltip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
 QIcon tintedSymbol(const QString& name, const QColor& colour, qreal devicePixelRatio) {
-    return QIcon(symbolPixmap(name, {symbolSize, symbolSize}, colour, devicePixelRatio));
+    return QIcon(symbolPixmap(name, {kSymbolSize, kSymbolSize}, colour, devicePixelRatio));
 }
 
 QColor withAlpha(QColor colour, double alpha) {
@@ -90,7 +90,7 @@ QString DICOMPanel::heading() const { return heading_; }
 void DICOMPanel::buildHeader() {
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("dicomPanelHeader"));
-    header_->setFixedHeight(headerHeight);
+    header_->setFixedHeight(kHeaderHeight);
     header_->setFont(themeFontOfSize(11, QFont::DemiBold));
     auto* row = new QHBoxLayout(header_);
     row->setContentsMargins(0, 0, 4, 0);
@@ -251,7 +251,7 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
         workspace_->maximized() ? QStringLiteral("square.on.square") : QStringLiteral("square"), foreground, ratio));
     close_->setIcon(tintedSymbol(QStringLiteral("xmark"), foreground, ratio));
     close_->setEnabled(!workspace_->busy());
-    dragHandle_->setPixmap(symbolPixmap(QStringLiteral("square.grid.3x2"), {symbolSize, symbolSize}, foreground, ratio));
+    dragHandle_->setPixmap(symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
 }
 
 void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {

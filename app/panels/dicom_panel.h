@@ -39,7 +39,7 @@ public:
     enum class ImageState { image, volumeError, loading, blank, empty };
     Q_ENUM(ImageState)
 
-    static constexpr int headerHeight = 25;
+    static constexpr int kHeaderHeight = 25;
 
     DICOMPanel(DICOMWorkspace* workspace, int index, QWidget* parent = nullptr);
     ~DICOMPanel() override;

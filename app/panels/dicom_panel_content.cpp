@@ -28,7 +28,7 @@ QString decimal(double value) { return QString::fromUtf8(shortestDecimal(value))
 }  // namespace
 
 DICOMPlane panelPlane(int index) {
-    return allDICOMPlanes[static_cast<std::size_t>(std::clamp(index, 0, 2))];
+    return kAllDICOMPlanes[static_cast<std::size_t>(std::clamp(index, 0, 2))];
 }
 
 std::optional<DICOMReslice> panelSlice(const DICOMWorkspace& workspace, int index) {

@@ -58,7 +58,7 @@ QLayoutItem* DICOMPanelLayout::takeAt(int index) {
 
 int DICOMPanelLayout::count() const { return static_cast<int>(items_.size()); }
 
-QSize DICOMPanelLayout::sizeHint() const { return preferredSize; }
+QSize DICOMPanelLayout::sizeHint() const { return kPreferredSize; }
 
 QSize DICOMPanelLayout::minimumSize() const { return {0, 0}; }
 

@@ -23,7 +23,7 @@ class DICOMPanelLayout final : public QLayout {
 
 public:
     /// The size the container reports when nothing else is known.
-    static constexpr QSize preferredSize{900, 600};
+    static constexpr QSize kPreferredSize{900, 600};
 
     explicit DICOMPanelLayout(QWidget* parent = nullptr);
     ~DICOMPanelLayout() override;

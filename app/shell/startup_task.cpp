@@ -29,7 +29,7 @@ void showViewer(LabModel& model) {
 
 std::optional<DICOMViewMode> launchViewMode(const QString& value) {
     const QString wanted = value.toLower();
-    for (DICOMViewMode mode : allDICOMViewModes)
+    for (DICOMViewMode mode : kAllDICOMViewModes)
         if (rawValue(mode).toLower() == wanted) return mode;
     return std::nullopt;
 }

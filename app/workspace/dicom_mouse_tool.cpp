@@ -35,7 +35,7 @@ QString rawValue(DICOMMouseTool tool) {
 }
 
 std::optional<DICOMMouseTool> dicomMouseTool(QStringView title) {
-    for (const DICOMMouseTool tool : allDICOMMouseTools)
+    for (const DICOMMouseTool tool : kAllDICOMMouseTools)
         if (rawValue(tool) == title) return tool;
     return std::nullopt;
 }

@@ -14,7 +14,7 @@ enum class DICOMMouseTool {
 };
 
 /// The 13 tools in declaration order.
-inline constexpr std::array<DICOMMouseTool, 13> allDICOMMouseTools{
+inline constexpr std::array<DICOMMouseTool, 13> kAllDICOMMouseTools{
     DICOMMouseTool::cobb,      DICOMMouseTool::arrow,  DICOMMouseTool::pen,       DICOMMouseTool::finding,
     DICOMMouseTool::browse,    DICOMMouseTool::window, DICOMMouseTool::pan,       DICOMMouseTool::zoom,
     DICOMMouseTool::crosshair, DICOMMouseTool::length, DICOMMouseTool::angle,     DICOMMouseTool::rectangle,

@@ -39,7 +39,7 @@ class DICOMPane final : public QObject {
 
 public:
     /// The window of a pane that has shown no image yet.
-    static constexpr DICOMWindow initialWindow{100, 200, false, false};
+    static constexpr DICOMWindow kInitialWindow{100, 200, false, false};
 
     /// An empty pane with a new identity.
     DICOMPane();
@@ -122,7 +122,7 @@ private:
     std::vector<DICOMFrame> frames_;
     int index_ = 0;
     std::optional<DICOMImage> image_;
-    DICOMWindow window_ = initialWindow;
+    DICOMWindow window_ = kInitialWindow;
     bool loading_ = false;
     bool linked_ = true;
     bool parked_ = false;

@@ -17,7 +17,7 @@ namespace varnholt {
 
 class DICOMPixelCache {
 public:
-    explicit DICOMPixelCache(std::int64_t limit = DICOMPixelCacheCore::defaultLimit);
+    explicit DICOMPixelCache(std::int64_t limit = DICOMPixelCacheCore::kDefaultLimit);
     DICOMPixelCache(const DICOMPixelCache&) = delete;
     DICOMPixelCache& operator=(const DICOMPixelCache&) = delete;
 

@@ -17,9 +17,9 @@ namespace varnholt {
 
 class DICOMPixelCacheCore {
 public:
-    static constexpr std::int64_t defaultLimit = 75'497'472;  // 72 MiB
+    static constexpr std::int64_t kDefaultLimit = 75'497'472;  // 72 MiB
 
-    explicit DICOMPixelCacheCore(std::int64_t limit = defaultLimit);
+    explicit DICOMPixelCacheCore(std::int64_t limit = kDefaultLimit);
 
     /// The decoded frame `frame` of the file `document` describes. Throws Cancelled when
     /// `stop` is requested at one of its checkpoints, DICOMError when the file cannot be

@@ -20,7 +20,7 @@ namespace varnholt {
 
 class DICOMRasterCache {
 public:
-    explicit DICOMRasterCache(std::int64_t limit = DICOMRasterCacheCore::defaultLimit);
+    explicit DICOMRasterCache(std::int64_t limit = DICOMRasterCacheCore::kDefaultLimit);
     DICOMRasterCache(const DICOMRasterCache&) = delete;
     DICOMRasterCache& operator=(const DICOMRasterCache&) = delete;
 

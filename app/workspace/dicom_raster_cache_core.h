@@ -18,7 +18,7 @@ namespace varnholt {
 
 class DICOMRasterCacheCore {
 public:
-    static constexpr std::int64_t defaultLimit = 33'554'432;  // 32 MiB
+    static constexpr std::int64_t kDefaultLimit = 33'554'432;  // 32 MiB
 
     explicit DICOMRasterCacheCore(std::int64_t limit);
 

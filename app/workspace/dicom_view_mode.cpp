@@ -13,7 +13,7 @@ QString rawValue(DICOMViewMode mode) {
 }
 
 std::optional<DICOMViewMode> dicomViewMode(QStringView text) {
-    for (const DICOMViewMode mode : allDICOMViewModes)
+    for (const DICOMViewMode mode : kAllDICOMViewModes)
         if (rawValue(mode) == text) return mode;
     return std::nullopt;
 }

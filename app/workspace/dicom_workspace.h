@@ -69,8 +69,8 @@ struct DICOMFrameRange {
 
 /// The teaching lesson's series: 26 frames, of which the first two and the last two are
 /// not full slices.
-inline constexpr int lessonFrameCount = 26;
-inline constexpr DICOMFrameRange lessonFullFrames{2, 24};
+inline constexpr int kLessonFrameCount = 26;
+inline constexpr DICOMFrameRange kLessonFullFrames{2, 24};
 
 class DICOMWorkspace final : public QObject {
     Q_OBJECT
@@ -148,8 +148,8 @@ public:
     static inline const QString welcomeStatus =
         QStringLiteral("Откройте DICOM-файлы, DICOMDIR или папку исследования.");
     /// Budgets of the two caches.
-    static constexpr std::int64_t pixelCacheLimit = 75'497'472;   // 72 MiB
-    static constexpr std::int64_t rasterCacheLimit = 33'554'432;  // 32 MiB
+    static constexpr std::int64_t kPixelCacheLimit = 75'497'472;   // 72 MiB
+    static constexpr std::int64_t kRasterCacheLimit = 33'554'432;  // 32 MiB
 
     /// Focus marker shown on the canvas after leaving the 3D field for MPR.
     struct MRIReviewFocus {

@@ -63,7 +63,7 @@ std::optional<DICOMImage> DICOMWorkspace::activeImage() const {
     case DICOMViewMode::volume:
         return volumeImage_;
     case DICOMViewMode::mpr: {
-        const DICOMPlane plane = allDICOMPlanes[static_cast<size_t>(std::clamp(activePanel_, 0, 2))];
+        const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(activePanel_, 0, 2))];
         const auto found = reslices_.find(plane);
         if (found == reslices_.end()) return std::nullopt;
         return found->second.image;

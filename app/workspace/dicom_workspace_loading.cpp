@@ -50,7 +50,7 @@ DICOMVector DICOMWorkspace::withinCoverage(DICOMVector point) const {
     if (!volume_ || !lessonEdgesHidden()) return point;
     const double slice = (point - volume_->origin).dot(volume_->inverseZ);
     if (!std::isfinite(slice)) return point;
-    const double allowed = std::clamp<double>(slice, lessonFullFrames.lower, lessonFullFrames.upper - 1);
+    const double allowed = std::clamp<double>(slice, kLessonFullFrames.lower, kLessonFullFrames.upper - 1);
     return point + volume_->zStep * (allowed - slice);
 }
 

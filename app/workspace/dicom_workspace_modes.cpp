@@ -6,7 +6,7 @@ namespace varnholt {
 
 DICOMFrameRange DICOMWorkspace::frameRange(const DICOMPane& pane) const {
     const int count = static_cast<int>(pane.frames().size());
-    if (lessonEdgesHidden() && count == lessonFrameCount) return lessonFullFrames;
+    if (lessonEdgesHidden() && count == kLessonFrameCount) return kLessonFullFrames;
     return {0, count};
 }
 

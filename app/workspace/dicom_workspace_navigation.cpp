@@ -46,13 +46,13 @@ void DICOMWorkspace::stepActive(int step) {
     // The active plane moves along its slice path from its cursor, step slice steps of
     // the volume at a time, and the crosshair (or, unsynchronised, the plane's own
     // cursor) follows inside the volume and the slices that may be shown.
-    const DICOMPlane plane = allDICOMPlanes[std::clamp(activePanel_, 0, 2)];
+    const DICOMPlane plane = kAllDICOMPlanes[std::clamp(activePanel_, 0, 2)];
     const auto own = individualCursors_.find(plane);
     const bool separate = !synchronize_ && own != individualCursors_.end();
     const DICOMVector cursor = separate ? own->second : crosshair_;
     // While the lesson's edges are hidden the plane moves through its full slices only.
     const std::optional<DICOMSliceRange> fullSlices =
-        lessonEdgesHidden() ? std::optional(DICOMSliceRange{lessonFullFrames.lower, lessonFullFrames.upper - 1})
+        lessonEdgesHidden() ? std::optional(DICOMSliceRange{kLessonFullFrames.lower, kLessonFullFrames.upper - 1})
                             : std::nullopt;
     const std::optional<DICOMSlicePath> path =
         slicePath(*volume_, plane, cursor, obliqueYaw_, obliquePitch_, fullSlices);

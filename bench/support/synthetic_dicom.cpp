@@ -42,9 +42,9 @@ void appendElement(std::string& out, uint32_t key, const Element& element) {
     put16(out, uint16_t(key >> 16));
     put16(out, uint16_t(key & 0xffff));
     out += element.vr;
-    static constexpr std::string_view longVRs[] = {"OB", "OW", "OF", "SQ", "UT", "UN"};
+    static constexpr std::string_view kLongVRs[] = {"OB", "OW", "OF", "SQ", "UT", "UN"};
     bool longForm = false;
-    for (auto vr : longVRs) longForm = longForm || element.vr == vr;
+    for (auto vr : kLongVRs) longForm = longForm || element.vr == vr;
     if (longForm) {
         put16(out, 0);
         put32(out, uint32_t(value.size()));

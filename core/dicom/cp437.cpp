@@ -3,7 +3,7 @@
 namespace {
 
 // Code points of the bytes 0x80 to 0xFF, sixteen per row.
-constexpr char32_t upperHalf[128] = {
+constexpr char32_t kUpperHalf[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
@@ -25,5 +25,5 @@ constexpr char32_t upperHalf[128] = {
 }  // namespace
 
 char32_t cp437CodePoint(unsigned char byte) {
-    return byte < 0x80 ? char32_t(byte) : upperHalf[byte - 0x80];
+    return byte < 0x80 ? char32_t(byte) : kUpperHalf[byte - 0x80];
 }

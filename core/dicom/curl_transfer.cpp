@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr long receiveBufferBytes = 512 * 1024;
+constexpr long kReceiveBufferBytes = 512 * 1024;
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -47,8 +47,8 @@ struct CurlTransfer::Callbacks {
         if (line.starts_with(' ') || line.starts_with('\t')) return;  // folded continuation
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) return;
-        const std::string_view name = trimmedHeaderText(line.substr(0, colon), headerLineBlanks);
-        const std::string_view value = trimmedHeaderText(line.substr(colon + 1), headerLineBlanks);
+        const std::string_view name = trimmedHeaderText(line.substr(0, colon), kHeaderLineBlanks);
+        const std::string_view value = trimmedHeaderText(line.substr(colon + 1), kHeaderLineBlanks);
         if (sameHeaderText(name, "Content-Type")) {
             addValue(contentType, value);
         } else if (sameHeaderText(name, "Content-Encoding")) {
@@ -75,7 +75,7 @@ struct CurlTransfer::Callbacks {
     static size_t onHeader(char* data, size_t size, size_t count, void* context) {
         auto& self = *static_cast<Callbacks*>(context);
         const std::string_view line(data, size * count);
-        if (trimmedHeaderText(line, headerLineBlanks).empty() && !self.headDecided) {
+        if (trimmedHeaderText(line, kHeaderLineBlanks).empty() && !self.headDecided) {
             return self.headEnded() ? size * count : 0;
         }
         self.headerLine(line);
@@ -118,7 +118,7 @@ CurlTransfer::CurlTransfer() {
     initialiseCurlOnce();
     multi_ = curl_multi_init();
     easy_ = curl_easy_init();
-    headers_ = curl_slist_append(nullptr, std::string(acceptHeader).c_str());
+    headers_ = curl_slist_append(nullptr, std::string(kAcceptHeader).c_str());
     if (multi_ == nullptr || easy_ == nullptr || headers_ == nullptr) {
         release();
         throw std::bad_alloc();
@@ -139,7 +139,7 @@ CurlTransfer::CurlTransfer() {
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     // Large bodies arrive in fewer, larger reads and file writes than with the 16 KiB default.
-    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, receiveBufferBytes);
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Callbacks::onHeader);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Callbacks::onBody);
     curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Callbacks::onProgress);

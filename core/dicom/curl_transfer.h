@@ -37,7 +37,7 @@ struct TransferHooks {
 
 class CurlTransfer final {
 public:
-    static constexpr std::string_view acceptHeader =
+    static constexpr std::string_view kAcceptHeader =
         "Accept: multipart/related; type=\"application/dicom\", application/dicom, "
         "application/zip, application/octet-stream";
 

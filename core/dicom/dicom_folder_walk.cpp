@@ -55,6 +55,6 @@ void walkDirectory(int descriptor, const fs::path& path, DICOMImportCandidates& 
 
 void walkFolder(const fs::path& folder, DICOMImportCandidates& candidates, const std::stop_token& stop) {
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) throw DICOMError(DICOMImport::unreadableLocationMessage);
+    if (descriptor < 0) throw DICOMError(DICOMImport::kUnreadableLocationMessage);
     walkDirectory(descriptor, resolvedPath(folder), candidates, stop);
 }

@@ -56,7 +56,7 @@ std::optional<fs::path> folderDICOMDIR(const fs::path& folder) {
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         if (isDICOMDIRName(entry->path().filename().string())) return entry->path();
     }
-    if (error) throw DICOMError(DICOMImport::unreadableLocationMessage);
+    if (error) throw DICOMError(DICOMImport::kUnreadableLocationMessage);
     return std::nullopt;
 }
 
@@ -81,7 +81,7 @@ void collect(const std::string& url, Collection& collection, const std::stop_tok
     if (!location) throw DICOMError("Для импорта нужен локальный файл или папка");
     std::error_code error;
     const auto found = fileKeys(*location, error);
-    if (!found) throw DICOMError(DICOMImport::unreadableLocationMessage);
+    if (!found) throw DICOMError(DICOMImport::kUnreadableLocationMessage);
     const DICOMFileKeys& keys = *found;
     if (keys.isSymbolicLink) throw DICOMError("Выберите исходную папку или файл, а не ссылку");
     if (keys.isDirectory) {

@@ -23,11 +23,11 @@ struct DICOMImportResult {
 
 namespace DICOMImport {
 
-inline constexpr int maximumFiles = 50'000;
+inline constexpr int kMaximumFiles = 50'000;
 
 /// The failure of a chosen location that cannot be looked at or listed (gone, no
 /// permission), in place of the system's own text.
-inline constexpr const char* unreadableLocationMessage = "Не удалось прочитать выбранную папку";
+inline constexpr const char* kUnreadableLocationMessage = "Не удалось прочитать выбранную папку";
 
 /// Called with (done, total) every 20 files and for the last one; from the scanning thread.
 using Progress = std::function<void(int done, int total)>;

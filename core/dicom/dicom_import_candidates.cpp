@@ -8,7 +8,7 @@
 
 void DICOMImportCandidates::insert(const std::filesystem::path& resolved) {
     paths.insert(resolved.string());
-    if (paths.size() > static_cast<size_t>(DICOMImport::maximumFiles))
+    if (paths.size() > static_cast<size_t>(DICOMImport::kMaximumFiles))
         throw DICOMError("Выбрано больше 50 000 файлов. Откройте папку конкретного исследования");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The distinct files one scan will read, held by resolved path, at most
-// DICOMImport::maximumFiles of them.
+// DICOMImport::kMaximumFiles of them.
 #include <filesystem>
 #include <string>
 #include <unordered_set>

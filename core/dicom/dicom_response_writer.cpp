@@ -20,11 +20,11 @@ namespace {
 // preamble → (headers → body)… → closing → complete.
 enum class Phase { file, preamble, headers, body, closing, complete };
 
-constexpr std::string_view crlf = "\r\n";
-constexpr std::string_view headerEnd = "\r\n\r\n";
+constexpr std::string_view kCrlf = "\r\n";
+constexpr std::string_view kHeaderEnd = "\r\n\r\n";
 
-[[noreturn]] void refuseMultipart() { throw DICOMError(ResponseWriterMessage::brokenMultipart); }
-[[noreturn]] void refuseBody() { throw DICOMError(ResponseWriterMessage::notAStudy); }
+[[noreturn]] void refuseMultipart() { throw DICOMError(ResponseWriterMessage::kBrokenMultipart); }
+[[noreturn]] void refuseBody() { throw DICOMError(ResponseWriterMessage::kNotAStudy); }
 
 std::span<const uint8_t> bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -108,7 +108,7 @@ void DICOMResponseWriter::State::close() {
 
 void DICOMResponseWriter::State::openPart(std::string_view block) {
     expected = parseMultipartPartHeaders(block).contentLength;
-    if (partNumber >= ResponseLimits::maximumParts) refuseMultipart();
+    if (partNumber >= ResponseLimits::kMaximumParts) refuseMultipart();
     ++partNumber;
     open(output / fmt::format("{:08d}.dcm", partNumber));
 }
@@ -119,7 +119,7 @@ std::optional<size_t> DICOMResponseWriter::State::stepBoundarySearch(std::string
         // Bytes before the first delimiter, or before the tail that may still begin it;
         // the two bytes the buffer started with are not the body's.
         const size_t end = at != std::string_view::npos ? at : rest.size() - undecidedTail(rest, delimiter);
-        if (preambleDropped + end > ResponseLimits::maximumPreambleBytes + crlf.size()) refuseMultipart();
+        if (preambleDropped + end > ResponseLimits::kMaximumPreambleBytes + kCrlf.size()) refuseMultipart();
     }
     if (at == std::string_view::npos) {
         if (phase == Phase::preamble || rest.size() <= delimiter.size()) return std::nullopt;
@@ -130,7 +130,7 @@ std::optional<size_t> DICOMResponseWriter::State::stepBoundarySearch(std::string
     const size_t after = at + delimiter.size();
     if (rest.size() - after < 2) return std::nullopt;
     const std::string_view next = rest.substr(after, 2);
-    if (next == "--" || next == crlf) {
+    if (next == "--" || next == kCrlf) {
         if (phase == Phase::body) {
             append(rest.substr(0, at));
             close();
@@ -145,21 +145,21 @@ std::optional<size_t> DICOMResponseWriter::State::stepBoundarySearch(std::string
 }
 
 std::optional<size_t> DICOMResponseWriter::State::stepHeaders(std::string_view rest) {
-    const auto at = rest.find(headerEnd);
+    const auto at = rest.find(kHeaderEnd);
     if (at == std::string_view::npos) {
-        if (rest.size() - undecidedTail(rest, headerEnd) > ResponseLimits::maximumHeaderBytes) refuseMultipart();
+        if (rest.size() - undecidedTail(rest, kHeaderEnd) > ResponseLimits::kMaximumHeaderBytes) refuseMultipart();
         return std::nullopt;
     }
-    if (at > ResponseLimits::maximumHeaderBytes) refuseMultipart();
+    if (at > ResponseLimits::kMaximumHeaderBytes) refuseMultipart();
     openPart(rest.substr(0, at));
     phase = Phase::body;
-    return at + headerEnd.size();
+    return at + kHeaderEnd.size();
 }
 
 std::optional<size_t> DICOMResponseWriter::State::stepClosing(std::string_view rest) {
-    const auto at = rest.find(crlf);
-    const size_t lineBytes = at != std::string_view::npos ? at : rest.size() - undecidedTail(rest, crlf);
-    if (lineBytes > ResponseLimits::maximumClosingLineBytes) refuseMultipart();
+    const auto at = rest.find(kCrlf);
+    const size_t lineBytes = at != std::string_view::npos ? at : rest.size() - undecidedTail(rest, kCrlf);
+    if (lineBytes > ResponseLimits::kMaximumClosingLineBytes) refuseMultipart();
     if (at == std::string_view::npos) return std::nullopt;
     if (!isPadding(rest.substr(0, at))) refuseMultipart();
     phase = Phase::complete;
@@ -196,7 +196,7 @@ DICOMResponseWriter::DICOMResponseWriter(std::string_view contentType, std::file
     }
     s.phase = Phase::preamble;
     s.delimiter = "\r\n--" + *boundary;
-    s.buffer = crlf;  // a boundary line at the very start is found like any later one
+    s.buffer = kCrlf;  // a boundary line at the very start is found like any later one
     createPrivateFolder(s.output, "cannot create folder");
 }
 

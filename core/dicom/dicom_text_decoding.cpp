@@ -11,10 +11,10 @@ namespace {
 constexpr std::array<int8_t, 256> base64Table() {
     std::array<int8_t, 256> table{};
     for (auto& value : table) value = -1;
-    constexpr std::string_view alphabet =
+    constexpr std::string_view kAlphabet =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (size_t i = 0; i < alphabet.size(); ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<int8_t>(i);
+    for (size_t i = 0; i < kAlphabet.size(); ++i)
+        table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     return table;
 }
 
@@ -57,8 +57,8 @@ bool readsASCIIAsItself(std::string_view encoding) {
 // value separator there, so that set is read as ASCII (ESC ( B). An escape byte never
 // occurs inside a two-byte character, so the sequences can be replaced as bytes.
 void designateASCIIForRoman(std::string& bytes) {
-    constexpr std::string_view roman = "\x1b(J";
-    for (size_t at = bytes.find(roman); at != std::string::npos; at = bytes.find(roman, at + roman.size()))
+    constexpr std::string_view kRoman = "\x1b(J";
+    for (size_t at = bytes.find(kRoman); at != std::string::npos; at = bytes.find(kRoman, at + kRoman.size()))
         bytes[at + 2] = 'B';
 }
 

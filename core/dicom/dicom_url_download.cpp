@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto resourceTimeLimit = std::chrono::seconds(7200);
+constexpr auto kResourceTimeLimit = std::chrono::seconds(7200);
 
 /// Deletes the staging folder on every way out; a failure to delete is ignored.
 struct StagingFolder {
@@ -88,7 +88,7 @@ void DICOMURLDownload::fetch(std::string_view url, const fs::path& destination, 
 
     DownloadDelegate delegate(payload, progress, std::move(*source));
     const TransferHooks hooks = delegate.hooks([this] { return isCancelled(); });
-    const auto deadline = std::chrono::steady_clock::now() + resourceTimeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + kResourceTimeLimit;
     CURLcode result;
     do {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

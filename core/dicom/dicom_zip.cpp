@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* folderError = "cannot create the folder";
+constexpr const char* kFolderError = "cannot create the folder";
 
 bool regularArchive(const fs::path& archive) {
     std::error_code error;
@@ -47,7 +47,7 @@ void createEmptyFile(const fs::path& target) {
 
 void unpackFile(const fs::path& archivePath, const Entry& entry, uint64_t start,
                 const fs::path& destination, const fs::path& target) {
-    createPrivateFolders(destination, fs::path(entry.name).parent_path(), folderError);
+    createPrivateFolders(destination, fs::path(entry.name).parent_path(), kFolderError);
     createEmptyFile(target);
     const int status = dcb_extract_zip_entry(archivePath.c_str(), start, entry.compressed,
                                              entry.size, entry.method, entry.crc, target.c_str());
@@ -99,14 +99,14 @@ std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& desti
     const std::vector<uint64_t> starts = locateEntryData(archive, entries, location.offset, stop);
 
     throwIfStopped(stop);
-    createPrivateFolder(destination, folderError);
+    createPrivateFolder(destination, kFolderError);
     DestinationCleanup cleanup{destination};
     for (size_t index = 0; index < entries.size(); ++index) {
         throwIfStopped(stop);
         const Entry& entry = entries[index];
         const fs::path target = destination / entry.name;
         if (entry.directory)
-            createPrivateFolders(destination, entry.name, folderError);
+            createPrivateFolders(destination, entry.name, kFolderError);
         else
             unpackFile(archivePath, entry, starts[index], destination, target);
     }

@@ -80,7 +80,7 @@ fs::path nextLocation(const fs::path& folder, const std::string& part, FolderLis
 }  // namespace
 
 std::vector<fs::path> DICOMImport::referencedFiles(const DICOMDocument& dicomdir, std::stop_token stop) {
-    if (dicomdir.references.size() > static_cast<size_t>(maximumFiles))
+    if (dicomdir.references.size() > static_cast<size_t>(kMaximumFiles))
         throw DICOMError("В DICOMDIR больше 50 000 файлов");
     if (dicomdir.references.empty()) return {};
     const auto location = filePath(dicomdir.url);

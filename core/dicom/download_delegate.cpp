@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* redirectRefused = "Сервер вернул недопустимое перенаправление. Проверьте прямую ссылку.";
-constexpr const char* tooLarge = "Загрузка превышает 20 ГБ. Выберите отдельную серию.";
-constexpr const char* incomplete = "Сервер вернул пустое или неполное исследование.";
+constexpr const char* kRedirectRefused = "Сервер вернул недопустимое перенаправление. Проверьте прямую ссылку.";
+constexpr const char* kTooLarge = "Загрузка превышает 20 ГБ. Выберите отдельную серию.";
+constexpr const char* kIncomplete = "Сервер вернул пустое или неполное исследование.";
 
 std::exception_ptr error(const std::string& message) {
     return std::make_exception_ptr(DICOMError(message));
@@ -54,7 +54,7 @@ bool DownloadDelegate::followRedirect() {
 // actually connected to: it must not lead into the local network.
 bool DownloadDelegate::mayConnect(std::string_view address) {
     if (!mustStayOutside_ || !localAddress(address)) return true;
-    return fail(error(redirectRefused));
+    return fail(error(kRedirectRefused));
 }
 
 bool DownloadDelegate::head(const ResponseHead& response) {
@@ -63,7 +63,7 @@ bool DownloadDelegate::head(const ResponseHead& response) {
     if (redirectStatus(status) && response.location) return redirect(response);
     if (status == 200) {
         if (identityEncoding(response.contentEncoding)) expected_ = response.contentLength;
-        if (expected_ > maxBytes) return fail(error(tooLarge));
+        if (expected_ > kMaxBytes) return fail(error(kTooLarge));
         try {
             writer_ = std::make_unique<DICOMResponseWriter>(response.contentType, output_);
         } catch (...) {
@@ -84,8 +84,8 @@ bool DownloadDelegate::head(const ResponseHead& response) {
 bool DownloadDelegate::redirect(const ResponseHead& response) {
     ++redirects_;
     auto target = resolveURL(current_, *response.location);
-    if (redirects_ > maxRedirects || !target || !canRedirect(current_, *target)) {
-        return fail(error(redirectRefused));
+    if (redirects_ > kMaxRedirects || !target || !canRedirect(current_, *target)) {
+        return fail(error(kRedirectRefused));
     }
     const std::string fromHost = urlHost(current_);
     if (!localHost(fromHost) && urlHost(*target) != fromHost) mustStayOutside_ = true;
@@ -96,7 +96,7 @@ bool DownloadDelegate::redirect(const ResponseHead& response) {
 bool DownloadDelegate::data(std::span<const uint8_t> chunk) {
     if (failure_ || !writer_) return true;
     received_ += static_cast<int64_t>(chunk.size());
-    if (received_ > maxBytes) return fail(error(tooLarge));
+    if (received_ > kMaxBytes) return fail(error(kTooLarge));
     try {
         writer_->write(chunk);
     } catch (...) {
@@ -130,12 +130,12 @@ void DownloadDelegate::complete(CURLcode result) {
     if (result == CURLE_ABORTED_BY_CALLBACK) throw Cancelled{};
     // A body that ends before its declared length is an incomplete study, not a
     // network fault.
-    if (result == CURLE_PARTIAL_FILE) throw DICOMError(incomplete);
+    if (result == CURLE_PARTIAL_FILE) throw DICOMError(kIncomplete);
     if (result != CURLE_OK) {
         throw DICOMError("Не удалось получить исследование. Проверьте сеть и срок действия ссылки (код " +
                          std::to_string(static_cast<int>(result)) + ").");
     }
-    if (!writer || received_ < 1 || (expected_ >= 0 && received_ != expected_)) throw DICOMError(incomplete);
+    if (!writer || received_ < 1 || (expected_ >= 0 && received_ != expected_)) throw DICOMError(kIncomplete);
     writer->finish();
     report(received_, received_);
     if (failure_) std::rethrow_exception(failure_);

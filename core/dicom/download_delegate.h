@@ -15,8 +15,8 @@
 
 class DownloadDelegate final {
 public:
-    static constexpr int maxRedirects = 8;
-    static constexpr int64_t maxBytes = 20'000'000'000;
+    static constexpr int kMaxRedirects = 8;
+    static constexpr int64_t kMaxBytes = 20'000'000'000;
 
     DownloadDelegate(std::filesystem::path output, DICOMURLDownload::Progress progress, ParsedURL source);
 

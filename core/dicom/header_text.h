@@ -7,11 +7,11 @@
 #include <string_view>
 
 /// Blanks around a header name or value.
-inline constexpr std::string_view headerBlanks = " \t";
+inline constexpr std::string_view kHeaderBlanks = " \t";
 /// Blanks around a raw header line as libcurl hands it over, line end included.
-inline constexpr std::string_view headerLineBlanks = " \t\r\n";
+inline constexpr std::string_view kHeaderLineBlanks = " \t\r\n";
 
-inline std::string_view trimmedHeaderText(std::string_view text, std::string_view blanks = headerBlanks) {
+inline std::string_view trimmedHeaderText(std::string_view text, std::string_view blanks = kHeaderBlanks) {
     const auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);

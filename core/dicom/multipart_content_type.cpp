@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void refuseMultipart() { throw DICOMError(ResponseWriterMessage::brokenMultipart); }
+[[noreturn]] void refuseMultipart() { throw DICOMError(ResponseWriterMessage::kBrokenMultipart); }
 
 std::vector<std::string_view> trimmedPieces(std::string_view text) {
     std::vector<std::string_view> pieces;
@@ -49,7 +49,7 @@ bool isBoundaryCharacter(char c) {
 }
 
 bool isValidBoundary(std::string_view boundary) {
-    if (boundary.empty() || boundary.size() > ResponseLimits::maximumBoundaryBytes) return false;
+    if (boundary.empty() || boundary.size() > ResponseLimits::kMaximumBoundaryBytes) return false;
     if (boundary.back() == ' ') return false;
     for (char c : boundary)
         if (!isBoundaryCharacter(c)) return false;
@@ -64,7 +64,7 @@ std::optional<std::string> multipartBoundary(std::string_view contentType) {
     if (mediaType != "multipart/related") {
         if (mediaType.starts_with("multipart/") || mediaType.starts_with("text/html") ||
             endsWith(mediaType, "json") || endsWith(mediaType, "xml"))
-            throw DICOMError(ResponseWriterMessage::notAStudy);
+            throw DICOMError(ResponseWriterMessage::kNotAStudy);
         return std::nullopt;
     }
     const auto params = parameters(pieces);

@@ -10,7 +10,7 @@
 
 namespace {
 
-[[noreturn]] void refuse() { throw DICOMError(ResponseWriterMessage::brokenMultipart); }
+[[noreturn]] void refuse() { throw DICOMError(ResponseWriterMessage::kBrokenMultipart); }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ MultipartPartHeaders parseMultipartPartHeaders(std::string_view block) {
         } else if (name == "content-length") {
             if (headers.contentLength) refuse();
             const auto length = parseDICOMInteger(value);
-            if (!length || *length < 1 || *length > ResponseLimits::maximumFileBytes) refuse();
+            if (!length || *length < 1 || *length > ResponseLimits::kMaximumFileBytes) refuse();
             headers.contentLength = length;
         } else if (name == "content-transfer-encoding") {
             const std::string encoding = asciiLowercase(value);

@@ -4,6 +4,6 @@
 #include "dicom/response_writer_messages.h"
 
 void ResponseLimits::checkWrittenLength(int64_t length, std::optional<int64_t> expected, bool zipped) {
-    if (expected && length > *expected) throw DICOMError(ResponseWriterMessage::brokenMultipart);
-    if (!zipped && length > maximumFileBytes) throw DICOMError(ResponseWriterMessage::fileTooLarge);
+    if (expected && length > *expected) throw DICOMError(ResponseWriterMessage::kBrokenMultipart);
+    if (!zipped && length > kMaximumFileBytes) throw DICOMError(ResponseWriterMessage::kFileTooLarge);
 }

@@ -5,12 +5,12 @@
 
 namespace ResponseLimits {
 
-inline constexpr int64_t maximumFileBytes = 1'024'000'000;  // any DICOM file, and a part's Content-Length
-inline constexpr int maximumParts = 50'000;
-inline constexpr size_t maximumBoundaryBytes = 70;
-inline constexpr size_t maximumPreambleBytes = 65'536;
-inline constexpr size_t maximumHeaderBytes = 65'536;
-inline constexpr size_t maximumClosingLineBytes = 1'024;
+inline constexpr int64_t kMaximumFileBytes = 1'024'000'000;  // any DICOM file, and a part's Content-Length
+inline constexpr int kMaximumParts = 50'000;
+inline constexpr size_t kMaximumBoundaryBytes = 70;
+inline constexpr size_t kMaximumPreambleBytes = 65'536;
+inline constexpr size_t kMaximumHeaderBytes = 65'536;
+inline constexpr size_t kMaximumClosingLineBytes = 1'024;
 
 /// After a write that brought the current file to `length` bytes: DICOMError with the
 /// multipart message when a declared part length is exceeded, with the size message

@@ -31,7 +31,7 @@ std::string normalizedNFC(std::string_view utf8) {
 }
 
 bool isDICOMDIRName(std::string_view name) {
-    constexpr std::string_view dicomdir = "dicomdir";
-    return name.size() == dicomdir.size() &&
-           std::equal(name.begin(), name.end(), dicomdir.begin(), [](char a, char b) { return asciiLowercase(a) == b; });
+    constexpr std::string_view kDicomdir = "dicomdir";
+    return name.size() == kDicomdir.size() &&
+           std::equal(name.begin(), name.end(), kDicomdir.begin(), [](char a, char b) { return asciiLowercase(a) == b; });
 }

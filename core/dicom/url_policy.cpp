@@ -244,8 +244,8 @@ bool localHost(std::string_view host) {
                (a[0] == 192 && a[1] == 168);
     }
     if (const auto address = ipv6(withoutBrackets(host))) {
-        static constexpr std::array<uint8_t, 16> loopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
-        return *address == loopback || ((*address)[0] & 0xFE) == 0xFC;
+        static constexpr std::array<uint8_t, 16> kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        return *address == kLoopback || ((*address)[0] & 0xFE) == 0xFC;
     }
     return false;
 }

@@ -11,20 +11,20 @@
 namespace DICOMZIP {
 namespace {
 
-constexpr uint32_t headerSignature = 0x02014B50;
-constexpr uint64_t headerSize = 46;
-constexpr uint16_t refusedFlags = 0x2041;  // encrypted, strong encryption, masked headers
-constexpr uint16_t utf8Flag = 0x0800;
-constexpr uint32_t escape32 = 0xFFFFFFFF;
-constexpr uint16_t zip64ExtraID = 0x0001;
+constexpr uint32_t kHeaderSignature = 0x02014B50;
+constexpr uint64_t kHeaderSize = 46;
+constexpr uint16_t kRefusedFlags = 0x2041;  // encrypted, strong encryption, masked headers
+constexpr uint16_t kUtf8Flag = 0x0800;
+constexpr uint32_t kEscape32 = 0xFFFFFFFF;
+constexpr uint16_t kZip64ExtraID = 0x0001;
 
-constexpr uint64_t maximumEntrySize = 1'024'000'000;
-constexpr uint64_t maximumTotalSize = 20'000'000'000;
-constexpr uint64_t smallCompressedSize = 1'000;
-constexpr uint64_t maximumSizeOfSmall = 1'000'000;
-constexpr uint64_t maximumRatio = 1'000;
+constexpr uint64_t kMaximumEntrySize = 1'024'000'000;
+constexpr uint64_t kMaximumTotalSize = 20'000'000'000;
+constexpr uint64_t kSmallCompressedSize = 1'000;
+constexpr uint64_t kMaximumSizeOfSmall = 1'000'000;
+constexpr uint64_t kMaximumRatio = 1'000;
 
-constexpr const char* limitMessage =
+constexpr const char* kLimitMessage =
     "ZIP превышает лимит размера, коэффициента сжатия или содержит неверное смещение";
 
 // Replaces the sizes and offset that are 0xFFFFFFFF with the values of the ZIP64
@@ -37,7 +37,7 @@ void applyExtraFields(const LittleEndianBytes& directory, uint64_t start, uint64
         const uint64_t dataStart = position + 4;
         const uint64_t dataEnd = dataStart + directory.u16(position + 2);
         if (dataEnd > end) throw DICOMError("Повреждены extra-поля ZIP");
-        if (id == zip64ExtraID) {
+        if (id == kZip64ExtraID) {
             uint64_t cursor = dataStart;
             auto next = [&] {
                 if (dataEnd - cursor < 8) throw DICOMError("Неполный ZIP64 entry");
@@ -45,9 +45,9 @@ void applyExtraFields(const LittleEndianBytes& directory, uint64_t start, uint64
                 cursor += 8;
                 return value;
             };
-            if (size32 == escape32) entry.size = next();
-            if (compressed32 == escape32) entry.compressed = next();
-            if (offset32 == escape32) entry.offset = next();
+            if (size32 == kEscape32) entry.size = next();
+            if (compressed32 == kEscape32) entry.compressed = next();
+            if (offset32 == kEscape32) entry.offset = next();
         }
         position = dataEnd;
     }
@@ -60,12 +60,12 @@ bool isAcceptableMode(uint32_t externalAttributes, bool directory) {
 }
 
 bool exceedsLimits(const Entry& entry, uint64_t total, uint64_t directoryOffset) {
-    if (entry.size > maximumEntrySize || entry.compressed > maximumEntrySize) return true;
-    if (entry.size > maximumTotalSize - total) return true;
+    if (entry.size > kMaximumEntrySize || entry.compressed > kMaximumEntrySize) return true;
+    if (entry.size > kMaximumTotalSize - total) return true;
     // The compressed size is bounded above, so the product cannot overflow.
-    const bool tooExpanded = entry.compressed < smallCompressedSize
-                                 ? entry.size > maximumSizeOfSmall
-                                 : entry.size > maximumRatio * entry.compressed;
+    const bool tooExpanded = entry.compressed < kSmallCompressedSize
+                                 ? entry.size > kMaximumSizeOfSmall
+                                 : entry.size > kMaximumRatio * entry.compressed;
     return tooExpanded || entry.offset >= directoryOffset;
 }
 
@@ -80,12 +80,12 @@ std::vector<Entry> readEntries(std::string_view directoryBytes, const DirectoryL
     uint64_t cursor = 0;
     for (uint64_t index = 0; index < location.entries; ++index) {
         throwIfStopped(stop);
-        if (directory.u32(cursor) != headerSignature) throw DICOMError("Повреждён каталог ZIP");
+        if (directory.u32(cursor) != kHeaderSignature) throw DICOMError("Повреждён каталог ZIP");
 
         Entry entry;
         entry.flags = directory.u16(cursor + 8);
         const uint16_t method = directory.u16(cursor + 10);
-        if ((entry.flags & refusedFlags) != 0 || (method & 0xFFF7) != 0)
+        if ((entry.flags & kRefusedFlags) != 0 || (method & 0xFFF7) != 0)
             throw DICOMError("Нужен ZIP без пароля, с методом Store или Deflate");
         entry.method = method;
         if (directory.u16(cursor + 34) != 0) throw DICOMError("Часть ZIP находится на другом томе");
@@ -93,13 +93,13 @@ std::vector<Entry> readEntries(std::string_view directoryBytes, const DirectoryL
         const uint64_t nameLength = directory.u16(cursor + 28);
         const uint64_t extraLength = directory.u16(cursor + 30);
         const uint64_t commentLength = directory.u16(cursor + 32);
-        const uint64_t nameStart = cursor + headerSize;
+        const uint64_t nameStart = cursor + kHeaderSize;
         const uint64_t extraStart = nameStart + nameLength;
         const uint64_t next = extraStart + extraLength + commentLength;
         if (next > directory.size()) throw DICOMError("Повреждён элемент ZIP");
 
         entry.rawName = std::string(directory.slice(nameStart, nameLength));
-        std::optional<std::string> name = decodeName(entry.rawName, (entry.flags & utf8Flag) != 0);
+        std::optional<std::string> name = decodeName(entry.rawName, (entry.flags & kUtf8Flag) != 0);
         if (!name) throw DICOMError("Неизвестная кодировка имени ZIP");
         if (!name->empty() && name->back() == '/') {
             entry.directory = true;
@@ -122,7 +122,7 @@ std::vector<Entry> readEntries(std::string_view directoryBytes, const DirectoryL
         applyExtraFields(directory, extraStart, extraStart + extraLength, size32, compressed32,
                          offset32, entry);
 
-        if (exceedsLimits(entry, total, location.offset)) throw DICOMError(limitMessage);
+        if (exceedsLimits(entry, total, location.offset)) throw DICOMError(kLimitMessage);
         if ((entry.method == 0 && entry.compressed != entry.size) ||
             (entry.directory && (entry.size != 0 || entry.crc != 0)))
             throw DICOMError("Несогласованный размер ZIP-элемента");

@@ -8,22 +8,22 @@
 namespace DICOMZIP {
 namespace {
 
-constexpr uint32_t endSignature = 0x06054B50;
-constexpr uint32_t locatorSignature = 0x07064B50;
-constexpr uint32_t zip64EndSignature = 0x06064B50;
-constexpr uint64_t endSize = 22;
-constexpr uint64_t locatorSize = 20;
-constexpr uint64_t zip64EndSize = 56;
-constexpr uint64_t maximumTail = endSize + 0xFFFF;
-constexpr uint64_t maximumEntries = 50'000;
-constexpr uint64_t maximumDirectorySize = 128'000'000;
+constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t kLocatorSignature = 0x07064B50;
+constexpr uint32_t kZip64EndSignature = 0x06064B50;
+constexpr uint64_t kEndSize = 22;
+constexpr uint64_t kLocatorSize = 20;
+constexpr uint64_t kZip64EndSize = 56;
+constexpr uint64_t kMaximumTail = kEndSize + 0xFFFF;
+constexpr uint64_t kMaximumEntries = 50'000;
+constexpr uint64_t kMaximumDirectorySize = 128'000'000;
 
 // The position of the end record in tail: the last one whose comment reaches exactly
 // to the end of the archive.
 uint64_t findEndRecord(const LittleEndianBytes& tail) {
-    for (uint64_t position = tail.size() - endSize + 1; position-- > 0;) {
-        if (tail.u32(position) == endSignature &&
-            position + endSize + tail.u16(position + 20) == tail.size())
+    for (uint64_t position = tail.size() - kEndSize + 1; position-- > 0;) {
+        if (tail.u32(position) == kEndSignature &&
+            position + kEndSize + tail.u16(position + 20) == tail.size())
             return position;
     }
     throw DICOMError("Не найден каталог ZIP");
@@ -31,19 +31,19 @@ uint64_t findEndRecord(const LittleEndianBytes& tail) {
 
 // Fills location from the ZIP64 record; returns the record's offset.
 uint64_t readZip64Records(const ArchiveFile& archive, uint64_t endOffset, DirectoryLocation& location) {
-    if (endOffset < locatorSize) throw DICOMError("ZIP64 locator отсутствует");
-    const uint64_t locatorOffset = endOffset - locatorSize;
-    const std::string locatorBytes = archive.read(locatorOffset, locatorSize);
+    if (endOffset < kLocatorSize) throw DICOMError("ZIP64 locator отсутствует");
+    const uint64_t locatorOffset = endOffset - kLocatorSize;
+    const std::string locatorBytes = archive.read(locatorOffset, kLocatorSize);
     const LittleEndianBytes locator(locatorBytes);
-    if (locator.u32(0) != locatorSignature || locator.u32(4) != 0 || locator.u32(16) != 1)
+    if (locator.u32(0) != kLocatorSignature || locator.u32(4) != 0 || locator.u32(16) != 1)
         throw DICOMError("Некорректный ZIP64 locator");
 
     const uint64_t recordOffset = locator.u64(8);
-    const std::string recordBytes = archive.read(recordOffset, zip64EndSize);
+    const std::string recordBytes = archive.read(recordOffset, kZip64EndSize);
     const LittleEndianBytes record(recordBytes);
-    const bool valid = record.u32(0) == zip64EndSignature && record.u32(16) == 0 &&
+    const bool valid = record.u32(0) == kZip64EndSignature && record.u32(16) == 0 &&
                        record.u32(20) == 0 && record.u64(24) == record.u64(32) &&
-                       locatorOffset >= zip64EndSize && recordOffset <= locatorOffset - zip64EndSize &&
+                       locatorOffset >= kZip64EndSize && recordOffset <= locatorOffset - kZip64EndSize &&
                        record.u64(4) == locatorOffset - recordOffset - 12;
     if (!valid) throw DICOMError("Некорректный ZIP64");
     location.entries = record.u64(32);
@@ -55,8 +55,8 @@ uint64_t readZip64Records(const ArchiveFile& archive, uint64_t endOffset, Direct
 }  // namespace
 
 DirectoryLocation locateDirectory(const ArchiveFile& archive) {
-    const uint64_t tailLength = std::min(archive.size(), maximumTail);
-    if (tailLength < endSize) throw DICOMError("Не найден каталог ZIP");
+    const uint64_t tailLength = std::min(archive.size(), kMaximumTail);
+    if (tailLength < kEndSize) throw DICOMError("Не найден каталог ZIP");
     const uint64_t tailOffset = archive.size() - tailLength;
     const std::string tailBytes = archive.read(tailOffset, tailLength);
     const LittleEndianBytes tail(tailBytes);
@@ -73,7 +73,7 @@ DirectoryLocation locateDirectory(const ArchiveFile& archive) {
     if (entriesTotal == 0xFFFF || location.size == 0xFFFFFFFF || location.offset == 0xFFFFFFFF)
         limit = readZip64Records(archive, endOffset, location);
 
-    if (location.entries > maximumEntries || location.size > maximumDirectorySize)
+    if (location.entries > kMaximumEntries || location.size > kMaximumDirectorySize)
         throw DICOMError("Каталог ZIP превышает лимит 50 000 файлов");
     if (location.offset > limit || location.size > limit - location.offset)
         throw DICOMError("Каталог ZIP выходит за пределы данных");

@@ -14,20 +14,20 @@
 namespace DICOMZIP {
 namespace {
 
-constexpr uint32_t localSignature = 0x04034B50;
-constexpr uint64_t localHeaderSize = 30;
+constexpr uint32_t kLocalSignature = 0x04034B50;
+constexpr uint64_t kLocalHeaderSize = 30;
 
 // Where the entry's data starts, after its local header has been checked against the
 // directory.
 uint64_t dataStart(const ArchiveFile& archive, const Entry& entry, uint64_t directoryOffset) {
-    const std::string headerBytes = archive.read(entry.offset, localHeaderSize);
+    const std::string headerBytes = archive.read(entry.offset, kLocalHeaderSize);
     const LittleEndianBytes header(headerBytes);
     const uint64_t nameLength = header.u16(26);
-    const bool matches = header.u32(0) == localSignature && header.u16(6) == entry.flags &&
+    const bool matches = header.u32(0) == kLocalSignature && header.u16(6) == entry.flags &&
                          header.u16(8) == entry.method && nameLength == entry.rawName.size() &&
-                         archive.read(entry.offset + localHeaderSize, nameLength) == entry.rawName;
+                         archive.read(entry.offset + kLocalHeaderSize, nameLength) == entry.rawName;
     if (!matches) throw DICOMError("Локальный заголовок ZIP не совпал с каталогом");
-    const uint64_t start = entry.offset + localHeaderSize + nameLength + header.u16(28);
+    const uint64_t start = entry.offset + kLocalHeaderSize + nameLength + header.u16(28);
     if (start > directoryOffset || entry.compressed > directoryOffset - start)
         throw DICOMError("Данные ZIP выходят за пределы архива");
     return start;

@@ -13,8 +13,8 @@
 namespace DICOMZIP {
 namespace {
 
-constexpr size_t maximumNameBytes = 4095;
-constexpr size_t maximumParts = 64;
+constexpr size_t kMaximumNameBytes = 4095;
+constexpr size_t kMaximumParts = 64;
 
 void appendUTF8(std::string& text, char32_t code) {
     if (code < 0x80) {
@@ -43,7 +43,7 @@ std::optional<std::string> decodeName(std::string_view raw, bool utf8) {
 }
 
 bool isAcceptablePath(std::string_view name) {
-    if (name.empty() || name.size() > maximumNameBytes) return false;
+    if (name.empty() || name.size() > kMaximumNameBytes) return false;
     if (name.find_first_of(std::string_view("\\:\0", 3)) != std::string_view::npos) return false;
     size_t parts = 0;
     size_t start = 0;
@@ -51,7 +51,7 @@ bool isAcceptablePath(std::string_view name) {
         const size_t slash = name.find('/', start);
         const std::string_view part =
             name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (++parts > maximumParts) return false;
+        if (++parts > kMaximumParts) return false;
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) return true;
         start = slash + 1;

@@ -65,7 +65,7 @@ bool oneOf(std::string_view stage, std::initializer_list<std::string_view> stage
 }  // namespace
 
 const std::array<Complication, 12>& allComplications() {
-    static constexpr std::array<Complication, 12> events = {
+    static constexpr std::array<Complication, 12> kAllEvents = {
         Complication::venousBleeding,      Complication::obscuredView,
         Complication::duralTear,           Complication::neuralAlert,
         Complication::vascularEmergency,   Complication::wrongLevel,
@@ -73,7 +73,7 @@ const std::array<Complication, 12>& allComplications() {
         Complication::hypertension,        Complication::inadequateAnesthesia,
         Complication::unexpectedConsciousnessChange, Complication::handoverIncomplete,
     };
-    return events;
+    return kAllEvents;
 }
 
 std::string_view rawValue(Complication event) { return textOf(event).raw; }

@@ -43,13 +43,13 @@ const ToolText& textOf(SurgicalTool tool) { return kTools[static_cast<size_t>(to
 }  // namespace
 
 const std::array<SurgicalTool, 12>& allSurgicalTools() {
-    static constexpr std::array<SurgicalTool, 12> tools = {
+    static constexpr std::array<SurgicalTool, 12> kAllTools = {
         SurgicalTool::pointer, SurgicalTool::scalpel,   SurgicalTool::retractor,
         SurgicalTool::microscope, SurgicalTool::drill,  SurgicalTool::kerrison,
         SurgicalTool::probe,   SurgicalTool::pituitary, SurgicalTool::suction,
         SurgicalTool::bipolar, SurgicalTool::cottonoid, SurgicalTool::suture,
     };
-    return tools;
+    return kAllTools;
 }
 
 std::string_view rawValue(SurgicalTool tool) { return textOf(tool).raw; }

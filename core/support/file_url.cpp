@@ -17,7 +17,7 @@ int hexValue(char c) {
 }  // namespace
 
 std::string fileURL(const std::filesystem::path& path) {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     const std::string text = std::filesystem::absolute(path).lexically_normal().string();
     std::string url = "file://";
     url.reserve(url.size() + text.size());
@@ -26,18 +26,18 @@ std::string fileURL(const std::filesystem::path& path) {
             url.push_back(static_cast<char>(c));
         } else {
             url.push_back('%');
-            url.push_back(digits[c >> 4]);
-            url.push_back(digits[c & 15]);
+            url.push_back(kDigits[c >> 4]);
+            url.push_back(kDigits[c & 15]);
         }
     }
     return url;
 }
 
 std::optional<std::filesystem::path> filePath(std::string_view url) {
-    constexpr std::string_view scheme = "file://";
-    if (url.substr(0, scheme.size()) != scheme) return std::nullopt;
+    constexpr std::string_view kScheme = "file://";
+    if (url.substr(0, kScheme.size()) != kScheme) return std::nullopt;
     std::string text;
-    for (size_t i = scheme.size(); i < url.size(); ++i) {
+    for (size_t i = kScheme.size(); i < url.size(); ++i) {
         if (url[i] != '%') {
             text.push_back(url[i]);
             continue;

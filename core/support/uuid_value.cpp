@@ -54,13 +54,13 @@ std::optional<UUID> UUID::parse(std::string_view text) {
 }
 
 std::string UUID::text() const {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string result;
     result.reserve(36);
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) result.push_back('-');
-        result.push_back(digits[bytes[i] >> 4]);
-        result.push_back(digits[bytes[i] & 15]);
+        result.push_back(kDigits[bytes[i] >> 4]);
+        result.push_back(kDigits[bytes[i] & 15]);
     }
     return result;
 }

@@ -36,7 +36,7 @@ DICOMVector planeV(DICOMPlane plane) {
 }
 
 std::optional<DICOMPlane> dicomPlane(std::string_view text) {
-    for (DICOMPlane plane : allDICOMPlanes)
+    for (DICOMPlane plane : kAllDICOMPlanes)
         if (rawValue(plane) == text) return plane;
     return std::nullopt;
 }

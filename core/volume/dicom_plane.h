@@ -10,7 +10,7 @@
 enum class DICOMPlane { axial, coronal, sagittal };
 
 /// Axial, coronal, sagittal: the order in which the viewer shows the planes.
-inline constexpr std::array<DICOMPlane, 3> allDICOMPlanes{DICOMPlane::axial, DICOMPlane::coronal,
+inline constexpr std::array<DICOMPlane, 3> kAllDICOMPlanes{DICOMPlane::axial, DICOMPlane::coronal,
                                                           DICOMPlane::sagittal};
 
 /// The Russian name, also the plane's identity ("Аксиальная", "Фронтальная", "Сагиттальная").

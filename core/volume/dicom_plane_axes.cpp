@@ -5,8 +5,8 @@
 namespace {
 
 double radians(double degrees) {
-    constexpr double pi = 3.141592653589793;
-    return std::remainder(degrees, 360.0) * (pi / 180);
+    constexpr double kPi = 3.141592653589793;
+    return std::remainder(degrees, 360.0) * (kPi / 180);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ std::string_view rawValue(DICOMProjection projection) {
 }
 
 std::optional<DICOMProjection> dicomProjection(std::string_view text) {
-    for (DICOMProjection projection : allDICOMProjections)
+    for (DICOMProjection projection : kAllDICOMProjections)
         if (rawValue(projection) == text) return projection;
     return std::nullopt;
 }

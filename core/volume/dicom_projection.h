@@ -7,7 +7,7 @@
 
 enum class DICOMProjection { slice, mip, minip, average };
 
-inline constexpr std::array<DICOMProjection, 4> allDICOMProjections{
+inline constexpr std::array<DICOMProjection, 4> kAllDICOMProjections{
     DICOMProjection::slice, DICOMProjection::mip, DICOMProjection::minip, DICOMProjection::average};
 
 /// The shown name, also the projection's identity ("Срез", "MIP", "MinIP", "Среднее").

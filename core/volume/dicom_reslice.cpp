@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float missing = std::numeric_limits<float>::quiet_NaN();
-constexpr int maximumSlabHalf = 64;
+constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+constexpr int kMaximumSlabHalf = 64;
 constexpr size_t kPrefetchPixels = 8;  // how far ahead along a row a pixel's voxels are fetched
 
 /// Number of pixels along one side: the extent in steps plus one, within 1 … resolution.
@@ -31,7 +31,7 @@ int pixelsAcross(double extent, double step, int resolution) {
 int slabHalf(double thickness, double sliceStep) {
     const double half = std::ceil(thickness / sliceStep);
     if (!(half >= 1)) return 1;
-    return half >= maximumSlabHalf ? maximumSlabHalf : static_cast<int>(half);
+    return half >= kMaximumSlabHalf ? kMaximumSlabHalf : static_cast<int>(half);
 }
 
 /// Voxel displacements of the 2S + 1 slab samples, −thickness/2 … +thickness/2 along the normal.
@@ -61,7 +61,7 @@ float slabValue(const VoxelGrid& grid, DICOMProjection projection, DICOMVector p
         sum += value;
         ++count;
     }
-    if (count == 0) return missing;
+    if (count == 0) return kMissing;
     if (projection == DICOMProjection::average) return static_cast<float>(sum / count);
     return extreme;
 }
@@ -139,15 +139,15 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     const float* const base = data + ty.lower + tz.lower;
     const size_t yUpper = ty.upper, zUpper = tz.upper;
     const double fy = ty.fraction, fz = tz.fraction;
-    constexpr bool twoRows = alongY == VoxelBlend::mixed || alongZ == VoxelBlend::mixed;
+    constexpr bool kTwoRows = alongY == VoxelBlend::mixed || alongZ == VoxelBlend::mixed;
     for (size_t x = 0; x < count; ++x) {
         const VoxelAxisTap& t = tx[x * advance];
         if (!t.inside) {
-            line[x] = missing;
+            line[x] = kMissing;
             continue;
         }
         const float* const p = base + t.lower;
-        if (twoRows && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed) {
+        if (kTwoRows && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed) {
             // Voxel and neighbour are adjacent: the rows blended along y or z go in the two
             // lanes of one pair, blended along x together.
             double value;
@@ -165,7 +165,7 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
                 value = blendLanes(blendTwoRowsAlongX(q, q + zUpper, t.fraction), fz);
             }
             const float result = static_cast<float>(value);
-            line[x] = std::isfinite(result) ? result : missing;
+            line[x] = std::isfinite(result) ? result : kMissing;
             continue;
         }
         const auto blendX = [&](const float* q) { return blendVoxels(t.fraction, q[0], q[t.upper]); };
@@ -174,7 +174,7 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
         };
         const float result =
             static_cast<float>(blendKnownVoxels<alongZ>(fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
-        line[x] = std::isfinite(result) ? result : missing;
+        line[x] = std::isfinite(result) ? result : kMissing;
     }
 }
 
@@ -192,7 +192,7 @@ void blendRowAlongX(VoxelBlend alongZ, float* line, size_t count, const float* d
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
                     const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
     if (!(ty.inside && tz.inside)) {
-        std::fill(line, line + count, missing);
+        std::fill(line, line + count, kMissing);
         return;
     }
     const VoxelBlend alongZ = voxelBlend(tz.fraction);
@@ -239,7 +239,7 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     const DICOMVector perColumn = volume.voxelDisplacement(u * step);
     const DICOMVector perRow = volume.voxelDisplacement(v * step);
 
-    auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), missing);
+    auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), kMissing);
     float* const out = values->data();
     const VoxelGrid grid{volume.values->data(), volume.dimensions[0], volume.dimensions[1], volume.dimensions[2]};
     const PixelTaps pixelTaps(volume, start, perColumn, perRow, projection == DICOMProjection::slice ? width : 0);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double borderSnap = 0.0000001;
-constexpr double parallelLimit = 1e-12;
+constexpr double kBorderSnap = 0.0000001;
+constexpr double kParallelLimit = 1e-12;
 
 }  // namespace
 
@@ -56,9 +56,9 @@ std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane pl
         const double w = static_cast<double>(hi) - lo;
         const double rate = perMillimetre[static_cast<size_t>(a)];
         if (!std::isfinite(q) || !std::isfinite(rate)) return std::nullopt;
-        if (std::abs(q) <= borderSnap) q = 0;
-        else if (std::abs(q - w) <= borderSnap) q = w;
-        if (std::abs(rate) > parallelLimit) {
+        if (std::abs(q) <= kBorderSnap) q = 0;
+        else if (std::abs(q - w) <= kBorderSnap) q = w;
+        if (std::abs(rate) > kParallelLimit) {
             const double toEnd = (w - q) / rate, toStart = -q / rate;
             lower = std::max(lower, std::min(toEnd, toStart));
             upper = std::min(upper, std::max(toEnd, toStart));

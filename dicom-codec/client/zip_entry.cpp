@@ -14,7 +14,7 @@ namespace {
 
 using dicom_codec::protocol::UniqueFd;
 
-constexpr size_t chunkSize = 65536;
+constexpr size_t kChunkSize = 65536;
 
 enum Status {
     verified = 0,
@@ -68,7 +68,7 @@ struct Output {
 int copyStored(int archive, uint64_t compressedSize, uint64_t uncompressedSize, Output& output,
                unsigned char* input) {
     for (uint64_t remaining = compressedSize; remaining > 0;) {
-        size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, chunkSize));
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, kChunkSize));
         if (readChunk(archive, input, wanted) != wanted) return archiveEndedEarly;
         remaining -= wanted;
         if (output.written + wanted > uncompressedSize) return dataTooLarge;
@@ -83,16 +83,16 @@ int inflateStream(z_stream& stream, int archive, uint64_t compressedSize,
                   uint64_t uncompressedSize, Output& output, unsigned char* input,
                   unsigned char* produced, bool& ended) {
     for (uint64_t remaining = compressedSize; remaining > 0;) {
-        size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, chunkSize));
+        size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, kChunkSize));
         if (readChunk(archive, input, wanted) != wanted) return archiveEndedEarly;
         remaining -= wanted;
         stream.next_in = input;
         stream.avail_in = static_cast<uInt>(wanted);
         for (;;) {
             stream.next_out = produced;
-            stream.avail_out = chunkSize;
+            stream.avail_out = kChunkSize;
             int result = inflate(&stream, Z_NO_FLUSH);
-            size_t count = chunkSize - stream.avail_out;
+            size_t count = kChunkSize - stream.avail_out;
             if (output.written + count > uncompressedSize) return dataTooLarge;
             output.write(produced, count);
             if (result == Z_STREAM_END) {
@@ -123,7 +123,7 @@ extern "C" int dcb_extract_zip_entry(const char* archive_path, uint64_t data_off
                                 0600))};
     if (!output.fd.valid()) return filesUnusable;
 
-    unsigned char input[chunkSize];
+    unsigned char input[kChunkSize];
     int status = verified;
     bool ended = false;
     if (method == 0) {
@@ -131,7 +131,7 @@ extern "C" int dcb_extract_zip_entry(const char* archive_path, uint64_t data_off
     } else {
         z_stream stream{};
         if (inflateInit2(&stream, -15) != Z_OK) return inflateInitFailed;
-        unsigned char produced[chunkSize];
+        unsigned char produced[kChunkSize];
         status = inflateStream(stream, archive.get(), compressed_size, uncompressed_size, output,
                                input, produced, ended);
         inflateEnd(&stream);

@@ -6,8 +6,8 @@
 namespace dicom_codec::protocol {
 namespace {
 
-constexpr uint32_t requestMagic = 0x51424356;  // "VCBQ"
-constexpr uint32_t replyMagic = 0x52424356;    // "VCBR"
+constexpr uint32_t kRequestMagic = 0x51424356;  // "VCBQ"
+constexpr uint32_t kReplyMagic = 0x52424356;    // "VCBR"
 
 struct RequestHeader {
     uint32_t magic;
@@ -27,7 +27,7 @@ struct ReplyHeader {
 }  // namespace
 
 bool sendRequest(int socket, const Request& request) {
-    RequestHeader header{requestMagic, request.decode ? 1u : 0u, request.path.size()};
+    RequestHeader header{kRequestMagic, request.decode ? 1u : 0u, request.path.size()};
     const iovec parts[] = {{&header, sizeof(header)},
                            {const_cast<char*>(request.path.data()), request.path.size()}};
     return sendAll(socket, parts);
@@ -36,14 +36,14 @@ bool sendRequest(int socket, const Request& request) {
 bool receiveRequest(int socket, Request& request) {
     RequestHeader header;
     if (!receiveAll(socket, &header, sizeof(header))) return false;
-    if (header.magic != requestMagic || header.pathLength > maximumPathLength) return false;
+    if (header.magic != kRequestMagic || header.pathLength > kMaximumPathLength) return false;
     request.decode = header.decode != 0;
     request.path.resize(header.pathLength);
     return receiveAll(socket, request.path.data(), request.path.size());
 }
 
 bool sendReply(int socket, const Reply& reply) {
-    ReplyHeader header{replyMagic,         reply.success ? 1u : 0u, reply.components,
+    ReplyHeader header{kReplyMagic,         reply.success ? 1u : 0u, reply.components,
                        reply.colorMaximum, reply.sampleCount,       reply.text.size()};
     int fd = reply.sampleCount != 0 ? reply.samplesFd : -1;
     const iovec parts[] = {{&header, sizeof(header)},
@@ -56,7 +56,7 @@ bool receiveReply(int socket, Reply& reply, Deadline deadline) {
     int received = -1;
     if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline)) return false;
     UniqueFd fd(received);
-    if (header.magic != replyMagic || header.textLength > maximumTextLength ||
+    if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength ||
         (header.sampleCount == 0) == fd.valid())
         return false;
     reply.text.resize(header.textLength);

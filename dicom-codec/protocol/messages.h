@@ -31,8 +31,8 @@ struct Reply {
 };
 
 /// Longest path and text accepted; anything longer is treated as a broken peer.
-inline constexpr size_t maximumPathLength = 1 << 20;
-inline constexpr size_t maximumTextLength = size_t{1} << 30;
+inline constexpr size_t kMaximumPathLength = 1 << 20;
+inline constexpr size_t kMaximumTextLength = size_t{1} << 30;
 
 bool sendRequest(int socket, const Request& request);
 /// False at end of stream (the client went away) or on a malformed request.
@@ -42,6 +42,6 @@ bool receiveRequest(int socket, Request& request);
 bool sendReply(int socket, const Reply& reply);
 /// False when the worker died, sent something malformed or did not answer by the
 /// deadline; reply.samplesFd is then -1.
-bool receiveReply(int socket, Reply& reply, Deadline deadline = noDeadline);
+bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline);
 
 }  // namespace dicom_codec::protocol

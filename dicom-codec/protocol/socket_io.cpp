@@ -13,7 +13,7 @@ namespace dicom_codec::protocol {
 namespace {
 
 // Requests and replies have two parts; room for a few more keeps this general.
-constexpr size_t maximumParts = 4;
+constexpr size_t kMaximumParts = 4;
 
 ssize_t sendMessage(int socket, iovec* parts, size_t count, int fd) {
     msghdr message{};
@@ -54,9 +54,9 @@ void takeDescriptors(msghdr& message, int* fd) {
     }
 }
 
-// Milliseconds left until the deadline, rounded up; -1 (no limit) for noDeadline.
+// Milliseconds left until the deadline, rounded up; -1 (no limit) for kNoDeadline.
 int pollTimeout(Deadline deadline) {
-    if (deadline == noDeadline) return -1;
+    if (deadline == kNoDeadline) return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, INT_MAX));
 }
@@ -75,7 +75,7 @@ bool waitReadable(int socket, Deadline deadline) {
 }  // namespace
 
 bool sendAll(int socket, std::span<const iovec> parts, int fd) {
-    std::array<iovec, maximumParts> pending;
+    std::array<iovec, kMaximumParts> pending;
     size_t count = 0;
     for (const iovec& part : parts) {
         if (part.iov_len == 0) continue;

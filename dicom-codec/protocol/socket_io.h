@@ -21,16 +21,16 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd = -1);
 
 /// The moment a receive gives up waiting; the largest time point waits for ever.
 using Deadline = std::chrono::steady_clock::time_point;
-inline constexpr Deadline noDeadline = Deadline::max();
+inline constexpr Deadline kNoDeadline = Deadline::max();
 
 /// Receives exactly size bytes; false on end of stream, error or when the deadline
 /// passes. Descriptors that arrive with the data are closed.
-bool receiveAll(int socket, void* data, size_t size, Deadline deadline = noDeadline);
+bool receiveAll(int socket, void* data, size_t size, Deadline deadline = kNoDeadline);
 
 /// Receives exactly size bytes and at most one descriptor sent with them, which is
 /// stored in *fd (close-on-exec) or left at -1. Further descriptors are closed. On
 /// false, *fd is closed and reset to -1.
 bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd,
-                              Deadline deadline = noDeadline);
+                              Deadline deadline = kNoDeadline);
 
 }  // namespace dicom_codec::protocol

@@ -53,8 +53,8 @@ public:
     /// Unmaps and seals the buffer; the descriptor to send, or -1.
     int seal() {
         unmap();
-        constexpr int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
-        if (!fd_.valid() || fcntl(fd_.get(), F_ADD_SEALS, seals) != 0) return -1;
+        constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+        if (!fd_.valid() || fcntl(fd_.get(), F_ADD_SEALS, kSeals) != 0) return -1;
         return fd_.get();
     }
 
@@ -94,9 +94,9 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
 
 // The size of one thread's stack as glibc reserves it (the soft stack limit).
 rlim_t threadStackBytes() {
-    constexpr rlim_t fallback = rlim_t{8} << 20;
+    constexpr rlim_t kFallback = rlim_t{8} << 20;
     rlimit stack;
-    if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY) return fallback;
+    if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY) return kFallback;
     return stack.rlim_cur;
 }
 

@@ -27,7 +27,7 @@ int sampleFd(size_t bytes, int seals) {
 }
 
 TEST(SampleMapping, MapsOnlySealedBuffersLargeEnough) {
-    constexpr int sealed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+    constexpr int kSealed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
     struct Case {
         const char* name;
         size_t bytes;
@@ -36,13 +36,13 @@ TEST(SampleMapping, MapsOnlySealedBuffersLargeEnough) {
         bool mapped;
     };
     const Case cases[] = {
-        {"sealed, exact size", 400, sealed, 100, true},
-        {"sealed, larger than needed", 404, sealed, 100, true},
+        {"sealed, exact size", 400, kSealed, 100, true},
+        {"sealed, larger than needed", 404, kSealed, 100, true},
         {"not sealed", 400, 0, 100, false},
         {"may still shrink", 400, F_SEAL_WRITE | F_SEAL_GROW, 100, false},
-        {"smaller than the count", 396, sealed, 100, false},
-        {"no samples", 400, sealed, 0, false},
-        {"count overflows the size", 400, sealed, SIZE_MAX / 2, false},
+        {"smaller than the count", 396, kSealed, 100, false},
+        {"no samples", 400, kSealed, 0, false},
+        {"count overflows the size", 400, kSealed, SIZE_MAX / 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

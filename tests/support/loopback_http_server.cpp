@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int pollSlice = 20;  // milliseconds between looks at the stop flag
+constexpr int kPollSlice = 20;  // milliseconds between looks at the stop flag
 
 std::string trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -129,7 +129,7 @@ bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration) const {
     while (std::chrono::steady_clock::now() < end) {
         if (stopping_) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(
-            pollSlice, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count() + 1)));
+            kPollSlice, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count() + 1)));
     }
     return !stopping_;
 }
@@ -147,7 +147,7 @@ bool LoopbackHTTPServer::sendBody(int connection, const ScriptedReply& reply) co
 void LoopbackHTTPServer::acceptLoop() {
     while (!stopping_) {
         pollfd waiting{listener_, POLLIN, 0};
-        if (poll(&waiting, 1, pollSlice) <= 0) continue;
+        if (poll(&waiting, 1, kPollSlice) <= 0) continue;
         const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
         const std::lock_guard guard(mutex_);
@@ -164,7 +164,7 @@ void LoopbackHTTPServer::serve(int connection) {
     while (head.find("\r\n\r\n") == std::string::npos) {
         if (stopping_) return;
         pollfd waiting{connection, POLLIN, 0};
-        if (poll(&waiting, 1, pollSlice) <= 0) continue;
+        if (poll(&waiting, 1, kPollSlice) <= 0) continue;
         const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
         if (got <= 0) return;
         head.append(buffer, static_cast<size_t>(got));
@@ -186,7 +186,7 @@ void LoopbackHTTPServer::serve(int connection) {
     }
     while (!stopping_) {
         pollfd waiting{connection, POLLIN, 0};
-        if (poll(&waiting, 1, pollSlice) <= 0) continue;
+        if (poll(&waiting, 1, kPollSlice) <= 0) continue;
         if (recv(connection, buffer, sizeof buffer, 0) <= 0) return;
     }
 }

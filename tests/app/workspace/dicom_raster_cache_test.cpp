@@ -34,7 +34,7 @@ const DICOMWindow kWindow{8, 16};
 }  // namespace
 
 TEST(RasterCache, HitReturnsTheStoredBitmapAndCountsHeightTimesRowBytes) {
-    DICOMRasterCacheCore cache(DICOMRasterCacheCore::defaultLimit);
+    DICOMRasterCacheCore cache(DICOMRasterCacheCore::kDefaultLimit);
     const auto first = cache.image("k", ramp(4, 3), kWindow, false, {});
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size(), QSize(4, 3));

@@ -13,7 +13,7 @@ using Tool = DICOMMouseTool;
 
 TEST(DICOMViewMode, TitlesInOrderAndBuiltFromExactText) {
     QStringList titles;
-    for (const DICOMViewMode mode : allDICOMViewModes) titles << rawValue(mode);
+    for (const DICOMViewMode mode : kAllDICOMViewModes) titles << rawValue(mode);
     EXPECT_EQ(titles, (QStringList{"2D", "MPR", "3D", "Сравнение"}));
     EXPECT_EQ(dicomViewMode(u"Сравнение"), DICOMViewMode::compare);
     EXPECT_EQ(dicomViewMode(u"3D"), DICOMViewMode::volume);
@@ -46,11 +46,11 @@ const ToolRow kTools[] = {
 };
 
 TEST(DICOMMouseTool, TableInDeclarationOrder) {
-    ASSERT_EQ(std::size(kTools), allDICOMMouseTools.size());
-    for (size_t i = 0; i < allDICOMMouseTools.size(); ++i) {
+    ASSERT_EQ(std::size(kTools), kAllDICOMMouseTools.size());
+    for (size_t i = 0; i < kAllDICOMMouseTools.size(); ++i) {
         const ToolRow& row = kTools[i];
         SCOPED_TRACE(row.title);
-        EXPECT_EQ(allDICOMMouseTools[i], row.tool);
+        EXPECT_EQ(kAllDICOMMouseTools[i], row.tool);
         EXPECT_EQ(rawValue(row.tool), QString::fromUtf8(row.title));
         EXPECT_EQ(dicomMouseTool(QString::fromUtf8(row.title)), row.tool);
         EXPECT_EQ(isMeasurement(row.tool), row.measurement);

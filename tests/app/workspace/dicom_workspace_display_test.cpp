@@ -66,7 +66,7 @@ TEST(DICOMWorkspaceDisplay, PresetOnAPaneWithoutImageChangesNothing) {
         w.setMode(mode);
         w.panes()[0]->setLoading(true);
         w.applyWindow("bone");
-        EXPECT_EQ(w.panes()[0]->window(), DICOMPane::initialWindow);
+        EXPECT_EQ(w.panes()[0]->window(), DICOMPane::kInitialWindow);
         EXPECT_FALSE(w.rendering());
     }
 }

@@ -15,14 +15,14 @@ struct TrimCase {
 
 TEST(HeaderText, TrimsOnlyTheGivenBlanks) {
     const TrimCase cases[] = {
-        {" \tvalue\t ", headerBlanks, "value"},
-        {"in  side", headerBlanks, "in  side"},
-        {" \t ", headerBlanks, ""},
-        {"", headerBlanks, ""},
+        {" \tvalue\t ", kHeaderBlanks, "value"},
+        {"in  side", kHeaderBlanks, "in  side"},
+        {" \t ", kHeaderBlanks, ""},
+        {"", kHeaderBlanks, ""},
         // A value's own CR is data, not padding; only a raw header line drops its line end.
-        {"value\r", headerBlanks, "value\r"},
-        {" Content-Type: x \r\n", headerLineBlanks, "Content-Type: x"},
-        {"\r\n", headerLineBlanks, ""},
+        {"value\r", kHeaderBlanks, "value\r"},
+        {" Content-Type: x \r\n", kHeaderLineBlanks, "Content-Type: x"},
+        {"\r\n", kHeaderLineBlanks, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trimmedHeaderText(c.text, c.blanks), c.expected) << '"' << c.text << '"';

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 inline std::string base64(const std::string& bytes) {
-    static constexpr char alphabet[] =
+    static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     for (size_t i = 0; i < bytes.size(); i += 3) {
@@ -19,7 +19,7 @@ inline std::string base64(const std::string& bytes) {
         for (size_t k = 0; k < 3; ++k)
             block = block << 8 | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
         for (size_t k = 0; k < 4; ++k)
-            text.push_back(k <= count ? alphabet[(block >> (18 - 6 * k)) & 63] : '=');
+            text.push_back(k <= count ? kAlphabet[(block >> (18 - 6 * k)) & 63] : '=');
     }
     return text;
 }

@@ -459,7 +459,7 @@ TEST_F(ResponseWriterTest, RefusesThe50001stPart) {
     const std::string part = instanceBytes(1);
     const std::string next = "\r\n--" + kBoundary + "\r\n" + kPartHeaders + "\r\n";
     writer.write(bytes(next.substr(2) + part));
-    for (int number = 2; number <= ResponseLimits::maximumParts; ++number) writer.write(bytes(next + part));
+    for (int number = 2; number <= ResponseLimits::kMaximumParts; ++number) writer.write(bytes(next + part));
     EXPECT_TRUE(fs::exists(output / "00050000.dcm"));
     EXPECT_EQ(failure([&] { writer.write(bytes(next + part)); }), M2);
     EXPECT_FALSE(fs::exists(output / "00050001.dcm"));
@@ -467,7 +467,7 @@ TEST_F(ResponseWriterTest, RefusesThe50001stPart) {
 
 TEST(ResponseLimits, FileSizeChecks) {
     using ResponseLimits::checkWrittenLength;
-    constexpr int64_t limit = 1'024'000'000;
+    constexpr int64_t kLimit = 1'024'000'000;
     struct SizeCase {
         int64_t length;
         std::optional<int64_t> expected;
@@ -475,13 +475,13 @@ TEST(ResponseLimits, FileSizeChecks) {
         std::string error;
     };
     const std::vector<SizeCase> cases = {
-        {limit, std::nullopt, false, OK},
-        {limit + 1, std::nullopt, false, M3},
-        {limit + 1, std::nullopt, true, OK},
+        {kLimit, std::nullopt, false, OK},
+        {kLimit + 1, std::nullopt, false, M3},
+        {kLimit + 1, std::nullopt, true, OK},
         {20'000'000'000, std::nullopt, true, OK},
         {100, 100, false, OK},
         {101, 100, false, M2},
-        {limit + 1, limit, false, M2},
+        {kLimit + 1, kLimit, false, M2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);

@@ -12,12 +12,12 @@ namespace {
 
 // Case names in test listings: the text with bytes outside printable ASCII escaped.
 void printEscaped(std::string_view text, std::ostream* out) {
-    static constexpr char digits[] = "0123456789ABCDEF";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (unsigned char c : text) {
         if (c > 0x20 && c < 0x7F) {
             *out << static_cast<char>(c);
         } else {
-            *out << "\\x" << digits[c >> 4] << digits[c & 15];
+            *out << "\\x" << kDigits[c >> 4] << kDigits[c & 15];
         }
     }
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 void expectNear(DICOMVector actual, DICOMVector expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-12) << what;
@@ -24,7 +24,7 @@ void expectNear(DICOMVector actual, DICOMVector expected, const char* what) {
 TEST(DICOMVector, FromValuesNeedsExactlyThreeFiniteValues) {
     EXPECT_EQ(DICOMVector::fromValues({1, -2, 3.5}), DICOMVector(1, -2, 3.5));
     const std::vector<std::vector<double>> refused = {
-        {}, {1, 2}, {1, 2, 3, 4}, {1, notANumber, 3}, {inf, 0, 0}, {0, 0, -inf}};
+        {}, {1, 2}, {1, 2, 3, 4}, {1, kNotANumber, 3}, {kInf, 0, 0}, {0, 0, -kInf}};
     for (const auto& values : refused) EXPECT_FALSE(DICOMVector::fromValues(values).has_value()) << values.size();
 }
 
@@ -49,7 +49,7 @@ TEST(DICOMVector, Arithmetic) {
 
 TEST(DICOMVector, UnitOfDegenerateVectorsIsZero) {
     expectNear(DICOMVector(0, 3, -4).unit(), {0, 0.6, -0.8}, "ordinary");
-    const DICOMVector degenerate[] = {{0, 0, 0}, {inf, 0, 0}, {notANumber, 1, 1}, {1e300, 1e300, 0}};
+    const DICOMVector degenerate[] = {{0, 0, 0}, {kInf, 0, 0}, {kNotANumber, 1, 1}, {1e300, 1e300, 0}};
     for (const auto& v : degenerate) EXPECT_EQ(v.unit(), DICOMVector::zero()) << v.x << ' ' << v.y;
 }
 

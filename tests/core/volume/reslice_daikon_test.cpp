@@ -84,9 +84,9 @@ TEST(DICOMResliceRealSeriesTest, MiddleSlicePlaneReproducesTheSlice) {
     EXPECT_LT(std::max({std::abs(normal.x), std::abs(normal.y), std::abs(normal.z)}), 0.999);
 
     // The axial plane's normal is (sin yaw · cos pitch, −sin pitch, cos yaw · cos pitch).
-    constexpr double degrees = 180 / 3.141592653589793;
-    const double pitch = std::asin(-normal.y) * degrees;
-    const double yaw = std::atan2(normal.x, normal.z) * degrees;
+    constexpr double kDegrees = 180 / 3.141592653589793;
+    const double pitch = std::asin(-normal.y) * kDegrees;
+    const double yaw = std::atan2(normal.x, normal.z) * kDegrees;
     const DICOMVector centre = geometry.point((source.width - 1) * 0.5, (source.height - 1) * 0.5);
     const DICOMReslice r = reslice(volume, DICOMPlane::axial, centre, DICOMProjection::slice, 1, yaw, pitch, 256);
     EXPECT_NEAR(r.normal().dot(normal), 1, 1e-12);

@@ -16,7 +16,7 @@ namespace {
 
 // Float32 results of the same arithmetic in another order: the positions differ in the
 // last bits of a double, which moves a sample by far less than this.
-constexpr float tolerance = 1e-4f;
+constexpr float kTolerance = 1e-4f;
 
 /// 24 × 20 × 12 voxels of 0.9 × 1.1 × 2.5 mm, rows tilted against the patient axes; a
 /// block of missing voxels in one corner of every slice. Same formula as the recorder.
@@ -33,7 +33,7 @@ const DICOMVolume& goldenVolume() {
         grid.rowSpacing = 1.1;
         grid.sliceSpacing = 2.5;
         return gridVolume(grid, [](int x, int y, int z) {
-            if (x < 3 && y < 4) return missingValue;
+            if (x < 3 && y < 4) return kMissingValue;
             const int ring = (x - 11) * (x - 11) + 2 * (y - 9) * (y - 9) + 3 * (z - 5) * (z - 5);
             return static_cast<float>(ring % 61) + 0.25f * static_cast<float>(x);
         });
@@ -81,7 +81,7 @@ TEST(DICOMResliceGoldenTest, MatchesTheIndependentlyComputedImages) {
             ASSERT_EQ(std::isnan(actual), std::isnan(expected[i])) << "pixel " << i;
             if (std::isnan(actual)) continue;
             ++valid;
-            ASSERT_NEAR(actual, expected[i], tolerance) << "pixel " << i;
+            ASSERT_NEAR(actual, expected[i], kTolerance) << "pixel " << i;
         }
         EXPECT_GT(valid, expected.size() / 3);  // the plane crosses the volume, not just its edge
     }

@@ -36,7 +36,7 @@ DICOMVolume holedVolume() {
     grid.rowSpacing = 1.1;
     grid.sliceSpacing = 1.3;
     return gridVolume(grid, [](int x, int y, int z) {
-        if (x == 3 && y == 2 && z == 1) return missingValue;
+        if (x == 3 && y == 2 && z == 1) return kMissingValue;
         return static_cast<float>(x * 13 + y * 7 - z * 29) * 0.37f;
     });
 }

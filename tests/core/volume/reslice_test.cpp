@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double kPi = 3.141592653589793;
 
 float at(const DICOMReslice& r, int x, int y) {
     return (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) + static_cast<size_t>(x)];
@@ -78,7 +78,7 @@ TEST(DICOMPlaneTest, VocabularyAndOrder) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.raw);
-        EXPECT_EQ(allDICOMPlanes[i], c.plane);
+        EXPECT_EQ(kAllDICOMPlanes[i], c.plane);
         EXPECT_EQ(rawValue(c.plane), c.raw);
         EXPECT_EQ(latin(c.plane), c.latinName);
         EXPECT_EQ(axis(c.plane), c.axisIndex);
@@ -91,8 +91,8 @@ TEST(DICOMPlaneTest, VocabularyAndOrder) {
 
     const char* projections[] = {"Срез", "MIP", "MinIP", "Среднее"};
     for (size_t i = 0; i < std::size(projections); ++i) {
-        EXPECT_EQ(rawValue(allDICOMProjections[i]), projections[i]);
-        EXPECT_EQ(dicomProjection(projections[i]), allDICOMProjections[i]);
+        EXPECT_EQ(rawValue(kAllDICOMProjections[i]), projections[i]);
+        EXPECT_EQ(dicomProjection(projections[i]), kAllDICOMProjections[i]);
     }
     EXPECT_EQ(dicomProjection("mip"), std::nullopt);
 }
@@ -201,7 +201,7 @@ TEST(DICOMResliceTest, UntiltedPlanesShowTheVoxelsInTheirOrientation) {
 TEST(DICOMResliceTest, TiltedAxesFollowYawThenPitch) {
     // R = Ry(yaw)·Rx(pitch) applied to the unit axes, computed here by matrix product.
     const double yaw = 30, pitch = 20;
-    const double p = yaw * pi / 180, t = pitch * pi / 180;
+    const double p = yaw * kPi / 180, t = pitch * kPi / 180;
     const auto rotate = [&](DICOMVector e) {
         const DICOMVector rx(e.x, e.y * std::cos(t) - e.z * std::sin(t), e.y * std::sin(t) + e.z * std::cos(t));
         return DICOMVector(rx.x * std::cos(p) + rx.z * std::sin(p), rx.y, -rx.x * std::sin(p) + rx.z * std::cos(p));
@@ -269,8 +269,8 @@ TEST(DICOMResliceTest, SlabsCombineTheValidSamplesAcrossTheThickness) {
         {"average of 1000 mm", &depth, DICOMProjection::average, 10, 1000, 17.8125f},
         {"one sample inside", &depth, DICOMProjection::mip, -1.5, 3, 0.0f},
         {"one sample inside, MinIP", &depth, DICOMProjection::minip, 40.5, 3, 39.0f},
-        {"every sample outside", &depth, DICOMProjection::mip, -1.6, 3, missingValue},
-        {"every sample outside, average", &depth, DICOMProjection::average, 41, 1.8, missingValue},
+        {"every sample outside", &depth, DICOMProjection::mip, -1.6, 3, kMissingValue},
+        {"every sample outside, average", &depth, DICOMProjection::average, 41, 1.8, kMissingValue},
         {"slice ignores the thickness", &depth, DICOMProjection::slice, 10, 1000, 10.0f},
     };
     for (const Case& c : cases) {
@@ -288,7 +288,7 @@ TEST(DICOMResliceTest, SlabsCombineTheValidSamplesAcrossTheThickness) {
 TEST(DICOMResliceTest, SlabsSkipMissingSamples) {
     // Slice 10 is missing: a MIP across it still sees its neighbours, a single slice on it is missing.
     const DICOMVolume volume = unitVolume(5, 5, 20, [](int, int, int z) {
-        return z == 10 ? missingValue : static_cast<float>(z);
+        return z == 10 ? kMissingValue : static_cast<float>(z);
     });
     const DICOMReslice mip = reslice(volume, DICOMPlane::axial, {2, 2, 10}, DICOMProjection::mip, 4, 0, 0, 5);
     const DICOMReslice minip = reslice(volume, DICOMPlane::axial, {2, 2, 10}, DICOMProjection::minip, 4, 0, 0, 5);
@@ -302,12 +302,12 @@ TEST(DICOMResliceTest, ParallelRowsGiveTheSerialResultBitForBit) {
     const DICOMVolume volume = gridVolume(
         GridVolume{23, 19, 14, {-7.5, 3.25, 11}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, 0.9, 0.7, 1.6},
         [](int x, int y, int z) {
-            if ((x * 7 + y * 3 + z) % 29 == 0) return missingValue;
+            if ((x * 7 + y * 3 + z) % 29 == 0) return kMissingValue;
             return std::sin(x * 0.7f) * 100 + std::cos(y * 1.3f) * 50 + static_cast<float>(z * z);
         });
     const DICOMVector crosshair = volume.center() + DICOMVector(1.3, -0.7, 2.1);
-    for (DICOMProjection projection : allDICOMProjections) {
-        for (DICOMPlane plane : allDICOMPlanes) {
+    for (DICOMProjection projection : kAllDICOMProjections) {
+        for (DICOMPlane plane : kAllDICOMPlanes) {
             SCOPED_TRACE(std::string(rawValue(plane)) + " " + std::string(rawValue(projection)));
             const DICOMReslice parallel = reslice(volume, plane, crosshair, projection, 5.5, 23, -41, 97);
             const DICOMReslice serial = reslice(volume, plane, crosshair, projection, 5.5, 23, -41, 97, {}, serialRows);

@@ -63,4 +63,4 @@ inline DICOMVolume unitVolume(int columns, int rows, int slices, const VoxelValu
     return gridVolume(grid, value);
 }
 
-inline constexpr float missingValue = std::numeric_limits<float>::quiet_NaN();
+inline constexpr float kMissingValue = std::numeric_limits<float>::quiet_NaN();

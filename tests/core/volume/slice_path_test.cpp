@@ -23,8 +23,8 @@ const DICOMVolume& cubeVolume() {
     return volume;
 }
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
@@ -53,9 +53,9 @@ TEST(DICOMSlicePathTest, RangeKeepsThePlaneInsideTheAllowedSlices) {
         {"sagittal moves along x", stack, DICOMPlane::sagittal, {3, 1, 20}, 0, 0, std::nullopt, {{-3, 1}}},
         {"axial tilted 45° in yaw", cube, DICOMPlane::axial, {5, 5, 5}, 45, 0, std::nullopt, {{-diagonal, diagonal}}},
         {"yaw 405° is yaw 45°", cube, DICOMPlane::axial, {5, 5, 5}, 405, 0, std::nullopt, {{-diagonal, diagonal}}},
-        {"NaN yaw", stack, DICOMPlane::axial, {2, 2, 20}, notANumber, 0, std::nullopt, std::nullopt},
-        {"infinite pitch", stack, DICOMPlane::axial, {2, 2, 20}, 0, -infinity, std::nullopt, std::nullopt},
-        {"infinite crosshair", stack, DICOMPlane::axial, {2, infinity, 20}, 0, 0, std::nullopt, std::nullopt},
+        {"NaN yaw", stack, DICOMPlane::axial, {2, 2, 20}, kNotANumber, 0, std::nullopt, std::nullopt},
+        {"infinite pitch", stack, DICOMPlane::axial, {2, 2, 20}, 0, -kInfinity, std::nullopt, std::nullopt},
+        {"infinite crosshair", stack, DICOMPlane::axial, {2, kInfinity, 20}, 0, 0, std::nullopt, std::nullopt},
         // Within 1e-7 index units of a border the crosshair is moved onto it.
         {"just past the last slice", stack, DICOMPlane::axial, {2, 2, 78 + 1e-7}, 0, 0, std::nullopt, {{-78, 0}}},
         {"just before column 0", stack, DICOMPlane::axial, {-5e-8, 2, 20}, 0, 0, std::nullopt, {{-20, 58}}},
@@ -93,22 +93,22 @@ TEST(DICOMSlicePathTest, FractionAndPoints) {
         DICOMVector expected;
     };
     const OffsetCase offsets[] = {
-        {10, {1, 2, 13}}, {-100, {1, 2, -17}}, {100, {1, 2, 63}}, {infinity, {1, 2, 3}}, {-infinity, {1, 2, 3}}, {notANumber, {1, 2, 3}},
+        {10, {1, 2, 13}}, {-100, {1, 2, -17}}, {100, {1, 2, 63}}, {kInfinity, {1, 2, 3}}, {-kInfinity, {1, 2, 3}}, {kNotANumber, {1, 2, 3}},
     };
     for (const OffsetCase& c : offsets) {
         SCOPED_TRACE(c.offset);
         EXPECT_EQ(path.pointAtOffset(c.offset), c.expected);
     }
     // A non-finite offset counts as 0, which is then clamped into a range without it.
-    EXPECT_EQ((DICOMSlicePath{{0, 0, 0}, {0, 0, 1}, {2, 4}}).pointAtOffset(infinity), DICOMVector(0, 0, 2));
+    EXPECT_EQ((DICOMSlicePath{{0, 0, 0}, {0, 0, 1}, {2, 4}}).pointAtOffset(kInfinity), DICOMVector(0, 0, 2));
 
     struct FractionCase {
         double fraction;
         DICOMVector expected;
     };
     const FractionCase fractions[] = {
-        {0, {1, 2, -17}}, {1, {1, 2, 63}}, {0.5, {1, 2, 23}}, {-3, {1, 2, -17}}, {7, {1, 2, 63}}, {notANumber, {1, 2, 3}},
-        {infinity, {1, 2, 3}},
+        {0, {1, 2, -17}}, {1, {1, 2, 63}}, {0.5, {1, 2, 23}}, {-3, {1, 2, -17}}, {7, {1, 2, 63}}, {kNotANumber, {1, 2, 3}},
+        {kInfinity, {1, 2, 3}},
     };
     for (const FractionCase& c : fractions) {
         SCOPED_TRACE(c.fraction);
