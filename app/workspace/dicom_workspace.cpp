@@ -9,6 +9,7 @@
 #include "workspace/dicom_import_job.h"
 #include "workspace/dicom_pixel_cache.h"
 #include "workspace/dicom_raster_cache.h"
+#include "workspace/dicom_state_apply.h"
 
 namespace varnholt {
 
@@ -28,7 +29,6 @@ std::optional<std::filesystem::path> bundledResource(std::string_view name, std:
 
 DICOMWorkspace::DICOMWorkspace()
     : panes_{std::make_shared<DICOMPane>()},
-      studyGeneration_(QUuid::createUuid()),
       mriReview_(std::make_unique<MRIReviewSession>()),
       cache_(std::make_unique<DICOMPixelCache>(kPixelCacheLimit)),
       rasters_(std::make_unique<DICOMRasterCache>(kRasterCacheLimit)),
@@ -36,6 +36,7 @@ DICOMWorkspace::DICOMWorkspace()
       powerState_([] { return platform::savePower(); }),
       resourceLookup_(bundledResource),
       cineClock_(DICOMCineClock::timer()) {
+    opening_.studyGeneration = QUuid::createUuid();
     // The monitor calls back on this thread and never after it is gone (it dies with the
     // workspace); the reaction still runs as its own UI-thread step, as any event would.
     memoryPressure_ = std::make_unique<platform::MemoryPressureMonitor>([self = QPointer(this)] {
@@ -67,12 +68,12 @@ void DICOMWorkspace::setPowerState(PowerState state) {
 }
 
 QString DICOMWorkspace::studyGenerationText() const {
-    return studyGeneration_.toString(QUuid::WithoutBraces).toUpper();
+    return opening_.studyGeneration.toString(QUuid::WithoutBraces).toUpper();
 }
 
 void DICOMWorkspace::watchActivePane() {
     for (auto& connection : activePaneWatch_) disconnect(connection);
-    const DICOMPaneRef active = pane(activePanel_);
+    const DICOMPaneRef active = pane(layout_.activePanel);
     const auto relay = [this] { emit activePaneDisplayChanged(); };
     int slot = 0;
     for (const auto signal : {&DICOMPane::zoomChanged, &DICOMPane::rotationChanged, &DICOMPane::invertedChanged,
@@ -96,69 +97,60 @@ void DICOMWorkspace::setPanes(std::vector<DICOMPaneRef> panes) {
     emit activePaneDisplayChanged();
 }
 
-void DICOMWorkspace::setColumns(int columns) { update(columns_, columns, &DICOMWorkspace::columnsChanged); }
-void DICOMWorkspace::setRows(int rows) { update(rows_, rows, &DICOMWorkspace::rowsChanged); }
-void DICOMWorkspace::setLightbox(int side) { update(lightbox_, side, &DICOMWorkspace::lightboxChanged); }
+void DICOMWorkspace::setColumns(int columns) { apply(with(layout_, &DICOMLayoutState::columns, columns)); }
+void DICOMWorkspace::setRows(int rows) { apply(with(layout_, &DICOMLayoutState::rows, rows)); }
+void DICOMWorkspace::setLightbox(int side) { apply(with(layout_, &DICOMLayoutState::lightbox, side)); }
 
 void DICOMWorkspace::setActivePanel(int index) {
-    if (activePanel_ == index) return;
-    activePanel_ = index;
-    emit activePanelChanged();
-    watchActivePane();
-    emit activePaneDisplayChanged();
+    if (layout_.activePanel == index) return;
+    apply(with(layout_, &DICOMLayoutState::activePanel, index));
     stopCine();
-    if (mode_ == DICOMViewMode::compare) syncOther();
+    if (layout_.mode == DICOMViewMode::compare) syncOther();
 }
 
-void DICOMWorkspace::setMaximized(bool maximized) { update(maximized_, maximized, &DICOMWorkspace::maximizedChanged); }
+void DICOMWorkspace::setMaximized(bool maximized) { apply(with(layout_, &DICOMLayoutState::maximized, maximized)); }
 
-void DICOMWorkspace::setMode(DICOMViewMode mode) {
-    if (mode_ == mode) return;
-    mode_ = mode;
-    emit modeChanged();
-    watchActivePane();  // the active pane depends on the mode
-    emit activePaneDisplayChanged();
-}
+void DICOMWorkspace::setMode(DICOMViewMode mode) { apply(with(layout_, &DICOMLayoutState::mode, mode)); }
 
 // ---- Synchronisation, crosshair, the lesson's slice range ----
 
-void DICOMWorkspace::setSynchronize(bool on) { update(synchronize_, on, &DICOMWorkspace::synchronizeChanged); }
-void DICOMWorkspace::setDemoEdges(bool on) { update(demoEdges_, on, &DICOMWorkspace::demoEdgesChanged); }
-void DICOMWorkspace::setFullFramesOnly(bool on) { update(fullFramesOnly_, on, &DICOMWorkspace::fullFramesOnlyChanged); }
+void DICOMWorkspace::setSynchronize(bool on) { apply(with(layout_, &DICOMLayoutState::synchronize, on)); }
+void DICOMWorkspace::setDemoEdges(bool on) { apply(with(layout_, &DICOMLayoutState::demoEdges, on)); }
+void DICOMWorkspace::setFullFramesOnly(bool on) { apply(with(layout_, &DICOMLayoutState::fullFramesOnly, on)); }
 void DICOMWorkspace::setIndividualCursors(std::map<DICOMPlane, DICOMVector> cursors) {
-    update(individualCursors_, std::move(cursors), &DICOMWorkspace::individualCursorsChanged);
+    apply(with(view_, &DICOMVolumeView::individualCursors, std::move(cursors)));
 }
 void DICOMWorkspace::setReferencePoint(std::optional<DICOMVector> point) {
-    update(referencePoint_, point, &DICOMWorkspace::referencePointChanged);
+    apply(with(view_, &DICOMVolumeView::referencePoint, point));
 }
-void DICOMWorkspace::setLinkedCount(int count) { update(linkedCount_, count, &DICOMWorkspace::linkedCountChanged); }
-void DICOMWorkspace::setCrosshair(DICOMVector point) { update(crosshair_, point, &DICOMWorkspace::crosshairChanged); }
+void DICOMWorkspace::setLinkedCount(int count) { apply(with(layout_, &DICOMLayoutState::linkedCount, count)); }
+void DICOMWorkspace::setCrosshair(DICOMVector point) { apply(with(view_, &DICOMVolumeView::crosshair, point)); }
 
 // ---- Screen switches and counters ----
 
-void DICOMWorkspace::setShowReferences(bool show) { update(showReferences_, show, &DICOMWorkspace::showReferencesChanged); }
-void DICOMWorkspace::setShowOverlays(bool show) { update(showOverlays_, show, &DICOMWorkspace::showOverlaysChanged); }
-void DICOMWorkspace::setShowSeries(bool show) { update(showSeries_, show, &DICOMWorkspace::showSeriesChanged); }
-void DICOMWorkspace::setShowToolbar(bool show) { update(showToolbar_, show, &DICOMWorkspace::showToolbarChanged); }
-void DICOMWorkspace::setUndoRevision(int revision) { update(undoRevision_, revision, &DICOMWorkspace::undoRevisionChanged); }
-void DICOMWorkspace::setShowInfo(bool show) { update(showInfo_, show, &DICOMWorkspace::showInfoChanged); }
-void DICOMWorkspace::setShowTags(bool show) { update(showTags_, show, &DICOMWorkspace::showTagsChanged); }
-void DICOMWorkspace::setShowImportURL(bool show) { update(showImportURL_, show, &DICOMWorkspace::showImportURLChanged); }
+void DICOMWorkspace::setShowReferences(bool show) { apply(with(switches_, &DICOMScreenSwitches::showReferences, show)); }
+void DICOMWorkspace::setShowOverlays(bool show) { apply(with(switches_, &DICOMScreenSwitches::showOverlays, show)); }
+void DICOMWorkspace::setShowSeries(bool show) { apply(with(switches_, &DICOMScreenSwitches::showSeries, show)); }
+void DICOMWorkspace::setShowToolbar(bool show) { apply(with(switches_, &DICOMScreenSwitches::showToolbar, show)); }
+void DICOMWorkspace::setUndoRevision(int revision) { apply(with(switches_, &DICOMScreenSwitches::undoRevision, revision)); }
+void DICOMWorkspace::setShowInfo(bool show) { apply(with(switches_, &DICOMScreenSwitches::showInfo, show)); }
+void DICOMWorkspace::setShowTags(bool show) { apply(with(switches_, &DICOMScreenSwitches::showTags, show)); }
+void DICOMWorkspace::setShowImportURL(bool show) { apply(with(switches_, &DICOMScreenSwitches::showImportURL, show)); }
 void DICOMWorkspace::setMeasurementRevision(int revision) {
-    update(measurementRevision_, revision, &DICOMWorkspace::measurementRevisionChanged);
+    apply(with(switches_, &DICOMScreenSwitches::measurementRevision, revision));
 }
-void DICOMWorkspace::setImageRevision(int revision) { update(imageRevision_, revision, &DICOMWorkspace::imageRevisionChanged); }
+void DICOMWorkspace::setImageRevision(int revision) { apply(with(switches_, &DICOMScreenSwitches::imageRevision, revision)); }
 
 // ---- Mouse tools ----
 
-void DICOMWorkspace::setMiddleTool(DICOMMouseTool tool) { update(middleTool_, tool, &DICOMWorkspace::middleToolChanged); }
-void DICOMWorkspace::setMeasureTool(DICOMMouseTool tool) { update(measureTool_, tool, &DICOMWorkspace::measureToolChanged); }
-void DICOMWorkspace::setTool(DICOMMouseTool tool) { update(tool_, tool, &DICOMWorkspace::toolChanged); }
+void DICOMWorkspace::setMiddleTool(DICOMMouseTool tool) { apply(with(tools_, &DICOMMouseTools::middleTool, tool)); }
+void DICOMWorkspace::setMeasureTool(DICOMMouseTool tool) { apply(with(tools_, &DICOMMouseTools::measureTool, tool)); }
+void DICOMWorkspace::setTool(DICOMMouseTool tool) { apply(with(tools_, &DICOMMouseTools::tool, tool)); }
 
 // ---- Identity ----
 
 void DICOMWorkspace::setStudyGeneration(const QUuid& generation) {
-    update(studyGeneration_, generation, &DICOMWorkspace::studyGenerationChanged);
+    apply(with(opening_, &DICOMOpeningState::studyGeneration, generation));
 }
 
 // ---- Volume, MPR and 3D ----
@@ -172,79 +164,79 @@ void DICOMWorkspace::setReslices(std::map<DICOMPlane, DICOMReslice> reslices) {
     emit reslicesChanged();
 }
 void DICOMWorkspace::setVolumeImage(std::optional<DICOMImage> image) {
-    update(volumeImage_, std::move(image), &DICOMWorkspace::volumeImageChanged);
+    apply(with(volumeState_, &DICOMVolumeState::volumeImage, std::move(image)));
 }
 void DICOMWorkspace::setProjection(DICOMProjection projection) {
-    update(projection_, projection, &DICOMWorkspace::projectionChanged);
+    apply(with(view_, &DICOMVolumeView::projection, projection));
 }
-void DICOMWorkspace::setSlab(double millimetres) { update(slab_, millimetres, &DICOMWorkspace::slabChanged); }
-void DICOMWorkspace::setObliqueYaw(double degrees) { update(obliqueYaw_, degrees, &DICOMWorkspace::obliqueYawChanged); }
-void DICOMWorkspace::setObliquePitch(double degrees) { update(obliquePitch_, degrees, &DICOMWorkspace::obliquePitchChanged); }
-void DICOMWorkspace::setVolumeYaw(double radians) { update(volumeYaw_, radians, &DICOMWorkspace::volumeYawChanged); }
-void DICOMWorkspace::setVolumePitch(double radians) { update(volumePitch_, radians, &DICOMWorkspace::volumePitchChanged); }
+void DICOMWorkspace::setSlab(double millimetres) { apply(with(view_, &DICOMVolumeView::slab, millimetres)); }
+void DICOMWorkspace::setObliqueYaw(double degrees) { apply(with(view_, &DICOMVolumeView::obliqueYaw, degrees)); }
+void DICOMWorkspace::setObliquePitch(double degrees) { apply(with(view_, &DICOMVolumeView::obliquePitch, degrees)); }
+void DICOMWorkspace::setVolumeYaw(double radians) { apply(with(view_, &DICOMVolumeView::volumeYaw, radians)); }
+void DICOMWorkspace::setVolumePitch(double radians) { apply(with(view_, &DICOMVolumeView::volumePitch, radians)); }
 void DICOMWorkspace::setVolumeThreshold(double threshold) {
-    update(volumeThreshold_, threshold, &DICOMWorkspace::volumeThresholdChanged);
+    apply(with(view_, &DICOMVolumeView::volumeThreshold, threshold));
 }
-void DICOMWorkspace::setVolumeOpacity(double opacity) { update(volumeOpacity_, opacity, &DICOMWorkspace::volumeOpacityChanged); }
+void DICOMWorkspace::setVolumeOpacity(double opacity) { apply(with(view_, &DICOMVolumeView::volumeOpacity, opacity)); }
 
 // ---- Opening, status and errors ----
 
-void DICOMWorkspace::setRemoteURL(const QString& url) { update(remoteURL_, url, &DICOMWorkspace::remoteURLChanged); }
-void DICOMWorkspace::setQuery(const QString& query) { update(query_, query, &DICOMWorkspace::queryChanged); }
-void DICOMWorkspace::setBusy(bool busy) { update(busy_, busy, &DICOMWorkspace::busyChanged); }
-void DICOMWorkspace::setHasOpened(bool opened) { update(hasOpened_, opened, &DICOMWorkspace::hasOpenedChanged); }
-void DICOMWorkspace::setRendering(bool rendering) { update(rendering_, rendering, &DICOMWorkspace::renderingChanged); }
-void DICOMWorkspace::setProgress(double progress) { update(progress_, progress, &DICOMWorkspace::progressChanged); }
-void DICOMWorkspace::setStatus(const QString& status) { update(status_, status, &DICOMWorkspace::statusChanged); }
-void DICOMWorkspace::setError(std::optional<QString> error) { update(error_, std::move(error), &DICOMWorkspace::errorChanged); }
+void DICOMWorkspace::setRemoteURL(const QString& url) { apply(with(opening_, &DICOMOpeningState::remoteURL, url)); }
+void DICOMWorkspace::setQuery(const QString& query) { apply(with(opening_, &DICOMOpeningState::query, query)); }
+void DICOMWorkspace::setBusy(bool busy) { apply(with(opening_, &DICOMOpeningState::busy, busy)); }
+void DICOMWorkspace::setHasOpened(bool opened) { apply(with(opening_, &DICOMOpeningState::hasOpened, opened)); }
+void DICOMWorkspace::setRendering(bool rendering) { apply(with(volumeState_, &DICOMVolumeState::rendering, rendering)); }
+void DICOMWorkspace::setProgress(double progress) { apply(with(opening_, &DICOMOpeningState::progress, progress)); }
+void DICOMWorkspace::setStatus(const QString& status) { apply(with(opening_, &DICOMOpeningState::status, status)); }
+void DICOMWorkspace::setError(std::optional<QString> error) { apply(with(opening_, &DICOMOpeningState::error, std::move(error))); }
 void DICOMWorkspace::setVolumeError(std::optional<QString> error) {
-    update(volumeError_, std::move(error), &DICOMWorkspace::volumeErrorChanged);
+    apply(with(volumeState_, &DICOMVolumeState::volumeError, std::move(error)));
 }
-void DICOMWorkspace::setSourceLabel(const QString& label) { update(sourceLabel_, label, &DICOMWorkspace::sourceLabelChanged); }
+void DICOMWorkspace::setSourceLabel(const QString& label) { apply(with(opening_, &DICOMOpeningState::sourceLabel, label)); }
 
 // ---- Findings, review and the 3D field ----
 
 void DICOMWorkspace::setFindings(std::vector<MRIFinding> findings) {
-    update(findings_, std::move(findings), &DICOMWorkspace::findingsChanged);
+    apply(with(review_, &DICOMReviewState::findings, std::move(findings)));
 }
 void DICOMWorkspace::setFieldReviewRequested(bool requested) {
-    update(fieldReviewRequested_, requested, &DICOMWorkspace::fieldReviewRequestedChanged);
+    apply(with(field_, &DICOMFieldState::fieldReviewRequested, requested));
 }
 void DICOMWorkspace::setReviewFocus(std::optional<MRIReviewFocus> focus) {
-    update(reviewFocus_, std::move(focus), &DICOMWorkspace::reviewFocusChanged);
+    apply(with(review_, &DICOMReviewState::reviewFocus, std::move(focus)));
 }
 void DICOMWorkspace::setSelectedFinding(std::optional<MRIFinding> finding) {
-    update(selectedFinding_, std::move(finding), &DICOMWorkspace::selectedFindingChanged);
+    apply(with(review_, &DICOMReviewState::selectedFinding, std::move(finding)));
 }
-void DICOMWorkspace::setGroupedIDs(std::set<UUID> ids) { update(groupedIDs_, std::move(ids), &DICOMWorkspace::groupedIDsChanged); }
+void DICOMWorkspace::setGroupedIDs(std::set<UUID> ids) { apply(with(review_, &DICOMReviewState::groupedIDs, std::move(ids))); }
 void DICOMWorkspace::setSourceSlices(std::map<UUID, int> slices) {
-    update(sourceSlices_, std::move(slices), &DICOMWorkspace::sourceSlicesChanged);
+    apply(with(review_, &DICOMReviewState::sourceSlices, std::move(slices)));
 }
 void DICOMWorkspace::setFieldStack(std::optional<MRIContourStack> stack) {
-    update(fieldStack_, std::move(stack), &DICOMWorkspace::fieldStackChanged);
+    apply(with(field_, &DICOMFieldState::fieldStack, std::move(stack)));
 }
 void DICOMWorkspace::setSeriesLandmarks(std::map<std::string, LandmarkMap> landmarks) {
-    update(seriesLandmarks_, std::move(landmarks), &DICOMWorkspace::seriesLandmarksChanged);
+    apply(with(review_, &DICOMReviewState::seriesLandmarks, std::move(landmarks)));
 }
 void DICOMWorkspace::setFieldRegistration(bool registration) {
-    update(fieldRegistration_, registration, &DICOMWorkspace::fieldRegistrationChanged);
+    apply(with(field_, &DICOMFieldState::fieldRegistration, registration));
 }
 void DICOMWorkspace::setFieldStudyFirst(bool studyFirst) {
-    update(fieldStudyFirst_, studyFirst, &DICOMWorkspace::fieldStudyFirstChanged);
+    apply(with(field_, &DICOMFieldState::fieldStudyFirst, studyFirst));
 }
-void DICOMWorkspace::setShowField(bool show) { update(showField_, show, &DICOMWorkspace::showFieldChanged); }
+void DICOMWorkspace::setShowField(bool show) { apply(with(field_, &DICOMFieldState::showField, show)); }
 void DICOMWorkspace::setFieldVolume(std::optional<DICOMVolume> volume) {
     fieldVolume_ = std::move(volume);
     emit fieldVolumeChanged();
 }
-void DICOMWorkspace::setFieldPoint(DICOMVector point) { update(fieldPoint_, point, &DICOMWorkspace::fieldPointChanged); }
+void DICOMWorkspace::setFieldPoint(DICOMVector point) { apply(with(field_, &DICOMFieldState::fieldPoint, point)); }
 void DICOMWorkspace::setFieldError(std::optional<QString> error) {
-    update(fieldError_, std::move(error), &DICOMWorkspace::fieldErrorChanged);
+    apply(with(field_, &DICOMFieldState::fieldError, std::move(error)));
 }
 
 // ---- Cine ----
 
-void DICOMWorkspace::setCine(bool cine) { update(cine_, cine, &DICOMWorkspace::cineChanged); }
-void DICOMWorkspace::setCineFPS(double framesPerSecond) { update(cineFPS_, framesPerSecond, &DICOMWorkspace::cineFPSChanged); }
+void DICOMWorkspace::setCine(bool cine) { apply(with(cineState_, &DICOMCineState::cine, cine)); }
+void DICOMWorkspace::setCineFPS(double framesPerSecond) { apply(with(cineState_, &DICOMCineState::cineFPS, framesPerSecond)); }
 
 }  // namespace varnholt

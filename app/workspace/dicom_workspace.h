@@ -4,8 +4,11 @@
 // reslices and 3D image, cine, the status of openings, the doctor's contours with the
 // review session and the 3D field, the two image caches and the handles of its tasks.
 //
-// Confined to the UI thread. Every observed field is a property with a change signal;
-// its setter compares and a write of an equal value announces nothing. `series` and
+// Confined to the UI thread. Every observed field is a property with a change signal.
+// The fields are held in nine value structs (layout, opening, screen switches, mouse
+// tools, volume view, volume state, field, review, cine), each in its own header with its
+// transitions; a setter computes the group's new value and `apply` stores it and
+// announces the fields that changed, so a write of an equal value announces nothing. `series` and
 // `panes` announce every write, and so do the fields whose types have no equality
 // (`volume`, `reslices`, `fieldVolume`). Long work leaves the UI thread through
 // platform/tasks and the two caches and comes back to it; results are checked against
@@ -41,6 +44,15 @@
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 #include "workspace/dicom_cine_clock.h"
+#include "workspace/dicom_cine_state.h"
+#include "workspace/dicom_field_state.h"
+#include "workspace/dicom_layout_state.h"
+#include "workspace/dicom_mouse_tools.h"
+#include "workspace/dicom_opening_state.h"
+#include "workspace/dicom_review_state.h"
+#include "workspace/dicom_screen_switches.h"
+#include "workspace/dicom_volume_state.h"
+#include "workspace/dicom_volume_view.h"
 #include "workspace/dicom_mouse_tool.h"
 #include "workspace/dicom_pane.h"
 #include "workspace/dicom_view_mode.h"
@@ -145,19 +157,13 @@ class DICOMWorkspace final : public QObject {
 
 public:
     /// Shown under the viewer before anything was opened.
-    static inline const QString welcomeStatus =
-        QStringLiteral("Откройте DICOM-файлы, DICOMDIR или папку исследования.");
+    static inline const QString& welcomeStatus = dicomWelcomeStatus;
     /// Budgets of the two caches.
     static constexpr std::int64_t kPixelCacheLimit = 75'497'472;   // 72 MiB
     static constexpr std::int64_t kRasterCacheLimit = 33'554'432;  // 32 MiB
 
     /// Focus marker shown on the canvas after leaving the 3D field for MPR.
-    struct MRIReviewFocus {
-        MRIReviewItemID id;
-        QString region;
-        DICOMVector target;
-        friend bool operator==(const MRIReviewFocus&, const MRIReviewFocus&) = default;
-    };
+    using MRIReviewFocus = DICOMReviewFocus;
 
     /// Reads the system's power-saving state (true: render and play less).
     using PowerState = std::function<bool()>;
@@ -201,72 +207,72 @@ public:
     void setSeries(std::vector<DICOMSeries> series);  // always announced
     const std::vector<DICOMPaneRef>& panes() const { return panes_; }
     void setPanes(std::vector<DICOMPaneRef> panes);   // always announced
-    int columns() const { return columns_; }
+    int columns() const { return layout_.columns; }
     void setColumns(int columns);
-    int rows() const { return rows_; }
+    int rows() const { return layout_.rows; }
     void setRows(int rows);
-    int lightbox() const { return lightbox_; }
+    int lightbox() const { return layout_.lightbox; }
     void setLightbox(int side);
-    int activePanel() const { return activePanel_; }
+    int activePanel() const { return layout_.activePanel; }
     /// A different value stops cine and, in the compare mode, synchronises the other panes
     /// to the new active pane; the same value does nothing.
     void setActivePanel(int index);
-    bool maximized() const { return maximized_; }
+    bool maximized() const { return layout_.maximized; }
     void setMaximized(bool maximized);
-    DICOMViewMode mode() const { return mode_; }
+    DICOMViewMode mode() const { return layout_.mode; }
     void setMode(DICOMViewMode mode);
 
     // Synchronisation, crosshair and the lesson's slice range
-    bool synchronize() const { return synchronize_; }
+    bool synchronize() const { return layout_.synchronize; }
     void setSynchronize(bool synchronize);
-    bool demoEdges() const { return demoEdges_; }
+    bool demoEdges() const { return layout_.demoEdges; }
     void setDemoEdges(bool demoEdges);
-    bool fullFramesOnly() const { return fullFramesOnly_; }
+    bool fullFramesOnly() const { return layout_.fullFramesOnly; }
     /// Stores the flag. Moving the panes into the new frame range comes with the MPR and
     /// 3D work; the writers here (the import's commit, showing an edge frame) need only
     /// the stored flag.
     void setFullFramesOnly(bool fullFramesOnly);
-    const std::map<DICOMPlane, DICOMVector>& individualCursors() const { return individualCursors_; }
+    const std::map<DICOMPlane, DICOMVector>& individualCursors() const { return view_.individualCursors; }
     void setIndividualCursors(std::map<DICOMPlane, DICOMVector> cursors);
-    const std::optional<DICOMVector>& referencePoint() const { return referencePoint_; }
+    const std::optional<DICOMVector>& referencePoint() const { return view_.referencePoint; }
     void setReferencePoint(std::optional<DICOMVector> point);
-    int linkedCount() const { return linkedCount_; }
+    int linkedCount() const { return layout_.linkedCount; }
     void setLinkedCount(int count);
-    const DICOMVector& crosshair() const { return crosshair_; }
+    const DICOMVector& crosshair() const { return view_.crosshair; }
     void setCrosshair(DICOMVector crosshair);
 
     // Screen switches and canvas counters
-    bool showReferences() const { return showReferences_; }
+    bool showReferences() const { return switches_.showReferences; }
     void setShowReferences(bool show);
-    bool showOverlays() const { return showOverlays_; }
+    bool showOverlays() const { return switches_.showOverlays; }
     void setShowOverlays(bool show);
-    bool showSeries() const { return showSeries_; }
+    bool showSeries() const { return switches_.showSeries; }
     void setShowSeries(bool show);
-    bool showToolbar() const { return showToolbar_; }
+    bool showToolbar() const { return switches_.showToolbar; }
     void setShowToolbar(bool show);
-    int undoRevision() const { return undoRevision_; }
+    int undoRevision() const { return switches_.undoRevision; }
     void setUndoRevision(int revision);
-    bool showInfo() const { return showInfo_; }
+    bool showInfo() const { return switches_.showInfo; }
     void setShowInfo(bool show);
-    bool showTags() const { return showTags_; }
+    bool showTags() const { return switches_.showTags; }
     void setShowTags(bool show);
-    bool showImportURL() const { return showImportURL_; }
+    bool showImportURL() const { return switches_.showImportURL; }
     void setShowImportURL(bool show);
-    int measurementRevision() const { return measurementRevision_; }
+    int measurementRevision() const { return switches_.measurementRevision; }
     void setMeasurementRevision(int revision);
-    int imageRevision() const { return imageRevision_; }
+    int imageRevision() const { return switches_.imageRevision; }
     void setImageRevision(int revision);
 
     // Mouse tools
-    DICOMMouseTool middleTool() const { return middleTool_; }
+    DICOMMouseTool middleTool() const { return tools_.middleTool; }
     void setMiddleTool(DICOMMouseTool tool);
-    DICOMMouseTool measureTool() const { return measureTool_; }
+    DICOMMouseTool measureTool() const { return tools_.measureTool; }
     void setMeasureTool(DICOMMouseTool tool);
-    DICOMMouseTool tool() const { return tool_; }
+    DICOMMouseTool tool() const { return tools_.tool; }
     void setTool(DICOMMouseTool tool);
 
     // Identities: the loaded study and the current volume
-    const QUuid& studyGeneration() const { return studyGeneration_; }
+    const QUuid& studyGeneration() const { return opening_.studyGeneration; }
     void setStudyGeneration(const QUuid& generation);
     /// Upper-case, no braces: the form carried by drag payloads and raster keys.
     QString studyGenerationText() const;
@@ -278,83 +284,83 @@ public:
     void setVolume(std::optional<DICOMVolume> volume);  // always announced
     const std::map<DICOMPlane, DICOMReslice>& reslices() const { return reslices_; }
     void setReslices(std::map<DICOMPlane, DICOMReslice> reslices);  // always announced
-    const std::optional<DICOMImage>& volumeImage() const { return volumeImage_; }
+    const std::optional<DICOMImage>& volumeImage() const { return volumeState_.volumeImage; }
     void setVolumeImage(std::optional<DICOMImage> image);
-    DICOMProjection projection() const { return projection_; }
+    DICOMProjection projection() const { return view_.projection; }
     void setProjection(DICOMProjection projection);
-    double slab() const { return slab_; }
+    double slab() const { return view_.slab; }
     void setSlab(double millimetres);
-    double obliqueYaw() const { return obliqueYaw_; }
+    double obliqueYaw() const { return view_.obliqueYaw; }
     void setObliqueYaw(double degrees);
-    double obliquePitch() const { return obliquePitch_; }
+    double obliquePitch() const { return view_.obliquePitch; }
     void setObliquePitch(double degrees);
-    double volumeYaw() const { return volumeYaw_; }
+    double volumeYaw() const { return view_.volumeYaw; }
     void setVolumeYaw(double radians);
-    double volumePitch() const { return volumePitch_; }
+    double volumePitch() const { return view_.volumePitch; }
     void setVolumePitch(double radians);
-    double volumeThreshold() const { return volumeThreshold_; }
+    double volumeThreshold() const { return view_.volumeThreshold; }
     void setVolumeThreshold(double threshold);
-    double volumeOpacity() const { return volumeOpacity_; }
+    double volumeOpacity() const { return view_.volumeOpacity; }
     void setVolumeOpacity(double opacity);
 
     // Opening, status and errors
-    const QString& remoteURL() const { return remoteURL_; }
+    const QString& remoteURL() const { return opening_.remoteURL; }
     void setRemoteURL(const QString& url);
-    const QString& query() const { return query_; }
+    const QString& query() const { return opening_.query; }
     void setQuery(const QString& query);
-    bool busy() const { return busy_; }
+    bool busy() const { return opening_.busy; }
     void setBusy(bool busy);
-    bool hasOpened() const { return hasOpened_; }
+    bool hasOpened() const { return opening_.hasOpened; }
     void setHasOpened(bool opened);
-    bool rendering() const { return rendering_; }
+    bool rendering() const { return volumeState_.rendering; }
     void setRendering(bool rendering);
-    double progress() const { return progress_; }
+    double progress() const { return opening_.progress; }
     void setProgress(double progress);
-    const QString& status() const { return status_; }
+    const QString& status() const { return opening_.status; }
     void setStatus(const QString& status);
-    const std::optional<QString>& error() const { return error_; }
+    const std::optional<QString>& error() const { return opening_.error; }
     void setError(std::optional<QString> error);
-    const std::optional<QString>& volumeError() const { return volumeError_; }
+    const std::optional<QString>& volumeError() const { return volumeState_.volumeError; }
     void setVolumeError(std::optional<QString> error);
-    const QString& sourceLabel() const { return sourceLabel_; }
+    const QString& sourceLabel() const { return opening_.sourceLabel; }
     void setSourceLabel(const QString& label);
 
     // Findings, review and the 3D field
-    const std::vector<MRIFinding>& findings() const { return findings_; }
+    const std::vector<MRIFinding>& findings() const { return review_.findings; }
     void setFindings(std::vector<MRIFinding> findings);
-    bool fieldReviewRequested() const { return fieldReviewRequested_; }
+    bool fieldReviewRequested() const { return field_.fieldReviewRequested; }
     void setFieldReviewRequested(bool requested);
-    const std::optional<MRIReviewFocus>& reviewFocus() const { return reviewFocus_; }
+    const std::optional<MRIReviewFocus>& reviewFocus() const { return review_.reviewFocus; }
     void setReviewFocus(std::optional<MRIReviewFocus> focus);
-    const std::optional<MRIFinding>& selectedFinding() const { return selectedFinding_; }
+    const std::optional<MRIFinding>& selectedFinding() const { return review_.selectedFinding; }
     void setSelectedFinding(std::optional<MRIFinding> finding);
-    const std::set<UUID>& groupedIDs() const { return groupedIDs_; }
+    const std::set<UUID>& groupedIDs() const { return review_.groupedIDs; }
     void setGroupedIDs(std::set<UUID> ids);
-    const std::map<UUID, int>& sourceSlices() const { return sourceSlices_; }
+    const std::map<UUID, int>& sourceSlices() const { return review_.sourceSlices; }
     void setSourceSlices(std::map<UUID, int> slices);
-    const std::optional<MRIContourStack>& fieldStack() const { return fieldStack_; }
+    const std::optional<MRIContourStack>& fieldStack() const { return field_.fieldStack; }
     void setFieldStack(std::optional<MRIContourStack> stack);
     /// Atlas landmarks per series, keyed by DICOMSeries::id.
-    using LandmarkMap = std::map<AtlasLandmark, DICOMVector>;
-    const std::map<std::string, LandmarkMap>& seriesLandmarks() const { return seriesLandmarks_; }
+    using LandmarkMap = DICOMReviewState::LandmarkMap;
+    const std::map<std::string, LandmarkMap>& seriesLandmarks() const { return review_.seriesLandmarks; }
     void setSeriesLandmarks(std::map<std::string, LandmarkMap> landmarks);
-    bool fieldRegistration() const { return fieldRegistration_; }
+    bool fieldRegistration() const { return field_.fieldRegistration; }
     void setFieldRegistration(bool registration);
-    bool fieldStudyFirst() const { return fieldStudyFirst_; }
+    bool fieldStudyFirst() const { return field_.fieldStudyFirst; }
     void setFieldStudyFirst(bool studyFirst);
-    bool showField() const { return showField_; }
+    bool showField() const { return field_.showField; }
     void setShowField(bool show);
     const std::optional<DICOMVolume>& fieldVolume() const { return fieldVolume_; }
     void setFieldVolume(std::optional<DICOMVolume> volume);  // always announced
-    const DICOMVector& fieldPoint() const { return fieldPoint_; }
+    const DICOMVector& fieldPoint() const { return field_.fieldPoint; }
     void setFieldPoint(DICOMVector point);
-    const std::optional<QString>& fieldError() const { return fieldError_; }
+    const std::optional<QString>& fieldError() const { return field_.fieldError; }
     void setFieldError(std::optional<QString> error);
 
     // Cine
-    bool cine() const { return cine_; }
+    bool cine() const { return cineState_.cine; }
     void setCine(bool cine);
-    double cineFPS() const { return cineFPS_; }
+    double cineFPS() const { return cineState_.cineFPS; }
     void setCineFPS(double framesPerSecond);  // stored exactly as written
 
     // Running work and the study's resources (not observed)
@@ -567,86 +573,43 @@ signals:
     void activePaneDisplayChanged();
 
 private:
-    /// Stores `value` and emits `changed` when it differs from `field`.
-    template <class T, class U>
-    void update(T& field, U&& value, void (DICOMWorkspace::*changed)()) {
-        if (field == value) return;
-        field = std::forward<U>(value);
-        emit(this->*changed)();
-    }
+    /// Store a group's new value and announce each of its fields that changed, in the
+    /// order of the group's declaration (dicom_workspace_apply.cpp). A new active pane or
+    /// mode also re-wires the active pane's display signals.
+    void apply(DICOMLayoutState next);
+    void apply(DICOMOpeningState next);
+    void apply(DICOMScreenSwitches next);
+    void apply(DICOMMouseTools next);
+    void apply(DICOMVolumeView next);
+    void apply(DICOMVolumeState next);
+    void apply(DICOMFieldState next);
+    void apply(DICOMReviewState next);
+    void apply(DICOMCineState next);
     /// Follows the active pane's display signals (panes and activePanel changes re-wire it).
     void watchActivePane();
+    /// Empties the lesion group, the contours, the findings and the landmarks and announces
+    /// each of them once, even when it was empty.
+    void clearReview();
     /// True while only the lesson's full slices may be shown.
-    bool lessonEdgesHidden() const { return demoEdges_ && fullFramesOnly_; }
+    bool lessonEdgesHidden() const { return varnholt::lessonEdgesHidden(layout_); }
 
-    // Fields in declaration order with their defaults.
+    // The observed state, one value per group; every write goes through `apply`.
+    DICOMLayoutState layout_;
+    DICOMOpeningState opening_;
+    DICOMScreenSwitches switches_;
+    DICOMMouseTools tools_;
+    DICOMVolumeView view_;
+    DICOMVolumeState volumeState_;
+    DICOMFieldState field_;
+    DICOMReviewState review_;
+    DICOMCineState cineState_;
+    // Announced at every write: the series, the panes, and the values without equality.
     std::vector<DICOMSeries> series_;
     std::vector<DICOMPaneRef> panes_;
-    int columns_ = 1;
-    int rows_ = 1;
-    int lightbox_ = 0;
-    int activePanel_ = 0;
-    bool maximized_ = false;
-    bool synchronize_ = true;
-    bool demoEdges_ = false;
-    bool fullFramesOnly_ = true;
-    std::map<DICOMPlane, DICOMVector> individualCursors_;
-    std::optional<DICOMVector> referencePoint_;
-    int linkedCount_ = 0;
-    bool showReferences_ = true;
-    bool showOverlays_ = true;
-    bool showSeries_ = true;
-    bool showToolbar_ = true;
-    int undoRevision_ = 0;
-    DICOMMouseTool middleTool_ = DICOMMouseTool::window;
-    DICOMMouseTool measureTool_ = DICOMMouseTool::length;
-    QUuid studyGeneration_;
     std::optional<DICOMVolume> volume_;
     std::map<DICOMPlane, DICOMReslice> reslices_;
-    std::optional<DICOMImage> volumeImage_;
-    DICOMVector crosshair_;
-    DICOMViewMode mode_ = DICOMViewMode::original;
-    DICOMMouseTool tool_ = DICOMMouseTool::browse;
-    bool showInfo_ = true;
-    bool showTags_ = false;
-    bool showImportURL_ = false;
-    QString remoteURL_;
-    QString query_;
-    bool busy_ = false;
-    bool hasOpened_ = false;
-    bool rendering_ = false;
-    double progress_ = 0;
-    QString status_ = welcomeStatus;
-    std::optional<QString> error_;
-    std::optional<QString> volumeError_;
-    std::vector<MRIFinding> findings_;
-    std::unique_ptr<MRIReviewSession> mriReview_;
-    bool fieldReviewRequested_ = false;
-    std::optional<MRIReviewFocus> reviewFocus_;
-    std::optional<MRIFinding> selectedFinding_;
-    std::set<UUID> groupedIDs_;
-    std::map<UUID, int> sourceSlices_;
-    std::optional<MRIContourStack> fieldStack_;
-    std::map<std::string, LandmarkMap> seriesLandmarks_;
-    bool fieldRegistration_ = false;
-    bool fieldStudyFirst_ = false;
-    bool showField_ = false;
     std::optional<DICOMVolume> fieldVolume_;
-    DICOMVector fieldPoint_;
-    std::optional<QString> fieldError_;
-    DICOMProjection projection_ = DICOMProjection::slice;
-    double slab_ = 10;
-    double obliqueYaw_ = 0;
-    double obliquePitch_ = 0;
-    double volumeYaw_ = 0;
-    double volumePitch_ = 0.2;
-    double volumeThreshold_ = 0.25;
-    double volumeOpacity_ = 0.16;
-    bool cine_ = false;
-    double cineFPS_ = 10;
-    int measurementRevision_ = 0;
-    int imageRevision_ = 0;
-    QString sourceLabel_;
+    std::unique_ptr<MRIReviewSession> mriReview_;
     std::unique_ptr<DICOMPixelCache> cache_;
     std::unique_ptr<DICOMRasterCache> rasters_;
     std::unique_ptr<platform::MemoryPressureMonitor> memoryPressure_;

@@ -4,19 +4,19 @@
 
 namespace varnholt {
 
-double DICOMWorkspace::zoom() const { return pane(activePanel_)->zoom(); }
-void DICOMWorkspace::setZoom(double zoom) { pane(activePanel_)->setZoom(zoom); }
-int DICOMWorkspace::rotation() const { return pane(activePanel_)->rotation(); }
-void DICOMWorkspace::setRotation(int degrees) { pane(activePanel_)->setRotation(degrees); }
-bool DICOMWorkspace::inverted() const { return pane(activePanel_)->inverted(); }
-void DICOMWorkspace::setInverted(bool inverted) { pane(activePanel_)->setInverted(inverted); }
-bool DICOMWorkspace::flipHorizontal() const { return pane(activePanel_)->flipHorizontal(); }
-void DICOMWorkspace::setFlipHorizontal(bool flip) { pane(activePanel_)->setFlipHorizontal(flip); }
-bool DICOMWorkspace::flipVertical() const { return pane(activePanel_)->flipVertical(); }
-void DICOMWorkspace::setFlipVertical(bool flip) { pane(activePanel_)->setFlipVertical(flip); }
-int DICOMWorkspace::resetRevision() const { return pane(activePanel_)->resetRevision(); }
-void DICOMWorkspace::setResetRevision(int revision) { pane(activePanel_)->setResetRevision(revision); }
-bool DICOMWorkspace::loadingImage() const { return pane(activePanel_)->loading(); }
+double DICOMWorkspace::zoom() const { return pane(layout_.activePanel)->zoom(); }
+void DICOMWorkspace::setZoom(double zoom) { pane(layout_.activePanel)->setZoom(zoom); }
+int DICOMWorkspace::rotation() const { return pane(layout_.activePanel)->rotation(); }
+void DICOMWorkspace::setRotation(int degrees) { pane(layout_.activePanel)->setRotation(degrees); }
+bool DICOMWorkspace::inverted() const { return pane(layout_.activePanel)->inverted(); }
+void DICOMWorkspace::setInverted(bool inverted) { pane(layout_.activePanel)->setInverted(inverted); }
+bool DICOMWorkspace::flipHorizontal() const { return pane(layout_.activePanel)->flipHorizontal(); }
+void DICOMWorkspace::setFlipHorizontal(bool flip) { pane(layout_.activePanel)->setFlipHorizontal(flip); }
+bool DICOMWorkspace::flipVertical() const { return pane(layout_.activePanel)->flipVertical(); }
+void DICOMWorkspace::setFlipVertical(bool flip) { pane(layout_.activePanel)->setFlipVertical(flip); }
+int DICOMWorkspace::resetRevision() const { return pane(layout_.activePanel)->resetRevision(); }
+void DICOMWorkspace::setResetRevision(int revision) { pane(layout_.activePanel)->setResetRevision(revision); }
+bool DICOMWorkspace::loadingImage() const { return pane(layout_.activePanel)->loading(); }
 
 void DICOMWorkspace::turnRight() { setRotation((rotation() + 90) % 360); }
 void DICOMWorkspace::turnLeft() { setRotation((rotation() + 270) % 360); }
@@ -41,15 +41,15 @@ std::optional<DICOMWindow> presetWindow(const QString& preset, const DICOMImage&
 }  // namespace
 
 void DICOMWorkspace::applyWindow(const QString& preset) {
-    const DICOMPaneRef active = pane(activePanel_);
+    const DICOMPaneRef active = pane(layout_.activePanel);
     if (!active->image()) return;
     if (const auto window = presetWindow(preset, *active->image())) active->setWindow(*window);
     // The 3D image bakes the first pane's window in; 2D and MPR are windowed when drawn.
-    if (mode_ == DICOMViewMode::volume) render();
+    if (layout_.mode == DICOMViewMode::volume) render();
 }
 
 void DICOMWorkspace::resetView() {
-    const DICOMPaneRef active = pane(activePanel_);
+    const DICOMPaneRef active = pane(layout_.activePanel);
     active->setZoom(1);
     active->setRotation(0);
     active->setFlipHorizontal(false);
@@ -59,11 +59,11 @@ void DICOMWorkspace::resetView() {
 }
 
 std::optional<DICOMImage> DICOMWorkspace::activeImage() const {
-    switch (mode_) {
+    switch (layout_.mode) {
     case DICOMViewMode::volume:
-        return volumeImage_;
+        return volumeState_.volumeImage;
     case DICOMViewMode::mpr: {
-        const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(activePanel_, 0, 2))];
+        const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(layout_.activePanel, 0, 2))];
         const auto found = reslices_.find(plane);
         if (found == reslices_.end()) return std::nullopt;
         return found->second.image;
@@ -72,10 +72,10 @@ std::optional<DICOMImage> DICOMWorkspace::activeImage() const {
     case DICOMViewMode::compare:
         break;
     }
-    return pane(activePanel_)->image();
+    return pane(layout_.activePanel)->image();
 }
 
-void DICOMWorkspace::clearMeasurements() { setMeasurementRevision(measurementRevision_ + 1); }
-void DICOMWorkspace::undoMeasurement() { setUndoRevision(undoRevision_ + 1); }
+void DICOMWorkspace::clearMeasurements() { setMeasurementRevision(switches_.measurementRevision + 1); }
+void DICOMWorkspace::undoMeasurement() { setUndoRevision(switches_.undoRevision + 1); }
 
 }  // namespace varnholt

@@ -170,17 +170,8 @@ void DICOMWorkspace::reportScan(int done, int total) {
 
 void DICOMWorkspace::resetPanels() {
     mriReview().clear();
-    // The lesion group, the contours, the findings and the landmarks announce the reset
-    // once each, even when they were empty.
-    groupedIDs_.clear();
-    emit groupedIDsChanged();
-    sourceSlices_.clear();
-    emit sourceSlicesChanged();
+    clearReview();
     closeField();
-    findings_.clear();
-    emit findingsChanged();
-    seriesLandmarks_.clear();
-    emit seriesLandmarksChanged();
     setDemoEdges(false);
     setSynchronize(true);
     stopCine();

@@ -6,11 +6,11 @@
 namespace varnholt {
 
 int DICOMWorkspace::panelCount() const {
-    return mode_ == DICOMViewMode::compare ? static_cast<int>(panes_.size()) : 1;
+    return layout_.mode == DICOMViewMode::compare ? static_cast<int>(panes_.size()) : 1;
 }
 
 DICOMPaneRef DICOMWorkspace::pane(int index) const {
-    if (mode_ == DICOMViewMode::compare && index >= 0 && index < static_cast<int>(panes_.size()))
+    if (layout_.mode == DICOMViewMode::compare && index >= 0 && index < static_cast<int>(panes_.size()))
         return panes_[static_cast<size_t>(index)];
     return panes_.front();
 }
@@ -25,10 +25,10 @@ std::optional<DICOMSeries> DICOMWorkspace::selected() const {
 
 void DICOMWorkspace::maximize(int index) {
     setActivePanel(index);
-    if (mode_ == DICOMViewMode::compare || mode_ == DICOMViewMode::mpr)
-        setMaximized(!maximized_);
+    if (layout_.mode == DICOMViewMode::compare || layout_.mode == DICOMViewMode::mpr)
+        setMaximized(!layout_.maximized);
     else
-        setShowSeries(!showSeries_);
+        setShowSeries(!switches_.showSeries);
 }
 
 void DICOMWorkspace::layout(int rows, int columns) {
@@ -39,16 +39,16 @@ void DICOMWorkspace::layout(int rows, int columns) {
     }
     const size_t count = static_cast<size_t>(rows * columns);
     stopCine();
-    if (lightbox_ != 0) setLightbox(0);
+    if (layout_.lightbox != 0) setLightbox(0);
     setMaximized(false);
-    if (mode_ != DICOMViewMode::compare) {
+    if (layout_.mode != DICOMViewMode::compare) {
         setActivePanel(0);
         resetVolume();
     }
     // The active pane would fall outside the new grid: it moves to the front.
-    if (activePanel_ >= static_cast<int>(count) && activePanel_ < static_cast<int>(panes_.size())) {
+    if (layout_.activePanel >= static_cast<int>(count) && layout_.activePanel < static_cast<int>(panes_.size())) {
         std::vector<DICOMPaneRef> swapped = panes_;
-        std::swap(swapped[0], swapped[static_cast<size_t>(activePanel_)]);
+        std::swap(swapped[0], swapped[static_cast<size_t>(layout_.activePanel)]);
         setPanes(std::move(swapped));
         setActivePanel(0);
         resetVolume();
@@ -86,8 +86,8 @@ void DICOMWorkspace::layout(int rows, int columns) {
             } else {
                 // Every candidate is shown: repeat them in turn at the active pane's frame.
                 const DICOMSeries& again = *candidates[panes.size() % candidates.size()];
-                const int activeIndex = activePanel_ >= 0 && activePanel_ < static_cast<int>(panes.size())
-                                            ? panes[static_cast<size_t>(activePanel_)]->index()
+                const int activeIndex = layout_.activePanel >= 0 && layout_.activePanel < static_cast<int>(panes.size())
+                                            ? panes[static_cast<size_t>(layout_.activePanel)]->index()
                                             : panes.front()->index();
                 const DICOMPaneRef source = shownBy(again.id);
                 cell->prepare(again, activeIndex, source.get());
@@ -102,7 +102,7 @@ void DICOMWorkspace::layout(int rows, int columns) {
 }
 
 void DICOMWorkspace::closePane(int index) {
-    if (index < 0 || index >= static_cast<int>(panes_.size()) || mode_ != DICOMViewMode::compare) return;
+    if (index < 0 || index >= static_cast<int>(panes_.size()) || layout_.mode != DICOMViewMode::compare) return;
     if (panes_.size() == 2) {
         setActivePanel(index == 0 ? 1 : 0);
         chooseMode(DICOMViewMode::original);  // brings the remaining pane to the front
@@ -124,7 +124,7 @@ void DICOMWorkspace::closePane(int index) {
         clear();
         return;
     }
-    if (index == activePanel_) setActivePanel(static_cast<int>(showing - panes_.begin()));
+    if (index == layout_.activePanel) setActivePanel(static_cast<int>(showing - panes_.begin()));
     syncOther();
 }
 

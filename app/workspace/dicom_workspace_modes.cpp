@@ -16,10 +16,10 @@ void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
         return;
     }
     stopCine();
-    if (lightbox_ != 0) setLightbox(0);
-    if (mode_ == DICOMViewMode::compare && activePanel_ > 0 && activePanel_ < static_cast<int>(panes_.size())) {
+    if (layout_.lightbox != 0) setLightbox(0);
+    if (layout_.mode == DICOMViewMode::compare && layout_.activePanel > 0 && layout_.activePanel < static_cast<int>(panes_.size())) {
         std::vector<DICOMPaneRef> swapped = panes_;
-        std::swap(swapped[0], swapped[static_cast<size_t>(activePanel_)]);
+        std::swap(swapped[0], swapped[static_cast<size_t>(layout_.activePanel)]);
         setPanes(std::move(swapped));
         resetVolume();
     }
@@ -36,10 +36,7 @@ void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
         prepareVolume();
         break;
     case DICOMViewMode::volume:
-        if (demoEdges_ && volumeYaw_ == 0) {  // the lesson's opening view in 3D
-            setVolumeYaw(1.3);
-            setVolumePitch(0.15);
-        }
+        apply(lessonOpeningView(view_, layout_.demoEdges));
         prepareVolume();
         break;
     case DICOMViewMode::compare:
@@ -49,8 +46,7 @@ void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
 
 void DICOMWorkspace::resetVolume() {
     setReviewFocus(std::nullopt);
-    setReferencePoint(std::nullopt);
-    setIndividualCursors({});
+    apply(resetVolumeView(view_));
     generation_ = QUuid::createUuid();
     volumeTask.cancel();
     renderTask.cancel();
@@ -59,9 +55,6 @@ void DICOMWorkspace::resetVolume() {
     if (!reslices_.empty()) setReslices({});
     setVolumeImage(std::nullopt);
     setVolumeError(std::nullopt);
-    setObliqueYaw(0);
-    setObliquePitch(0);
-    setProjection(DICOMProjection::slice);
 }
 
 // For now only the part that needs no volume build: a loaded volume is rendered again.
@@ -77,13 +70,10 @@ void DICOMWorkspace::render() {
 }
 
 void DICOMWorkspace::closeField() {
-    setFieldReviewRequested(false);
-    setFieldStack(std::nullopt);
     fieldTask.cancel();
     fieldTask = {};
-    setShowField(false);
+    apply(closedField(field_));
     if (fieldVolume_) setFieldVolume(std::nullopt);
-    setFieldError(std::nullopt);
     setSelectedFinding(std::nullopt);
 }
 

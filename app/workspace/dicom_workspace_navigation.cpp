@@ -20,21 +20,21 @@ int saturatingAdd(int a, int b) {
 }  // namespace
 
 void DICOMWorkspace::setActiveFrame(int index) {
-    const DICOMPaneRef active = pane(activePanel_);
+    const DICOMPaneRef active = pane(layout_.activePanel);
     if (!active || active->frames().empty()) return;
     const DICOMFrameRange range = frameRange(*active);
     const int target = std::max(range.lower, std::min(index, range.upper - 1));
     if (target == active->index()) return;
     active->setIndex(target);
     load(active);
-    if (mode_ == DICOMViewMode::compare) syncOther();
+    if (layout_.mode == DICOMViewMode::compare) syncOther();
 }
 
 void DICOMWorkspace::stepActive(int step) {
-    switch (mode_) {
+    switch (layout_.mode) {
     case DICOMViewMode::original:
     case DICOMViewMode::compare:
-        if (const DICOMPaneRef active = pane(activePanel_))
+        if (const DICOMPaneRef active = pane(layout_.activePanel))
             setActiveFrame(saturatingAdd(active->index(), step));
         return;
     case DICOMViewMode::volume:
@@ -46,24 +46,24 @@ void DICOMWorkspace::stepActive(int step) {
     // The active plane moves along its slice path from its cursor, step slice steps of
     // the volume at a time, and the crosshair (or, unsynchronised, the plane's own
     // cursor) follows inside the volume and the slices that may be shown.
-    const DICOMPlane plane = kAllDICOMPlanes[std::clamp(activePanel_, 0, 2)];
-    const auto own = individualCursors_.find(plane);
-    const bool separate = !synchronize_ && own != individualCursors_.end();
-    const DICOMVector cursor = separate ? own->second : crosshair_;
+    const DICOMPlane plane = kAllDICOMPlanes[std::clamp(layout_.activePanel, 0, 2)];
+    const auto own = view_.individualCursors.find(plane);
+    const bool separate = !layout_.synchronize && own != view_.individualCursors.end();
+    const DICOMVector cursor = separate ? own->second : view_.crosshair;
     // While the lesson's edges are hidden the plane moves through its full slices only.
     const std::optional<DICOMSliceRange> fullSlices =
         lessonEdgesHidden() ? std::optional(DICOMSliceRange{kLessonFullFrames.lower, kLessonFullFrames.upper - 1})
                             : std::nullopt;
     const std::optional<DICOMSlicePath> path =
-        slicePath(*volume_, plane, cursor, obliqueYaw_, obliquePitch_, fullSlices);
+        slicePath(*volume_, plane, cursor, view_.obliqueYaw, view_.obliquePitch, fullSlices);
     if (!path) return;
     DICOMVector point = path->pointAtOffset(step * volume_->sliceStep());
     point = {std::clamp(point.x, volume_->minimum.x, volume_->maximum.x),
              std::clamp(point.y, volume_->minimum.y, volume_->maximum.y),
              std::clamp(point.z, volume_->minimum.z, volume_->maximum.z)};
     point = withinCoverage(point);
-    if (!synchronize_) {
-        auto cursors = individualCursors_;
+    if (!layout_.synchronize) {
+        auto cursors = view_.individualCursors;
         cursors[plane] = point;
         setIndividualCursors(std::move(cursors));
     } else {
@@ -74,7 +74,7 @@ void DICOMWorkspace::stepActive(int step) {
 
 void DICOMWorkspace::stepSeries(int step) {
     if (series_.empty()) return;
-    const DICOMPaneRef active = pane(activePanel_);
+    const DICOMPaneRef active = pane(layout_.activePanel);
     if (!active || !active->seriesID()) return;
     const auto shown = std::find_if(series_.begin(), series_.end(),
                                     [&](const DICOMSeries& s) { return s.id == *active->seriesID(); });
@@ -86,13 +86,13 @@ void DICOMWorkspace::stepSeries(int step) {
 }
 
 void DICOMWorkspace::toggleCine() {
-    if (showField_) return;
-    if (cine_) {
+    if (field_.showField) return;
+    if (cineState_.cine) {
         stopCine();
         return;
     }
-    if (mode_ != DICOMViewMode::original && mode_ != DICOMViewMode::compare) return;
-    const DICOMPaneRef active = pane(activePanel_);
+    if (layout_.mode != DICOMViewMode::original && layout_.mode != DICOMViewMode::compare) return;
+    const DICOMPaneRef active = pane(layout_.activePanel);
     if (!active || active->frames().size() < 2) return;
     if (!cineClock_.sleepUntil) cineClock_ = DICOMCineClock::timer();
 
@@ -104,13 +104,13 @@ void DICOMWorkspace::toggleCine() {
     // previous one; the rate and the power state are read anew before every sleep. Only a
     // cancelled task ends the loop.
     playCine(
-        cineClock_, this, [this] { return cineWait(cineFPS_, savePower()); }, [task] { return !task.cancelled(); },
+        cineClock_, this, [this] { return cineWait(cineState_.cineFPS, savePower()); }, [task] { return !task.cancelled(); },
         [this] {
             const int visible = std::min<int>(panelCount(), static_cast<int>(panes_.size()));
             const bool waiting = std::any_of(panes_.begin(), panes_.begin() + visible,
                                              [](const DICOMPaneRef& p) { return p && p->loading(); });
             if (waiting) return;
-            if (const DICOMPaneRef active = pane(activePanel_)) {
+            if (const DICOMPaneRef active = pane(layout_.activePanel)) {
                 const DICOMFrameRange range = frameRange(*active);
                 const int next = active->index() + 1;
                 setActiveFrame(next < range.upper ? next : range.lower);

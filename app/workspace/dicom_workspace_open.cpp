@@ -20,9 +20,7 @@ void DICOMWorkspace::open(std::vector<fs::path> locations) {
     setHasOpened(true);
     if (busy() || locations.empty()) return;
     stopCine();
-    setError(std::nullopt);
-    setBusy(true);
-    setProgress(0);
+    apply(importStarted(opening_));
     importFiles(std::move(locations), std::nullopt, std::nullopt, std::nullopt);
 }
 
@@ -81,9 +79,7 @@ void DICOMWorkspace::openCabinetFiles(std::vector<fs::path> files, fs::path fold
     }
     setHasOpened(true);
     stopCine();
-    setError(std::nullopt);
-    setBusy(true);
-    setProgress(0);
+    apply(importStarted(opening_));
 
     auto wait = std::make_shared<CabinetWait>();
     importFiles(std::move(files), std::move(folder), std::nullopt, std::nullopt,

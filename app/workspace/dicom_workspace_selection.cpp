@@ -26,9 +26,9 @@ void DICOMWorkspace::selectForPanel(const std::string& seriesID, std::optional<i
     const DICOMSeries series = *found;  // the writes below may replace the list
     if (frame && (*frame < 0 || *frame >= series.frameCount())) return;
     stopCine();
-    if (panel && *panel >= 0 && *panel < static_cast<int>(panes_.size()) && mode_ == DICOMViewMode::compare)
+    if (panel && *panel >= 0 && *panel < static_cast<int>(panes_.size()) && layout_.mode == DICOMViewMode::compare)
         setActivePanel(*panel);
-    const DICOMPaneRef target = pane(activePanel_);
+    const DICOMPaneRef target = pane(layout_.activePanel);
     if (!target) return;
     if (!panes_.empty() && target == panes_.front()) resetVolume();
     const auto copy = std::find_if(panes_.begin(), panes_.end(), [&](const DICOMPaneRef& p) {
@@ -37,9 +37,9 @@ void DICOMWorkspace::selectForPanel(const std::string& seriesID, std::optional<i
     target->prepare(series, frame, copy == panes_.end() ? nullptr : copy->get());
     if (frame && !frameRange(*target).contains(*frame)) setFullFramesOnly(false);
     load(target);
-    if (mode_ == DICOMViewMode::mpr || mode_ == DICOMViewMode::volume)
+    if (layout_.mode == DICOMViewMode::mpr || layout_.mode == DICOMViewMode::volume)
         prepareVolume();
-    else if (mode_ == DICOMViewMode::compare)
+    else if (layout_.mode == DICOMViewMode::compare)
         syncOther();
 }
 
@@ -55,7 +55,7 @@ bool DICOMWorkspace::acceptDrop(const QString& payload, int panel) {
     if (drop->series < 0 || drop->series >= static_cast<std::int64_t>(series_.size())) return false;
     const DICOMSeries& series = series_[static_cast<std::size_t>(drop->series)];
     if (drop->frame < -1 || drop->frame >= series.frameCount() || drop->frame > INT_MAX) return false;
-    if (busy_) return false;
+    if (opening_.busy) return false;
     const std::optional<int> frame =
         drop->frame == -1 ? std::nullopt : std::optional(static_cast<int>(drop->frame));
     selectForPanel(series.id, panel, frame);
@@ -69,15 +69,15 @@ std::vector<std::string> DICOMWorkspace::studies() const {
 }
 
 std::vector<DICOMSeries> DICOMWorkspace::filteredSeries() const {
-    if (query_.isEmpty()) return series_;
+    if (opening_.query.isEmpty()) return series_;
     std::vector<DICOMSeries> kept;
     for (const DICOMSeries& s : series_)
-        if (searchMatches(seriesSearchText(s, showInfo_), query_)) kept.push_back(s);
+        if (searchMatches(seriesSearchText(s, switches_.showInfo), opening_.query)) kept.push_back(s);
     return kept;
 }
 
 std::optional<DICOMSeries> DICOMWorkspace::activeSeries() const {
-    const DICOMPaneRef active = pane(activePanel_);
+    const DICOMPaneRef active = pane(layout_.activePanel);
     if (!active || !active->seriesID()) return std::nullopt;
     const auto found = findSeries(series_, *active->seriesID());
     if (found == series_.end()) return std::nullopt;

@@ -3,15 +3,11 @@
 namespace varnholt {
 
 void DICOMWorkspace::assign(DICOMMouseTool tool, int button) {
-    if (isMeasurement(tool)) setMeasureTool(tool);
-    if (button == 2)
-        setMiddleTool(tool);
-    else
-        setTool(tool);
+    apply(assignTool(tools_, tool, button));
 }
 
 std::set<int> DICOMWorkspace::mouseButtons(DICOMMouseTool tool) const {
-    return varnholt::mouseButtons(tool, tool_, middleTool_);
+    return varnholt::mouseButtons(tool, tools_.tool, tools_.middleTool);
 }
 
 }  // namespace varnholt
