@@ -120,7 +120,7 @@ void DICOMBrowser::buildErrorBanner() {
     errorText_->setWordWrap(true);
     row->addWidget(errorText_, 1);
     auto* hide = barButton(QStringLiteral("xmark"), QStringLiteral("Скрыть"), bannerOrange, errorBanner_);
-    connect(hide, &QPushButton::clicked, this, [this] { workspace_->setError(std::nullopt); });
+    connect(hide, &QPushButton::clicked, this, [this] { workspace_->dismissError(); });
     row->addWidget(hide);
 }
 

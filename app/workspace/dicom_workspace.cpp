@@ -48,7 +48,7 @@ DICOMWorkspace::DICOMWorkspace()
 }
 
 DICOMWorkspace::~DICOMWorkspace() {
-    removeLocations(temporary);
+    removeLocations(temporary_);
 }
 
 void DICOMWorkspace::reactToMemoryPressure() {
@@ -128,18 +128,24 @@ void DICOMWorkspace::setCrosshair(DICOMVector point) { apply(with(view_, &DICOMV
 
 // ---- Screen switches and counters ----
 
-void DICOMWorkspace::setShowReferences(bool show) { apply(with(switches_, &DICOMScreenSwitches::showReferences, show)); }
+void DICOMWorkspace::setShowReferences(bool show) {
+    apply(with(switches_, &DICOMScreenSwitches::showReferences, show));
+}
 void DICOMWorkspace::setShowOverlays(bool show) { apply(with(switches_, &DICOMScreenSwitches::showOverlays, show)); }
 void DICOMWorkspace::setShowSeries(bool show) { apply(with(switches_, &DICOMScreenSwitches::showSeries, show)); }
 void DICOMWorkspace::setShowToolbar(bool show) { apply(with(switches_, &DICOMScreenSwitches::showToolbar, show)); }
-void DICOMWorkspace::setUndoRevision(int revision) { apply(with(switches_, &DICOMScreenSwitches::undoRevision, revision)); }
+void DICOMWorkspace::setUndoRevision(int revision) {
+    apply(with(switches_, &DICOMScreenSwitches::undoRevision, revision));
+}
 void DICOMWorkspace::setShowInfo(bool show) { apply(with(switches_, &DICOMScreenSwitches::showInfo, show)); }
 void DICOMWorkspace::setShowTags(bool show) { apply(with(switches_, &DICOMScreenSwitches::showTags, show)); }
 void DICOMWorkspace::setShowImportURL(bool show) { apply(with(switches_, &DICOMScreenSwitches::showImportURL, show)); }
 void DICOMWorkspace::setMeasurementRevision(int revision) {
     apply(with(switches_, &DICOMScreenSwitches::measurementRevision, revision));
 }
-void DICOMWorkspace::setImageRevision(int revision) { apply(with(switches_, &DICOMScreenSwitches::imageRevision, revision)); }
+void DICOMWorkspace::setImageRevision(int revision) {
+    apply(with(switches_, &DICOMScreenSwitches::imageRevision, revision));
+}
 
 // ---- Mouse tools ----
 
@@ -185,14 +191,21 @@ void DICOMWorkspace::setRemoteURL(const QString& url) { apply(with(opening_, &DI
 void DICOMWorkspace::setQuery(const QString& query) { apply(with(opening_, &DICOMOpeningState::query, query)); }
 void DICOMWorkspace::setBusy(bool busy) { apply(with(opening_, &DICOMOpeningState::busy, busy)); }
 void DICOMWorkspace::setHasOpened(bool opened) { apply(with(opening_, &DICOMOpeningState::hasOpened, opened)); }
-void DICOMWorkspace::setRendering(bool rendering) { apply(with(volumeState_, &DICOMVolumeState::rendering, rendering)); }
+void DICOMWorkspace::setRendering(bool rendering) {
+    apply(with(volumeState_, &DICOMVolumeState::rendering, rendering));
+}
 void DICOMWorkspace::setProgress(double progress) { apply(with(opening_, &DICOMOpeningState::progress, progress)); }
 void DICOMWorkspace::setStatus(const QString& status) { apply(with(opening_, &DICOMOpeningState::status, status)); }
-void DICOMWorkspace::setError(std::optional<QString> error) { apply(with(opening_, &DICOMOpeningState::error, std::move(error))); }
+void DICOMWorkspace::dismissError() { setError(std::nullopt); }
+void DICOMWorkspace::setError(std::optional<QString> error) {
+    apply(with(opening_, &DICOMOpeningState::error, std::move(error)));
+}
 void DICOMWorkspace::setVolumeError(std::optional<QString> error) {
     apply(with(volumeState_, &DICOMVolumeState::volumeError, std::move(error)));
 }
-void DICOMWorkspace::setSourceLabel(const QString& label) { apply(with(opening_, &DICOMOpeningState::sourceLabel, label)); }
+void DICOMWorkspace::setSourceLabel(const QString& label) {
+    apply(with(opening_, &DICOMOpeningState::sourceLabel, label));
+}
 
 // ---- Findings, review and the 3D field ----
 
@@ -208,7 +221,9 @@ void DICOMWorkspace::setReviewFocus(std::optional<MRIReviewFocus> focus) {
 void DICOMWorkspace::setSelectedFinding(std::optional<MRIFinding> finding) {
     apply(with(review_, &DICOMReviewState::selectedFinding, std::move(finding)));
 }
-void DICOMWorkspace::setGroupedIDs(std::set<UUID> ids) { apply(with(review_, &DICOMReviewState::groupedIDs, std::move(ids))); }
+void DICOMWorkspace::setGroupedIDs(std::set<UUID> ids) {
+    apply(with(review_, &DICOMReviewState::groupedIDs, std::move(ids)));
+}
 void DICOMWorkspace::setSourceSlices(std::map<UUID, int> slices) {
     apply(with(review_, &DICOMReviewState::sourceSlices, std::move(slices)));
 }
@@ -237,6 +252,8 @@ void DICOMWorkspace::setFieldError(std::optional<QString> error) {
 // ---- Cine ----
 
 void DICOMWorkspace::setCine(bool cine) { apply(with(cineState_, &DICOMCineState::cine, cine)); }
-void DICOMWorkspace::setCineFPS(double framesPerSecond) { apply(with(cineState_, &DICOMCineState::cineFPS, framesPerSecond)); }
+void DICOMWorkspace::setCineFPS(double framesPerSecond) {
+    apply(with(cineState_, &DICOMCineState::cineFPS, framesPerSecond));
+}
 
 }  // namespace varnholt

@@ -8,11 +8,14 @@
 // The fields are held in nine value structs (layout, opening, screen switches, mouse
 // tools, volume view, volume state, field, review, cine), each in its own header with its
 // transitions; a setter computes the group's new value and `apply` stores it and
-// announces the fields that changed, so a write of an equal value announces nothing. `series` and
-// `panes` announce every write, and so do the fields whose types have no equality
-// (`volume`, `reslices`, `fieldVolume`). Long work leaves the UI thread through
-// platform/tasks and the two caches and comes back to it; results are checked against
-// `studyGeneration`, `generation` or the pane's current frame before they are stored.
+// announces the fields that changed, so a write of an equal value announces nothing.
+// `series` and `panes` announce every write, and so do the fields whose types have no
+// equality (`volume`, `reslices`, `fieldVolume`). The series, the study's identities,
+// `busy`, `progress`, `status`, `error`, the tasks, the download and the temporary
+// folders are written only by the workspace and its import (a view hides the error with
+// `dismissError`). Long work leaves the UI thread through platform/tasks and the two
+// caches and comes back to it; results are checked against `studyGeneration`,
+// `generation` or the pane's current frame before they are stored.
 //
 // The members are defined in several files, one job each; each group below names its file.
 #include <QObject>
@@ -62,6 +65,7 @@ class DICOMURLDownload;
 
 namespace varnholt {
 
+class DICOMImportSteps;  // workspace/dicom_workspace_import.cpp
 class DICOMPixelCache;
 class DICOMRasterCache;
 struct DICOMOpenPanelSettings;  // workspace/dicom_open_panel.h
@@ -204,7 +208,6 @@ public:
 
     // Study content and layout
     const std::vector<DICOMSeries>& series() const { return series_; }
-    void setSeries(std::vector<DICOMSeries> series);  // always announced
     const std::vector<DICOMPaneRef>& panes() const { return panes_; }
     void setPanes(std::vector<DICOMPaneRef> panes);   // always announced
     int columns() const { return layout_.columns; }
@@ -273,11 +276,9 @@ public:
 
     // Identities: the loaded study and the current volume
     const QUuid& studyGeneration() const { return opening_.studyGeneration; }
-    void setStudyGeneration(const QUuid& generation);
     /// Upper-case, no braces: the form carried by drag payloads and raster keys.
     QString studyGenerationText() const;
     const QUuid& generation() const { return generation_; }  // not observed
-    void setGeneration(const QUuid& generation) { generation_ = generation; }
 
     // Volume, MPR and 3D
     const std::optional<DICOMVolume>& volume() const { return volume_; }
@@ -309,17 +310,15 @@ public:
     const QString& query() const { return opening_.query; }
     void setQuery(const QString& query);
     bool busy() const { return opening_.busy; }
-    void setBusy(bool busy);
     bool hasOpened() const { return opening_.hasOpened; }
     void setHasOpened(bool opened);
     bool rendering() const { return volumeState_.rendering; }
     void setRendering(bool rendering);
     double progress() const { return opening_.progress; }
-    void setProgress(double progress);
     const QString& status() const { return opening_.status; }
-    void setStatus(const QString& status);
     const std::optional<QString>& error() const { return opening_.error; }
-    void setError(std::optional<QString> error);
+    /// Hides the error shown (the viewer's close button).
+    void dismissError();
     const std::optional<QString>& volumeError() const { return volumeState_.volumeError; }
     void setVolumeError(std::optional<QString> error);
     const QString& sourceLabel() const { return opening_.sourceLabel; }
@@ -363,12 +362,11 @@ public:
     double cineFPS() const { return cineState_.cineFPS; }
     void setCineFPS(double framesPerSecond);  // stored exactly as written
 
-    // Running work and the study's resources (not observed)
-    platform::TaskHandle fieldTask, importTask, volumeTask, renderTask, cineTask;
-    /// The running study download; shared with the worker that runs it.
-    std::shared_ptr<DICOMURLDownload> download;
+    // Running work and the study's resources (not observed; only the workspace and its
+    // import write them)
+    const platform::TaskHandle& importTask() const { return importTask_; }
     /// Folders and files the loaded study owns; deleted when it is closed or replaced.
-    std::vector<std::filesystem::path> temporary;
+    const std::vector<std::filesystem::path>& temporary() const { return temporary_; }
 
     // ---- dicom_workspace_layout.cpp: panes and layout ----
 
@@ -573,6 +571,23 @@ signals:
     void activePaneDisplayChanged();
 
 private:
+    /// The steps of the import pipeline (dicom_workspace_import.cpp): the one writer of
+    /// the study's series, identity, temporary folders and download besides the workspace.
+    friend class DICOMImportSteps;
+    /// Test-only: fixtures that need a loaded series list, a busy screen or an error
+    /// without running an import (tests/app/workspace/dicom_workspace_test_seam.h).
+    friend struct DICOMWorkspaceTestSeam;
+
+    // Written only by the workspace and its import: the study, its identities, the
+    // opening's progress and outcome.
+    void setSeries(std::vector<DICOMSeries> series);  // always announced
+    void setStudyGeneration(const QUuid& generation);
+    void setGeneration(const QUuid& generation) { generation_ = generation; }
+    void setBusy(bool busy);
+    void setProgress(double progress);
+    void setStatus(const QString& status);
+    void setError(std::optional<QString> error);
+
     /// Store a group's new value and announce each of its fields that changed, in the
     /// order of the group's declaration (dicom_workspace_apply.cpp). A new active pane or
     /// mode also re-wires the active pane's display signals.
@@ -614,6 +629,10 @@ private:
     std::unique_ptr<DICOMRasterCache> rasters_;
     std::unique_ptr<platform::MemoryPressureMonitor> memoryPressure_;
     QUuid generation_;
+    platform::TaskHandle fieldTask_, importTask_, volumeTask_, renderTask_, cineTask_;
+    /// The running study download; shared with the worker that runs it.
+    std::shared_ptr<DICOMURLDownload> download_;
+    std::vector<std::filesystem::path> temporary_;
 
     // Hooks: where this workspace reads the world (replaced by tests).
     PowerState powerState_;

@@ -46,15 +46,30 @@ QString text(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+}  // namespace
+
+/// The steps of one run, one after another; they write what only an import may write.
+class DICOMImportSteps {
+public:
+    static IntakeResult takeIn(const Run& run, IntakeRequest request, const IntakeReports& report,
+                               std::stop_token stop);
+    static void showReport(DICOMWorkspace& workspace, const IntakeReport& report);
+    static void finish(DICOMWorkspace& workspace, const Run& run);
+    static void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error);
+    static void showStudy(DICOMWorkspace& workspace, const Run& run, const IntakeResult& intake);
+    static void commitStudy(DICOMWorkspace& workspace, const Run& run, IntakeResult intake);
+};
+
 // The intake on the pool, where the scratch folder is looked up (and set up on first use).
-IntakeResult takeIn(const Run& run, IntakeRequest request, const IntakeReports& report, std::stop_token stop) {
+IntakeResult DICOMImportSteps::takeIn(const Run& run, IntakeRequest request, const IntakeReports& report,
+                                      std::stop_token stop) {
     request.scratchFolder = DICOMScratch::shared().folder();
     IntakeResult intake = runStudyIntake(request, report, stop);
     run->owned.insert(run->owned.end(), intake.madeFolders.begin(), intake.madeFolders.end());
     return intake;
 }
 
-void showReport(DICOMWorkspace& workspace, const IntakeReport& report) {
+void DICOMImportSteps::showReport(DICOMWorkspace& workspace, const IntakeReport& report) {
     switch (report.step) {
     case IntakeStep::unpacking:
         workspace.setStatus(QStringLiteral("Проверка и распаковка архива…"));
@@ -69,16 +84,16 @@ void showReport(DICOMWorkspace& workspace, const IntakeReport& report) {
 }
 
 // The end of every run: what the run still owns goes, and the screen is free again.
-void finish(DICOMWorkspace& workspace, const Run& run) {
+void DICOMImportSteps::finish(DICOMWorkspace& workspace, const Run& run) {
     run->releaseOwned();
     workspace.setBusy(false);
-    workspace.download.reset();
+    workspace.download_.reset();
     if (run->finished) run->finished(run->committed);
 }
 
 // Every failure before the commit ends here: a cancellation is only a status line, any
 // other error is shown with its own sentence.
-void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
+void DICOMImportSteps::fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
     const std::optional<QString> message =
         platform::failureText(error, QStringLiteral("Неизвестная ошибка импорта."));
     if (message) {
@@ -91,7 +106,7 @@ void fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
 }
 
 // The second half of the commit, once both caches are empty; it waits for nothing.
-void showStudy(DICOMWorkspace& workspace, const Run& run, const IntakeResult& intake) {
+void DICOMImportSteps::showStudy(DICOMWorkspace& workspace, const Run& run, const IntakeResult& intake) {
     // The screen stayed live while the caches emptied: whatever the user did to the
     // panes meanwhile is undone, so the new study starts in one fresh 2D pane.
     const auto& panes = workspace.panes();
@@ -102,13 +117,13 @@ void showStudy(DICOMWorkspace& workspace, const Run& run, const IntakeResult& in
     }
 
     // The old study's folders go, except those the new study was opened from.
-    const OwnedLocations old = splitOwnedLocations(workspace.temporary, run->locations);
+    const OwnedLocations old = splitOwnedLocations(workspace.temporary_, run->locations);
     removeLocations(old.released);
     workspace.setStudyGeneration(QUuid::createUuid());
     workspace.setHasOpened(true);
     std::vector<fs::path> owned = run->owned;
     owned.insert(owned.end(), old.kept.begin(), old.kept.end());
-    workspace.temporary = std::move(owned);
+    workspace.temporary_ = std::move(owned);
     workspace.setSeries(intake.study.series);
     workspace.setQuery(QString());
     workspace.setSourceLabel(text(sourceLabel(run->locations)));
@@ -121,7 +136,7 @@ void showStudy(DICOMWorkspace& workspace, const Run& run, const IntakeResult& in
     finish(workspace, run);
 }
 
-void commitStudy(DICOMWorkspace& workspace, const Run& run, IntakeResult intake) {
+void DICOMImportSteps::commitStudy(DICOMWorkspace& workspace, const Run& run, IntakeResult intake) {
     // A cancel that came while the intake's result was on its way still counts.
     if (run->task.cancelled()) return fail(workspace, run, std::make_exception_ptr(Cancelled{}));
     // From here on nothing checks for cancellation: the study is replaced.
@@ -134,8 +149,6 @@ void commitStudy(DICOMWorkspace& workspace, const Run& run, IntakeResult intake)
     });
 }
 
-}  // namespace
-
 // One opening, in order: the intake runs on the pool, its reports are shown here as they
 // come (the intake waits for each), and its study is committed here, or its failure shown.
 void DICOMWorkspace::importFiles(std::vector<fs::path> locations, std::optional<fs::path> temporaryDirectory,
@@ -146,7 +159,7 @@ void DICOMWorkspace::importFiles(std::vector<fs::path> locations, std::optional<
     run->locations = locations;
     if (temporaryDirectory) run->owned.push_back(*temporaryDirectory);
     run->finished = std::move(finished);
-    importTask = run->task;
+    importTask_ = run->task;
 
     IntakeRequest request{.locations = std::move(locations),
                           .scratchFolder = {},  // looked up on the pool
@@ -155,12 +168,12 @@ void DICOMWorkspace::importFiles(std::vector<fs::path> locations, std::optional<
                           .teachingDigest = std::string(spiderLessonArchiveSHA256)};
     QPointer<DICOMWorkspace> self(this);
     IntakeReports report = intakeReportsOnMainThread(
-        this, [self](const IntakeReport& value) { if (self) showReport(*self, value); }, run->task.token());
+        this, [self](const IntakeReport& value) { if (self) DICOMImportSteps::showReport(*self, value); }, run->task.token());
     platform::runInBackground<IntakeResult>(
         this, run->task,
-        [run, request = std::move(request), report](std::stop_token stop) { return takeIn(run, request, report, stop); },
-        [self, run](IntakeResult intake) { if (self) commitStudy(*self, run, std::move(intake)); },
-        [self, run](std::exception_ptr error) { if (self) fail(*self, run, error); });
+        [run, request = std::move(request), report](std::stop_token stop) { return DICOMImportSteps::takeIn(run, request, report, stop); },
+        [self, run](IntakeResult intake) { if (self) DICOMImportSteps::commitStudy(*self, run, std::move(intake)); },
+        [self, run](std::exception_ptr error) { if (self) DICOMImportSteps::fail(*self, run, error); });
 }
 
 void DICOMWorkspace::reportScan(int done, int total) {

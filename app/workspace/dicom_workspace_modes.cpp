@@ -17,7 +17,8 @@ void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
     }
     stopCine();
     if (layout_.lightbox != 0) setLightbox(0);
-    if (layout_.mode == DICOMViewMode::compare && layout_.activePanel > 0 && layout_.activePanel < static_cast<int>(panes_.size())) {
+    if (layout_.mode == DICOMViewMode::compare && layout_.activePanel > 0 &&
+        layout_.activePanel < static_cast<int>(panes_.size())) {
         std::vector<DICOMPaneRef> swapped = panes_;
         std::swap(swapped[0], swapped[static_cast<size_t>(layout_.activePanel)]);
         setPanes(std::move(swapped));
@@ -26,7 +27,7 @@ void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
     setActivePanel(0);
     setMaximized(false);
     setMode(mode);
-    renderTask.cancel();
+    renderTask_.cancel();
     setRendering(false);
     switch (mode) {
     case DICOMViewMode::original:
@@ -48,8 +49,8 @@ void DICOMWorkspace::resetVolume() {
     setReviewFocus(std::nullopt);
     apply(resetVolumeView(view_));
     generation_ = QUuid::createUuid();
-    volumeTask.cancel();
-    renderTask.cancel();
+    volumeTask_.cancel();
+    renderTask_.cancel();
     setRendering(false);
     if (volume_) setVolume(std::nullopt);
     if (!reslices_.empty()) setReslices({});
@@ -70,8 +71,8 @@ void DICOMWorkspace::render() {
 }
 
 void DICOMWorkspace::closeField() {
-    fieldTask.cancel();
-    fieldTask = {};
+    fieldTask_.cancel();
+    fieldTask_ = {};
     apply(closedField(field_));
     if (fieldVolume_) setFieldVolume(std::nullopt);
     setSelectedFinding(std::nullopt);

@@ -97,14 +97,15 @@ void DICOMWorkspace::toggleCine() {
     if (!cineClock_.sleepUntil) cineClock_ = DICOMCineClock::timer();
 
     const platform::TaskHandle task = platform::TaskHandle::make();
-    cineTask = task;
+    cineTask_ = task;
     setCine(true);
 
     // One sleep after another on the UI thread, each to a deadline one wait after the
     // previous one; the rate and the power state are read anew before every sleep. Only a
     // cancelled task ends the loop.
     playCine(
-        cineClock_, this, [this] { return cineWait(cineState_.cineFPS, savePower()); }, [task] { return !task.cancelled(); },
+        cineClock_, this, [this] { return cineWait(cineState_.cineFPS, savePower()); },
+        [task] { return !task.cancelled(); },
         [this] {
             const int visible = std::min<int>(panelCount(), static_cast<int>(panes_.size()));
             const bool waiting = std::any_of(panes_.begin(), panes_.begin() + visible,
@@ -120,8 +121,8 @@ void DICOMWorkspace::toggleCine() {
 
 void DICOMWorkspace::stopCine() {
     setCine(false);
-    cineTask.cancel();
-    cineTask = {};
+    cineTask_.cancel();
+    cineTask_ = {};
 }
 
 void DICOMWorkspace::pausePlayback() {

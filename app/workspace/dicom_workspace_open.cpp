@@ -113,8 +113,8 @@ void DICOMWorkspace::openCabinetFiles(std::vector<fs::path> files, fs::path fold
 }
 
 void DICOMWorkspace::cancel() {
-    importTask.cancel();
-    if (download) download->cancel();
+    importTask_.cancel();
+    if (download_) download_->cancel();
     setStatus(QStringLiteral("Импорт отменяется…"));
 }
 
@@ -127,8 +127,8 @@ void DICOMWorkspace::clear() {
     setError(std::nullopt);
     setStatus(QStringLiteral("Исследование закрыто"));
     setSourceLabel(QString());
-    removeLocations(temporary);
-    temporary.clear();
+    removeLocations(temporary_);
+    temporary_.clear();
     stopCine();
     emptyCaches();
 }

@@ -7,6 +7,7 @@
 #include "lab_fixture.h"
 #include "simulator/curriculum.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
 namespace {
@@ -161,7 +162,7 @@ TEST(LabModel, OpensTheTeachingStudyOnlyWhenTheViewerHasNothingElseToShow) {
         {"an idle viewer", {}, nothing, true},
         {"a study named at launch", {QStringLiteral("--dicom"), QStringLiteral("/nowhere")}, nothing, false},
         {"something opened before", {}, [](LabModel& m) { m.dicom().setHasOpened(true); }, false},
-        {"an import running", {}, [](LabModel& m) { m.dicom().setBusy(true); }, false},
+        {"an import running", {}, [](LabModel& m) { DICOMWorkspaceTestSeam::setBusy(m.dicom(), true); }, false},
         {"a patient card selected", {},
          [](LabModel& m) {
              PatientRehearsal card;

@@ -6,6 +6,7 @@
 #include "workspace/dicom_pixel_cache.h"
 
 #include "workspace_fixture.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt::test {
 namespace {
@@ -119,7 +120,7 @@ TEST_F(WorkspaceCine, ToggleStopsAndALateWakeMovesNothing) {
     ASSERT_TRUE(workspace->cine());
     workspace->toggleCine();
     EXPECT_FALSE(workspace->cine());
-    EXPECT_FALSE(workspace->cineTask);
+    EXPECT_FALSE(DICOMWorkspaceTestSeam::cineTask(*workspace));
     ASSERT_TRUE(clock.tick());
     EXPECT_EQ(workspace->pane(0)->index(), 2);
     EXPECT_EQ(clock.pending(), 0u);
@@ -155,7 +156,7 @@ TEST_F(WorkspaceCine, PaneGivenASeriesWithoutFramesDoesNotHoldPlaybackForEver) {
     DICOMDocument frameless = series[1].first();
     frameless.tags["00280008"] = "0";  // a document that holds no frame
     series.push_back(DICOMSeries{"frameless", {std::make_shared<const DICOMDocument>(frameless)}});
-    workspace->setSeries(series);
+    DICOMWorkspaceTestSeam::setSeries(*workspace, series);
     workspace->selectForPanel(series[0].id, std::nullopt, std::nullopt);
     workspace->layout(1, 2);
     ASSERT_EQ(workspace->panes().size(), 2u);

@@ -6,6 +6,7 @@
 
 #include "test_series.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
 namespace {
@@ -94,7 +95,7 @@ TEST(DICOMWorkspaceDisplay, ResetViewKeepsTheWindowAndRaisesTheRevisionOnce) {
 class ActivePaneDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.setSeries({test::memorySeries("A", 5), test::memorySeries("B", 5)});
+        DICOMWorkspaceTestSeam::setSeries(w, {test::memorySeries("A", 5), test::memorySeries("B", 5)});
         w.panes()[0]->prepare(w.series()[0], std::nullopt, nullptr);
         w.layout(1, 3);
         w.setActivePanel(2);

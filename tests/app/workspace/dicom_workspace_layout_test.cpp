@@ -5,6 +5,7 @@
 
 #include "test_series.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
 namespace {
@@ -17,7 +18,8 @@ using test::memorySeries;
 class WorkspaceLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.setSeries({memorySeries("A", 20), memorySeries("B", 6), memorySeries("C", 4, "9.9.9")});
+        DICOMWorkspaceTestSeam::setSeries(
+            w, {memorySeries("A", 20), memorySeries("B", 6), memorySeries("C", 4, "9.9.9")});
         w.panes()[0]->prepare(w.series()[0], std::nullopt, nullptr);
     }
     std::vector<std::optional<std::string>> shown() const {
@@ -93,7 +95,7 @@ TEST_F(WorkspaceLayout, ClosingOneOfTwoPanesLeavesTheOtherAloneInTwoDimensions) 
     for (const int closed : {0, 1}) {
         SCOPED_TRACE(closed);
         DICOMWorkspace fresh;
-        fresh.setSeries(w.series());
+        DICOMWorkspaceTestSeam::setSeries(fresh, w.series());
         fresh.panes()[0]->prepare(fresh.series()[0], std::nullopt, nullptr);
         fresh.layout(1, 2);
         const auto other = fresh.panes()[closed == 0 ? 1 : 0];
@@ -175,10 +177,10 @@ TEST_F(WorkspaceLayout, PaneFallsBackToTheFirstPane) {
 TEST_F(WorkspaceLayout, SelectedIsTheFirstPanesLoadedSeries) {
     ASSERT_TRUE(w.selected());
     EXPECT_EQ(w.selected()->id, "A");
-    w.setSeries({memorySeries("B", 6)});
+    DICOMWorkspaceTestSeam::setSeries(w, {memorySeries("B", 6)});
     EXPECT_FALSE(w.selected());
     DICOMWorkspace empty;
-    empty.setSeries(w.series());
+    DICOMWorkspaceTestSeam::setSeries(empty, w.series());
     EXPECT_FALSE(empty.selected());
 }
 

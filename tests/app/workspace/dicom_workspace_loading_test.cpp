@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "workspace_fixture.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt::test {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(WorkspaceLoading, SeriesReplacedMidRequestLeavesNoTraceOfTheOldOne) {
     const TestSeries first{.window = {{"40", "400"}}};
     const TestSeries second{.seriesUID = "1.2.826.0.1.3680043.10.5", .seriesNumber = 2, .firstValue = 1000};
     const auto series = writeTestStudy(folder, {first, second});
-    workspace->setSeries(series);
+    DICOMWorkspaceTestSeam::setSeries(*workspace, series);
     const DICOMPaneRef pane = workspace->pane(0);
     QSignalSpy windows(pane.get(), &DICOMPane::windowChanged);
     workspace->selectForPanel(series[0].id, std::nullopt, std::nullopt);

@@ -1,6 +1,7 @@
 // Frame navigation: the active frame clamped to the allowed frames, steps in each mode,
 // and steps through the series list.
 #include "workspace_fixture.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt::test {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(WorkspaceNavigation, StepSeriesClampsToTheListAndReturnsToTheMiddleSlice)
 TEST_F(WorkspaceNavigation, StepSeriesWithoutAListedSeriesDoesNothing) {
     const TestSeries written{.files = 3};
     const auto series = writeTestStudy(folder, {written});
-    workspace->setSeries(series);
+    DICOMWorkspaceTestSeam::setSeries(*workspace, series);
     workspace->stepSeries(1);  // the pane shows nothing yet
     EXPECT_FALSE(workspace->pane(0)->seriesID());
 }

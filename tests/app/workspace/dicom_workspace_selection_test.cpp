@@ -1,6 +1,7 @@
 // Showing a series in a pane, drag and drop between the viewer's views, the study list
 // and the series filter.
 #include "workspace_fixture.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt::test {
 namespace {
@@ -96,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkspaceDrop, testing::ValuesIn(kDropCases),
 TEST_F(WorkspaceSelection, DropWhileBusyOrAfterTheStudyChangedIsRefused) {
     const auto series = showThree();
     const QString token = workspace->dragToken(series[1].id, std::nullopt);
-    workspace->setBusy(true);
+    DICOMWorkspaceTestSeam::setBusy(*workspace, true);
     EXPECT_FALSE(workspace->acceptDrop(token, 0));
-    workspace->setBusy(false);
-    workspace->setStudyGeneration(QUuid::createUuid());
+    DICOMWorkspaceTestSeam::setBusy(*workspace, false);
+    DICOMWorkspaceTestSeam::setStudyGeneration(*workspace, QUuid::createUuid());
     EXPECT_FALSE(workspace->acceptDrop(token, 0));
     EXPECT_EQ(workspace->pane(0)->seriesID(), series[0].id);
 }
@@ -156,7 +157,7 @@ TEST_F(WorkspaceSelection, StudiesAreDistinctAndSorted) {
 TEST_F(WorkspaceSelection, ActiveSeriesIsNoneForAnEmptyPane) {
     const TestSeries written;
     const auto series = writeTestStudy(folder, {written});
-    workspace->setSeries(series);
+    DICOMWorkspaceTestSeam::setSeries(*workspace, series);
     EXPECT_FALSE(workspace->activeSeries());
     workspace->selectForPanel(series[0].id, std::nullopt, std::nullopt);
     ASSERT_TRUE(workspace->activeSeries());

@@ -13,6 +13,7 @@
 #include "workspace/dicom_pixel_cache.h"
 #include "workspace/dicom_raster_cache.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
 namespace {
@@ -70,9 +71,9 @@ TEST(DICOMWorkspaceState, NewWorkspaceDefaults) {
     EXPECT_EQ(w.fieldPoint(), DICOMVector::zero());
     EXPECT_FALSE(w.cine());
     EXPECT_EQ(w.cineFPS(), 10);
-    EXPECT_FALSE(w.fieldTask || w.importTask || w.volumeTask || w.renderTask || w.cineTask);
-    EXPECT_FALSE(w.download);
-    EXPECT_TRUE(w.temporary.empty());
+    EXPECT_FALSE(DICOMWorkspaceTestSeam::runsAnyTask(w));
+    EXPECT_FALSE(DICOMWorkspaceTestSeam::downloads(w));
+    EXPECT_TRUE(w.temporary().empty());
     EXPECT_EQ(w.cache().bytes(), 0);
     EXPECT_EQ(w.rasters().bytes(), 0);
 }
@@ -116,15 +117,16 @@ const Write kWrites[] = {
     {"tool", &DICOMWorkspace::toolChanged, [](auto& w) { w.setTool(Tool::browse); },
      [](auto& w) { w.setTool(Tool::pan); }},
     {"studyGeneration", &DICOMWorkspace::studyGenerationChanged,
-     [](auto& w) { w.setStudyGeneration(QUuid(w.studyGeneration())); },
-     [](auto& w) { w.setStudyGeneration(QUuid("{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F0}")); }},
+     [](auto& w) { DICOMWorkspaceTestSeam::setStudyGeneration(w, QUuid(w.studyGeneration())); },
+     [](auto& w) { DICOMWorkspaceTestSeam::setStudyGeneration(w, QUuid("{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F0}")); }},
     {"projection", &DICOMWorkspace::projectionChanged, [](auto& w) { w.setProjection(DICOMProjection::slice); },
      [](auto& w) { w.setProjection(DICOMProjection::mip); }},
     {"slab", &DICOMWorkspace::slabChanged, [](auto& w) { w.setSlab(10); }, [](auto& w) { w.setSlab(12.5); }},
-    {"status", &DICOMWorkspace::statusChanged, [](auto& w) { w.setStatus(DICOMWorkspace::welcomeStatus); },
-     [](auto& w) { w.setStatus("Исследование закрыто"); }},
-    {"error", &DICOMWorkspace::errorChanged, [](auto& w) { w.setError(std::nullopt); },
-     [](auto& w) { w.setError(QString()); }},  // an empty text is still an error
+    {"status", &DICOMWorkspace::statusChanged,
+     [](auto& w) { DICOMWorkspaceTestSeam::setStatus(w, DICOMWorkspace::welcomeStatus); },
+     [](auto& w) { DICOMWorkspaceTestSeam::setStatus(w, "Исследование закрыто"); }},
+    {"error", &DICOMWorkspace::errorChanged, [](auto& w) { DICOMWorkspaceTestSeam::setError(w, std::nullopt); },
+     [](auto& w) { DICOMWorkspaceTestSeam::setError(w, QString()); }},  // an empty text is still an error
     {"query", &DICOMWorkspace::queryChanged, [](auto& w) { w.setQuery(""); }, [](auto& w) { w.setQuery("t2"); }},
     {"findings", &DICOMWorkspace::findingsChanged, [](auto& w) { w.setFindings({}); },
      [](auto& w) { w.setFindings({MRIFinding{}}); }},
@@ -165,8 +167,8 @@ TEST(DICOMWorkspaceState, SeriesAndPanesAnnounceEveryWrite) {
     DICOMWorkspace w;
     QSignalSpy series(&w, &DICOMWorkspace::seriesChanged);
     QSignalSpy panes(&w, &DICOMWorkspace::panesChanged);
-    w.setSeries({});
-    w.setSeries({});
+    DICOMWorkspaceTestSeam::setSeries(w, {});
+    DICOMWorkspaceTestSeam::setSeries(w, {});
     w.setPanes(w.panes());
     EXPECT_EQ(series.count(), 2);
     EXPECT_EQ(panes.count(), 1);
@@ -180,7 +182,7 @@ struct ActivePanelFixture {
         w.setPanes({std::make_shared<DICOMPane>(), std::make_shared<DICOMPane>()});
         w.setMode(mode);
         w.setCine(true);
-        w.cineTask = loop;
+        DICOMWorkspaceTestSeam::setCineTask(w, loop);
         w.setLinkedCount(2);
         w.panes()[0]->setSynchronized(true);
     }
@@ -235,8 +237,8 @@ TEST_F(DICOMWorkspaceFiles, MemoryPressureStopsCineAndEmptiesBothCachesButKeepsI
     ASSERT_GT(w.rasters().bytes(), 0);
     w.panes()[0]->setImage(decoded);
     w.setCine(true);
-    w.cineTask = platform::TaskHandle::make();
-    const auto loop = w.cineTask;
+    DICOMWorkspaceTestSeam::setCineTask(w, platform::TaskHandle::make());
+    const auto loop = DICOMWorkspaceTestSeam::cineTask(w);
 
     w.reactToMemoryPressure();
 
@@ -253,7 +255,7 @@ TEST_F(DICOMWorkspaceFiles, TeardownRemovesTheStudysFoldersAndSkipsMissingOnes) 
     const auto gone = folder_ / "already-gone";
     {
         DICOMWorkspace w;
-        w.temporary = {gone, kept};
+        DICOMWorkspaceTestSeam::setTemporary(w, {gone, kept});
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
     EXPECT_TRUE(std::filesystem::exists(folder_));

@@ -6,6 +6,7 @@
 
 #include "workspace/dicom_open_panel.h"
 #include "workspace/import_scenario.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
@@ -42,7 +43,7 @@ TEST_F(ImportOpen, OpenWithNothingOrWhileBusyOnlyMarksThatSomethingWasOpened) {
     const fs::path first = studyFolder("first", {.files = 30});
     const fs::path second = studyFolder("second", {.seriesUID = "1.2.7", .files = 3});
     workspace.open({first});
-    const auto task = workspace.importTask;
+    const auto task = workspace.importTask();
     workspace.open({second});
     EXPECT_FALSE(task.cancelled());
     ASSERT_TRUE(waitForImport());
@@ -125,14 +126,14 @@ TEST_F(ImportOpen, TheOpenPanelOpensWhatWasConfirmedAndNothingWhenCancelled) {
 TEST_F(ImportOpen, CabinetFilesAnswerTheGenerationOfTheirOwnCommitOnly) {
     // Busy: the folder goes and the answer is none.
     const fs::path refused = studyFolder("refused", {.files = 3});
-    workspace.setBusy(true);
+    DICOMWorkspaceTestSeam::setBusy(workspace, true);
     CabinetAnswer busy;
     workspace.openCabinetFiles({refused}, refused, busy.callback());
     EXPECT_TRUE(busy.answered);
     EXPECT_FALSE(busy.generation);
     EXPECT_FALSE(fs::exists(refused));
     EXPECT_FALSE(workspace.hasOpened());
-    workspace.setBusy(false);
+    DICOMWorkspaceTestSeam::setBusy(workspace, false);
 
     // Success: the new study generation; the folder now belongs to the study.
     const fs::path received = studyFolder("received", {.files = 3});
@@ -140,7 +141,7 @@ TEST_F(ImportOpen, CabinetFilesAnswerTheGenerationOfTheirOwnCommitOnly) {
     workspace.openCabinetFiles({received}, received, success.callback());
     ASSERT_TRUE(spinUntil([&] { return success.answered; }));
     EXPECT_EQ(success.generation, workspace.studyGeneration());
-    EXPECT_EQ(workspace.temporary, std::vector<fs::path>{received});
+    EXPECT_EQ(workspace.temporary(), std::vector<fs::path>{received});
 
     // Failure: none, and the handed-over folder is deleted.
     const fs::path broken = folder / "broken";
@@ -228,12 +229,12 @@ TEST_F(ImportOpen, RestoredCopiesOpenOnThePreferredSeries) {
     EXPECT_FALSE(fs::exists(third)) << "the previous copy went with its study";
 
     const fs::path whileBusy = restored("busy");
-    workspace.setBusy(true);
+    DICOMWorkspaceTestSeam::setBusy(workspace, true);
     const QUuid generation = workspace.studyGeneration();
     workspace.openRestored(whileBusy, std::nullopt);
     EXPECT_FALSE(fs::exists(whileBusy));
     EXPECT_EQ(workspace.studyGeneration(), generation);
-    workspace.setBusy(false);
+    DICOMWorkspaceTestSeam::setBusy(workspace, false);
 }
 
 TEST_F(ImportOpen, ClearReturnsTheWorkspaceToItsInitialState) {
@@ -246,8 +247,8 @@ TEST_F(ImportOpen, ClearReturnsTheWorkspaceToItsInitialState) {
     workspace.layout(1, 2);
     workspace.setQuery("T2");
     workspace.setRemoteURL("https://example.org/study.zip");
-    workspace.setError(QStringLiteral("старая ошибка"));
-    const std::vector<fs::path> owned = workspace.temporary;
+    DICOMWorkspaceTestSeam::setError(workspace, QStringLiteral("старая ошибка"));
+    const std::vector<fs::path> owned = workspace.temporary();
     ASSERT_EQ(owned.size(), 1u);
     const QUuid opened = workspace.studyGeneration();
 
@@ -281,7 +282,7 @@ TEST_F(ImportOpen, ClearReturnsTheWorkspaceToItsInitialState) {
     EXPECT_TRUE(workspace.seriesLandmarks().empty());
     EXPECT_FALSE(workspace.showField());
     EXPECT_EQ(workspace.status(), "Исследование закрыто");
-    EXPECT_TRUE(workspace.temporary.empty());
+    EXPECT_TRUE(workspace.temporary().empty());
     EXPECT_FALSE(fs::exists(owned[0]));
     EXPECT_TRUE(workspace.hasOpened()) << "never returns to false";
 }

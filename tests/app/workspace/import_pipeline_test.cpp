@@ -4,6 +4,7 @@
 
 #include "support/file_url.h"
 #include "workspace/import_scenario.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace fs = std::filesystem;
 using namespace varnholt;
@@ -50,7 +51,7 @@ TEST_F(ImportPipeline, FolderShowsScanProgressThenTheSummaryAndTheMiddleSlice) {
     EXPECT_EQ(workspace.columns(), 1);
     EXPECT_EQ(workspace.rows(), 1);
     EXPECT_EQ(workspace.mode(), DICOMViewMode::original);
-    EXPECT_TRUE(workspace.temporary.empty());
+    EXPECT_TRUE(workspace.temporary().empty());
     // The first pane goes on to decode its frame.
     EXPECT_TRUE(spinUntil([&] { return workspace.panes()[0]->image().has_value(); }));
 }
@@ -73,14 +74,14 @@ TEST_F(ImportPipeline, ZipAndFolderAreScannedTogetherAndTheExtractionGoesWithThe
     ASSERT_EQ(workspace.series().size(), 2u);
     EXPECT_EQ(workspace.series()[1].first().url.find(fileURL(DICOMScratch::shared().folder())), 0u)
         << "the archive's files are read from its extraction folder";
-    ASSERT_EQ(workspace.temporary.size(), 1u);
-    const fs::path extraction = workspace.temporary[0];
+    ASSERT_EQ(workspace.temporary().size(), 1u);
+    const fs::path extraction = workspace.temporary()[0];
     EXPECT_EQ(extraction.parent_path(), DICOMScratch::shared().folder());
     EXPECT_TRUE(fs::is_directory(extraction));
 
     ASSERT_TRUE(openAndWait({loose}));
     EXPECT_FALSE(fs::exists(extraction));
-    EXPECT_TRUE(workspace.temporary.empty());
+    EXPECT_TRUE(workspace.temporary().empty());
 }
 
 TEST_F(ImportPipeline, ADocumentAndATextFileLeaveThePreviousStudyShown) {
@@ -149,7 +150,7 @@ TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
         writeTestSeries(download, wanted);
         writeTestSeries(download, {.studyUID = "1.2.5", .seriesUID = "1.2.5.2", .seriesNumber = 2, .files = 1,
                                    .prefix = "stray"});
-        workspace.setBusy(true);
+        DICOMWorkspaceTestSeam::setBusy(workspace, true);
         workspace.importFiles({download}, download, c.study, c.series);
         ASSERT_TRUE(waitForImport()) << c.name;
         if (c.refused) {
@@ -160,7 +161,7 @@ TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
         } else {
             EXPECT_FALSE(workspace.error()) << c.name;
             EXPECT_EQ(workspace.series().size(), 2u) << c.name;
-            EXPECT_EQ(workspace.temporary, std::vector<fs::path>{download}) << c.name;
+            EXPECT_EQ(workspace.temporary(), std::vector<fs::path>{download}) << c.name;
         }
         workspace.clear();
     }
@@ -174,14 +175,14 @@ TEST_F(ImportPipeline, FilesOpenedFromTheOpenStudysExtractionKeepTheirFolder) {
     const fs::path archive = folder / "study.zip";
     ASSERT_TRUE(writeTestZip(packed, archive));
     ASSERT_TRUE(openAndWait({archive}));
-    ASSERT_EQ(workspace.temporary.size(), 1u);
-    const fs::path extraction = workspace.temporary[0];
+    ASSERT_EQ(workspace.temporary().size(), 1u);
+    const fs::path extraction = workspace.temporary()[0];
 
     // The user now opens a folder from inside the unpacked archive.
     ASSERT_TRUE(openAndWait({extraction / "inner"}));
     ASSERT_FALSE(workspace.error()) << workspace.error()->toStdString();
     EXPECT_TRUE(fs::is_directory(extraction / "inner"));
-    EXPECT_EQ(workspace.temporary, std::vector<fs::path>{extraction});
+    EXPECT_EQ(workspace.temporary(), std::vector<fs::path>{extraction});
     EXPECT_TRUE(spinUntil([&] { return workspace.panes()[0]->image().has_value(); }))
         << "the new study's files are still there to decode";
 

@@ -11,6 +11,7 @@
 #include "support/test_folder.h"
 #include "workspace/dicom_workspace.h"
 #include "test_series.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt::test {
 
@@ -28,7 +29,7 @@ protected:
     /// Loads the series as the import would and shows the first one.
     std::vector<DICOMSeries> show(const std::vector<TestSeries>& study) {
         std::vector<DICOMSeries> series = writeTestStudy(folder, study);
-        workspace->setSeries(series);
+        DICOMWorkspaceTestSeam::setSeries(*workspace, series);
         workspace->selectForPanel(series.front().id, std::nullopt, std::nullopt);
         EXPECT_TRUE(loaded(workspace->pane(0)));
         return series;

@@ -21,6 +21,7 @@
 #include "support/dicom_writer.h"
 #include "support/test_folder.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
 namespace {
@@ -81,7 +82,7 @@ protected:
     void open(int slices, bool headUp = false) {
         const auto series = writeStudy(folder, slices, headUp);
         ASSERT_EQ(series.size(), 1u);
-        workspace->setSeries(series);
+        DICOMWorkspaceTestSeam::setSeries(*workspace, series);
         workspace->selectForPanel(series.front().id, std::nullopt, std::nullopt);
         ASSERT_TRUE(test::spinUntil([&] { return !pane()->loading() && pane()->image(); }, 10000));
         canvas = std::make_unique<DICOMCanvas>(workspace.get(), 0);
@@ -276,7 +277,7 @@ TEST_F(DICOMCanvasView, OtherPaneRepaintsItsReferenceLineWhenTheActivePaneMoves)
     ASSERT_EQ(series.size(), 1u);
     ASSERT_EQ(sagittal.size(), 1u);
     series.push_back(sagittal.front());
-    workspace->setSeries(series);
+    DICOMWorkspaceTestSeam::setSeries(*workspace, series);
     workspace->selectForPanel(series[0].id, std::nullopt, std::nullopt);
     workspace->layout(1, 2);
     ASSERT_EQ(workspace->panes().size(), 2u);

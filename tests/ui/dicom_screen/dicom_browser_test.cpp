@@ -12,6 +12,7 @@
 
 #include "lesson_screen.h"
 #include "panels/dicom_panel_layout.h"
+#include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
 namespace {
@@ -224,7 +225,7 @@ TEST(DICOMBrowser, BarsFollowTheWorkspace) {
     EXPECT_EQ(browser.toolLabel()->text(), QStringLiteral("ЛКМ · Срезы"));
     EXPECT_TRUE(browser.datasetLink()->isVisible()) << "the first pane shows the teaching study";
 
-    workspace.setError(QStringLiteral("<b>файл.dcm</b> не читается"));
+    DICOMWorkspaceTestSeam::setError(workspace, QStringLiteral("<b>файл.dcm</b> не читается"));
     EXPECT_TRUE(browser.errorBanner()->isVisible());
     auto* hide = browser.errorBanner()->findChildren<QPushButton*>().back();
     hide->click();
@@ -238,10 +239,10 @@ TEST(DICOMBrowser, BarsFollowTheWorkspace) {
     EXPECT_EQ(browser.statusText(), workspace.status());
 
     workspace.setShowToolbar(false);
-    workspace.setBusy(true);
+    DICOMWorkspaceTestSeam::setBusy(workspace, true);
     EXPECT_FALSE(browser.statusLine()->isVisible());
     EXPECT_TRUE(browser.busyBar()->isVisible());
-    workspace.setBusy(false);
+    DICOMWorkspaceTestSeam::setBusy(workspace, false);
 }
 
 TEST(DICOMBrowser, DoesNotOpenTheTeachingStudyOnceSomethingWasOpened) {
