@@ -11,6 +11,7 @@
 #include "workspace/dicom_review_state.h"
 #include "workspace/dicom_state_apply.h"
 #include "workspace/dicom_volume_view.h"
+#include "workspace/dicom_workspace.h"
 
 namespace varnholt {
 namespace {
@@ -61,6 +62,23 @@ TEST(DICOMStateApply, AnnouncesTheChangedFieldsInListedOrderAfterStoringAll) {
         EXPECT_EQ(owner.held, c.next) << c.name;
         EXPECT_EQ(owner.heard, c.heard) << c.name;
     }
+}
+
+TEST(DICOMWorkspaceApply, ATransitionIsWholeBeforeItsFirstSignal) {
+    // The lesson's 3D opening view turns yaw and pitch in one step: whoever hears the
+    // yaw already reads the new pitch.
+    DICOMWorkspace workspace;
+    workspace.setDemoEdges(true);
+    std::vector<double> pitchSeenWithYaw;
+    QObject::connect(&workspace, &DICOMWorkspace::volumeYawChanged, &workspace,
+                     [&] { pitchSeenWithYaw.push_back(workspace.volumePitch()); });
+    int pitchSignals = 0;
+    QObject::connect(&workspace, &DICOMWorkspace::volumePitchChanged, &workspace, [&] { ++pitchSignals; });
+
+    workspace.chooseMode(DICOMViewMode::volume);
+
+    EXPECT_EQ(pitchSeenWithYaw, std::vector<double>{0.15});
+    EXPECT_EQ(pitchSignals, 1);
 }
 
 // ---- mouse tools ----
