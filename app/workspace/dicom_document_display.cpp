@@ -9,7 +9,7 @@ namespace varnholt {
 bool isSpiderLesson(const DICOMDocument& document) {
     const auto patientID = document.tag("00100020");
     const std::string_view derivation = document.tag("00082111").value_or(std::string_view{});
-    return patientID == "SPIDER-029" && derivation.find(spiderDatasetIdentifier) != std::string_view::npos;
+    return patientID == "SPIDER-029" && derivation.find(kSpiderDatasetIdentifier) != std::string_view::npos;
 }
 
 QString displayDate(const DICOMDocument& document) {

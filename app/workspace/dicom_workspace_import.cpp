@@ -165,7 +165,7 @@ void DICOMWorkspace::importFiles(std::vector<fs::path> locations, std::optional<
                           .scratchFolder = {},  // looked up on the pool
                           .expectedStudyUID = std::move(expectedStudyUID),
                           .expectedSeriesUID = std::move(expectedSeriesUID),
-                          .teachingDigest = std::string(spiderLessonArchiveSHA256)};
+                          .teachingDigest = std::string(kSpiderLessonArchiveSHA256)};
     QPointer<DICOMWorkspace> self(this);
     IntakeReports report = intakeReportsOnMainThread(
         this, [self](const IntakeReport& value) { if (self) DICOMImportSteps::showReport(*self, value); }, run->task.token());

@@ -8,9 +8,9 @@
 namespace varnholt {
 
 /// The name under which the teaching archive ships.
-inline constexpr std::string_view teachingArchiveName = "SPIDER29-DICOM.zip";
+inline constexpr std::string_view kTeachingArchiveName = "SPIDER29-DICOM.zip";
 /// The largest teaching archive whose digest is worth computing.
-inline constexpr std::uintmax_t teachingArchiveMaximumSize = 19'999'999;
+inline constexpr std::uintmax_t kTeachingArchiveMaximumSize = 19'999'999;
 
 /// True exactly when `sources` is one file named like the teaching archive, of at most
 /// the maximum size, whose SHA-256 in lower-case hex equals `digest`. Never throws:

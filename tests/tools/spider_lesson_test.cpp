@@ -46,7 +46,7 @@ TEST(SpiderLessonArchive, HeaderDigestIsTheDigestOfTheBundledArchive) {
     const std::string bytes = readBytes(kArchive);
     ASSERT_FALSE(bytes.empty()) << kArchive;
     EXPECT_LE(bytes.size(), 19'999'999u);
-    EXPECT_EQ(sha256Hex(bytes.data(), bytes.size()), varnholt::spiderLessonArchiveSHA256);
+    EXPECT_EQ(sha256Hex(bytes.data(), bytes.size()), varnholt::kSpiderLessonArchiveSHA256);
 }
 
 TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
@@ -116,8 +116,8 @@ TEST_F(SpiderLessonStudy, OneSeriesOf26FramesWithCommonIdentity) {
         EXPECT_EQ(document.tag("00080060"), "MR");
     }
     EXPECT_EQ(first.tag("00100020"), "SPIDER-029");
-    EXPECT_NE(first.tag("00082111").value_or("").find(varnholt::spiderDatasetIdentifier), std::string_view::npos);
-    EXPECT_FALSE(varnholt::spiderDatasetIdentifier.empty());
+    EXPECT_NE(first.tag("00082111").value_or("").find(varnholt::kSpiderDatasetIdentifier), std::string_view::npos);
+    EXPECT_FALSE(varnholt::kSpiderDatasetIdentifier.empty());
     for (const char* key : {"0008103e", "00204000"})
         EXPECT_NE(lowered(first.tag(key).value_or("")).find("synthetic phantom"), std::string::npos) << key;
 }

@@ -438,9 +438,9 @@ def constants_header(archive):
         "#include <string_view>\n\n"
         "namespace varnholt {\n\n"
         "/// The text the teaching study carries in Derivation Description (0008,2111).\n"
-        f"inline constexpr std::string_view spiderDatasetIdentifier = \"{DATASET_IDENTIFIER}\";\n"
+        f"inline constexpr std::string_view kSpiderDatasetIdentifier = \"{DATASET_IDENTIFIER}\";\n"
         f"/// SHA-256 of the {ARCHIVE_NAME} written into the resource bundle, lower-case hex.\n"
-        f"inline constexpr std::string_view spiderLessonArchiveSHA256 = \"{digest}\";\n\n"
+        f"inline constexpr std::string_view kSpiderLessonArchiveSHA256 = \"{digest}\";\n\n"
         "}  // namespace varnholt\n")
 
 

@@ -11,7 +11,7 @@ namespace {
 using varnholt::displayDate;
 using varnholt::isSpiderLesson;
 
-const std::string kIdentifier(varnholt::spiderDatasetIdentifier);
+const std::string kIdentifier(varnholt::kSpiderDatasetIdentifier);
 
 DICOMDocument document(DICOMTags tags) {
     DICOMDocument result;

@@ -66,7 +66,7 @@ TEST_F(ImportLesson, OtherArchivesAreOrdinaryStudies) {
     // A copy whose bytes differ but which is still a good archive: a comment is added.
     ASSERT_TRUE(runPython("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'a'); z.comment = b'x'; z.close()",
                           altered, altered));
-    ASSERT_NE(fileSHA256(altered, teachingArchiveMaximumSize), fileSHA256(shippedLesson(), teachingArchiveMaximumSize));
+    ASSERT_NE(fileSHA256(altered, kTeachingArchiveMaximumSize), fileSHA256(shippedLesson(), kTeachingArchiveMaximumSize));
 
     for (const fs::path& archive : {renamed, altered}) {
         ASSERT_TRUE(openAndWait({archive})) << archive;

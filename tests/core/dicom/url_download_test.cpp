@@ -247,7 +247,9 @@ TEST_F(URLDownload, ProgressComesAtMostEveryTenthOfASecondAndEndsWithTheTotal) {
         EXPECT_LT(reports_.size(), body.size() / 16);  // throttled, not one per chunk
         for (size_t i = 0; i + 1 < reports_.size(); ++i) {
             EXPECT_EQ(reports_[i].expected, declared ? size : -1);
-            EXPECT_LT(reports_[i].received, size);
+            // A throttled report may already hold the whole body when the last chunks
+            // arrive together; the closing report comes after it all the same.
+            EXPECT_LE(reports_[i].received, size);
             if (i > 0) {
                 // Stamped inside the callback, a little after the download's own clock.
                 EXPECT_GE(reports_[i].at - reports_[i - 1].at, 95ms);
