@@ -331,16 +331,23 @@ TEST(CodecWorker, WorkerPastItsDeadlineIsKilledAndTheNextFileWorks) {
     const TestFolder folder("codec-deadline");
     const fs::path stuck = neverWrittenFile(folder);
     using std::chrono::milliseconds;
+#if defined(__SANITIZE_ADDRESS__)
+    const int slowdown = 8;  // a sanitized worker starts and decodes several times slower
+#else
+    const int slowdown = 1;
+#endif
+    const milliseconds headerDeadline(500 * slowdown);
+    const milliseconds decodeDeadline(1000 * slowdown);
     dicom_codec::client::CodecWorker worker(dicom_codec::client::workerExecutablePath(),
-                                            {milliseconds(500), milliseconds(1000)});
+                                            {headerDeadline, decodeDeadline});
     for (bool decode : {false, true}) {
         SCOPED_TRACE(decode);
         dicom_codec::protocol::Reply reply;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(worker.exchange({decode, stuck.string()}, reply));
         const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, decode ? milliseconds(1000) : milliseconds(500));
-        EXPECT_LT(waited, std::chrono::seconds(5));
+        EXPECT_GE(waited, decode ? decodeDeadline : headerDeadline);
+        EXPECT_LT(waited, decodeDeadline + std::chrono::seconds(4));
 
         ASSERT_TRUE(worker.exchange({decode, pydicomTestFile("MR_small.dcm").string()}, reply));
         EXPECT_TRUE(reply.success);

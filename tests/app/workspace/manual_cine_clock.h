@@ -21,11 +21,18 @@ public:
         DICOMCineClock::Wake wake;
     };
 
+    /// The clock handed to the workspace. It sees this object's state only while this
+    /// object lives: a sleeper's wake holds the playback that holds the clock, so a strong
+    /// reference here would keep a sleep that never ends alive for ever.
     DICOMCineClock clock() const {
-        return DICOMCineClock{[state = state_] { return state->now; },
-                              [state = state_](DICOMCineClock::TimePoint deadline, QObject* context,
-                                               DICOMCineClock::Wake wake) {
-                                  state->sleeps.push_back(Sleep{deadline, context, std::move(wake)});
+        const std::weak_ptr<State> weak = state_;
+        return DICOMCineClock{[weak] {
+                                  const auto state = weak.lock();
+                                  return state ? state->now : DICOMCineClock::TimePoint{};
+                              },
+                              [weak](DICOMCineClock::TimePoint deadline, QObject* context, DICOMCineClock::Wake wake) {
+                                  if (const auto state = weak.lock())
+                                      state->sleeps.push_back(Sleep{deadline, context, std::move(wake)});
                               }};
     }
 
