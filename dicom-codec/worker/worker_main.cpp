@@ -127,16 +127,6 @@ bool followClient() {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// A sanitized worker has no address-space cap (see main); its allocator refuses a single
-// buffer larger than the two largest decode buffers together instead, so that a damaged
-// length fails the same way.
-static_assert(2 * dicom_codec::kMaxDecodedBytes == 2048000000);
-extern "C" const char* __asan_default_options() {
-    return "allocator_may_return_null=1:max_allocation_size=2048000000";
-}
-#endif
-
 int main() {
     // A crash here is an expected outcome on damaged files: leave no core dump of
     // patient data behind. A closed socket is seen by send, not as SIGPIPE.

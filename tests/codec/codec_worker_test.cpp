@@ -284,6 +284,9 @@ void resetPeakResident(pid_t pid) {
 // of them to decode). The worker's address-space limit refuses such a buffer at once, so
 // the file fails like any unreadable file, quickly and without taking the memory.
 TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized worker runs without the address-space cap this test checks";
+#endif
     const TestFolder folder("codec-damaged-length");
     struct Case {
         const char* what;

@@ -193,7 +193,8 @@ TEST_F(WorkspaceCine, ComparisonWaitsForTheOtherVisiblePane) {
 TEST_F(WorkspaceCine, PausePlaybackStopsAndEmptiesTheCaches) {
     const TestSeries written{.files = 3};
     show({written});
-    ASSERT_GT(workspace->cache().bytes(), 0);
+    // The cache counts what it holds on its own queue, a moment after the pane has it.
+    ASSERT_TRUE(spinUntil([&] { return workspace->cache().bytes() > 0; }));
     workspace->toggleCine();
     workspace->pausePlayback();
     EXPECT_FALSE(workspace->cine());
