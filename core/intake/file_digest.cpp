@@ -11,16 +11,11 @@
 #include <cerrno>
 #include <fmt/format.h>
 
+#include "support/file_descriptor.h"
+
 namespace varnholt {
 
 namespace {
-
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 struct DigestContext {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -46,10 +41,10 @@ bool hashRead(int fd, std::size_t size, EVP_MD_CTX* context) {
 }  // namespace
 
 std::optional<std::string> fileSHA256(const std::filesystem::path& file, std::uintmax_t maximumSize) {
-    const Descriptor input{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (input.fd < 0) return std::nullopt;
+    const FileDescriptor input(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (input.get() < 0) return std::nullopt;
     struct stat status {};
-    if (::fstat(input.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+    if (::fstat(input.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
         static_cast<std::uintmax_t>(status.st_size) > maximumSize)
         return std::nullopt;
     const auto size = static_cast<std::size_t>(status.st_size);
@@ -59,12 +54,12 @@ std::optional<std::string> fileSHA256(const std::filesystem::path& file, std::ui
         return std::nullopt;
     bool hashed = true;
     if (size > 0) {
-        void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, input.fd, 0);
+        void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, input.get(), 0);
         if (bytes != MAP_FAILED) {
             hashed = EVP_DigestUpdate(digest.context, bytes, size) == 1;
             ::munmap(bytes, size);
         } else {
-            hashed = hashRead(input.fd, size, digest.context);
+            hashed = hashRead(input.get(), size, digest.context);
         }
     }
     unsigned char value[EVP_MAX_MD_SIZE];

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "support/file_descriptor.h"
 #include "support/uuid_value.h"
 
 namespace {
@@ -18,39 +19,24 @@ namespace {
 
 constexpr mode_t kSharedBits = S_IRWXG | S_IRWXO;
 
-/// Closes a descriptor when it goes out of scope, unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-/// Creates each missing level of `path` but the last with permissions 0700; a level that
-/// exists must be a folder (links to folders are followed there).
-void createParentFolders(const std::filesystem::path& path, const char* what) {
-    std::filesystem::path level;
-    const std::filesystem::path parent = path.parent_path();
-    for (const std::filesystem::path& part : parent) {
+/// Creates each missing level below `level` along `parts` with permissions 0700. A level
+/// that exists must be a folder; with `followLinks` a link to a folder counts as one.
+void createLevels(std::filesystem::path level, const std::filesystem::path& parts, bool followLinks,
+                  const char* what) {
+    for (const std::filesystem::path& part : parts) {
         level /= part;
         if (::mkdir(level.c_str(), 0700) == 0) continue;
         const int error = errno;
         struct stat info {};
-        if (error != EEXIST || ::stat(level.c_str(), &info) != 0) throwError(what, level, error);
+        const int found = followLinks ? ::stat(level.c_str(), &info) : ::lstat(level.c_str(), &info);
+        if (error != EEXIST || found != 0) throwError(what, level, error);
         if (!S_ISDIR(info.st_mode)) throwError(what, level, ENOTDIR);
     }
+}
+
+/// Creates each missing level of `path` but the last; links to folders are followed there.
+void createParentFolders(const std::filesystem::path& path, const char* what) {
+    createLevels({}, path.parent_path(), true, what);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -75,15 +61,7 @@ void createPrivateFolder(const std::filesystem::path& path, const char* what) {
 
 void createPrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative,
                           const char* what) {
-    std::filesystem::path level = base;
-    for (const std::filesystem::path& part : relative) {
-        level /= part;
-        if (::mkdir(level.c_str(), 0700) == 0) continue;
-        const int error = errno;
-        struct stat info {};
-        if (error != EEXIST || ::lstat(level.c_str(), &info) != 0) throwError(what, level, error);
-        if (!S_ISDIR(info.st_mode)) throwError(what, level, ENOTDIR);
-    }
+    createLevels(base, relative, false, what);
 }
 
 int openPrivateFile(const std::filesystem::path& path, const char* what) {
@@ -99,7 +77,7 @@ int openOwnFolder(const std::filesystem::path& given, LooseFolder loose, const c
     createParentFolders(path, what);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) throwError(what, path, errno);
     // The checks are made on the opened folder, so nothing can be swapped in between.
-    Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    varnholt::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() < 0) {
         const int error = errno;
         struct stat info {};
@@ -118,7 +96,7 @@ int openOwnFolder(const std::filesystem::path& given, LooseFolder loose, const c
 }
 
 int openOwnFileAt(int folder, const char* name, const char* what) {
-    Descriptor file(::openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    varnholt::FileDescriptor file(::openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) throwError(what, name, errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) throwError(what, name, errno);

@@ -28,6 +28,7 @@
 #include "client/codec_worker.h"
 #include "client/worker_path.h"
 #include "dicom_codec.h"
+#include "process_memory.h"
 #include "protocol/messages.h"
 #include "support/dicom_writer.h"
 #include "support/test_folder.h"
@@ -266,18 +267,6 @@ fs::path withDamagedLength(const fs::path& folder, const char* file, size_t at, 
     const fs::path path = folder / (std::string("damaged-") + file);
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
-}
-
-/// VmHWM of a process, in bytes; 0 when unknown.
-int64_t peakResidentBytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    return 0;
-}
-
-void resetPeakResident(pid_t pid) {
-    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5\n";
 }
 
 // A length of 0xFFFFFFFE makes GDCM size a buffer of 4 GB and fill it with zeros (three
