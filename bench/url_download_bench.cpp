@@ -23,7 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
-#include "dicom/dicom_url_download.h"
+#include "net/dicom_url_download.h"
 #include "loopback_http_server.h"
 #include "support/bench_timing.h"
 #include "support/comparison_run.h"

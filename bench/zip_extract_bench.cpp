@@ -19,7 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
-#include "dicom/dicom_zip.h"
+#include "zip/dicom_zip.h"
 #include "support/bench_timing.h"
 #include "support/comparison_run.h"
 #include "support/dicom_like_zip.h"

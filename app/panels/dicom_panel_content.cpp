@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "canvas/dicom_viewport.h"
+#include "dicom/dicom_tag_keys.h"
 #include "volume/dicom_projection.h"
 #include "workspace/dicom_document_display.h"
 
@@ -104,7 +105,7 @@ QString panelHeading(const DICOMWorkspace& workspace, int index) {
         base = parts.join(QStringLiteral("  –  "));
     } else {
         base = QString::fromUtf8(document->modality()) + QStringLiteral(" · Серия ") +
-               QString::fromUtf8(document->tag("00200011").value_or(std::string_view()));
+               QString::fromUtf8(document->tag(tag_key::kSeriesNumber).value_or(std::string_view()));
     }
     return mode == DICOMViewMode::volume ? QStringLiteral("3D  –  ") + base : base;
 }

@@ -1,5 +1,6 @@
 #include "workspace/dicom_document_display.h"
 
+#include "dicom/dicom_tag_keys.h"
 #include "spider_lesson_constants.h"
 
 #include <QList>
@@ -7,14 +8,14 @@
 namespace varnholt {
 
 bool isSpiderLesson(const DICOMDocument& document) {
-    const auto patientID = document.tag("00100020");
-    const std::string_view derivation = document.tag("00082111").value_or(std::string_view{});
+    const auto patientID = document.tag(tag_key::kPatientID);
+    const std::string_view derivation = document.tag(tag_key::kDerivationDescription).value_or(std::string_view{});
     return patientID == "SPIDER-029" && derivation.find(kSpiderDatasetIdentifier) != std::string_view::npos;
 }
 
 QString displayDate(const DICOMDocument& document) {
     if (isSpiderLesson(document)) return QStringLiteral("Учебная МРТ");
-    const std::string_view studyDate = document.tag("00080020").value_or(std::string_view{});
+    const std::string_view studyDate = document.tag(tag_key::kStudyDate).value_or(std::string_view{});
     const QString date = QString::fromUtf8(studyDate.data(), qsizetype(studyDate.size()));
     // Characters, not bytes or UTF-16 units, are counted and cut.
     const QList<uint> characters = date.toUcs4();

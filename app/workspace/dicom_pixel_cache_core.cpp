@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_tag_keys.h"
 #include "support/cancelled.h"
 #include "support/file_url.h"
 
@@ -11,7 +12,6 @@ namespace varnholt {
 namespace {
 
 constexpr const char* kMediaChanged = "Носитель изменился. Откройте исследование снова.";
-constexpr const char* kSOPInstanceUID = "00080018";
 
 DICOMDecoded decodeFile(const std::string& url) {
     const std::optional<std::filesystem::path> path = filePath(url);
@@ -25,7 +25,7 @@ DICOMPixelCacheCore::DICOMPixelCacheCore(std::int64_t limit) : limit_(limit) {}
 
 std::string DICOMPixelCacheCore::frameKey(const DICOMDocument& document, int frame) {
     return document.url + "#" + std::to_string(frame) + "#" +
-           std::string(document.tag(kSOPInstanceUID).value_or(""));
+           std::string(document.tag(tag_key::kSOPInstanceUID).value_or(""));
 }
 
 std::int64_t DICOMPixelCacheCore::cost(const DICOMDecoded& decoded) {
@@ -50,7 +50,7 @@ DICOMImage DICOMPixelCacheCore::image(const DICOMDocument& document, int frame,
 
     // The file must still be the object the study listed, also when it came from memory:
     // both without a SOP Instance UID, or both with the same one.
-    if (decoded.document.tag(kSOPInstanceUID) != document.tag(kSOPInstanceUID)) {
+    if (decoded.document.tag(tag_key::kSOPInstanceUID) != document.tag(tag_key::kSOPInstanceUID)) {
         throw DICOMError(kMediaChanged);
     }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "dicom/dicom_series.h"
+#include "dicom/dicom_tag_keys.h"
 
 namespace varnholt {
 
@@ -12,7 +13,7 @@ QString seriesSearchText(const DICOMSeries& series, bool showPatientData) {
     QStringList parts{QString::fromStdString(series.title()), QString::fromStdString(first.modality())};
     if (showPatientData) {
         parts << QString::fromStdString(first.patientName());
-        const std::string_view date = first.tag("00080020").value_or(std::string_view{});
+        const std::string_view date = first.tag(tag_key::kStudyDate).value_or(std::string_view{});
         parts << QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size()));
     }
     return parts.join(u' ');

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "dicom/dicom_url_download.h"
+#include "net/dicom_url_download.h"
 #include "platform/memory_pressure_monitor.h"
 #include "platform/power_state.h"
 #include "platform/resource_bundle.h"

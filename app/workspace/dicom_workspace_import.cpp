@@ -6,7 +6,8 @@
 
 #include <QPointer>
 
-#include "dicom/dicom_url_download.h"
+#include "dicom/dicom_tag_keys.h"
+#include "net/dicom_url_download.h"
 #include "platform/failure_text.h"
 #include "platform/tasks/background.h"
 #include "spider_lesson_constants.h"
@@ -217,7 +218,7 @@ void DICOMWorkspace::openRestored(const fs::path& directory, std::optional<std::
                  finished = std::move(finished)](std::optional<QUuid> committed) {
                     if (self && committed && preferredSeriesUID) {
                         for (const auto& series : self->series()) {
-                            const auto uid = series.first().tag("0020000e");
+                            const auto uid = series.first().tag(tag_key::kSeriesInstanceUID);
                             if (uid && *uid == *preferredSeriesUID) {
                                 self->selectForPanel(series.id, 0, std::nullopt);
                                 break;

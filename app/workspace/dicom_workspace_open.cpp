@@ -8,7 +8,7 @@
 
 #include <mutex>
 
-#include "dicom/dicom_url_download.h"
+#include "net/dicom_url_download.h"
 #include "workspace/dicom_import_job.h"
 #include "workspace/dicom_open_panel.h"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_tag_keys.h"
 #include "dicom_codec.h"
 #include "support/file_url.h"
 
@@ -44,10 +45,10 @@ struct PaddingRange {
 };
 
 std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
-    const bool signedPixels = findTag(tags, "00280103") == std::string_view("1");
-    const auto padding = paddingBound(tags, "00280120", signedPixels);
+    const bool signedPixels = findTag(tags, tag_key::kPixelRepresentation) == std::string_view("1");
+    const auto padding = paddingBound(tags, tag_key::kPixelPaddingValue, signedPixels);
     if (!padding) return std::nullopt;
-    const int64_t limit = paddingBound(tags, "00280121", signedPixels).value_or(*padding);
+    const int64_t limit = paddingBound(tags, tag_key::kPixelPaddingRangeLimit, signedPixels).value_or(*padding);
     return PaddingRange{static_cast<double>(std::min(*padding, limit)),
                         static_cast<double>(std::max(*padding, limit))};
 }
@@ -91,8 +92,8 @@ DICOMImage DICOMDecoded::image(int frame) const {
     if (!samples || samples->size() < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
 
     const DICOMTags attributes = document.attributes(frame);
-    const auto slope = singleNumber(findTag(attributes, "00281053").value_or("1"));
-    const auto intercept = singleNumber(findTag(attributes, "00281052").value_or("0"));
+    const auto slope = singleNumber(findTag(attributes, tag_key::kRescaleSlope).value_or("1"));
+    const auto intercept = singleNumber(findTag(attributes, tag_key::kRescaleIntercept).value_or("0"));
     if (!slope || *slope == 0 || !intercept)
         throw DICOMError("Некорректное DICOM-масштабирование интенсивности");
 
@@ -125,7 +126,7 @@ DICOMImage DICOMDecoded::image(int frame) const {
         image.values = std::make_shared<const std::vector<float>>(source, source + n);
     }
 
-    const std::vector<double> spacing = DICOMDocument::numbers(findTag(attributes, "00280030"));
+    const std::vector<double> spacing = DICOMDocument::numbers(findTag(attributes, tag_key::kPixelSpacing));
     if (spacing.size() == 2 && std::all_of(spacing.begin(), spacing.end(),
                                            [](double s) { return s > 0 && s < 1000; })) {
         image.calibrated = true;
@@ -134,7 +135,7 @@ DICOMImage DICOMDecoded::image(int frame) const {
     }
     image.geometry = document.geometry(frame);
     image.defaultWindow = DICOMWindow::from(attributes);
-    image.monochrome1 = findTag(attributes, "00280004") == std::string_view("MONOCHROME1");
-    image.units = findTag(attributes, "00281054") == std::string_view("HU") ? "HU" : "усл. ед.";
+    image.monochrome1 = findTag(attributes, tag_key::kPhotometricInterpretation) == std::string_view("MONOCHROME1");
+    image.units = findTag(attributes, tag_key::kRescaleType) == std::string_view("HU") ? "HU" : "усл. ед.";
     return image;
 }

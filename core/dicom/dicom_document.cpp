@@ -8,13 +8,12 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_metadata_text.h"
+#include "dicom/dicom_tag_keys.h"
 #include "dicom/dicom_text_decoding.h"
 #include "dicom_codec.h"
 #include "support/file_url.h"
 
 namespace {
-
-constexpr std::string_view kSpecificCharacterSet = "00080005";
 
 using Json = nlohmann::json;
 
@@ -38,7 +37,7 @@ std::optional<DICOMDocument> decodeMetadata(std::string& url, const DICOMMetadat
     std::optional<std::string_view> term;
     std::optional<std::string> termBytes;
     for (const auto& [key, value] : text.tags) {
-        if (key != kSpecificCharacterSet) continue;
+        if (key != tag_key::kSpecificCharacterSet) continue;
         termBytes = decodeBase64(value);
         if (termBytes && isASCII(*termBytes)) term = *termBytes;
         break;
@@ -71,7 +70,7 @@ DICOMMetadataText metadataViews(const Json& raw) {
     const auto& tagObject = rawTags.get_ref<const Json::object_t&>();
     const auto& frameArray = rawFrames.get_ref<const Json::array_t&>();
     const auto& referenceArray = rawReferences.get_ref<const Json::array_t&>();
-    if (const auto found = tagObject.find(kSpecificCharacterSet); found != tagObject.end())
+    if (const auto found = tagObject.find(tag_key::kSpecificCharacterSet); found != tagObject.end())
         base64Text(found->second);
 
     auto members = [](const Json::object_t& object) {
@@ -143,12 +142,12 @@ std::optional<std::string_view> DICOMDocument::tag(std::string_view key) const {
     return findTag(tags, key);
 }
 
-int DICOMDocument::rows() const { return integerOrZero(*this, "00280010"); }
+int DICOMDocument::rows() const { return integerOrZero(*this, tag_key::kRows); }
 
-int DICOMDocument::columns() const { return integerOrZero(*this, "00280011"); }
+int DICOMDocument::columns() const { return integerOrZero(*this, tag_key::kColumns); }
 
 int DICOMDocument::frameCount() const {
-    const auto text = tag("00280008");
+    const auto text = tag(tag_key::kNumberOfFrames);
     if (!text) return 1;
     const auto value = parseDICOMInteger(*text);
     return value && *value >= 1 && *value <= 100'000 ? static_cast<int>(*value) : 0;
@@ -161,17 +160,17 @@ bool DICOMDocument::isImage() const {
 }
 
 std::string DICOMDocument::studyID() const {
-    const auto uid = tag("0020000d");
+    const auto uid = tag(tag_key::kStudyInstanceUID);
     return uid && !uid->empty() ? std::string(*uid) : url;
 }
 
 std::string DICOMDocument::seriesID() const {
-    const auto uid = tag("0020000e");
+    const auto uid = tag(tag_key::kSeriesInstanceUID);
     return uid && !uid->empty() ? std::string(*uid) : url;
 }
 
 std::string DICOMDocument::patientName() const {
-    const auto name = tag("00100010");
+    const auto name = tag(tag_key::kPatientName);
     if (!name) return "Без имени";
     std::string text(*name);
     std::replace(text.begin(), text.end(), '^', ' ');
@@ -179,12 +178,12 @@ std::string DICOMDocument::patientName() const {
 }
 
 std::string DICOMDocument::modality() const {
-    return std::string(tag("00080060").value_or("DICOM"));
+    return std::string(tag(tag_key::kModality).value_or("DICOM"));
 }
 
 std::string DICOMDocument::description() const {
-    if (const auto series = tag("0008103e")) return std::string(*series);
-    if (const auto protocol = tag("00181030")) return std::string(*protocol);
+    if (const auto series = tag(tag_key::kSeriesDescription)) return std::string(*series);
+    if (const auto protocol = tag(tag_key::kProtocolName)) return std::string(*protocol);
     return "Серия";
 }
 

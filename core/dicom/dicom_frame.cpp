@@ -1,4 +1,5 @@
 #include "dicom/dicom_frame.h"
+#include "dicom/dicom_tag_keys.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +8,7 @@ std::string DICOMFrame::id() const {
 }
 
 int64_t DICOMFrame::instance() const {
-    if (const auto text = document->tag("00200013")) {
+    if (const auto text = document->tag(tag_key::kInstanceNumber)) {
         if (const auto number = parseDICOMInteger(*text)) return *number;
     }
     return index;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dicom/dicom_document.h"
+#include "dicom/dicom_tag_keys.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ constexpr double kMaximumSpacing = 1000;
 }  // namespace
 
 std::optional<DICOMGeometry> DICOMGeometry::fromTags(const DICOMTags& tags) {
-    const auto orientation = DICOMDocument::numbers(findTag(tags, "00200037"));
-    const auto position = DICOMDocument::numbers(findTag(tags, "00200032"));
-    const auto spacing = DICOMDocument::numbers(findTag(tags, "00280030"));
-    if (const auto type = findTag(tags, "00102210"); type && *type != "BIPED") return std::nullopt;
+    const auto orientation = DICOMDocument::numbers(findTag(tags, tag_key::kImageOrientationPatient));
+    const auto position = DICOMDocument::numbers(findTag(tags, tag_key::kImagePositionPatient));
+    const auto spacing = DICOMDocument::numbers(findTag(tags, tag_key::kPixelSpacing));
+    if (const auto type = findTag(tags, tag_key::kAnatomicalOrientationType); type && *type != "BIPED") return std::nullopt;
     if (orientation.size() != 6 || position.size() != 3 || spacing.size() != 2) return std::nullopt;
     // Written as "not inside" so that an overflow to infinity or NaN refuses too.
     for (double value : spacing)

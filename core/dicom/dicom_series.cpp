@@ -1,4 +1,5 @@
 #include "dicom/dicom_series.h"
+#include "dicom/dicom_tag_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +25,12 @@ std::string_view tagOrEmpty(const DICOMDocument& document, std::string_view key)
 /// Study, series, echo, temporal position and image type, joined with "|".
 std::string seriesKey(const DICOMDocument& document) {
     return fmt::format("{}|{}|{}|{}|{}", document.studyID(), document.seriesID(),
-                       tagOrEmpty(document, "00180086"), tagOrEmpty(document, "00200100"),
-                       tagOrEmpty(document, "00080008"));
+                       tagOrEmpty(document, tag_key::kEchoNumbers), tagOrEmpty(document, tag_key::kTemporalPositionIdentifier),
+                       tagOrEmpty(document, tag_key::kImageType));
 }
 
 int64_t seriesNumber(const DICOMDocument& document) {
-    if (const auto text = document.tag("00200011")) {
+    if (const auto text = document.tag(tag_key::kSeriesNumber)) {
         if (const auto number = parseDICOMInteger(*text)) return *number;
     }
     return 0;

@@ -5,15 +5,16 @@
 #include <string_view>
 
 #include "dicom/dicom_document.h"
+#include "dicom/dicom_tag_keys.h"
 
 std::optional<DICOMWindow> DICOMWindow::from(const DICOMTags& tags) {
-    const std::string_view function = findTag(tags, "00281056").value_or("LINEAR");
+    const std::string_view function = findTag(tags, tag_key::kVOILUTFunction).value_or("LINEAR");
     const bool sigmoid = function == "SIGMOID";
     const bool linearExact = function == "LINEAR_EXACT";
     if (!sigmoid && !linearExact && function != "LINEAR") return std::nullopt;
 
-    const std::vector<double> centers = DICOMDocument::numbers(findTag(tags, "00281050"));
-    const std::vector<double> widths = DICOMDocument::numbers(findTag(tags, "00281051"));
+    const std::vector<double> centers = DICOMDocument::numbers(findTag(tags, tag_key::kWindowCenter));
+    const std::vector<double> widths = DICOMDocument::numbers(findTag(tags, tag_key::kWindowWidth));
     if (centers.empty() || widths.empty()) return std::nullopt;
     const double width = widths.front();
     if (!(width > 0)) return std::nullopt;

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "dicom/dicom_text_decoding.h"
-#include "dicom/header_text.h"
+#include "support/header_text.h"
 
 std::string lowerCased(std::string_view utf8) {
     if (isASCII(utf8)) return asciiLowercase(utf8);

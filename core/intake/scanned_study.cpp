@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_tag_keys.h"
 #include "support/file_url.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +39,8 @@ void requireExpectedIdentity(const std::vector<DICOMDocumentRef>& documents,
         return value && *value == expected;
     };
     for (const auto& document : documents) {
-        const bool ok = !document->tags.empty() && matches(*document, "0020000d", *expectedStudyUID) &&
-                        (!expectedSeriesUID || matches(*document, "0020000e", *expectedSeriesUID));
+        const bool ok = !document->tags.empty() && matches(*document, tag_key::kStudyInstanceUID, *expectedStudyUID) &&
+                        (!expectedSeriesUID || matches(*document, tag_key::kSeriesInstanceUID, *expectedSeriesUID));
         if (!ok) throw DICOMError("PACS вернул снимки другого исследования или серии. Загрузка отклонена.");
     }
 }

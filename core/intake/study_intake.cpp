@@ -1,6 +1,6 @@
 #include "intake/study_intake.h"
 
-#include "dicom/dicom_zip.h"
+#include "zip/dicom_zip.h"
 #include "intake/owned_locations.h"
 #include "intake/teaching_archive.h"
 #include "support/cancelled.h"

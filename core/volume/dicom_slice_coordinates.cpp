@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dicom/dicom_tag_keys.h"
 #include "dicom/dicom_text_decoding.h"
 
 namespace {
@@ -10,11 +11,11 @@ namespace {
 constexpr size_t kMaximumUIDLength = 64;
 
 constexpr std::array<std::string_view, 5> kPatientKeys = {
-    "00100020",  // PatientID
-    "00100021",  // IssuerOfPatientID
-    "00100010",  // PatientName
-    "00100030",  // PatientBirthDate
-    "00100040",  // PatientSex
+    tag_key::kPatientID,
+    tag_key::kIssuerOfPatientID,
+    tag_key::kPatientName,
+    tag_key::kPatientBirthDate,
+    tag_key::kPatientSex,
 };
 
 /// White space and line breaks (Unicode ones included) and NULs off both ends.
@@ -44,7 +45,7 @@ bool isDigitGroups(std::string_view uid) {
 
 std::optional<DICOMSliceCoordinates> DICOMSliceCoordinates::of(const DICOMFrame& frame) {
     if (!frame.document) return std::nullopt;
-    const auto text = frame.document->tag("00200052");
+    const auto text = frame.document->tag(tag_key::kFrameOfReferenceUID);
     if (!text) return std::nullopt;
     const std::string_view uid = trimmed(*text);
     if (uid.empty() || uid.size() > kMaximumUIDLength || !isDigitGroups(uid)) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "volume/dicom_slice_index.h"
+#include "dicom/dicom_tag_keys.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +13,7 @@ constexpr double kPositionTolerance = 0.001;   // mm
 
 /// Study, series, echo and temporal position: a series that differs in one of them
 /// does not form one stack.
-constexpr std::array<std::string_view, 4> kStackKeys = {"0020000d", "0020000e", "00180086", "00200100"};
+constexpr std::array<std::string_view, 4> kStackKeys = {tag_key::kStudyInstanceUID, tag_key::kSeriesInstanceUID, tag_key::kEchoNumbers, tag_key::kTemporalPositionIdentifier};
 
 bool sameStack(const DICOMDocument& a, const DICOMDocument& b) {
     return std::all_of(kStackKeys.begin(), kStackKeys.end(),

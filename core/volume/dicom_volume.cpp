@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_tag_keys.h"
 #include "support/cancelled.h"
 #include "support/file_url.h"
 #include "support/huge_pages.h"
@@ -33,7 +34,7 @@ bool matchesScan(const DICOMImage& image, const DICOMDecoded& decoded, const DIC
     return image.width == columns && image.height == rows && image.values &&
            image.values->size() == count * static_cast<size_t>(std::max(image.components, 1)) &&
            image.geometry == frame.geometry() &&
-           decoded.document.tag("00080018") == frame.document->tag("00080018") &&
+           decoded.document.tag(tag_key::kSOPInstanceUID) == frame.document->tag(tag_key::kSOPInstanceUID) &&
            sameSeriesIdentity(decoded.document, *frame.document);
 }
 

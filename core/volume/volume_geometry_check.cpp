@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_tag_keys.h"
 #include "volume/dicom_volume.h"
 #include "volume/volume_series_identity.h"
 
@@ -36,7 +37,7 @@ bool samePlaneLayout(const DICOMDocument& document, const DICOMGeometry& geometr
 
 /// Slice Thickness when its whole text is one number above 0.
 std::optional<double> sliceThickness(const DICOMDocument& document) {
-    const std::vector<double> numbers = DICOMDocument::numbers(document.tag("00180050"));
+    const std::vector<double> numbers = DICOMDocument::numbers(document.tag(tag_key::kSliceThickness));
     if (numbers.size() != 1 || !(numbers.front() > 0)) return std::nullopt;
     return numbers.front();
 }
@@ -48,7 +49,7 @@ DICOMVolume::GeometryCheck DICOMVolume::geometryCheck(const std::vector<DICOMFra
     const std::optional<DICOMGeometry> first = frames.front().geometry();
     if (!first) throw DICOMError(kTooFewFrames);
     const DICOMDocument& firstDocument = *frames.front().document;
-    if (firstDocument.tag("00080008").value_or("").find("MOSAIC") != std::string_view::npos)
+    if (firstDocument.tag(tag_key::kImageType).value_or("").find("MOSAIC") != std::string_view::npos)
         throw DICOMError(kMosaic);
 
     std::vector<DICOMVector> origins;

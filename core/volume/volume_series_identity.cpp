@@ -1,4 +1,5 @@
 #include "volume/volume_series_identity.h"
+#include "dicom/dicom_tag_keys.h"
 
 #include <array>
 #include <string_view>
@@ -6,16 +7,16 @@
 namespace {
 
 constexpr std::array<std::string_view, 10> kIdentityKeys = {
-    "00100020",  // Patient ID
-    "0020000d",  // Study Instance UID
-    "0020000e",  // Series Instance UID
-    "00200052",  // Frame of Reference UID
-    "00080060",  // Modality
-    "00080008",  // Image Type
-    "00180086",  // Echo Numbers
-    "00200100",  // Temporal Position Identifier
-    "00280004",  // Photometric Interpretation
-    "00281054",  // Rescale Type
+    tag_key::kPatientID,
+    tag_key::kStudyInstanceUID,
+    tag_key::kSeriesInstanceUID,
+    tag_key::kFrameOfReferenceUID,
+    tag_key::kModality,
+    tag_key::kImageType,
+    tag_key::kEchoNumbers,
+    tag_key::kTemporalPositionIdentifier,
+    tag_key::kPhotometricInterpretation,
+    tag_key::kRescaleType,
 };
 
 }  // namespace

@@ -52,13 +52,20 @@ TEST_F(CheckLayersTest, FailsOnIncludesAgainstTheOrderAndNamesThem) {
         {"core/support/s.h", "#include <QString>", "core/support/s.h:1: core/ includes the Qt header QString"},
         {"core/dicom/d.cpp", "  #  include <QtCore/QByteArray>", "core/dicom/d.cpp:1: core/ includes the Qt header QtCore/QByteArray"},
         {"app/unplaced/u.cpp", "#include \"platform/p.h\"", "app/unplaced/u.cpp: the folder app/unplaced has no place"},
+        {"core/net/n.cpp", "#include \"zip/z.h\"", nullptr},
+        {"core/zip/z.cpp", "#include \"dicom/d.h\"", nullptr},
+        {"core/dicom/d.cpp", "#include \"zip/z.h\"", "core/dicom/d.cpp:1: core/dicom includes zip/z.h"},
+        {"core/zip/z.cpp", "#include \"net/n.h\"", "core/zip/z.cpp:1: core/zip includes net/n.h"},
+        {"core/support/s.cpp", "#include \"dicom/d.h\"", "core/support/s.cpp:1: core/support includes dicom/d.h"},
+        {"core/unplaced/u.cpp", "#include \"dicom/d.h\"", "core/unplaced/u.cpp: the folder core/unplaced has no place"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " <- " + c.include);
         const fs::path root = folder / "tree";
         fs::remove_all(root);
         for (const char* header : {"app/platform/p.h", "app/workspace/w.h", "app/theme/t.h", "app/canvas/c.h",
-                                   "app/panels/l.h", "app/dicom_screen/b.h", "app/shell/s.h", "core/dicom/d.h"})
+                                   "app/panels/l.h", "app/dicom_screen/b.h", "app/shell/s.h", "core/dicom/d.h",
+                                   "core/zip/z.h", "core/net/n.h"})
             write(root / header, "#pragma once\n");
         write(root / c.file, std::string(c.include) + "\n");
 

@@ -12,7 +12,7 @@
 
 #include "dicom/dicom_decoded.h"
 #include "dicom/dicom_import.h"
-#include "dicom/dicom_zip.h"
+#include "zip/dicom_zip.h"
 #include "spider_lesson_constants.h"
 #include "support/dicom_writer.h"
 #include "support/file_url.h"

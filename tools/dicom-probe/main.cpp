@@ -15,6 +15,7 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_series.h"
+#include "dicom/dicom_tag_keys.h"
 #include "png_writer.h"
 
 namespace {
@@ -63,7 +64,7 @@ int probe(const Arguments& arguments) {
     printLine("Файл", arguments.file.string());
     printLine("Размер", fmt::format("{} × {}", document.columns(), document.rows()));
     printLine("Кадры", fmt::format("{}", document.frameCount()));
-    printLine("Фотометрия", document.tag("00280004").value_or("—"));
+    printLine("Фотометрия", document.tag(tag_key::kPhotometricInterpretation).value_or("—"));
     printLine("Серия", seriesKey(document));
     printLine("Модальность", document.modality());
     printLine("Пациент", document.patientName());

@@ -1,7 +1,7 @@
-#include "dicom/download_delegate.h"
+#include "net/download_delegate.h"
 
 #include "dicom/dicom_error.h"
-#include "dicom/header_text.h"
+#include "support/header_text.h"
 #include "support/cancelled.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "dicom/dicom_error.h"
-#include "dicom/dicom_zip.h"
+#include "zip/dicom_zip.h"
 #include "support/test_folder.h"
 #include "zip_test_archives.h"
 

@@ -3,7 +3,7 @@
 // from an outside host to another host must not land in the local network. Driven
 // through the download's own hooks, without a network.
 #include "dicom/dicom_error.h"
-#include "dicom/download_delegate.h"
+#include "net/download_delegate.h"
 #include "support/cancelled.h"
 
 #include <gtest/gtest.h>

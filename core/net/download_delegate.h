@@ -2,10 +2,10 @@
 // The decisions of one download on its transfer thread: which connections,
 // redirects and responses are accepted, where the body goes, progress, and how the
 // transfer's end becomes a result. Used by DICOMURLDownload only.
-#include "dicom/curl_transfer.h"
-#include "dicom/dicom_response_writer.h"
-#include "dicom/dicom_url_download.h"
-#include "dicom/url_policy.h"
+#include "net/curl_transfer.h"
+#include "net/dicom_response_writer.h"
+#include "net/dicom_url_download.h"
+#include "net/url_policy.h"
 
 #include <chrono>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "dicom/zip_archive_file.h"
+#include "zip/zip_archive_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

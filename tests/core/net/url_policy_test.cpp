@@ -1,7 +1,7 @@
 // The local-network rule, the redirect rule and the connected-address rule as
 // tables over pure functions; nothing here touches the network.
-#include "dicom/dicom_url_download.h"
-#include "dicom/url_policy.h"
+#include "net/dicom_url_download.h"
+#include "net/url_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "dicom/multipart_part_headers.h"
+#include "net/multipart_part_headers.h"
 
 #include <string>
 
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_error.h"
-#include "dicom/header_text.h"
-#include "dicom/response_limits.h"
-#include "dicom/response_writer_messages.h"
+#include "support/header_text.h"
+#include "net/response_limits.h"
+#include "net/response_writer_messages.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "dicom/multipart_content_type.h"
+#include "net/multipart_content_type.h"
 
 #include <map>
 #include <vector>
 
 #include "dicom/dicom_error.h"
-#include "dicom/header_text.h"
-#include "dicom/response_limits.h"
-#include "dicom/response_writer_messages.h"
+#include "support/header_text.h"
+#include "net/response_limits.h"
+#include "net/response_writer_messages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dicom/curl_transfer.h"
+#include "net/curl_transfer.h"
 
-#include "dicom/header_text.h"
+#include "support/header_text.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "dicom/dicom_response_writer.h"
+#include "net/dicom_response_writer.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -6,12 +6,13 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_import.h"
-#include "dicom/dicom_zip.h"
-#include "dicom/multipart_content_type.h"
-#include "dicom/multipart_part_headers.h"
-#include "dicom/response_file.h"
-#include "dicom/response_limits.h"
-#include "dicom/response_writer_messages.h"
+#include "dicom/dicom_tag_keys.h"
+#include "zip/dicom_zip.h"
+#include "net/multipart_content_type.h"
+#include "net/multipart_part_headers.h"
+#include "net/response_file.h"
+#include "net/response_limits.h"
+#include "net/response_writer_messages.h"
 #include "support/private_files.h"
 
 namespace {
@@ -98,7 +99,7 @@ void DICOMResponseWriter::State::close() {
     bool isStudyObject = false;
     try {
         const DICOMDocument document = DICOMDocument::read(*file);
-        const auto instance = document.tag("00080018");
+        const auto instance = document.tag(tag_key::kSOPInstanceUID);
         isStudyObject = document.isImage() || (instance && !instance->empty());
     } catch (const DICOMError&) {
         // Unreadable: not a study object either.

@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 
 #include "dicom/dicom_error.h"
-#include "dicom/dicom_response_writer.h"
-#include "dicom/multipart_content_type.h"
-#include "dicom/response_limits.h"
+#include "net/dicom_response_writer.h"
+#include "net/multipart_content_type.h"
+#include "net/response_limits.h"
 #include "support/dicom_writer.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"

@@ -3,7 +3,7 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_import.h"
-#include "dicom/dicom_url_download.h"
+#include "net/dicom_url_download.h"
 #include "support/dicom_writer.h"
 #include "support/file_url.h"
 #include "support/test_folder.h"

@@ -1,4 +1,4 @@
-#include "dicom/dicom_zip.h"
+#include "zip/dicom_zip.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "dicom/dicom_error.h"
-#include "dicom/zip_archive_file.h"
-#include "dicom/zip_central_directory.h"
-#include "dicom/zip_entry_data.h"
+#include "zip/zip_archive_file.h"
+#include "zip/zip_central_directory.h"
+#include "zip/zip_entry_data.h"
 #include "dicom_codec.h"
 #include "support/cancelled.h"
 #include "support/private_files.h"

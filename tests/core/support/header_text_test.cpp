@@ -1,4 +1,4 @@
-#include "dicom/header_text.h"
+#include "support/header_text.h"
 
 #include <gtest/gtest.h>
 

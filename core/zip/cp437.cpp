@@ -1,4 +1,4 @@
-#include "dicom/cp437.h"
+#include "zip/cp437.h"
 
 namespace {
 

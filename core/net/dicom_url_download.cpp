@@ -1,9 +1,9 @@
-#include "dicom/dicom_url_download.h"
+#include "net/dicom_url_download.h"
 
-#include "dicom/curl_transfer.h"
+#include "net/curl_transfer.h"
 #include "dicom/dicom_error.h"
-#include "dicom/download_delegate.h"
-#include "dicom/url_policy.h"
+#include "net/download_delegate.h"
+#include "net/url_policy.h"
 #include "support/cancelled.h"
 #include "support/private_files.h"
 #include "support/uuid_value.h"

@@ -1,7 +1,7 @@
-#include "dicom/response_limits.h"
+#include "net/response_limits.h"
 
 #include "dicom/dicom_error.h"
-#include "dicom/response_writer_messages.h"
+#include "net/response_writer_messages.h"
 
 void ResponseLimits::checkWrittenLength(int64_t length, std::optional<int64_t> expected, bool zipped) {
     if (expected && length > *expected) throw DICOMError(ResponseWriterMessage::kBrokenMultipart);

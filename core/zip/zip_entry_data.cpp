@@ -1,14 +1,14 @@
 // Local headers are read for every entry before anything is unpacked, so that an
 // archive whose entries reuse each other's bytes (one compressed block unpacked again
 // and again under many names) is refused before it claims any disk space.
-#include "dicom/zip_entry_data.h"
+#include "zip/zip_entry_data.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "dicom/dicom_error.h"
-#include "dicom/zip_bytes.h"
+#include "zip/zip_bytes.h"
 #include "support/cancelled.h"
 
 namespace DICOMZIP {

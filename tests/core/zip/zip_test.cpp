@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "dicom/dicom_error.h"
-#include "dicom/dicom_zip.h"
-#include "dicom/zip_archive_file.h"
-#include "dicom/zip_name.h"
+#include "zip/dicom_zip.h"
+#include "zip/zip_archive_file.h"
+#include "zip/zip_name.h"
 #include "support/cancelled.h"
 #include "support/test_folder.h"
 #include "zip_test_archives.h"

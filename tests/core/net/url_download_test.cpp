@@ -2,7 +2,7 @@
 // disk, which requests are sent, every refusal, progress and cancellation. Nothing
 // is left behind by a failed or cancelled download.
 #include "dicom/dicom_error.h"
-#include "dicom/dicom_url_download.h"
+#include "net/dicom_url_download.h"
 #include "support/cancelled.h"
 #include "support/deflate.h"
 #include "support/dicom_writer.h"

@@ -1,4 +1,4 @@
-#include "dicom/response_file.h"
+#include "net/response_file.h"
 
 #include "support/private_files.h"
 

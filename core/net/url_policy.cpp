@@ -1,4 +1,4 @@
-#include "dicom/url_policy.h"
+#include "net/url_policy.h"
 
 #include <arpa/inet.h>
 #include <unicode/locid.h>

@@ -5,8 +5,8 @@
 #include <stop_token>
 #include <vector>
 
-#include "dicom/zip_archive_file.h"
-#include "dicom/zip_entry.h"
+#include "zip/zip_archive_file.h"
+#include "zip/zip_entry.h"
 
 namespace DICOMZIP {
 

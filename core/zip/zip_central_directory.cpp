@@ -3,9 +3,9 @@
 #include <unordered_set>
 
 #include "dicom/dicom_error.h"
-#include "dicom/zip_bytes.h"
-#include "dicom/zip_central_directory.h"
-#include "dicom/zip_name.h"
+#include "zip/zip_bytes.h"
+#include "zip/zip_central_directory.h"
+#include "zip/zip_name.h"
 #include "support/cancelled.h"
 
 namespace DICOMZIP {

@@ -1,4 +1,4 @@
-#include "dicom/zip_name.h"
+#include "zip/zip_name.h"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "dicom/cp437.h"
+#include "zip/cp437.h"
 #include "dicom/dicom_text_decoding.h"
 
 namespace DICOMZIP {

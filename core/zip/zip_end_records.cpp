@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "dicom/dicom_error.h"
-#include "dicom/zip_bytes.h"
-#include "dicom/zip_central_directory.h"
+#include "zip/zip_bytes.h"
+#include "zip/zip_central_directory.h"
 
 namespace DICOMZIP {
 namespace {
