@@ -34,6 +34,8 @@
 #include "support/syntax_variants.h"
 #include "support/tool_timer.h"
 
+using namespace varnholt;
+
 namespace fs = std::filesystem;
 
 namespace {

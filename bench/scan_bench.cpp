@@ -36,6 +36,8 @@
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
 
+using namespace varnholt;
+
 namespace fs = std::filesystem;
 
 namespace {

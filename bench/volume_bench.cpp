@@ -39,6 +39,8 @@
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 
+using namespace varnholt;
+
 namespace {
 
 constexpr int kColumns = 512;

@@ -25,6 +25,8 @@
 #include "support/synthetic_dicom.h"
 #include "workspace/dicom_workspace.h"
 
+using namespace varnholt;
+
 namespace fs = std::filesystem;
 using varnholt::DICOMWorkspace;
 using Clock = std::chrono::steady_clock;

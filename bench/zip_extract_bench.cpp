@@ -27,6 +27,8 @@
 #include "support/scratch_folder.h"
 #include "support/tool_timer.h"
 
+using namespace varnholt;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,9 +2,9 @@
 // The text the study list's search box is matched against, one per series.
 #include <QString>
 
-struct DICOMSeries;
-
 namespace varnholt {
+
+struct DICOMSeries;
 
 /// The series title and its first document's modality, then, only while patient data
 /// may be shown, the patient name and the raw Study Date (empty when absent), joined by

@@ -61,9 +61,9 @@
 #include "workspace/dicom_view_mode.h"
 #include "workspace/mri_review_session.h"
 
-class DICOMURLDownload;
-
 namespace varnholt {
+
+class DICOMURLDownload;
 
 class DICOMImportSteps;  // workspace/dicom_workspace_import.cpp
 class DICOMPixelCache;

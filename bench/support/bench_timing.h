@@ -8,6 +8,8 @@
 
 #include "support/reference_tools.h"
 
+namespace varnholt {
+
 using BenchClock = std::chrono::steady_clock;
 
 inline double secondsSince(BenchClock::time_point start) {
@@ -21,3 +23,5 @@ inline void reportComparison(benchmark::State& state, const Comparison& comparis
     if (comparison.toolSeconds > 0) state.counters["ratio"] = comparison.oursSeconds / comparison.toolSeconds;
     recordComparison(comparison);
 }
+
+}  // namespace varnholt

@@ -4,8 +4,12 @@
 
 #include "support/reference_tools.h"
 
+namespace varnholt {
+
 void runBenchmarksAndPrintComparisons() {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printComparisons();
 }
+
+}  // namespace varnholt

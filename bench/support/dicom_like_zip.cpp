@@ -5,6 +5,8 @@
 
 #include "support/tool_timer.h"
 
+namespace varnholt {
+
 namespace {
 
 // Python's zipfile compresses one entry after another (some 3 minutes for 3 GB); this
@@ -87,3 +89,5 @@ void writeDICOMLikeZip(const std::filesystem::path& archive, const DICOMLikeZip&
         throw std::runtime_error("/usr/bin/python3 could not write " + archive.string() +
                                  " (status " + std::to_string(status) + ")");
 }
+
+}  // namespace varnholt

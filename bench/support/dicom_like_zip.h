@@ -3,6 +3,8 @@
 // Debian's Python (/usr/bin/python3 with numpy).
 #include <filesystem>
 
+namespace varnholt {
+
 struct DICOMLikeZip {
     int entries = 20'000;
     int rows = 256;     // each entry is one CT-like slice of rows × columns 16-bit samples
@@ -14,3 +16,5 @@ struct DICOMLikeZip {
 /// directory. 20,000 entries of 256 × 288 make about 1 GB of archive and 3 GB of
 /// files. Throws std::runtime_error when Python fails.
 void writeDICOMLikeZip(const std::filesystem::path& archive, const DICOMLikeZip& shape = {});
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace varnholt {
+
 namespace {
 
 std::string procFile(std::optional<pid_t> process, const char* file) {
@@ -66,3 +68,5 @@ std::optional<pid_t> childProcess(std::string_view name) {
     }
     return std::nullopt;
 }
+
+}  // namespace varnholt

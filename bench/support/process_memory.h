@@ -6,6 +6,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+namespace varnholt {
+
 /// VmRSS, the resident size now, in bytes; 0 when unknown.
 int64_t residentBytes();
 /// VmHWM, the peak resident size since start or the last resetPeakResident(), in bytes;
@@ -22,3 +24,5 @@ bool resetPeakResident(pid_t process);
 /// The child process of this one whose name (as the kernel keeps it, at most 15
 /// characters) is name; nothing when there is none.
 std::optional<pid_t> childProcess(std::string_view name);
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include "dicom/dicom_document.h"
 
+namespace varnholt {
+
 namespace {
 
 std::vector<Comparison>& comparisons() {
@@ -82,3 +84,5 @@ void printComparisons() {
                    c.oursSeconds / c.toolProcessSeconds);
     }
 }
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 struct DICOMDocument;
 
 /// The attributes a metadata read returned, as gdcmscanner tags ("0020,000d"), with
@@ -44,3 +46,5 @@ void recordComparison(const Comparison& comparison);
 const std::vector<Comparison>& recordedComparisons();
 /// One line per comparison, in the order they were first recorded.
 void printComparisons();
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include <stdlib.h>
 
+namespace varnholt {
+
 ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "varnholt-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a folder from " + pattern);
@@ -16,3 +18,5 @@ ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
+
+}  // namespace varnholt

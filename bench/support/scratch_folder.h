@@ -2,6 +2,8 @@
 // A private temporary folder for generated benchmark files, removed on destruction.
 #include <filesystem>
 
+namespace varnholt {
+
 class ScratchFolder {
 public:
     ScratchFolder();  // throws std::runtime_error when it cannot be created
@@ -14,3 +16,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace varnholt

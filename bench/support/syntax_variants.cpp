@@ -4,6 +4,8 @@
 
 #include "support/tool_timer.h"
 
+namespace varnholt {
+
 const std::vector<SyntaxVariant>& syntaxVariants() {
     static const std::vector<SyntaxVariant> variants{
         {"explicit-le", {}},
@@ -33,3 +35,5 @@ void convertToSyntax(const SyntaxVariant& variant, const std::filesystem::path& 
     if (runTool(command) != 0 || !std::filesystem::exists(output))
         throw std::runtime_error("conversion to " + variant.name + " failed: " + variant.command.front());
 }
+
+}  // namespace varnholt

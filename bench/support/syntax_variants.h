@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 struct SyntaxVariant {
     std::string name;                  // short label used in benchmark names
     std::vector<std::string> command;  // "{in}" and "{out}" stand for the two paths
@@ -17,3 +19,5 @@ const std::vector<SyntaxVariant>& syntaxVariants();
 /// syntax). Throws std::runtime_error when the tool fails.
 void convertToSyntax(const SyntaxVariant& variant, const std::filesystem::path& source,
                      const std::filesystem::path& output);
+
+}  // namespace varnholt

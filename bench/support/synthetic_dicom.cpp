@@ -9,6 +9,8 @@
 
 #include <fmt/core.h>
 
+namespace varnholt {
+
 namespace {
 
 constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
@@ -161,3 +163,5 @@ void writeSyntheticSlice(const std::filesystem::path& path, const SyntheticSlice
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
+
+}  // namespace varnholt

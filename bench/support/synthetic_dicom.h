@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 struct SyntheticSlice {
     int rows = 512;
     int columns = 512;
@@ -22,3 +24,5 @@ std::vector<uint16_t> syntheticSliceSamples(const SyntheticSlice& slice);
 std::string syntheticSliceBytes(const SyntheticSlice& slice);
 /// Writes one slice file; throws std::runtime_error when writing fails.
 void writeSyntheticSlice(const std::filesystem::path& path, const SyntheticSlice& slice);
+
+}  // namespace varnholt

@@ -9,6 +9,8 @@
 #include "dicom/dicom_decoded.h"
 #include "support/synthetic_dicom.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kSliceSpacing = 1;  // mm
@@ -60,3 +62,5 @@ SyntheticSeries syntheticSeries(int columns, int rows, int slices) {
     };
     return series;
 }
+
+}  // namespace varnholt

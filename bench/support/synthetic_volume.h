@@ -8,9 +8,13 @@
 #include "dicom/dicom_frame.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 struct SyntheticSeries {
     std::vector<DICOMFrame> frames;  // "file:///synthetic/slice-N.dcm", in slice order
     DICOMVolume::Decode decode;
 };
 
 SyntheticSeries syntheticSeries(int columns, int rows, int slices);
+
+}  // namespace varnholt

@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+namespace varnholt {
+
 int runTool(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -65,3 +67,5 @@ double median(std::vector<double> values) {
     const size_t middle = values.size() / 2;
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
+
+}  // namespace varnholt

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 /// Runs the command once and returns its exit status (−1 when it could not start or
 /// was killed).
 int runTool(const std::vector<std::string>& command);
@@ -24,3 +26,5 @@ double medianExtraToolSeconds(const std::vector<std::string>& baseline,
 
 /// The median of a list of values (the mean of the middle two for an even count).
 double median(std::vector<double> values);
+
+}  // namespace varnholt

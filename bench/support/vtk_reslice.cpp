@@ -8,6 +8,8 @@
 
 #include "support/tool_timer.h"
 
+namespace varnholt {
+
 namespace {
 
 const std::string kPython = "/usr/bin/python3";
@@ -55,3 +57,5 @@ std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolu
     if (times.size() != cases.size()) throw std::runtime_error(kScript + " returned too few timings");
     return times;
 }
+
+}  // namespace varnholt

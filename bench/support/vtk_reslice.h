@@ -9,6 +9,8 @@
 
 #include "dicom/dicom_vector.h"
 
+namespace varnholt {
+
 struct VTKResliceCase {
     int threads = 1;  // 0: VTK's default, one per processor
     int width = 0;
@@ -36,3 +38,5 @@ void writeRawVolume(const std::filesystem::path& path, const std::vector<float>&
 std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
                                             const std::vector<VTKResliceCase>& cases, int repetitions,
                                             const std::filesystem::path& scratch);
+
+}  // namespace varnholt

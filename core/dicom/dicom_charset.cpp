@@ -6,6 +6,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_text_decoding.h"
 
+namespace varnholt {
+
 namespace {
 
 // ISO_IR 13 is read with the CP932 converter, not glibc's Shift_JIS: that one reads
@@ -45,3 +47,5 @@ std::optional<std::string> DICOMDocument::encoding(std::optional<std::string_vie
     if (!name || !converterKnows(*name)) return std::nullopt;
     return std::string(*name);
 }
+
+}  // namespace varnholt

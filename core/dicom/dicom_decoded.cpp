@@ -11,6 +11,8 @@
 #include "dicom_codec.h"
 #include "support/file_url.h"
 
+namespace varnholt {
+
 namespace {
 
 // The most samples one decoded document may hold.
@@ -139,3 +141,5 @@ DICOMImage DICOMDecoded::image(int frame) const {
     image.units = findTag(attributes, tag_key::kRescaleType) == std::string_view("HU") ? "HU" : "усл. ед.";
     return image;
 }
+
+}  // namespace varnholt

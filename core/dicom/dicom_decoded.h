@@ -7,6 +7,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_image.h"
 
+namespace varnholt {
+
 struct DICOMDecoded {
     DICOMDocument document;
     int components = 1;
@@ -18,3 +20,5 @@ struct DICOMDecoded {
     /// One frame, rescaled and with padding as NaN; throws DICOMError.
     DICOMImage image(int frame) const;
 };
+
+}  // namespace varnholt

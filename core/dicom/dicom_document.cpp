@@ -13,6 +13,8 @@
 #include "dicom_codec.h"
 #include "support/file_url.h"
 
+namespace varnholt {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -193,3 +195,5 @@ std::optional<DICOMGeometry> DICOMDocument::geometry(int frame) const {
     if (frames != 1 && frameTags.size() != static_cast<size_t>(frames)) return std::nullopt;
     return DICOMGeometry::fromTags(attributes(frame));
 }
+
+}  // namespace varnholt

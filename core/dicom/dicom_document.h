@@ -13,7 +13,9 @@
 #include "dicom/dicom_geometry.h"
 #include "dicom/dicom_tags.h"
 
-struct dcb_document;
+struct dcb_document;  // the codec bridge's handle (dicom_codec.h)
+
+namespace varnholt {
 
 struct DICOMDocument {
     std::string url;                  // absolute file URL (support/file_url.h)
@@ -67,3 +69,5 @@ using DICOMDocumentRef = std::shared_ptr<const DICOMDocument>;
 
 /// An optional sign followed by decimal digits, fitting a signed 64-bit integer.
 std::optional<int64_t> parseDICOMInteger(std::string_view text);
+
+}  // namespace varnholt

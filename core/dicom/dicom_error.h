@@ -3,7 +3,11 @@
 // unchanged (a codec message is passed through as the codec wrote it).
 #include <stdexcept>
 
+namespace varnholt {
+
 class DICOMError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace varnholt

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+namespace varnholt {
+
 std::optional<DICOMFileKeys> fileKeys(const std::filesystem::path& location, std::error_code& error) {
     struct stat status {};
     if (::lstat(location.c_str(), &status) != 0) {
@@ -56,3 +58,5 @@ std::vector<std::string> entryNames(const std::filesystem::path& folder) {
     }
     return names;
 }
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+namespace varnholt {
+
 struct DICOMFileKeys {
     bool isDirectory = false;
     bool isRegularFile = false;
@@ -27,3 +29,5 @@ std::filesystem::path resolvedPath(const std::filesystem::path& location);
 /// The names in a folder in listing order, hidden ones included; empty when the folder
 /// cannot be listed.
 std::vector<std::string> entryNames(const std::filesystem::path& folder);
+
+}  // namespace varnholt

@@ -14,6 +14,8 @@
 #include "dicom/unicode_names.h"
 #include "support/cancelled.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,3 +60,5 @@ void walkFolder(const fs::path& folder, DICOMImportCandidates& candidates, const
     if (descriptor < 0) throw DICOMError(DICOMImport::kUnreadableLocationMessage);
     walkDirectory(descriptor, resolvedPath(folder), candidates, stop);
 }
+
+}  // namespace varnholt

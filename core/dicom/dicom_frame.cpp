@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+namespace varnholt {
+
 std::string DICOMFrame::id() const {
     return fmt::format("{}#{}", document->url, index);
 }
@@ -13,3 +15,5 @@ int64_t DICOMFrame::instance() const {
     }
     return index;
 }
+
+}  // namespace varnholt

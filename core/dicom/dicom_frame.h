@@ -6,6 +6,8 @@
 
 #include "dicom/dicom_document.h"
 
+namespace varnholt {
+
 struct DICOMFrame {
     DICOMDocumentRef document;
     int index = 0;
@@ -20,3 +22,5 @@ struct DICOMFrame {
         return a.index == b.index && (a.document == b.document || *a.document == *b.document);
     }
 };
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_tag_keys.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kUnitTolerance = 0.001;
@@ -54,3 +56,5 @@ void from_json(const nlohmann::json& json, DICOMGeometry& geometry) {
     geometry.columnSpacing = json.at("columnSpacing").get<double>();
     geometry.rowSpacing = json.at("rowSpacing").get<double>();
 }
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "dicom/dicom_tags.h"
 #include "dicom/dicom_vector.h"
 
+namespace varnholt {
+
 struct DICOMGeometry {
     DICOMVector origin;        // centre of the first transmitted pixel
     DICOMVector column;        // unit direction in which the column index grows
@@ -29,3 +31,5 @@ struct DICOMGeometry {
 
 void to_json(nlohmann::json& json, const DICOMGeometry& geometry);
 void from_json(const nlohmann::json& json, DICOMGeometry& geometry);
+
+}  // namespace varnholt

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace varnholt {
+
 namespace {
 
 // The largest image, in samples, that is rendered at all.
@@ -121,3 +123,5 @@ bool operator==(const DICOMImage& a, const DICOMImage& b) {
            a.monochrome1 == b.monochrome1 && a.units == b.units &&
            a.colorMaximum == b.colorMaximum;
 }
+
+}  // namespace varnholt

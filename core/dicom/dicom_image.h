@@ -10,6 +10,8 @@
 #include "dicom/dicom_geometry.h"
 #include "dicom/dicom_window.h"
 
+namespace varnholt {
+
 struct DICOMImage {
     int width = 0;
     int height = 0;
@@ -42,3 +44,5 @@ struct DICOMImage {
 
     friend bool operator==(const DICOMImage& a, const DICOMImage& b);
 };
+
+}  // namespace varnholt

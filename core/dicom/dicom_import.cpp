@@ -11,6 +11,8 @@
 #include "support/cancelled.h"
 #include "support/file_url.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -130,3 +132,5 @@ DICOMImportResult DICOMImport::scan(const std::vector<std::string>& urls, const 
     result.missingReferences = collection.missingReferences;
     return result;
 }
+
+}  // namespace varnholt

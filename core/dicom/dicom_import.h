@@ -11,6 +11,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_series.h"
 
+namespace varnholt {
+
 struct DICOMImportResult {
     std::vector<DICOMDocumentRef> documents;  // image documents, in sorted candidate order
     int examined = 0;
@@ -45,3 +47,5 @@ std::vector<std::filesystem::path> referencedFiles(const DICOMDocument& dicomdir
 bool looksLikeDICOM(const std::filesystem::path& file);
 
 }  // namespace DICOMImport
+
+}  // namespace varnholt

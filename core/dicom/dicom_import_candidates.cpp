@@ -6,6 +6,8 @@
 #include "dicom/dicom_import.h"
 #include "dicom/unicode_names.h"
 
+namespace varnholt {
+
 void DICOMImportCandidates::insert(const std::filesystem::path& resolved) {
     paths.insert(resolved.string());
     if (paths.size() > static_cast<size_t>(DICOMImport::kMaximumFiles))
@@ -30,3 +32,5 @@ std::vector<std::filesystem::path> DICOMImportCandidates::sorted() const {
     for (const auto& item : keyed) list.emplace_back(*item.raw);
     return list;
 }
+
+}  // namespace varnholt

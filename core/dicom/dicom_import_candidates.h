@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace varnholt {
+
 class DICOMImportCandidates {
 public:
     /// Adds a resolved path; throws DICOMError when more than the limit are held.
@@ -18,3 +20,5 @@ public:
 private:
     std::unordered_set<std::string> paths;
 };
+
+}  // namespace varnholt

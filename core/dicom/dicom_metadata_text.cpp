@@ -1,5 +1,7 @@
 #include "dicom/dicom_metadata_text.h"
 
+namespace varnholt {
+
 namespace {
 
 // Reads the codec's text from the front; every step fails on anything unexpected.
@@ -79,3 +81,5 @@ std::optional<DICOMMetadataText> splitDICOMMetadataText(std::string_view text) {
     if (!read) return std::nullopt;
     return split;
 }
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace varnholt {
+
 struct DICOMMetadataMember {
     std::string_view key;
     std::string_view value;  // base64, as in the text
@@ -21,3 +23,5 @@ struct DICOMMetadataText {
 /// The views into text, or nothing when the text has any other shape (it may still be
 /// valid JSON, which a full parser then has to read).
 std::optional<DICOMMetadataText> splitDICOMMetadataText(std::string_view text);
+
+}  // namespace varnholt

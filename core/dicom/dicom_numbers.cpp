@@ -6,6 +6,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_text_decoding.h"
 
+namespace varnholt {
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -86,3 +88,5 @@ std::optional<int64_t> parseDICOMInteger(std::string_view text) {
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
+
+}  // namespace varnholt

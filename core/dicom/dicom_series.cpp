@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+namespace varnholt {
+
 namespace {
 
 // A series never holds more frames than this: grouping splits larger groups and
@@ -159,3 +161,5 @@ bool operator==(const DICOMSeries& a, const DICOMSeries& b) {
                           return x == y || (x && y && *x == *y);
                       });
 }
+
+}  // namespace varnholt

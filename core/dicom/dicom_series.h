@@ -6,6 +6,8 @@
 
 #include "dicom/dicom_frame.h"
 
+namespace varnholt {
+
 struct DICOMSeries {
     std::string id;                          // series key, "|part-N" when split
     std::vector<DICOMDocumentRef> documents; // never empty, in input order
@@ -24,3 +26,5 @@ struct DICOMSeries {
 
     friend bool operator==(const DICOMSeries& a, const DICOMSeries& b);
 };
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 
 #include "dicom/dicom_import.h"
 
+namespace varnholt {
+
 namespace {
 
 bool knownGroup(unsigned group) {
@@ -40,3 +42,5 @@ bool DICOMImport::looksLikeDICOM(const std::filesystem::path& file) {
     if (count == head.size() && std::memcmp(head.data() + 128, "DICM", 4) == 0) return true;
     return knownGroup(head[0] | head[1] << 8) || knownGroup(head[0] << 8 | head[1]);
 }
+
+}  // namespace varnholt

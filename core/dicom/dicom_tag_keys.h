@@ -3,6 +3,8 @@
 // lower-case hex digits, the form DICOMTags is keyed by.
 #include <string_view>
 
+namespace varnholt {
+
 namespace tag_key {
 
 inline constexpr std::string_view kSpecificCharacterSet = "00080005";
@@ -45,3 +47,5 @@ inline constexpr std::string_view kRescaleType = "00281054";
 inline constexpr std::string_view kVOILUTFunction = "00281056";
 
 }  // namespace tag_key
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 using DICOMTags = std::map<std::string, std::string, std::less<>>;
 
 /// The text of one attribute, or nothing when absent.
@@ -14,3 +16,5 @@ inline std::optional<std::string_view> findTag(const DICOMTags& tags, std::strin
     if (found == tags.end()) return std::nullopt;
     return std::string_view(found->second);
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include <iconv.h>
 
+namespace varnholt {
+
 namespace {
 
 constexpr std::array<int8_t, 256> base64Table() {
@@ -239,3 +241,5 @@ std::string DICOMTextDecoder::decodeValue(std::string_view base64) {
     if (!text) return kUnsupportedEncodingText;
     return trimmedInPlace(std::move(*text));
 }
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 /// Standard base64 with "=" padding to a multiple of four characters; nothing for
 /// any other text (line breaks and blanks included).
 std::optional<std::string> decodeBase64(std::string_view text);
@@ -56,3 +58,5 @@ private:
     bool asciiTransparent_ = false;  // the encoding reads ASCII bytes as themselves
     void* converter_ = nullptr;    // iconv_t, opened at most once per document
 };
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace varnholt {
+
 std::optional<DICOMVector> DICOMVector::fromValues(const std::vector<double>& values) {
     if (values.size() != 3 || !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
         return std::nullopt;
@@ -56,3 +58,5 @@ void to_json(nlohmann::json& json, const DICOMVector& vector) {
 void from_json(const nlohmann::json& json, DICOMVector& vector) {
     vector = {json.at("x").get<double>(), json.at("y").get<double>(), json.at("z").get<double>()};
 }
+
+}  // namespace varnholt

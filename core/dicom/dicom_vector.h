@@ -8,6 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+namespace varnholt {
+
 struct DICOMVector {
     double x = 0, y = 0, z = 0;
 
@@ -40,3 +42,5 @@ struct DICOMVector {
 
 void to_json(nlohmann::json& json, const DICOMVector& vector);
 void from_json(const nlohmann::json& json, DICOMVector& vector);
+
+}  // namespace varnholt

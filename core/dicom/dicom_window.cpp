@@ -7,6 +7,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_tag_keys.h"
 
+namespace varnholt {
+
 std::optional<DICOMWindow> DICOMWindow::from(const DICOMTags& tags) {
     const std::string_view function = findTag(tags, tag_key::kVOILUTFunction).value_or("LINEAR");
     const bool sigmoid = function == "SIGMOID";
@@ -35,3 +37,5 @@ double DICOMWindow::normalized(float value) const {
     if (w <= 1) return x > c - 0.5 ? 1 : 0;
     return std::clamp((x - (c - 0.5)) / (w - 1) + 0.5, 0.0, 1.0);
 }
+
+}  // namespace varnholt

@@ -4,6 +4,8 @@
 
 #include "dicom/dicom_tags.h"
 
+namespace varnholt {
+
 struct DICOMWindow {
     double center = 0;
     double width = 0;
@@ -17,3 +19,5 @@ struct DICOMWindow {
 
     friend bool operator==(const DICOMWindow&, const DICOMWindow&) = default;
 };
+
+}  // namespace varnholt

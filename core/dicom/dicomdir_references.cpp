@@ -11,6 +11,8 @@
 #include "support/cancelled.h"
 #include "support/file_url.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -102,3 +104,5 @@ std::vector<fs::path> DICOMImport::referencedFiles(const DICOMDocument& dicomdir
     }
     return files;
 }
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "dicom/dicom_text_decoding.h"
 #include "support/header_text.h"
 
+namespace varnholt {
+
 std::string lowerCased(std::string_view utf8) {
     if (isASCII(utf8)) return asciiLowercase(utf8);
     icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
@@ -35,3 +37,5 @@ bool isDICOMDIRName(std::string_view name) {
     return name.size() == kDicomdir.size() &&
            std::equal(name.begin(), name.end(), kDicomdir.begin(), [](char a, char b) { return asciiLowercase(a) == b; });
 }
+
+}  // namespace varnholt

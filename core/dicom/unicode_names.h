@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 /// Full Unicode lower-casing (root locale) of UTF-8 text.
 std::string lowerCased(std::string_view utf8);
 /// The NFC form of UTF-8 text.
@@ -11,3 +13,5 @@ std::string normalizedNFC(std::string_view utf8);
 /// True for "DICOMDIR" in any letter case. Only ASCII letters lower-case to the
 /// letters of "dicomdir" one for one, so an ASCII comparison is the Unicode one.
 bool isDICOMDIRName(std::string_view name);
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 
+namespace varnholt {
+
 namespace {
 
 constexpr long kReceiveBufferBytes = 512 * 1024;
@@ -196,3 +198,5 @@ CURLcode CurlTransfer::get(CURLU* url, const TransferHooks& hooks, std::chrono::
 }
 
 void CurlTransfer::wake() { curl_multi_wakeup(multi_); }
+
+}  // namespace varnholt

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 /// The head of a final (non-1xx) response.
 struct ResponseHead {
     long status = 0;
@@ -59,3 +61,5 @@ private:
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;
 };
+
+}  // namespace varnholt

@@ -15,6 +15,8 @@
 #include "net/response_writer_messages.h"
 #include "support/private_files.h"
 
+namespace varnholt {
+
 namespace {
 
 // Where the body stands. Single-file bodies stay in `file`; multipart bodies move
@@ -230,3 +232,5 @@ void DICOMResponseWriter::finish() {
     case Phase::body: refuseMultipart();
     }
 }
+
+}  // namespace varnholt

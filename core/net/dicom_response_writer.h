@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 class DICOMResponseWriter final {
 public:
     /// Decides the mode from the Content-Type (empty when absent) and creates the
@@ -29,3 +31,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+}  // namespace varnholt

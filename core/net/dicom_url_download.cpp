@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <system_error>
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,3 +108,5 @@ void DICOMURLDownload::fetch(std::string_view url, const fs::path& destination, 
                                    std::error_code(errno, std::system_category()));
     }
 }
+
+}  // namespace varnholt

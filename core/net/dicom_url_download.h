@@ -8,6 +8,8 @@
 #include <stop_token>
 #include <string_view>
 
+namespace varnholt {
+
 class CurlTransfer;
 
 class DICOMURLDownload final {
@@ -41,3 +43,5 @@ private:
     bool cancelled_ = false;           // cancel() or a stop request; never reset
     CurlTransfer* active_ = nullptr;   // the transfer of the running fetch
 };
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace varnholt {
+
 namespace {
 
 constexpr const char* kRedirectRefused = "Сервер вернул недопустимое перенаправление. Проверьте прямую ссылку.";
@@ -140,3 +142,5 @@ void DownloadDelegate::complete(CURLcode result) {
     report(received_, received_);
     if (failure_) std::rethrow_exception(failure_);
 }
+
+}  // namespace varnholt

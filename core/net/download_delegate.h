@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+namespace varnholt {
+
 class DownloadDelegate final {
 public:
     static constexpr int kMaxRedirects = 8;
@@ -53,3 +55,5 @@ private:
     int64_t expected_ = -1;
     std::optional<std::chrono::steady_clock::time_point> lastProgress_;
 };
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 #include "net/response_limits.h"
 #include "net/response_writer_messages.h"
 
+namespace varnholt {
+
 namespace {
 
 [[noreturn]] void refuseMultipart() { throw DICOMError(ResponseWriterMessage::kBrokenMultipart); }
@@ -74,3 +76,5 @@ std::optional<std::string> multipartBoundary(std::string_view contentType) {
     if (boundary == params.end() || !isValidBoundary(boundary->second)) refuseMultipart();
     return boundary->second;
 }
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 #include "net/response_limits.h"
 #include "net/response_writer_messages.h"
 
+namespace varnholt {
+
 namespace {
 
 [[noreturn]] void refuse() { throw DICOMError(ResponseWriterMessage::kBrokenMultipart); }
@@ -44,3 +46,5 @@ MultipartPartHeaders parseMultipartPartHeaders(std::string_view block) {
     if (type != "application/dicom") refuse();
     return headers;
 }
+
+}  // namespace varnholt

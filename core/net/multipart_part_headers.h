@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace varnholt {
+
 struct MultipartPartHeaders {
     std::optional<int64_t> contentLength;  // declared size of the part's content
 };
@@ -14,3 +16,5 @@ struct MultipartPartHeaders {
 /// 1…1 024 000 000; every Content-Transfer-Encoding "binary" or "8bit". Throws
 /// DICOMError with the multipart message otherwise, or for a line without ":".
 MultipartPartHeaders parseMultipartPartHeaders(std::string_view block);
+
+}  // namespace varnholt

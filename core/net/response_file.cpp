@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+namespace varnholt {
+
 namespace {
 
 [[noreturn]] void throwFileError(const char* what, const std::filesystem::path& path, int error) {
@@ -43,3 +45,5 @@ void ResponseFile::close() {
     const int fd = std::exchange(fd_, -1);
     if (fd >= 0 && ::close(fd) != 0) throwFileError("cannot close file", path_, errno);
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <span>
 
+namespace varnholt {
+
 class ResponseFile final {
 public:
     /// Creates a new file with permissions 0600 (O_EXCL, O_NOFOLLOW) and opens it for writing.
@@ -25,3 +27,5 @@ private:
     std::filesystem::path path_;
     int fd_ = -1;
 };
+
+}  // namespace varnholt

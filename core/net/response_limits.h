@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace varnholt {
+
 namespace ResponseLimits {
 
 inline constexpr int64_t kMaximumFileBytes = 1'024'000'000;  // any DICOM file, and a part's Content-Length
@@ -18,3 +20,5 @@ inline constexpr size_t kMaximumClosingLineBytes = 1'024;
 void checkWrittenLength(int64_t length, std::optional<int64_t> expected, bool zipped);
 
 }  // namespace ResponseLimits
+
+}  // namespace varnholt

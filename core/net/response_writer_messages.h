@@ -1,4 +1,7 @@
 #pragma once
+
+namespace varnholt {
+
 // The three sentences the download body writer fails with (besides file-system errors).
 namespace ResponseWriterMessage {
 
@@ -12,3 +15,5 @@ inline constexpr const char* kBrokenMultipart =
 inline constexpr const char* kFileTooLarge = "Один файл DICOM превышает лимит 1 024 МБ.";
 
 }  // namespace ResponseWriterMessage
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace varnholt {
+
 namespace {
 
 struct CurlText {
@@ -263,3 +265,5 @@ bool localAddress(std::string_view address) {
     if (zeroTo15 && a[15] <= 1) return true;  // :: and ::1
     return (a[0] & 0xFE) == 0xFC || (a[0] == 0xFE && (a[1] & 0xC0) == 0x80);
 }
+
+}  // namespace varnholt

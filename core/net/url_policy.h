@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 struct CurlURLFree {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -41,3 +43,5 @@ bool localHost(std::string_view host);
 /// A numeric address libcurl connected to ("127.0.0.1", "::1", …) that lies in the
 /// local machine, a private network or a link-local range. Unparsable text counts as local.
 bool localAddress(std::string_view address);
+
+}  // namespace varnholt

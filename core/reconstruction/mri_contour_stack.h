@@ -7,9 +7,13 @@
 #include "dicom/dicom_vector.h"
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 struct MRIContourStack {
     std::vector<UUID> findings;  // ids of the contours it was lofted from
     DICOMVector center;
 
     friend bool operator==(const MRIContourStack&, const MRIContourStack&) = default;
 };
+
+}  // namespace varnholt

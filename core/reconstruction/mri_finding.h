@@ -7,6 +7,8 @@
 #include "dicom/dicom_vector.h"
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 struct MRIFinding {
     UUID id;
     std::string seriesID;  // DICOMSeries::id of the series it was drawn on
@@ -14,3 +16,5 @@ struct MRIFinding {
 
     friend bool operator==(const MRIFinding&, const MRIFinding&) = default;
 };
+
+}  // namespace varnholt

@@ -2,6 +2,8 @@
 
 #include "simulator/json_fields.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -52,3 +54,5 @@ AnonymousAttempt anonymousAttemptFromJSON(const json& value) {
             object.optionalText("directionID"),
             attemptAssessmentFromJSON(object.required("assessment"))};
 }
+
+}  // namespace varnholt

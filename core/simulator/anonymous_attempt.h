@@ -9,6 +9,8 @@
 
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 struct AttemptAssessment {
     int64_t completedStages = 0;
     int64_t totalStages = 0;
@@ -41,3 +43,5 @@ nlohmann::json toJSON(const AttemptAssessment& assessment);
 AttemptAssessment attemptAssessmentFromJSON(const nlohmann::json& value);
 nlohmann::json toJSON(const AnonymousAttempt& attempt);
 AnonymousAttempt anonymousAttemptFromJSON(const nlohmann::json& value);
+
+}  // namespace varnholt

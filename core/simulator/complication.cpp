@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+namespace varnholt {
+
 namespace {
 
 constexpr std::string_view kStopAndDiscuss =
@@ -106,3 +108,5 @@ bool supports(Complication event, std::string_view stage) {
         return true;
     }
 }
+
+}  // namespace varnholt

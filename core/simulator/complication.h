@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace varnholt {
+
 enum class Complication {
     venousBleeding, obscuredView, duralTear, neuralAlert, vascularEmergency, wrongLevel,
     trackingLoss, preparationMismatch, hypertension, inadequateAnesthesia,
@@ -30,3 +32,5 @@ bool isCritical(Complication event);
 /// Whether the event may occur at the stage with this id (exact text; the first seven
 /// events accept any text at all).
 bool supports(Complication event, std::string_view stage);
+
+}  // namespace varnholt

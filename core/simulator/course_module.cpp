@@ -2,6 +2,8 @@
 
 #include "simulator/json_fields.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -26,3 +28,5 @@ CourseModule courseModuleFromJSON(const json& value) {
 std::vector<CourseModule> decodeCourseModules(std::string_view text) {
     return field::decodeArray(text, "course", courseModuleFromJSON);
 }
+
+}  // namespace varnholt

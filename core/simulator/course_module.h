@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace varnholt {
+
 struct CourseModule {
     std::string id;
     std::string title;
@@ -25,3 +27,5 @@ nlohmann::json toJSON(const CourseModule& module);
 CourseModule courseModuleFromJSON(const nlohmann::json& value);
 /// A JSON array of modules; one bad module makes the whole array unreadable.
 std::vector<CourseModule> decodeCourseModules(std::string_view text);
+
+}  // namespace varnholt

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace varnholt {
+
 namespace Curriculum {
 
 const std::array<TrainingStage, 12>& stages() {
@@ -65,3 +67,5 @@ bool isStageID(std::string_view id) {
 }
 
 }  // namespace Curriculum
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 
 #include "simulator/training_stage.h"
 
+namespace varnholt {
+
 namespace Curriculum {
 
 inline constexpr int64_t kStageCount = 12;
@@ -22,3 +24,5 @@ const TrainingStage& stageAt(int64_t index);
 bool isStageID(std::string_view id);
 
 }  // namespace Curriculum
+
+}  // namespace varnholt

@@ -3,6 +3,8 @@
 // what() of both errors is a finished Russian sentence that may be shown as it is.
 #include <stdexcept>
 
+namespace varnholt {
+
 /// The date form of a document: the preferences store keeps a number of seconds since
 /// 2001-01-01 00:00:00 UTC; the exported training journal keeps ISO 8601 text.
 enum class DateCoding { referenceSeconds, iso8601 };
@@ -20,3 +22,5 @@ class DataEncodingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+}  // namespace varnholt

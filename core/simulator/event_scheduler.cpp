@@ -9,6 +9,8 @@
 #include "simulator/seeded_generator.h"
 #include "simulator/training_session_json.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -117,3 +119,5 @@ EventScheduler eventSchedulerFromJSON(const json& value) {
 EventScheduler decodeEventScheduler(std::string_view text) {
     return field::decodeDocument(text, eventSchedulerFromJSON);
 }
+
+}  // namespace varnholt

@@ -15,6 +15,8 @@
 #include "simulator/complication.h"
 #include "simulator/teaching_scenario.h"
 
+namespace varnholt {
+
 struct EventScheduler {
     struct Row {
         std::string stage;                    ///< a stage id
@@ -49,3 +51,5 @@ struct EventScheduler {
 /// checked here; the draw refuses a row with an unknown key.
 EventScheduler eventSchedulerFromJSON(const nlohmann::json& value);
 EventScheduler decodeEventScheduler(std::string_view text);
+
+}  // namespace varnholt

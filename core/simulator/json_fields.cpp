@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+namespace varnholt {
+
 namespace json_fields {
 
 void throwMissing(std::string_view key) {
@@ -118,3 +120,5 @@ const nlohmann::json& Members::array(std::string_view key) const {
 }
 
 }  // namespace json_fields
+
+}  // namespace varnholt

@@ -13,6 +13,8 @@
 #include "simulator/timestamp.h"
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 namespace json_fields {
 
 [[noreturn]] void throwMissing(std::string_view key);
@@ -98,3 +100,5 @@ auto decodeArray(std::string_view text, std::string_view what, Decode decode) {
 }
 
 }  // namespace json_fields
+
+}  // namespace varnholt

@@ -2,6 +2,8 @@
 
 #include "simulator/json_fields.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -30,3 +32,5 @@ PatientCaseManifest patientCaseManifestFromJSON(const json& value) {
             object.optionalText("radiologyReviewer"),
             object.texts("unknownStructures")};
 }
+
+}  // namespace varnholt

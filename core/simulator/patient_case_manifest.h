@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace varnholt {
+
 struct PatientCaseManifest {
     std::string pseudonym;
     std::string level;
@@ -26,3 +28,5 @@ struct PatientCaseManifest {
 /// The reviewers are written only when set and may be missing or null on reading.
 nlohmann::json toJSON(const PatientCaseManifest& manifest);
 PatientCaseManifest patientCaseManifestFromJSON(const nlohmann::json& value);
+
+}  // namespace varnholt

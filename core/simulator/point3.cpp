@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace varnholt {
+
 // Built without contraction (see core/CMakeLists.txt): every product is rounded to
 // float before it is added, as the contact rule expects.
 float Point3::distance(const Point3& other) const {
@@ -11,3 +13,5 @@ float Point3::distance(const Point3& other) const {
     const float sum = dx * dx + dy * dy + dz * dz;
     return std::sqrt(sum);
 }
+
+}  // namespace varnholt

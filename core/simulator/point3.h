@@ -1,4 +1,7 @@
 #pragma once
+
+namespace varnholt {
+
 // A point or offset of the operative field in metres, in single precision.
 struct Point3 {
     float x = 0;
@@ -11,3 +14,5 @@ struct Point3 {
 
     friend bool operator==(const Point3&, const Point3&) = default;
 };
+
+}  // namespace varnholt

@@ -1,5 +1,7 @@
 #include "simulator/seeded_generator.h"
 
+namespace varnholt {
+
 uint64_t SeededGenerator::next() {
     state += 0x9E3779B97F4A7C15ull;
     uint64_t z = state;
@@ -25,3 +27,5 @@ double SeededGenerator::nextUnit() {
     } while (unit == 1.0);
     return unit;
 }
+
+}  // namespace varnholt

@@ -3,6 +3,8 @@
 // 64-bit state word. The same seed always gives the same sequence.
 #include <cstdint>
 
+namespace varnholt {
+
 struct SeededGenerator {
     uint64_t state = 0;
 
@@ -16,3 +18,5 @@ struct SeededGenerator {
     /// The low 53 bits of one output as a double in [0, 1); a 1.0 is drawn again.
     double nextUnit();
 };
+
+}  // namespace varnholt

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+namespace varnholt {
+
 SessionEvent SessionEvent::make(std::string stage, std::string message, bool accepted) {
     return {UUID::random(), Timestamp::now(), std::move(stage), std::move(message), accepted};
 }
+
+}  // namespace varnholt

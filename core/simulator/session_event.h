@@ -5,6 +5,8 @@
 #include "simulator/timestamp.h"
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 struct SessionEvent {
     UUID id;               ///< fresh random identifier
     Timestamp time;        ///< when the entry was made
@@ -17,3 +19,5 @@ struct SessionEvent {
 
     friend bool operator==(const SessionEvent&, const SessionEvent&) = default;
 };
+
+}  // namespace varnholt

@@ -2,6 +2,8 @@
 
 #include "simulator/json_fields.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -25,3 +27,5 @@ SourceRecord sourceRecordFromJSON(const json& value) {
 std::vector<SourceRecord> decodeSourceRecords(std::string_view text) {
     return field::decodeArray(text, "catalog", sourceRecordFromJSON);
 }
+
+}  // namespace varnholt

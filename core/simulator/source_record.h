@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace varnholt {
+
 struct SourceRecord {
     std::string id;
     std::string kind;
@@ -28,3 +30,5 @@ nlohmann::json toJSON(const SourceRecord& record);
 SourceRecord sourceRecordFromJSON(const nlohmann::json& value);
 /// A JSON array of cards; one bad card makes the whole array unreadable.
 std::vector<SourceRecord> decodeSourceRecords(std::string_view text);
+
+}  // namespace varnholt

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace varnholt {
+
 namespace {
 
 struct ToolText {
@@ -64,3 +66,5 @@ std::string_view title(SurgicalTool tool) { return textOf(tool).title; }
 std::string_view icon(SurgicalTool tool) { return textOf(tool).icon; }
 std::string_view purpose(SurgicalTool tool) { return textOf(tool).purpose; }
 bool isCutting(SurgicalTool tool) { return textOf(tool).cutting; }
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace varnholt {
+
 enum class SurgicalTool {
     pointer, scalpel, retractor, microscope, drill, kerrison,
     probe, pituitary, suction, bipolar, cottonoid, suture,
@@ -26,3 +28,5 @@ std::string_view icon(SurgicalTool tool);
 std::string_view purpose(SurgicalTool tool);
 /// True for scalpel, drill, kerrison, pituitary and bipolar.
 bool isCutting(SurgicalTool tool);
+
+}  // namespace varnholt

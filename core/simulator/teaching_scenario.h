@@ -4,6 +4,8 @@
 
 #include "simulator/complication.h"
 
+namespace varnholt {
+
 struct TeachingScenario {
     std::string id;            ///< identifier of the card
     std::string stage;         ///< id of the stage the card belongs to
@@ -13,3 +15,5 @@ struct TeachingScenario {
 
     friend bool operator==(const TeachingScenario&, const TeachingScenario&) = default;
 };
+
+}  // namespace varnholt

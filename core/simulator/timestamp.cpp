@@ -8,6 +8,8 @@
 
 #include "simulator/data_coding.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace std::chrono;
@@ -77,3 +79,5 @@ std::optional<Timestamp> timestampFromISO8601(std::string_view text) {
     const int64_t unix = days * kSecondsPerDay + h * 3600 + mi * 60 + s - offset;
     return Timestamp::fromUnixSeconds(double(unix));
 }
+
+}  // namespace varnholt

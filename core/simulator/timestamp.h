@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 /// Unix time of 2001-01-01 00:00:00 UTC.
 inline constexpr double kReferenceDateUnixSeconds = 978307200.0;
 
@@ -27,3 +29,5 @@ std::string iso8601Text(Timestamp moment);
 /// Reads "YYYY-MM-DDTHH:MM:SS" followed by "Z" or a "+HH:MM"/"-HH:MM" offset; no fraction.
 /// Anything else, or an impossible date or time, gives nothing.
 std::optional<Timestamp> timestampFromISO8601(std::string_view text);
+
+}  // namespace varnholt

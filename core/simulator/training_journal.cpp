@@ -5,6 +5,8 @@
 #include "simulator/json_fields.h"
 #include "simulator/training_session_json.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -68,3 +70,5 @@ std::vector<VideoBookmark> mergeJournalBookmarks(const std::vector<VideoBookmark
         if (!known.contains(bookmark.id)) merged.push_back(std::move(bookmark));
     return merged;
 }
+
+}  // namespace varnholt

@@ -16,6 +16,8 @@
 #include "simulator/training_session.h"
 #include "simulator/video_bookmark.h"
 
+namespace varnholt {
+
 inline constexpr std::string_view kTrainingJournalFormat = "varnholt-training-0.1";
 inline constexpr std::string_view kTrainingJournalDisclaimer =
     "Educational notes and prototype session; not a competency certificate or patient-specific plan.";
@@ -55,3 +57,5 @@ void checkTrainingJournalSize(std::optional<uint64_t> fileSize);
 /// id is not among `held`. File bookmarks are not compared with each other.
 std::vector<VideoBookmark> mergeJournalBookmarks(const std::vector<VideoBookmark>& held,
                                                  std::string_view fileText);
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 
 #include "simulator/curriculum.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr std::string_view kGeneralReviewPrompt = "Какие этапы занятия требуют повторения?";
@@ -36,7 +38,7 @@ bool TrainingSession::canAdvance() const {
 
 std::string TrainingSession::reviewPrompt() const {
     if (scenario) return scenario->reviewPrompt;
-    if (complication) return std::string(::reviewPrompt(*complication));
+    if (complication) return std::string(varnholt::reviewPrompt(*complication));
     return std::string(kGeneralReviewPrompt);
 }
 
@@ -133,3 +135,5 @@ void TrainingSession::finishForReview() {
     record("Сессия завершена для разбора", true);
     ended = true;
 }
+
+}  // namespace varnholt

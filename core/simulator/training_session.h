@@ -14,6 +14,8 @@
 #include "simulator/teaching_scenario.h"
 #include "simulator/training_stage.h"
 
+namespace varnholt {
+
 struct TrainingSession {
     /// Index of the stage being worked; 12 once the last stage was confirmed. The rules
     /// clamp it to 0…12 before any arithmetic, and a stored session loads clamped.
@@ -62,3 +64,5 @@ struct TrainingSession {
 private:
     void record(std::string message, bool accepted);
 };
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include "simulator/curriculum.h"
 #include "simulator/json_fields.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -99,3 +101,5 @@ TrainingSession decodeSessionFromPreferences(std::string_view text) {
         return trainingSessionFromJSON(document, DateCoding::referenceSeconds);
     });
 }
+
+}  // namespace varnholt

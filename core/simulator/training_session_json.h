@@ -13,6 +13,8 @@
 #include "simulator/teaching_scenario.h"
 #include "simulator/training_session.h"
 
+namespace varnholt {
+
 nlohmann::json toJSON(const TeachingScenario& card);
 TeachingScenario teachingScenarioFromJSON(const nlohmann::json& value);
 
@@ -27,3 +29,5 @@ TrainingSession trainingSessionFromJSON(const nlohmann::json& value, DateCoding 
 std::string encodeSessionForPreferences(const TrainingSession& session);
 /// Reads the preferences copy back.
 TrainingSession decodeSessionFromPreferences(std::string_view text);
+
+}  // namespace varnholt

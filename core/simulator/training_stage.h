@@ -6,6 +6,8 @@
 #include "simulator/point3.h"
 #include "simulator/surgical_tool.h"
 
+namespace varnholt {
+
 struct TrainingStage {
     std::string_view id;      ///< stable key ("plan", "level", "access", …)
     std::string_view title;   ///< short Russian name
@@ -16,3 +18,5 @@ struct TrainingStage {
     float radius = 0;         ///< greatest accepted distance from `position`, metres
     bool requiresOptics = false;  ///< the microscope must be on before a contact counts
 };
+
+}  // namespace varnholt

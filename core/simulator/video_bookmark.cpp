@@ -5,6 +5,8 @@
 
 #include "simulator/json_fields.h"
 
+namespace varnholt {
+
 using nlohmann::json;
 namespace field = json_fields;
 
@@ -89,3 +91,5 @@ std::vector<VideoBookmark> decodeBookmarksFromPreferences(std::string_view text)
         return videoBookmarkFromJSON(item, DateCoding::referenceSeconds);
     });
 }
+
+}  // namespace varnholt

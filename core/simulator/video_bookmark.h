@@ -13,6 +13,8 @@
 #include "simulator/timestamp.h"
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 struct VideoBookmark {
     UUID id;               ///< made fresh when the bookmark is created
     std::string sourceID;  ///< identifier of the recording
@@ -40,3 +42,5 @@ VideoBookmark videoBookmarkFromJSON(const nlohmann::json& value, DateCoding date
 std::string encodeBookmarksForPreferences(const std::vector<VideoBookmark>& bookmarks);
 /// Reads that form; one undecodable entry discards the whole array (DataDecodingError).
 std::vector<VideoBookmark> decodeBookmarksFromPreferences(std::string_view text);
+
+}  // namespace varnholt

@@ -3,8 +3,12 @@
 // catch (const std::exception&) that shows messages never shows it.
 #include <stop_token>
 
+namespace varnholt {
+
 struct Cancelled {};
 
 inline void throwIfStopped(const std::stop_token& stop) {
     if (stop.stop_requested()) throw Cancelled{};
 }
+
+}  // namespace varnholt

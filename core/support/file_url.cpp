@@ -1,5 +1,7 @@
 #include "support/file_url.h"
 
+namespace varnholt {
+
 namespace {
 
 bool unreserved(unsigned char c) {
@@ -51,3 +53,5 @@ std::optional<std::filesystem::path> filePath(std::string_view url) {
     if (text.empty() || text.front() != '/') return std::nullopt;
     return std::filesystem::path(text);
 }
+
+}  // namespace varnholt

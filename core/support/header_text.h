@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 /// Blanks around a header name or value.
 inline constexpr std::string_view kHeaderBlanks = " \t";
 /// Blanks around a raw header line as libcurl hands it over, line end included.
@@ -32,3 +34,5 @@ inline bool sameHeaderText(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return asciiLowercase(x) == asciiLowercase(y); });
 }
+
+}  // namespace varnholt

@@ -4,6 +4,9 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+
+namespace varnholt {
+
 #endif
 
 void adviseHugePages(const void* data, std::size_t bytes) {
@@ -19,3 +22,5 @@ void adviseHugePages(const void* data, std::size_t bytes) {
     (void)bytes;
 #endif
 }
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 
 #include "support/cancelled.h"
 
+namespace varnholt {
+
 namespace {
 
 /// One call's rows, shared by the calling thread and the pool threads that join it.
@@ -129,3 +131,5 @@ void parallelRows(int rows, std::stop_token stop, const std::function<void(int r
     if (job.failure) std::rethrow_exception(job.failure);
     throwIfStopped(job.stop);
 }
+
+}  // namespace varnholt

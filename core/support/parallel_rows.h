@@ -6,4 +6,8 @@
 #include <functional>
 #include <stop_token>
 
+namespace varnholt {
+
 void parallelRows(int rows, std::stop_token stop, const std::function<void(int row)>& body);
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 #include "support/file_descriptor.h"
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 namespace {
 
 [[noreturn]] void throwError(const char* what, const std::filesystem::path& path, int error) {
@@ -125,3 +127,5 @@ void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view 
         throwError(what, path, error);
     }
 }
+
+}  // namespace varnholt

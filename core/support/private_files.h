@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
+namespace varnholt {
+
 /// Creates one folder with permissions 0700; its parent must exist and the name be free.
 void createPrivateFolder(const std::filesystem::path& path, const char* what);
 
@@ -43,3 +45,5 @@ int openOwnFileAt(int folder, const char* name, const char* what);
 /// folder, synced to disk and renamed over `path`. On failure the temporary file is
 /// removed and `path` is left as it was.
 void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what);
+
+}  // namespace varnholt

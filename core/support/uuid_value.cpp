@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
+namespace varnholt {
+
 namespace {
 
 int hexDigit(char c) {
@@ -65,7 +67,9 @@ std::string UUID::text() const {
     return result;
 }
 
-std::size_t std::hash<UUID>::operator()(const UUID& id) const noexcept {
+}  // namespace varnholt
+
+std::size_t std::hash<varnholt::UUID>::operator()(const varnholt::UUID& id) const noexcept {
     std::size_t value = 1469598103934665603ull;  // FNV-1a over the 16 bytes
     for (uint8_t b : id.bytes) value = (value ^ b) * 1099511628211ull;
     return value;

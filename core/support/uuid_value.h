@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 struct UUID {
     std::array<uint8_t, 16> bytes{};
 
@@ -26,7 +28,9 @@ struct UUID {
     friend bool operator==(const UUID&, const UUID&) = default;
 };
 
+}  // namespace varnholt
+
 template <>
-struct std::hash<UUID> {
-    std::size_t operator()(const UUID& id) const noexcept;
+struct std::hash<varnholt::UUID> {
+    std::size_t operator()(const varnholt::UUID& id) const noexcept;
 };

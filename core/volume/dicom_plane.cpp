@@ -1,5 +1,7 @@
 #include "volume/dicom_plane.h"
 
+namespace varnholt {
+
 std::string_view rawValue(DICOMPlane plane) {
     switch (plane) {
     case DICOMPlane::axial: return "Аксиальная";
@@ -40,3 +42,5 @@ std::optional<DICOMPlane> dicomPlane(std::string_view text) {
         if (rawValue(plane) == text) return plane;
     return std::nullopt;
 }
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 
 #include "dicom/dicom_vector.h"
 
+namespace varnholt {
+
 enum class DICOMPlane { axial, coronal, sagittal };
 
 /// Axial, coronal, sagittal: the order in which the viewer shows the planes.
@@ -25,3 +27,5 @@ DICOMVector planeU(DICOMPlane plane);
 DICOMVector planeV(DICOMPlane plane);
 /// The plane whose raw value is exactly this text.
 std::optional<DICOMPlane> dicomPlane(std::string_view rawValue);
+
+}  // namespace varnholt

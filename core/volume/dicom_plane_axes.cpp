@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace varnholt {
+
 namespace {
 
 double radians(double degrees) {
@@ -28,3 +30,5 @@ std::optional<DICOMPlaneAxes> tiltedAxes(DICOMPlane plane, double yaw, double pi
     }
     return std::nullopt;
 }
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "dicom/dicom_vector.h"
 #include "volume/dicom_plane.h"
 
+namespace varnholt {
+
 struct DICOMPlaneAxes {
     DICOMVector u;       // image columns
     DICOMVector v;       // image rows
@@ -15,3 +17,5 @@ struct DICOMPlaneAxes {
 
 /// Nothing when either angle is not finite.
 std::optional<DICOMPlaneAxes> tiltedAxes(DICOMPlane plane, double yaw, double pitch);
+
+}  // namespace varnholt

@@ -1,5 +1,7 @@
 #include "volume/dicom_projection.h"
 
+namespace varnholt {
+
 std::string_view rawValue(DICOMProjection projection) {
     switch (projection) {
     case DICOMProjection::slice: return "Срез";
@@ -15,3 +17,5 @@ std::optional<DICOMProjection> dicomProjection(std::string_view text) {
         if (rawValue(projection) == text) return projection;
     return std::nullopt;
 }
+
+}  // namespace varnholt

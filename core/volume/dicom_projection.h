@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+namespace varnholt {
+
 enum class DICOMProjection { slice, mip, minip, average };
 
 inline constexpr std::array<DICOMProjection, 4> kAllDICOMProjections{
@@ -14,3 +16,5 @@ inline constexpr std::array<DICOMProjection, 4> kAllDICOMProjections{
 std::string_view rawValue(DICOMProjection projection);
 /// The projection whose raw value is exactly this text.
 std::optional<DICOMProjection> dicomProjection(std::string_view rawValue);
+
+}  // namespace varnholt

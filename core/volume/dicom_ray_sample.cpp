@@ -4,6 +4,8 @@
 
 #include "volume/ray_sampler.h"
 
+namespace varnholt {
+
 bool smoothesBetweenSlices(const DICOMVolume& volume) {
     return 1.15 * std::max(volume.xStep.length(), volume.yStep.length()) < 1 / volume.inverseZ.length();
 }
@@ -14,3 +16,5 @@ std::optional<DICOMRaySample> raySample(const DICOMVolume& volume, DICOMVector v
     if (!RaySampler(volume, smoothSlices, window, threshold).sample(voxel, sample)) return std::nullopt;
     return sample;
 }
+
+}  // namespace varnholt

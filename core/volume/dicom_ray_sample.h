@@ -7,6 +7,8 @@
 #include "dicom/dicom_window.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 struct DICOMRaySample {
     double value = 0;      // windowed, 0 … 1
     DICOMVector gradient;  // stored-value units per millimetre, patient space
@@ -23,3 +25,5 @@ std::optional<DICOMRaySample> raySample(const DICOMVolume& volume, DICOMVector v
 /// Whether the slice planes lie more than 1.15 in-plane pixels apart, so that the
 /// rendering blends between them with the cubic.
 bool smoothesBetweenSlices(const DICOMVolume& volume);
+
+}  // namespace varnholt

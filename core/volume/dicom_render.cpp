@@ -13,6 +13,8 @@
 #include "volume/dicom_ray_sample.h"
 #include "volume/ray_sampler.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr const char* kInvalidRequest = "Проверьте размер, ориентацию, порог и окно 3D-рендеринга";
@@ -175,5 +177,7 @@ DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, con
 
 DICOMImage DICOMVolume::renderVolume(double yaw, double pitch, const DICOMWindow& window, double threshold,
                                      double opacity, int resolution, std::stop_token stop) const {
-    return ::renderVolume(*this, yaw, pitch, window, threshold, opacity, resolution, std::move(stop));
+    return varnholt::renderVolume(*this, yaw, pitch, window, threshold, opacity, resolution, std::move(stop));
 }
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 #include "dicom/dicom_window.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 enum class RenderRows { parallel, serial };
 
 /// The rendering seen from yaw and pitch (radians); see DICOMVolume::renderVolume.
@@ -31,3 +33,5 @@ struct DICOMRaySpan {
 };
 std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
                                     const std::array<int, 3>& dimensions);
+
+}  // namespace varnholt

@@ -14,6 +14,8 @@
 #include "volume/dicom_volume.h"
 #include "volume/trilinear_sample.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
@@ -285,3 +287,5 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     image.colorMaximum = 255;
     return DICOMReslice{std::move(image), origin, u, v, step};
 }
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "volume/dicom_plane.h"
 #include "volume/dicom_projection.h"
 
+namespace varnholt {
+
 struct DICOMVolume;
 
 struct DICOMReslice {
@@ -40,3 +42,5 @@ using DICOMRowRunner = std::function<void(int rows, std::stop_token stop, const 
 DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
                      DICOMProjection projection, double thickness, double yaw, double pitch,
                      int resolution, std::stop_token stop = {}, const DICOMRowRunner& rows = {});
+
+}  // namespace varnholt

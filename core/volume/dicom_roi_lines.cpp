@@ -4,6 +4,8 @@
 
 #include "volume/dicom_roi_statistics.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -22,3 +24,5 @@ std::optional<double> DICOMROIStatistics::angle(const DICOMImage& image, Point a
     const double dot = first.x * second.x + first.y * second.y;
     return std::acos(std::clamp(dot / lengths, -1.0, 1.0)) * 180 / kPi;
 }
+
+}  // namespace varnholt

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace varnholt {
+
 namespace {
 
 constexpr int64_t kMaximumPixels = 128'000'000;
@@ -82,3 +84,5 @@ std::optional<DICOMROIStatistics> DICOMROIStatistics::measure(const DICOMImage& 
     statistics.area = image.rowSpacing * image.columnSpacing * static_cast<double>(running.count);
     return statistics;
 }
+
+}  // namespace varnholt

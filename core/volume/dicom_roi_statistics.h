@@ -8,6 +8,8 @@
 
 #include "dicom/dicom_image.h"
 
+namespace varnholt {
+
 struct DICOMROIStatistics {
     struct Point {
         double x = 0, y = 0;
@@ -31,3 +33,5 @@ struct DICOMROIStatistics {
     /// Degrees between the legs vertex→a and vertex→b; nothing when a leg has no length.
     static std::optional<double> angle(const DICOMImage& image, Point a, Point vertex, Point b);
 };
+
+}  // namespace varnholt

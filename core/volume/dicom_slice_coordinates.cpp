@@ -6,6 +6,8 @@
 #include "dicom/dicom_tag_keys.h"
 #include "dicom/dicom_text_decoding.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr size_t kMaximumUIDLength = 64;
@@ -55,3 +57,5 @@ std::optional<DICOMSliceCoordinates> DICOMSliceCoordinates::of(const DICOMFrame&
         coordinates.patient[i] = std::string(trimmed(frame.document->tag(kPatientKeys[i]).value_or("")));
     return coordinates;
 }
+
+}  // namespace varnholt

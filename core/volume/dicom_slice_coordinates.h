@@ -8,6 +8,8 @@
 
 #include "dicom/dicom_frame.h"
 
+namespace varnholt {
+
 struct DICOMSliceCoordinates {
     std::string uid;                    // FrameOfReferenceUID, trimmed
     std::array<std::string, 5> patient; // PatientID, IssuerOfPatientID, PatientName,
@@ -20,3 +22,5 @@ struct DICOMSliceCoordinates {
 
     friend bool operator==(const DICOMSliceCoordinates&, const DICOMSliceCoordinates&) = default;
 };
+
+}  // namespace varnholt

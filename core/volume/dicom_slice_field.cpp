@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kContainsTolerance = 0.001;  // mm
@@ -46,3 +48,5 @@ bool DICOMSliceField::contains(DICOMVector point) const {
     }
     return true;
 }
+
+}  // namespace varnholt

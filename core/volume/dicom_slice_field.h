@@ -7,6 +7,8 @@
 #include "dicom/dicom_frame.h"
 #include "dicom/dicom_vector.h"
 
+namespace varnholt {
+
 struct DICOMSliceField {
     DICOMVector center;
     DICOMVector horizontal;  // column direction × (columnSpacing × columns / 2)
@@ -23,3 +25,5 @@ struct DICOMSliceField {
     /// The point lies within the rectangle, 0.001 mm tolerance, ignoring the normal.
     bool contains(DICOMVector point) const;
 };
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kParallelTolerance = 0.0001;  // |n1 × n2| of parallel unit normals
@@ -91,3 +93,5 @@ std::optional<int> DICOMSliceIndex::nearest(DICOMVector point, const DICOMFrame&
     if (!entry || !field->contains(point) || !entry->field.contains(point)) return std::nullopt;
     return entry->index;
 }
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "volume/dicom_slice_coordinates.h"
 #include "volume/dicom_slice_field.h"
 
+namespace varnholt {
+
 struct DICOMSliceIndex {
     using Coordinates = DICOMSliceCoordinates;
     using Field = DICOMSliceField;
@@ -43,3 +45,5 @@ struct DICOMSliceIndex {
     /// nothing beyond the outer slices by more than 0.001 mm.
     std::optional<Entry> closest(DICOMVector point) const;
 };
+
+}  // namespace varnholt

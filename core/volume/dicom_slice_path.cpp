@@ -8,6 +8,8 @@
 #include "volume/dicom_plane_axes.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kBorderSnap = 0.0000001;
@@ -69,3 +71,5 @@ std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane pl
     if (!std::isfinite(lower) || !std::isfinite(upper) || !(lower <= upper)) return std::nullopt;
     return DICOMSlicePath{crosshair, normal, {lower, upper}};
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 #include "dicom/dicom_vector.h"
 #include "volume/dicom_plane.h"
 
+namespace varnholt {
+
 struct DICOMVolume;
 
 /// A closed range of slice indices, lower … upper.
@@ -39,3 +41,5 @@ struct DICOMSlicePath {
 std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
                                         double yaw, double pitch,
                                         std::optional<DICOMSliceRange> sourceSlices = std::nullopt);
+
+}  // namespace varnholt

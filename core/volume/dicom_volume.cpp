@@ -13,6 +13,8 @@
 #include "volume/trilinear_sample.h"
 #include "volume/volume_series_identity.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr int64_t kMaximumVoxels = 128'000'000;
@@ -146,3 +148,5 @@ double DICOMVolume::sliceStep() const {
     const DICOMVector normal = xStep.cross(yStep).unit();
     return std::min({xStep.length(), yStep.length(), std::abs(zStep.dot(normal))});
 }
+
+}  // namespace varnholt

@@ -17,6 +17,8 @@
 #include "dicom/dicom_vector.h"
 #include "dicom/dicom_window.h"
 
+namespace varnholt {
+
 struct DICOMVolume {
     /// Decodes the file of a document URL ("file:///…").
     using Decode = std::function<DICOMDecoded(const std::string& url)>;
@@ -64,3 +66,5 @@ struct DICOMVolume {
     DICOMImage renderVolume(double yaw, double pitch, const DICOMWindow& window, double threshold, double opacity,
                             int resolution, std::stop_token stop = {}) const;
 };
+
+}  // namespace varnholt

@@ -12,6 +12,8 @@
 #include "volume/dicom_ray_sample.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 namespace ray_sampler_detail {
 
 /// Linear blend snapping fractions within 1e-7 of a lattice point to that point.
@@ -153,3 +155,5 @@ private:
     double threshold_;
     bool smoothSlices_;
 };
+
+}  // namespace varnholt

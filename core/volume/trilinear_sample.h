@@ -13,6 +13,8 @@
 
 #include "dicom/dicom_vector.h"
 
+namespace varnholt {
+
 struct VoxelGrid {
     const float* data = nullptr;  // voxel (x, y, z) at x + columns × (y + rows × z)
     int columns = 0;
@@ -128,3 +130,5 @@ inline float trilinearSample(const VoxelGrid& grid, DICOMVector voxel) {
                           voxelAxisTap(voxel.y, grid.rows, rowStride),
                           voxelAxisTap(voxel.z, grid.slices, rowStride * static_cast<size_t>(grid.rows)));
 }
+
+}  // namespace varnholt

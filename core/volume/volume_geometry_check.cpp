@@ -8,6 +8,8 @@
 #include "volume/dicom_volume.h"
 #include "volume/volume_series_identity.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr const char* kTooFewFrames =
@@ -85,3 +87,5 @@ DICOMVolume::GeometryCheck DICOMVolume::geometryCheck(const std::vector<DICOMFra
         notes.emplace_back(kGapNote);
     return {*first, step, std::move(notes)};
 }
+
+}  // namespace varnholt

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace varnholt {
+
 namespace {
 
 constexpr std::array<std::string_view, 10> kIdentityKeys = {
@@ -26,3 +28,5 @@ bool sameSeriesIdentity(const DICOMDocument& a, const DICOMDocument& b) {
         if (a.tag(key) != b.tag(key)) return false;
     return true;
 }
+
+}  // namespace varnholt

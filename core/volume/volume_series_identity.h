@@ -4,6 +4,10 @@
 // and rescale type.
 #include "dicom/dicom_document.h"
 
+namespace varnholt {
+
 /// Every identity attribute is absent in both documents or present in both with the
 /// same text.
 bool sameSeriesIdentity(const DICOMDocument& a, const DICOMDocument& b);
+
+}  // namespace varnholt

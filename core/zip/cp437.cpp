@@ -1,5 +1,7 @@
 #include "zip/cp437.h"
 
+namespace varnholt {
+
 namespace {
 
 // Code points of the bytes 0x80 to 0xFF, sixteen per row.
@@ -27,3 +29,5 @@ constexpr char32_t kUpperHalf[128] = {
 char32_t cp437CodePoint(unsigned char byte) {
     return byte < 0x80 ? char32_t(byte) : kUpperHalf[byte - 0x80];
 }
+
+}  // namespace varnholt

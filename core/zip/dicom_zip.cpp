@@ -15,6 +15,8 @@
 #include "support/cancelled.h"
 #include "support/private_files.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 namespace {
 
@@ -116,3 +118,5 @@ std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& desti
 }
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

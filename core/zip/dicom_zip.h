@@ -5,6 +5,8 @@
 #include <stop_token>
 #include <vector>
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 /// A regular local file (not a link) that begins with a local file header.
@@ -18,3 +20,5 @@ std::vector<std::filesystem::path> extract(const std::filesystem::path& archive,
                                            std::stop_token stop = {});
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 
 #include "dicom/dicom_error.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 namespace {
 
@@ -45,3 +47,5 @@ std::string ArchiveFile::read(uint64_t offset, uint64_t count) const {
 }
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

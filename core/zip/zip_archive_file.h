@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 class ArchiveFile {
@@ -27,3 +29,5 @@ private:
 };
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include "dicom/dicom_error.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 class LittleEndianBytes {
@@ -36,3 +38,5 @@ private:
 };
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 #include "zip/zip_name.h"
 #include "support/cancelled.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 namespace {
 
@@ -137,3 +139,5 @@ std::vector<Entry> readEntries(std::string_view directoryBytes, const DirectoryL
 }
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

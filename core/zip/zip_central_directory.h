@@ -8,6 +8,8 @@
 #include "zip/zip_archive_file.h"
 #include "zip/zip_entry.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 /// Where the directory lies, after ZIP64 replacement and the limit checks.
@@ -26,3 +28,5 @@ std::vector<Entry> readEntries(std::string_view directory, const DirectoryLocati
                                std::stop_token stop);
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include "zip/zip_bytes.h"
 #include "zip/zip_central_directory.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 namespace {
 
@@ -81,3 +83,5 @@ DirectoryLocation locateDirectory(const ArchiveFile& archive) {
 }
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

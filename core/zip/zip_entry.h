@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 struct Entry {
@@ -18,3 +20,5 @@ struct Entry {
 };
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 #include "zip/zip_bytes.h"
 #include "support/cancelled.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 namespace {
 
@@ -61,3 +63,5 @@ std::vector<uint64_t> locateEntryData(const ArchiveFile& archive, const std::vec
 }
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

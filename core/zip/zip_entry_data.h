@@ -8,6 +8,8 @@
 #include "zip/zip_archive_file.h"
 #include "zip/zip_entry.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 /// The offset of each entry's data, in the order of entries. Each local header must
@@ -18,3 +20,5 @@ std::vector<uint64_t> locateEntryData(const ArchiveFile& archive, const std::vec
                                       uint64_t directoryOffset, std::stop_token stop);
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

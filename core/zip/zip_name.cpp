@@ -10,6 +10,8 @@
 #include "zip/cp437.h"
 #include "dicom/dicom_text_decoding.h"
 
+namespace varnholt {
+
 namespace DICOMZIP {
 namespace {
 
@@ -72,3 +74,5 @@ std::string pathKey(std::string_view name) {
 }
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

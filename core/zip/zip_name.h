@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 namespace DICOMZIP {
 
 /// The name as UTF-8: the bytes themselves when utf8 is set and they are well-formed
@@ -19,3 +21,5 @@ bool isAcceptablePath(std::string_view name);
 std::string pathKey(std::string_view name);
 
 }  // namespace DICOMZIP
+
+}  // namespace varnholt

@@ -17,6 +17,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,3 +155,5 @@ TEST(CodecBridge, ErrorBufferRules) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

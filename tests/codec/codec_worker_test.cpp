@@ -35,6 +35,8 @@
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -389,3 +391,5 @@ TEST(CodecWorker, BusyWorkerDiesWithItsClient) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -15,6 +15,8 @@
 #include "support/sha256.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,3 +67,5 @@ TEST(HeaderMetadata, EverySampleFileReadsAsRecorded) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 
 #include "client/sample_mapping.h"
 
+namespace varnholt {
+
 namespace {
 
 using dicom_codec::client::SampleMapping;
@@ -61,3 +63,5 @@ TEST(SampleMapping, MapsOnlySealedBuffersLargeEnough) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

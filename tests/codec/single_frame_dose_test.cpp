@@ -11,6 +11,8 @@
 #include "dicom_codec.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 struct Closer {
@@ -56,3 +58,5 @@ TEST(SingleFrameDose, DecodesToPydicomsStoredValues) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -15,6 +15,8 @@
 #include "support/file_bytes.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,3 +187,5 @@ TEST_F(ZipEntryFilesTest, FailedWriteGivesStatusEight) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -3,6 +3,8 @@
 #include "worker/base64.h"
 #include "worker/data_set_access.h"
 
+namespace varnholt {
+
 namespace {
 
 TEST(Base64, EncodesWithPadding) {
@@ -26,3 +28,5 @@ TEST(TagKey, IsLowerCaseZeroFilledGroupThenElement) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

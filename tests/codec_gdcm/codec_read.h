@@ -8,6 +8,8 @@
 
 #include "worker/gdcm_reader.h"
 
+namespace varnholt {
+
 struct CodecRead {
     bool ok = false;
     std::string error;
@@ -57,3 +59,5 @@ inline std::string tagValue(const nlohmann::ordered_json& metadata, const std::s
     const auto& tags = metadata.at("tags");
     return tags.contains(key) ? base64Decoded(tags.at(key).get<std::string>()) : "<absent>";
 }
+
+}  // namespace varnholt

@@ -12,6 +12,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
@@ -99,3 +101,5 @@ TEST_F(ColourDecode, Jpeg2000ColourTransformsComeOutAsRgb) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -19,6 +19,8 @@
 #include "worker/fragment_check.h"
 #include "worker/sign_extension.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr const char* kRle = "1.2.840.10008.1.2.5";
@@ -243,3 +245,5 @@ TEST(SignExtension, ExtendsFromBitsStoredAndKeepsExtendedValues) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 class MetadataJson : public ::testing::Test {
@@ -243,3 +245,5 @@ TEST_F(MetadataJson, FailuresNameTheMode) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

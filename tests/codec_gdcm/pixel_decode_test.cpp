@@ -12,6 +12,8 @@
 #include "worker/sample_conversion.h"
 #include "worker/ybr_to_rgb.h"
 
+namespace varnholt {
+
 namespace {
 
 struct Digest {
@@ -287,3 +289,5 @@ TEST(YbrToRgb, RoundsAndClampsToTheBitDepth) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

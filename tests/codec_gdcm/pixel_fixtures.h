@@ -4,6 +4,8 @@
 
 #include "support/dicom_writer.h"
 
+namespace varnholt {
+
 /// An image data set with the given layout and raw Pixel Data bytes.
 inline DicomTestDataSet pixelImage(int rows, int columns, int samples, const std::string& photometric,
                                    int bitsAllocated, int bitsStored, int pixelRepresentation,
@@ -28,3 +30,5 @@ inline DicomTestDataSet pixelImage(int rows, int columns, int samples, const std
 inline std::string le64(uint64_t value) {
     return le32(static_cast<uint32_t>(value)) + le32(static_cast<uint32_t>(value >> 32));
 }
+
+}  // namespace varnholt

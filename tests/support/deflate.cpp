@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+namespace varnholt {
+
 namespace {
 
 std::string compressed(const std::string& data, int windowBits) {
@@ -26,3 +28,5 @@ std::string compressed(const std::string& data, int windowBits) {
 
 std::string rawDeflate(const std::string& data) { return compressed(data, -15); }
 std::string gzipped(const std::string& data) { return compressed(data, 15 + 16); }
+
+}  // namespace varnholt

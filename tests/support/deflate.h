@@ -2,7 +2,11 @@
 // Compressed test data made with zlib.
 #include <string>
 
+namespace varnholt {
+
 /// Raw deflate (no header), as stored in ZIP entries.
 std::string rawDeflate(const std::string& data);
 /// A gzip member, as a server sends with "Content-Encoding: gzip".
 std::string gzipped(const std::string& data);
+
+}  // namespace varnholt

@@ -4,6 +4,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace varnholt {
+
 namespace {
 
 const std::set<std::string> kLongVRs = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV",
@@ -130,3 +132,5 @@ DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>&
     d.set(0x7FE0, 0x0010, "OW", bytes);
     return d;
 }
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 struct DicomTestDataSet;
 
 struct DicomTestElement {
@@ -42,3 +44,5 @@ DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>&
 /// Little-endian bytes of a value.
 std::string le16(uint16_t value);
 std::string le32(uint32_t value);
+
+}  // namespace varnholt

@@ -6,7 +6,11 @@
 #include <iterator>
 #include <string>
 
+namespace varnholt {
+
 inline std::string readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+}  // namespace varnholt

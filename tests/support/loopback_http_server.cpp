@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace varnholt {
+
 namespace {
 
 constexpr int kPollSlice = 20;  // milliseconds between looks at the stop flag
@@ -190,3 +192,5 @@ void LoopbackHTTPServer::serve(int connection) {
         if (recv(connection, buffer, sizeof buffer, 0) <= 0) return;
     }
 }
+
+}  // namespace varnholt

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace varnholt {
+
 struct ScriptedReply {
     std::string head;  // status line and header lines, each ending in CR LF; the blank line is added
     std::string body;
@@ -65,3 +67,5 @@ private:
 
 /// A reply head: "HTTP/1.1 <status> X" plus the given header lines and "Connection: close".
 std::string replyHead(int status, const std::vector<std::string>& headerLines = {});
+
+}  // namespace varnholt

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace varnholt {
+
 namespace {
 
 constexpr std::array<uint32_t, 64> kRound = {
@@ -65,3 +67,5 @@ std::string sha256Hex(const void* data, std::size_t size) {
         for (int shift = 28; shift >= 0; shift -= 4) hex.push_back(kHex[(word >> shift) & 0xF]);
     return hex;
 }
+
+}  // namespace varnholt

@@ -4,4 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace varnholt {
+
 std::string sha256Hex(const void* data, std::size_t size);
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,3 +44,5 @@ std::string currentTestName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     return std::string(info->test_suite_name()) + "-" + info->name();
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 class TestFolder {
 public:
     /// A new empty folder "varnholt-test-<name>-XXXXXX" (a '/' in `name` becomes '-'),
@@ -25,3 +27,5 @@ private:
 
 /// "<suite>-<test>" of the running test, for naming its folder.
 std::string currentTestName();
+
+}  // namespace varnholt

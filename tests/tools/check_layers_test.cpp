@@ -11,6 +11,8 @@
 #include "support/test_folder.h"
 #include "tools/tool_run.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,3 +83,5 @@ TEST_F(CheckLayersTest, FailsOnIncludesAgainstTheOrderAndNamesThem) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -13,6 +13,8 @@
 #include "support/test_paths.h"
 #include "tools/tool_run.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,3 +95,5 @@ TEST_F(DicomProbeTest, WrongArgumentsPrintUsageWithStatusTwo) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

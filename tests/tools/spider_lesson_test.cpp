@@ -21,6 +21,8 @@
 #include "tools/tool_run.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,3 +169,5 @@ TEST_F(SpiderLessonStudy, OnlyTheTwoFramesAtEachEndArePartlyFilled) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

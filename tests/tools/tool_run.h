@@ -16,6 +16,8 @@
 
 extern char** environ;
 
+namespace varnholt {
+
 struct ToolRun {
     int status = -1;  // the exit status; -1 when the program did not start or did not exit
     std::string out;
@@ -44,3 +46,5 @@ inline ToolRun run(const std::vector<std::string>& command, const std::filesyste
     result.err = readBytes(errPath);
     return result;
 }
+
+}  // namespace varnholt

@@ -18,6 +18,8 @@
 #include "dicom/dicom_tag_keys.h"
 #include "png_writer.h"
 
+using namespace varnholt;
+
 namespace {
 
 struct Arguments {

@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+namespace varnholt {
+
 namespace {
 
 void appendBigEndian32(std::string& out, uint32_t value) {
@@ -67,3 +69,5 @@ void writePNG(const std::filesystem::path& path, const std::vector<uint8_t>& rgb
     out.close();
     if (!out) throw std::runtime_error("Не удалось записать PNG: " + path.string());
 }
+
+}  // namespace varnholt

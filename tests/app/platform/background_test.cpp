@@ -17,6 +17,8 @@
 #include "spin_until.h"
 #include "support/cancelled.h"
 
+namespace varnholt {
+
 using varnholt::platform::runInBackground;
 using varnholt::platform::TaskHandle;
 using varnholt::test::spinUntil;
@@ -239,3 +241,5 @@ TEST(Background, JobWithoutAValueReportsItsEnd) {
     ASSERT_TRUE(spinUntil([&] { return done; }));
     EXPECT_TRUE(ran);
 }
+
+}  // namespace varnholt

@@ -9,6 +9,8 @@
 
 #include "support/cancelled.h"
 
+namespace varnholt {
+
 namespace {
 
 using varnholt::platform::failureText;
@@ -31,3 +33,5 @@ TEST(FailureText, CancellationMessageOrFallback) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

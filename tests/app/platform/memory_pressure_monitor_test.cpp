@@ -9,6 +9,8 @@
 
 #include "spin_until.h"
 
+namespace varnholt {
+
 namespace {
 
 using varnholt::platform::MemoryPressureMonitor;
@@ -51,3 +53,5 @@ TEST(MemoryPressureMonitor, WatchesTheKernelAndStopsWhenDestroyed) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

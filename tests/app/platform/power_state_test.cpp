@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace varnholt {
+
 namespace {
 
 using varnholt::platform::PowerProfileFiles;
@@ -45,3 +47,5 @@ TEST(PowerState, ReadsThePowerProfileWhereOneIsKept) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

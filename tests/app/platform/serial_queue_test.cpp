@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace varnholt {
+
 using varnholt::platform::SerialQueue;
 
 TEST(SerialQueue, RunsJobsOneAtATimeInTheOrderPosted) {
@@ -53,3 +55,5 @@ TEST(SerialQueue, RunAndGetAnswersAfterEveryJobPostedBefore) {
     EXPECT_EQ(queue.runAndGet([&] { return value * 2; }), 20);
     EXPECT_THROW(queue.runAndGet([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace varnholt {
+
 namespace {
 
 using varnholt::displayDate;
@@ -73,3 +75,5 @@ TEST(DICOMDocumentDisplay, NamesTheTeachingStudyInPlaceOfItsDate) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace varnholt {
+
 using varnholt::DICOMGraphics;
 
 TEST(DICOMGraphics, RefusesSizesThatDoNotMatchTheBytes) {
@@ -37,3 +39,5 @@ TEST(DICOMGraphics, KeepsRowsTopToBottomWithAlphaLast) {
     EXPECT_EQ(bitmap->pixel(1, 0), qRgba(40, 50, 60, 128));
     EXPECT_EQ(bitmap->pixel(0, 1), qRgba(70, 80, 90, 255));
 }
+
+}  // namespace varnholt

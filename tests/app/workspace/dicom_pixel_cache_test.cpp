@@ -17,6 +17,8 @@
 #include "support/dicom_writer.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 using varnholt::DICOMPixelCache;
 using varnholt::DICOMPixelCacheCore;
 using varnholt::test::spinUntil;
@@ -248,3 +250,5 @@ TEST_F(PixelCacheTest, ErrorsAndCancellationArriveInOnError) {
     ASSERT_TRUE(spinUntil([&] { return cleared; }));
     EXPECT_EQ(cache.bytes(), 0);
 }
+
+}  // namespace varnholt

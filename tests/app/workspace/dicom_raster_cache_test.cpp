@@ -11,6 +11,8 @@
 
 #include "spin_until.h"
 
+namespace varnholt {
+
 using varnholt::DICOMRasterCache;
 using varnholt::DICOMRasterCacheCore;
 using varnholt::LightboxTile;
@@ -139,3 +141,5 @@ TEST(RasterCache, QueuedRequestsAnswerOnTheReceiversThread) {
     EXPECT_EQ(cache.bytes(), 0);
     EXPECT_EQ(cache.count(), 0u);
 }
+
+}  // namespace varnholt

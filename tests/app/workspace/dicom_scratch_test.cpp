@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using varnholt::DICOMScratch;
 
@@ -311,3 +313,5 @@ TEST(ScratchBase, PrefersAnExistingAbsoluteRuntimeFolder) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "spin_until.h"
 #include "workspace/dicom_import_job.h"
 
+namespace varnholt {
+
 using namespace varnholt;
 
 TEST(ImportJobProgress, ReportsRunOnTheMainThreadBeforeTheScanGoesOn) {
@@ -53,3 +55,5 @@ TEST(ImportJobProgress, AStopReleasesAWaitingScan) {
     QCoreApplication::processEvents();  // the late report still runs, harmlessly
     EXPECT_TRUE(reported);
 }
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "workspace/dicom_import_job.h"
 #include "workspace/import_scenario.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::ImportScenario;
@@ -103,3 +105,5 @@ TEST_F(ImportLesson, TheLessonWithASecondSeriesOpensInTheComparisonGrid) {
     EXPECT_EQ(shownSeries(1), workspace.series()[1].id);
     EXPECT_FALSE(workspace.demoEdges()) << "a folder is not the shipped archive";
 }
+
+}  // namespace varnholt

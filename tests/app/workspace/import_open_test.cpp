@@ -8,6 +8,8 @@
 #include "workspace/import_scenario.h"
 #include "workspace/dicom_workspace_test_seam.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::ImportScenario;
@@ -286,3 +288,5 @@ TEST_F(ImportOpen, ClearReturnsTheWorkspaceToItsInitialState) {
     EXPECT_FALSE(fs::exists(owned[0]));
     EXPECT_TRUE(workspace.hasOpened()) << "never returns to false";
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 #include "workspace/import_scenario.h"
 #include "workspace/dicom_workspace_test_seam.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::ImportScenario;
@@ -248,3 +250,5 @@ TEST_F(ImportPipeline, ChangesMadeWhileTheCachesEmptyDoNotSurviveTheCommit) {
     EXPECT_NE(shownSeries(), oldSecond);
     EXPECT_EQ(workspace.columns(), 1);
 }
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace varnholt {
+
 using varnholt::LightboxTile;
 
 namespace {
@@ -42,3 +44,5 @@ TEST(LightboxTile, NoneWithoutABitmapOrALimit) {
     DICOMImage empty;
     EXPECT_FALSE(LightboxTile::make(empty, {0, 4}, false, 192));
 }
+
+}  // namespace varnholt

@@ -12,6 +12,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 using namespace std::string_literals;
 
 namespace {
@@ -257,3 +259,5 @@ TEST(DICOMCharacterSet, JapaneseSingleByteMedium) {
     EXPECT_EQ(result.documents.front()->url, fileURL(imagePath));
     EXPECT_EQ(result.missingReferences, 0);
 }
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "dicom/dicom_error.h"
 #include "memory_documents.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -195,3 +197,5 @@ TEST(DICOMDecodedImage, CutsTheRequestedFrame) {
     const DICOMDecoded colour = decoded({}, {1, 2, 3, 4, 5, 6}, 3, 2);
     EXPECT_TRUE(sameValues(*colour.image(1).values, {4, 5, 6}));
 }
+
+}  // namespace varnholt

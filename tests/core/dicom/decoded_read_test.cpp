@@ -10,6 +10,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 std::string readFailure(const std::filesystem::path& file) {
@@ -83,3 +85,5 @@ TEST(DICOMDecodedRead, Failures) {
     // The next file still decodes.
     EXPECT_EQ(DICOMDecoded::read(pydicomTestFile("MR_small.dcm")).components, 1);
 }
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 using namespace std::string_literals;
 
 namespace {
@@ -257,3 +259,5 @@ TEST(DICOMDocumentRead, RealFileWithLatin1CharacterSet) {
     EXPECT_EQ(document.patientName(), "CompressedSamples CT1");
     EXPECT_TRUE(document.geometry(0).has_value());
 }
+
+}  // namespace varnholt

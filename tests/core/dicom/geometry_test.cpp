@@ -7,6 +7,8 @@
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_geometry.h"
 
+namespace varnholt {
+
 namespace {
 
 // Axial plane at (-100, -120, 40), 0.5 mm rows, 0.7 mm columns.
@@ -146,3 +148,5 @@ TEST(DICOMDocumentGeometry, NeedsOnePerFrameRecordPerFrame) {
         }
     }
 }
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 
 #include "dicom/dicom_image.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -196,3 +198,5 @@ TEST(DICOMImage, AutoWindow) {
         EXPECT_EQ(image.autoWindow(), c.expected) << c.name;
     }
 }
+
+}  // namespace varnholt

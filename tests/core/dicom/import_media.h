@@ -12,6 +12,8 @@
 
 #include "support/dicom_writer.h"
 
+namespace varnholt {
+
 namespace importmedia {
 
 namespace fs = std::filesystem;
@@ -73,3 +75,5 @@ inline void makeEmptyFiles(const fs::path& folder, int count) {
 }
 
 }  // namespace importmedia
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace importmedia;
@@ -156,3 +158,5 @@ TEST(ImportReferences, PydicomMedia) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

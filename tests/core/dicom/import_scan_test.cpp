@@ -15,6 +15,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace importmedia;
@@ -375,3 +377,5 @@ TEST(ImportScan, AcceptsFiftyThousandFilesAndRefusesOneMore) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "import_media.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace importmedia;
@@ -67,3 +69,5 @@ TEST(ImportSniff, WhatCannotBeReadIsNotDICOM) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 
 #include "dicom/dicom_document.h"
 
+namespace varnholt {
+
 /// A document of the given URL and attributes; a 2 × 2 image unless tags say otherwise.
 inline DICOMDocumentRef memoryDocument(std::string url, DICOMTags tags,
                                        std::vector<DICOMTags> frameTags = {}) {
@@ -37,3 +39,5 @@ inline DICOMTags withTags(DICOMTags tags, const DICOMTags& more) {
     for (const auto& [key, value] : more) tags[key] = value;
     return tags;
 }
+
+}  // namespace varnholt

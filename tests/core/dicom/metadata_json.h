@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace varnholt {
+
 inline std::string base64(const std::string& bytes) {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -43,3 +45,5 @@ inline std::string metadataJSON(const RawTags& tags, const std::vector<RawTags>&
     for (const auto& reference : references) json["references"].push_back(base64(reference));
     return json.dump();
 }
+
+}  // namespace varnholt

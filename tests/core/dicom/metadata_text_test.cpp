@@ -6,6 +6,8 @@
 #include "dicom/dicom_metadata_text.h"
 #include "metadata_json.h"
 
+namespace varnholt {
+
 namespace {
 
 // The same JSON laid out with line breaks and indentation: no longer the codec's
@@ -97,3 +99,5 @@ TEST(DICOMMetadataText, RepeatedKeyKeepsTheLastValueAsTheParserDoes) {
     ASSERT_EQ(document.frameTags.size(), 1u);
     EXPECT_EQ(document.frameTags[0].at("a"), "B");
 }
+
+}  // namespace varnholt

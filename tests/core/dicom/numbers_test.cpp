@@ -6,6 +6,8 @@
 
 #include "dicom/dicom_document.h"
 
+namespace varnholt {
+
 namespace {
 
 struct NumbersCase {
@@ -104,3 +106,5 @@ TEST(DICOMIntegers, AcceptOnlySignAndDigitsWithinSixtyFourBits) {
     };
     for (const auto& c : cases) EXPECT_EQ(parseDICOMInteger(c.text), c.expected) << '"' << c.text << '"';
 }
+
+}  // namespace varnholt

@@ -26,6 +26,8 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 struct RealFileCase {
@@ -266,3 +268,5 @@ TEST_F(RealFilesTest, CutFilesFailAndTheNextWholeFileDecodes) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

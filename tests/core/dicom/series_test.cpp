@@ -8,6 +8,8 @@
 #include "dicom/dicom_series.h"
 #include "memory_documents.h"
 
+namespace varnholt {
+
 namespace {
 
 struct Listed {
@@ -270,3 +272,5 @@ TEST(DICOMSeriesFrames, ShareTheirDocumentAndStopAbove100000) {
     EXPECT_TRUE(tooMany.frames().empty());
     EXPECT_TRUE(DICOMSeries({"s", {memoryDocument("file:///x", {{"00280008", "0"}})}}).frames().empty());
 }
+
+}  // namespace varnholt

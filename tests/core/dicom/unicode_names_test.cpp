@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace varnholt {
+
 namespace {
 
 struct TextCase {
@@ -37,3 +39,5 @@ TEST(UnicodeNames, RecognisesDicomdirInAnyLetterCase) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 
 #include "dicom/dicom_vector.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
@@ -96,3 +98,5 @@ TEST(DICOMVector, JSONUsesKeysXYZ) {
     EXPECT_THROW(nlohmann::json::parse(R"({"x":1,"y":2})").get<DICOMVector>(), nlohmann::json::exception);
     EXPECT_THROW(nlohmann::json::parse(R"({"x":1,"y":2,"z":"3"})").get<DICOMVector>(), nlohmann::json::exception);
 }
+
+}  // namespace varnholt

@@ -6,6 +6,8 @@
 
 #include "dicom/dicom_window.h"
 
+namespace varnholt {
+
 namespace {
 
 DICOMWindow exact(double center, double width) {
@@ -92,3 +94,5 @@ TEST(DICOMWindow, Normalized) {
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.window.normalized(c.value), c.expected) << c.name;
 }
+
+}  // namespace varnholt

@@ -3,6 +3,8 @@
 
 #include "intake/intake_texts.h"
 
+namespace varnholt {
+
 using namespace varnholt;
 
 TEST(IntakeTexts, SummaryNotesFollowInOrder) {
@@ -23,3 +25,5 @@ TEST(IntakeTexts, SourceLabelAndScanReport) {
     EXPECT_DOUBLE_EQ(scanProgress(1, 1), 1.0);
     EXPECT_DOUBLE_EQ(scanProgress(0, 0), 0.0);
 }
+
+}  // namespace varnholt

@@ -5,6 +5,8 @@
 #include "support/dicom_writer.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 
@@ -34,3 +36,5 @@ TEST_F(OwnedLocationsSplit, OwnedFoldersHoldingNewSourcesAreKept) {
     EXPECT_EQ(split.kept, std::vector<fs::path>{extracted});
     EXPECT_EQ(split.released, (std::vector<fs::path>{download, other}));
 }
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 #include "support/cancelled.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::writeTestFile;
@@ -96,3 +98,5 @@ TEST(ScannedStudyExpectedIdentity, Table) {
             << c.name;
     }
 }
+
+}  // namespace varnholt

@@ -13,6 +13,8 @@
 #include "support/sha256.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::TestSeries;
@@ -177,3 +179,5 @@ TEST_F(StudyIntake, ReportsComeInTheOrderTheyAreShown) {
     EXPECT_EQ(result.study.series.size(), 3u);
     EXPECT_FALSE(result.teaching) << "no teaching digest given";
 }
+
+}  // namespace varnholt

@@ -11,6 +11,8 @@
 #include "support/sha256.h"
 #include "support/test_folder.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::writeTestFile;
@@ -88,3 +90,5 @@ TEST_F(TeachingArchive, FileDigestIsLowerCaseHex) {
     EXPECT_EQ(fileSHA256(folder / "empty", 100), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(fileSHA256(folder / "abc", 2), std::nullopt);
 }
+
+}  // namespace varnholt

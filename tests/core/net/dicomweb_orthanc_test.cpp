@@ -26,10 +26,12 @@
 #include <sstream>
 #include <thread>
 
+extern char** environ;
+
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-extern char** environ;
 
 namespace {
 
@@ -189,3 +191,5 @@ TEST(DICOMwebOrthanc, RetrievesAStudyWithWADORS) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

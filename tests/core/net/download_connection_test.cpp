@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace varnholt {
+
 namespace {
 
 const std::string kRedirectRefused = "Сервер вернул недопустимое перенаправление. Проверьте прямую ссылку.";
@@ -78,3 +80,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadConnection, testing::Values(
     [](const auto& info) { return std::string(info.param.description); });
 
 }  // namespace
+
+}  // namespace varnholt

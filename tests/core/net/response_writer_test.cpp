@@ -19,6 +19,8 @@
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -523,3 +525,5 @@ TEST_F(ResponseWriterLargeTest, SingleDICOMOverTheLimitIsRefusedWhileWritten) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <thread>
 
+namespace varnholt {
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -476,3 +478,5 @@ TEST_F(URLDownload, MultipartCutAtEveryOffsetFailsUnlessItEndsAfterTheClosingBou
 }
 
 }  // namespace
+
+}  // namespace varnholt

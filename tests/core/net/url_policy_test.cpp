@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace varnholt {
+
 namespace {
 
 // Case names in test listings: the text with bytes outside printable ASCII escaped.
@@ -220,3 +222,5 @@ TEST(ParsedURL, KeepsTheHostAsWritten) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

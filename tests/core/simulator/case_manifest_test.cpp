@@ -7,6 +7,8 @@
 #include "simulator/data_coding.h"
 #include "simulator/patient_case_manifest.h"
 
+namespace varnholt {
+
 namespace {
 
 using nlohmann::json;
@@ -49,3 +51,5 @@ TEST(SimulatorCaseManifest, RefusesMissingKeysAndWrongTypes) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

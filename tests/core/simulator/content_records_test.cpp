@@ -8,6 +8,8 @@
 #include "simulator/data_coding.h"
 #include "simulator/source_record.h"
 
+namespace varnholt {
+
 namespace {
 
 using nlohmann::json;
@@ -80,3 +82,5 @@ TEST(SimulatorContent, ErrorsAreRussianSentences) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

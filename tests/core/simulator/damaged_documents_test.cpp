@@ -17,6 +17,8 @@
 #include "simulator/training_session_json.h"
 #include "simulator/video_bookmark.h"
 
+namespace varnholt {
+
 namespace {
 
 using nlohmann::json;
@@ -137,3 +139,5 @@ TEST(SimulatorDamagedDocuments, EveryDecoderRefusesDamagedTextAsUndecodable) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -14,6 +14,8 @@
 #include "simulator/event_scheduler.h"
 #include "simulator/seeded_generator.h"
 
+namespace varnholt {
+
 namespace {
 
 using Weights = std::map<std::string, double>;
@@ -205,3 +207,5 @@ TEST(SimulatorScheduler, RefusesMalformedResources) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

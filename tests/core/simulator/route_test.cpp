@@ -9,6 +9,8 @@
 #include "simulator/curriculum.h"
 #include "simulator/surgical_tool.h"
 
+namespace varnholt {
+
 namespace {
 
 TEST(SimulatorRoute, RawValuesNameCasesExactly) {
@@ -92,3 +94,5 @@ TEST(SimulatorRoute, EventsSupportTheirStages) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -9,6 +9,8 @@
 
 #include "simulator/training_session_json.h"
 
+namespace varnholt {
+
 namespace {
 
 using nlohmann::json;
@@ -137,3 +139,5 @@ TEST(SimulatorSessionJSON, EncoderRefusesNonFiniteTimes) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -9,6 +9,8 @@
 #include "simulator/data_coding.h"
 #include "simulator/timestamp.h"
 
+namespace varnholt {
+
 namespace {
 
 TEST(SimulatorTimestamp, WritesUTCWholeSeconds) {
@@ -57,3 +59,5 @@ TEST(SimulatorTimestamp, ReadsInternetDateTime) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -13,6 +13,8 @@
 
 #include "simulator/training_journal.h"
 
+namespace varnholt {
+
 namespace {
 
 using nlohmann::json;
@@ -162,3 +164,5 @@ TEST(SimulatorJournal, ImportChecks) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

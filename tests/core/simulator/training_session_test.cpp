@@ -13,6 +13,8 @@
 #include "simulator/curriculum.h"
 #include "simulator/training_session.h"
 
+namespace varnholt {
+
 namespace {
 
 /// A session standing at `index` with the stage's instrument in hand and the microscope on.
@@ -281,3 +283,5 @@ TEST(SimulatorSession, StageIndexOutsideTheRouteIsClampedBeforeArithmetic) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 
 #include "simulator/video_bookmark.h"
 
+namespace varnholt {
+
 namespace {
 
 using nlohmann::json;
@@ -86,3 +88,5 @@ TEST(SimulatorBookmark, OneBrokenEntryDiscardsTheArray) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -2,6 +2,8 @@
 
 #include "support/file_url.h"
 
+namespace varnholt {
+
 TEST(FileURL, EscapesAndRoundTrips) {
     struct Case { const char* path; const char* url; };
     const Case cases[] = {
@@ -19,3 +21,5 @@ TEST(FileURL, RefusesOtherTexts) {
     for (const char* text : {"https://x/y", "file://relative", "file:///a%2", "file:///a%zz", ""})
         EXPECT_FALSE(filePath(text).has_value()) << text;
 }
+
+}  // namespace varnholt

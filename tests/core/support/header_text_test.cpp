@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace varnholt {
+
 namespace {
 
 struct TrimCase {
@@ -61,3 +63,5 @@ TEST(HeaderText, LowercasesAsciiLettersOnly) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

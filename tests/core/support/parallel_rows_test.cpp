@@ -8,6 +8,8 @@
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 
+namespace varnholt {
+
 TEST(ParallelRows, VisitsEveryRowOnce) {
     for (int rows : {0, 1, 7, 1000}) {
         std::vector<std::atomic<int>> visits(static_cast<size_t>(rows));
@@ -58,3 +60,5 @@ TEST(ParallelRows, CallsFromSeveralThreadsAndNestedCallsEachVisitEveryRowOnce) {
     for (int c = 0; c < kCallers; ++c)
         for (int i = 0; i < kRows * kInner; ++i) ASSERT_EQ(visits[c][static_cast<size_t>(i)], 1) << c << " " << i;
 }
+
+}  // namespace varnholt

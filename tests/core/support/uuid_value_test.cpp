@@ -3,6 +3,8 @@
 
 #include "support/uuid_value.h"
 
+namespace varnholt {
+
 namespace {
 
 TEST(SupportUUID, ParsesTheCanonicalFormOnly) {
@@ -39,3 +41,5 @@ TEST(SupportUUID, RandomTextIsCanonicalUpperCaseVersion4) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "dicom/dicom_frame.h"
 #include "support/test_paths.h"
 
+namespace varnholt {
+
 inline constexpr int kDaikonSlices = 20;
 
 /// brain_013 … brain_018: the longest run of the series whose slice positions are regular
@@ -29,3 +31,5 @@ inline std::vector<DICOMFrame> daikonBrainFrames(int first = 1, int last = kDaik
     for (const DICOMDocumentRef& document : daikonBrainDocuments(first, last)) frames.push_back({document, 0});
     return frames;
 }
+
+}  // namespace varnholt

@@ -8,6 +8,8 @@
 #include "volume/dicom_volume.h"
 #include "volume_stacks.h"
 
+namespace varnholt {
+
 namespace {
 
 const std::string kTooFewFrames =
@@ -158,3 +160,5 @@ TEST(GeometryCheck, ReturnsTheMeanStep) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -31,6 +31,8 @@
 #include "volume/dicom_render.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -544,3 +546,5 @@ TEST(RenderGolden, BallMatchesTheIndependentRendering) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -19,6 +19,8 @@
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 namespace {
 
 /// Bilinear value of an image at continuous pixel coordinates; nothing outside or on missing data.
@@ -120,3 +122,5 @@ TEST(DICOMResliceRealSeriesTest, MiddleSlicePlaneReproducesTheSlice) {
               0.9 * static_cast<double>(measured) * geometry.columnSpacing * geometry.rowSpacing);
 #endif
 }
+
+}  // namespace varnholt

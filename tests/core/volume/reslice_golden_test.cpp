@@ -12,6 +12,8 @@
 #include "volume/dicom_reslice.h"
 #include "reslice_volumes.h"
 
+namespace varnholt {
+
 namespace {
 
 // Float32 results of the same arithmetic in another order: the positions differ in the
@@ -86,3 +88,5 @@ TEST(DICOMResliceGoldenTest, MatchesTheIndependentlyComputedImages) {
         EXPECT_GT(valid, expected.size() / 3);  // the plane crosses the volume, not just its edge
     }
 }
+
+}  // namespace varnholt

@@ -17,6 +17,8 @@
 #include "volume/dicom_reslice.h"
 #include "reslice_volumes.h"
 
+namespace varnholt {
+
 namespace {
 
 struct SamplingCase {
@@ -118,3 +120,5 @@ TEST(ResliceSamplingTest, PlanesOnAndBesideVoxelLatticeAreTheSamples) {
         EXPECT_GT(expectPixelsAreSamples(volume, r, label), 0) << label;
     }
 }
+
+}  // namespace varnholt

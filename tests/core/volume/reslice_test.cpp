@@ -16,6 +16,8 @@
 #include "volume/dicom_reslice.h"
 #include "reslice_volumes.h"
 
+namespace varnholt {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -357,3 +359,5 @@ TEST(DICOMResliceTest, StopEndsTheResliceWithCancelled) {
                          serialRows),
                  Cancelled);
 }
+
+}  // namespace varnholt

@@ -15,6 +15,8 @@
 #include "dicom/dicom_frame.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 struct GridVolume {
     int columns = 2;
     int rows = 2;
@@ -64,3 +66,5 @@ inline DICOMVolume unitVolume(int columns, int rows, int slices, const VoxelValu
 }
 
 inline constexpr float kMissingValue = std::numeric_limits<float>::quiet_NaN();
+
+}  // namespace varnholt

@@ -10,6 +10,8 @@
 
 #include "volume/dicom_roi_statistics.h"
 
+namespace varnholt {
+
 namespace {
 
 using Point = DICOMROIStatistics::Point;
@@ -263,3 +265,5 @@ TEST(DICOMROIStatistics, AngleAtTheVertex) {
         }
     }
 }
+
+}  // namespace varnholt

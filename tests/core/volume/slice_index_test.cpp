@@ -8,6 +8,8 @@
 #include "../dicom/memory_documents.h"
 #include "volume/dicom_slice_index.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace std::string_literals;
@@ -285,3 +287,5 @@ TEST(DICOMSliceIndex, NearestToAPointPickedOnACrossingFrame) {
         EXPECT_EQ(index->nearest(c.point, c.frame), c.nearest);
     }
 }
+
+}  // namespace varnholt

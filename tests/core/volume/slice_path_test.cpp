@@ -8,6 +8,8 @@
 #include "volume/dicom_slice_path.h"
 #include "reslice_volumes.h"
 
+namespace varnholt {
+
 namespace {
 
 /// 5 × 5 unit voxels over 40 slices 2 mm apart (z = 0 … 78 mm).
@@ -115,3 +117,5 @@ TEST(DICOMSlicePathTest, FractionAndPoints) {
         EXPECT_EQ(path.pointAtFraction(c.fraction), c.expected);
     }
 }
+
+}  // namespace varnholt

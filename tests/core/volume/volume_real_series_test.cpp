@@ -12,6 +12,8 @@
 #include "support/file_url.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 namespace {
 
 const std::string kIrregular =
@@ -125,3 +127,5 @@ TEST_F(DaikonRegularRun, SamplesAtGridPointsAreTheDecodedPixels) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

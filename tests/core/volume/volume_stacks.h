@@ -14,6 +14,8 @@
 #include "dicom/dicom_frame.h"
 #include "volume/dicom_volume.h"
 
+namespace varnholt {
+
 /// The attributes of slice i of a regular axial stack: columns × rows pixels of 1 mm,
 /// the slice at height i × spacing, one series of one study.
 inline DICOMTags axialSliceTags(int i, double spacing, int columns = 2, int rows = 2) {
@@ -77,3 +79,5 @@ struct MemoryStack {
     }
     DICOMVolume build(std::stop_token stop = {}) const { return DICOMVolume::build(frames, decode(), stop); }
 };
+
+}  // namespace varnholt

@@ -13,6 +13,8 @@
 #include "volume/dicom_volume.h"
 #include "volume_stacks.h"
 
+namespace varnholt {
+
 namespace {
 
 const std::string kTooLarge = "Объём больше 128 млн вокселей. Откройте серию меньшего размера.";
@@ -390,3 +392,5 @@ TEST(VolumeInterpolation, NothingOnAnEmptyVolume) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -7,6 +7,8 @@
 #include "support/test_folder.h"
 #include "zip_test_archives.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace zip_test;
@@ -223,3 +225,5 @@ TEST(ZipHostileFolderTest, FileBlockingAFolderFailsWithThePlatformErrorAndCleans
 }
 
 }  // namespace
+
+}  // namespace varnholt

@@ -15,6 +15,8 @@
 #include "support/test_folder.h"
 #include "zip_test_archives.h"
 
+namespace varnholt {
+
 namespace {
 
 using namespace zip_test;
@@ -299,3 +301,5 @@ TEST(ZipNameTest, RefusesMalformedUTF8ButReadsAnyCodePage437Byte) {
 }
 
 }  // namespace
+
+}  // namespace varnholt

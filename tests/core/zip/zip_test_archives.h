@@ -17,6 +17,8 @@
 #include "support/dicom_writer.h"
 #include "support/file_bytes.h"
 
+namespace varnholt {
+
 namespace zip_test {
 
 namespace fs = std::filesystem;
@@ -177,3 +179,5 @@ inline void runPython(const std::string& body, const fs::path& archive, const fs
 }
 
 }  // namespace zip_test
+
+}  // namespace varnholt

@@ -17,6 +17,8 @@
 #include "spin_until.h"
 #include "test_paths.h"
 
+namespace varnholt {
+
 namespace {
 
 const QString kProgram = QStringLiteral(VARNHOLT_PROGRAM);
@@ -144,3 +146,5 @@ TEST_F(SecondStart, ALockThatCannotBeTakenEndsWithStatusOne) {
 }
 
 }  // namespace
+
+}  // namespace varnholt
