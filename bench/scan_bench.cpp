@@ -29,7 +29,6 @@
 #include "dicom/dicom_series.h"
 #include "support/bench_timing.h"
 #include "support/comparison_run.h"
-#include "support/file_url.h"
 #include "support/process_memory.h"
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
@@ -175,9 +174,9 @@ void seriesScan(benchmark::State& state, const ScanFolders* folders) {
 }
 
 void intakeScan(benchmark::State& state, const ScanFolders* folders) {
-    const std::vector<std::string> urls{fileURL(folders->all)};
-    const auto importScan = [&urls]() -> const char* {
-        const DICOMImportResult result = DICOMImport::scan(urls, {});
+    const std::vector<std::filesystem::path> locations{folders->all};
+    const auto importScan = [&locations]() -> const char* {
+        const DICOMImportResult result = DICOMImport::scan(locations, {});
         if (result.documents.size() != size_t(kIntakeFiles) || result.series().size() != size_t(kIntakeFolders))
             return "the generated files did not scan as every image in its series";
         benchmark::DoNotOptimize(result);

@@ -5,19 +5,12 @@
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_tag_keys.h"
 #include "support/cancelled.h"
-#include "support/file_url.h"
 
 namespace varnholt {
 
 namespace {
 
 constexpr const char* kMediaChanged = "Носитель изменился. Откройте исследование снова.";
-
-DICOMDecoded decodeFile(const std::string& url) {
-    const std::optional<std::filesystem::path> path = filePath(url);
-    if (!path) throw DICOMError("Не удалось декодировать снимок: " + url);
-    return DICOMDecoded::read(*path);
-}
 
 }  // namespace
 
@@ -45,7 +38,7 @@ DICOMImage DICOMPixelCacheCore::image(const DICOMDocument& document, int frame,
     // A copy (the samples are shared): storing the frame below may evict this very file.
     const auto storedFile = values_.find(document.url);
     const DICOMDecoded decoded =
-        storedFile != values_.end() ? storedFile->second : decodeFile(document.url);
+        storedFile != values_.end() ? storedFile->second : DICOMDecoded::readFileOf(document);
     throwIfStopped(stop);
 
     // The file must still be the object the study listed, also when it came from memory:

@@ -53,8 +53,8 @@ SyntheticSeries syntheticSeries(int columns, int rows, int slices) {
             std::make_shared<const DICOMDocument>(DICOMDocument{url, sliceTags(slice), {}, {}}), 0});
         byURL.emplace(url, slice);
     }
-    series.decode = [byURL = std::move(byURL), documents = series.frames](const std::string& url) {
-        const SyntheticSlice& slice = byURL.at(url);
+    series.decode = [byURL = std::move(byURL), documents = series.frames](const DICOMDocument& document) {
+        const SyntheticSlice& slice = byURL.at(document.url);
         const std::vector<uint16_t> stored = syntheticSliceSamples(slice);
         auto samples = std::make_shared<const std::vector<float>>(stored.begin(), stored.end());
         const DICOMFrame& frame = documents.at(static_cast<size_t>(slice.instance - 1));

@@ -63,7 +63,7 @@ DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
     if (!handle) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
 
     DICOMDecoded decoded;
-    decoded.document = DICOMDocument::parse(fileURL(file), handle.get());
+    decoded.document = DICOMDocument::parse(file, handle.get());
 
     const DICOMDocument& document = decoded.document;
     const int components = dcb_components(handle.get());
@@ -80,6 +80,11 @@ DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
     decoded.samples = std::make_shared<const std::vector<float>>(samples, samples + count);
     decoded.colorMaximum = dcb_color_maximum(handle.get());
     return decoded;
+}
+
+DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
+    if (document.path.empty()) throw DICOMError("Не удалось декодировать снимок: " + document.url);
+    return read(document.path);
 }
 
 DICOMImage DICOMDecoded::image(int frame) const {

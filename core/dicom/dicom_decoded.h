@@ -17,6 +17,9 @@ struct DICOMDecoded {
 
     /// Decodes all frames of one file; throws DICOMError.
     static DICOMDecoded read(const std::filesystem::path& file);
+    /// Decodes the file a document was read from; throws DICOMError, also for a document
+    /// that names no file.
+    static DICOMDecoded readFileOf(const DICOMDocument& document);
     /// One frame, rescaled and with padding as NaN; throws DICOMError.
     DICOMImage image(int frame) const;
 };

@@ -109,13 +109,16 @@ DICOMDocument DICOMDocument::read(const std::filesystem::path& file) {
     dcb_document* handle = dcb_open(file.c_str(), 0, error, sizeof error);
     if (!handle) throw DICOMError(std::string(error, strnlen(error, sizeof error)));
     const std::unique_ptr<dcb_document, decltype(&dcb_close)> owner(handle, dcb_close);
-    return parse(fileURL(file), handle);
+    return parse(file, handle);
 }
 
-DICOMDocument DICOMDocument::parse(std::string url, const dcb_document* handle) {
+DICOMDocument DICOMDocument::parse(const std::filesystem::path& file, const dcb_document* handle) {
     const char* metadata = dcb_metadata(handle);
     if (!metadata) throw DICOMError("В DICOM отсутствуют метаданные");
-    return parseMetadata(std::move(url), metadata);
+    std::filesystem::path location = absoluteFilePath(file);
+    DICOMDocument document = parseMetadata(fileURL(location), metadata);
+    document.path = std::move(location);
+    return document;
 }
 
 DICOMDocument DICOMDocument::parseMetadata(std::string url, std::string_view metadata) {

@@ -22,13 +22,16 @@ struct DICOMDocument {
     DICOMTags tags;
     std::vector<DICOMTags> frameTags;
     std::vector<std::string> references;
+    // The same file as a path (support/file_url.h absoluteFilePath), kept from the read
+    // so the file can be opened again; empty for a document made from text alone.
+    std::filesystem::path path;
 
     /// Reads one file's metadata through the codec. Throws DICOMError with the codec's
     /// message on failure.
     static DICOMDocument read(const std::filesystem::path& file);
-    /// Turns an open codec handle into a document (the handle stays open). Throws
-    /// DICOMError("В DICOM отсутствуют метаданные") when the handle has no metadata.
-    static DICOMDocument parse(std::string url, const dcb_document* handle);
+    /// Turns the open codec handle of file into a document (the handle stays open).
+    /// Throws DICOMError("В DICOM отсутствуют метаданные") when the handle has no metadata.
+    static DICOMDocument parse(const std::filesystem::path& file, const dcb_document* handle);
     /// The same from the codec's metadata text. Malformed JSON, a missing "tags",
     /// "frames" or "references" member or a member of the wrong type throws DICOMError
     /// with the JSON library's message.

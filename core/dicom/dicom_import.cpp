@@ -9,7 +9,6 @@
 #include "dicom/dicom_import_candidates.h"
 #include "dicom/unicode_names.h"
 #include "support/cancelled.h"
-#include "support/file_url.h"
 
 namespace varnholt {
 
@@ -77,31 +76,30 @@ void collectFolder(const fs::path& folder, Collection& collection, const std::st
     walkFolder(folder, collection.candidates, stop);
 }
 
-void collect(const std::string& url, Collection& collection, const std::stop_token& stop) {
+void collect(const fs::path& location, Collection& collection, const std::stop_token& stop) {
     throwIfStopped(stop);
-    const auto location = filePath(url);
-    if (!location) throw DICOMError("Для импорта нужен локальный файл или папка");
+    if (!location.is_absolute()) throw DICOMError("Для импорта нужен локальный файл или папка");
     std::error_code error;
-    const auto found = fileKeys(*location, error);
+    const auto found = fileKeys(location, error);
     if (!found) throw DICOMError(DICOMImport::kUnreadableLocationMessage);
     const DICOMFileKeys& keys = *found;
     if (keys.isSymbolicLink) throw DICOMError("Выберите исходную папку или файл, а не ссылку");
     if (keys.isDirectory) {
-        collectFolder(*location, collection, stop);
+        collectFolder(location, collection, stop);
     } else if (keys.isRegularFile) {
-        if (isDICOMDIRName(location->filename().string()))
-            includeReferences(*location, collection, stop);
+        if (isDICOMDIRName(location.filename().string()))
+            includeReferences(location, collection, stop);
         else
-            collection.candidates.insert(resolvedPath(*location));
+            collection.candidates.insert(resolvedPath(location));
     }
 }
 
 }  // namespace
 
-DICOMImportResult DICOMImport::scan(const std::vector<std::string>& urls, const Progress& progress,
+DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, const Progress& progress,
                                     std::stop_token stop) {
     Collection collection;
-    for (const auto& url : urls) collect(url, collection, stop);
+    for (const auto& location : locations) collect(location, collection, stop);
 
     throwIfStopped(stop);
     const auto files = collection.candidates.sorted();

@@ -34,9 +34,9 @@ inline constexpr const char* kUnreadableLocationMessage = "Не удалось �
 /// Called with (done, total) every 20 files and for the last one; from the scanning thread.
 using Progress = std::function<void(int done, int total)>;
 
-/// Scans the chosen locations, given as URL texts ("file:///…"). Throws DICOMError, or
-/// Cancelled when stop is requested.
-DICOMImportResult scan(const std::vector<std::string>& urls, const Progress& progress,
+/// Scans the chosen locations, each an absolute path. Throws DICOMError, or Cancelled
+/// when stop is requested.
+DICOMImportResult scan(const std::vector<std::filesystem::path>& locations, const Progress& progress,
                        std::stop_token stop = {});
 
 /// The files a DICOMDIR document refers to, confined to its folder.

@@ -9,7 +9,6 @@
 #include "dicom/dicom_import.h"
 #include "dicom/unicode_names.h"
 #include "support/cancelled.h"
-#include "support/file_url.h"
 
 namespace varnholt {
 
@@ -85,9 +84,8 @@ std::vector<fs::path> DICOMImport::referencedFiles(const DICOMDocument& dicomdir
     if (dicomdir.references.size() > static_cast<size_t>(kMaximumFiles))
         throw DICOMError("В DICOMDIR больше 50 000 файлов");
     if (dicomdir.references.empty()) return {};
-    const auto location = filePath(dicomdir.url);
-    if (!location) throw DICOMError("Не удалось прочитать DICOMDIR");
-    const fs::path base = resolvedPath(location->parent_path());
+    if (dicomdir.path.empty()) throw DICOMError("Не удалось прочитать DICOMDIR");
+    const fs::path base = resolvedPath(dicomdir.path.parent_path());
     const std::string prefix = base == "/" ? std::string("/") : base.string() + "/";
 
     FolderListings listings;

@@ -4,7 +4,6 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_tag_keys.h"
-#include "support/file_url.h"
 
 namespace fs = std::filesystem;
 
@@ -12,11 +11,8 @@ namespace varnholt {
 
 ScannedStudy scanStudy(const std::vector<fs::path>& sources, const DICOMImport::Progress& progress,
                        std::stop_token stop) {
-    std::vector<std::string> urls;
-    urls.reserve(sources.size());
-    for (const auto& source : sources) urls.push_back(fileURL(source));
     ScannedStudy study;
-    study.result = DICOMImport::scan(urls, progress, stop);
+    study.result = DICOMImport::scan(sources, progress, stop);
     study.series = DICOMSeries::group(study.result.documents);
     return study;
 }

@@ -8,7 +8,6 @@
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_tag_keys.h"
 #include "support/cancelled.h"
-#include "support/file_url.h"
 #include "support/huge_pages.h"
 #include "volume/trilinear_sample.h"
 #include "volume/volume_series_identity.h"
@@ -59,11 +58,7 @@ DICOMWindow rangeWindow(const std::vector<float>& values) {
 }  // namespace
 
 DICOMVolume::Decode DICOMVolume::defaultDecode() {
-    return [](const std::string& url) {
-        const std::optional<std::filesystem::path> path = filePath(url);
-        if (!path) throw DICOMError("Не удалось декодировать снимок: " + url);
-        return DICOMDecoded::read(*path);
-    };
+    return &DICOMDecoded::readFileOf;
 }
 
 DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Decode& decode, std::stop_token stop) {
@@ -101,7 +96,7 @@ DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Deco
         if (cachedURL != frame.document->url) {
             cached.reset();
             cachedURL.reset();
-            cached = decode(frame.document->url);
+            cached = decode(*frame.document);
             cachedURL = frame.document->url;
         }
         DICOMImage image = cached->image(frame.index);

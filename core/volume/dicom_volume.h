@@ -20,8 +20,8 @@
 namespace varnholt {
 
 struct DICOMVolume {
-    /// Decodes the file of a document URL ("file:///…").
-    using Decode = std::function<DICOMDecoded(const std::string& url)>;
+    /// Decodes the file of a document.
+    using Decode = std::function<DICOMDecoded(const DICOMDocument& document)>;
 
     struct GeometryCheck {
         DICOMGeometry first;             // the first frame's geometry
@@ -44,7 +44,7 @@ struct DICOMVolume {
     /// (checked once per frame, before it is decoded).
     static DICOMVolume build(const std::vector<DICOMFrame>& frames, const Decode& decode = defaultDecode(),
                              std::stop_token stop = {});
-    /// DICOMDecoded::read of the URL's file.
+    /// DICOMDecoded::readFileOf.
     static Decode defaultDecode();
     /// Metadata only; throws DICOMError.
     static GeometryCheck geometryCheck(const std::vector<DICOMFrame>& frames);

@@ -15,7 +15,6 @@
 #include "zip/dicom_zip.h"
 #include "spider_lesson_constants.h"
 #include "support/dicom_writer.h"
-#include "support/file_url.h"
 #include "support/sha256.h"
 #include "support/test_folder.h"
 #include "tools/tool_run.h"
@@ -78,7 +77,7 @@ protected:
     static void SetUpTestSuite() {
         folder = new TestFolder("spider-lesson-study");
         DICOMZIP::extract(kArchive, *folder / "study");
-        scanned = new DICOMImportResult(DICOMImport::scan({fileURL(*folder / "study")}, {}));
+        scanned = new DICOMImportResult(DICOMImport::scan({*folder / "study"}, {}));
         series = new std::vector<DICOMSeries>(scanned->series());
         if (series->size() == 1) volume = new DICOMVolume(DICOMVolume::build(series->front().frames()));
     }
@@ -149,7 +148,7 @@ TEST_F(SpiderLessonStudy, DiscAnchorsRiseFromBelowAndTheSpineShowsHeadUp) {
         previous = point.z;
     }
     // Rows grow towards the head, so the canvas turns the frame over: head up.
-    const DICOMImage image = DICOMDecoded::read(*filePath(series->front().frames()[13].document->url)).image(0);
+    const DICOMImage image = DICOMDecoded::readFileOf(*series->front().frames()[13].document).image(0);
     EXPECT_TRUE(image.superiorAtBottom());
 }
 

@@ -254,7 +254,7 @@ TEST(DICOMCharacterSet, JapaneseSingleByteMedium) {
 
     const auto dicomdir = DICOMDocument::read(medium / "DICOMDIR");
     EXPECT_EQ(dicomdir.references, std::vector<std::string>{"IMAGES\\KANA\\IM1"});
-    const auto result = DICOMImport::scan({fileURL(medium / "DICOMDIR")}, {});
+    const auto result = DICOMImport::scan({medium / "DICOMDIR"}, {});
     ASSERT_EQ(result.documents.size(), 1u);
     EXPECT_EQ(result.documents.front()->url, fileURL(imagePath));
     EXPECT_EQ(result.missingReferences, 0);

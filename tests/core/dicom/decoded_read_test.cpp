@@ -29,6 +29,7 @@ TEST(DICOMDecodedRead, RescaledCTSlice) {
     const auto file = pydicomTestFile("CT_small.dcm");
     const DICOMDecoded decoded = DICOMDecoded::read(file);
     EXPECT_EQ(decoded.document.url, fileURL(file));
+    EXPECT_EQ(decoded.document.path, file.lexically_normal());
     EXPECT_EQ(decoded.components, 1);
     ASSERT_TRUE(decoded.samples);
     EXPECT_EQ(decoded.samples->size(), 128u * 128u);
@@ -84,6 +85,21 @@ TEST(DICOMDecodedRead, Failures) {
     for (const auto& c : cases) EXPECT_EQ(readFailure(c.file), c.expected) << c.file;
     // The next file still decodes.
     EXPECT_EQ(DICOMDecoded::read(pydicomTestFile("MR_small.dcm")).components, 1);
+}
+
+TEST(DICOMDecodedRead, FileOfADocumentIsTheFileItWasReadFrom) {
+    const auto file = pydicomTestFile("MR_small.dcm");
+    const DICOMDocument scanned = DICOMDocument::read(file);
+    EXPECT_EQ(DICOMDecoded::readFileOf(scanned).document, scanned);
+
+    // A document made from text alone names no file to decode.
+    const DICOMDocument textOnly = DICOMDocument::parseMetadata("file:///x", R"({"tags":{},"frames":[],"references":[]})");
+    try {
+        DICOMDecoded::readFileOf(textOnly);
+        FAIL();
+    } catch (const DICOMError& error) {
+        EXPECT_STREQ(error.what(), "Не удалось декодировать снимок: file:///x");
+    }
 }
 
 }  // namespace varnholt

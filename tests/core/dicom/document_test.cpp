@@ -116,7 +116,7 @@ TEST(DICOMDocumentParse, MalformedMetadataThrowsTheParserMessage) {
 
 TEST(DICOMDocumentParse, HandleWithoutMetadataIsRefused) {
     try {
-        DICOMDocument::parse("file:///x", nullptr);
+        DICOMDocument::parse("/x", nullptr);
         FAIL() << "no error";
     } catch (const DICOMError& error) {
         EXPECT_STREQ(error.what(), "В DICOM отсутствуют метаданные");

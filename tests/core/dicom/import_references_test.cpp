@@ -20,6 +20,7 @@ using namespace importmedia;
 DICOMDocument directoryAt(const fs::path& dicomdir, std::vector<std::string> references) {
     DICOMDocument document;
     document.url = fileURL(dicomdir);
+    document.path = absoluteFilePath(dicomdir);
     document.references = std::move(references);
     return document;
 }

@@ -24,30 +24,27 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 DICOMImportResult scanPaths(const std::vector<fs::path>& paths, std::stop_token stop = {}) {
-    std::vector<std::string> urls;
-    for (const auto& path : paths) urls.push_back(fileURL(path));
-    return DICOMImport::scan(urls, {}, stop);
+    return DICOMImport::scan(paths, {}, stop);
 }
 
-std::string scanError(const std::vector<std::string>& urls) {
+std::string scanErrorAt(const std::vector<fs::path>& paths) {
     try {
-        DICOMImport::scan(urls, {});
+        DICOMImport::scan(paths, {});
     } catch (const DICOMError& error) {
         return error.what();
     }
     return "";
 }
 
-std::string scanErrorAt(const std::vector<fs::path>& paths) {
-    std::vector<std::string> urls;
-    for (const auto& path : paths) urls.push_back(fileURL(path));
-    return scanError(urls);
-}
-
-// The documents' paths relative to `root`, in result order.
+// The documents' paths relative to `root`, in result order. Each document's path is the
+// file its URL names.
 std::vector<std::string> documentNames(const DICOMImportResult& result, const fs::path& root) {
     std::vector<std::string> names;
-    for (const auto& document : result.documents) names.push_back(filePath(document->url)->lexically_relative(root).string());
+    for (const auto& document : result.documents) {
+        EXPECT_EQ(fileURL(document->path), document->url);
+        EXPECT_TRUE(document->path.is_absolute()) << document->path;
+        names.push_back(document->path.lexically_relative(root).string());
+    }
     return names;
 }
 
@@ -84,9 +81,9 @@ TEST(ImportScan, NothingChosenGivesAnEmptyResultWithoutProgress) {
     EXPECT_EQ(reports, 0);
 }
 
-TEST(ImportScan, RefusesWhatIsNotALocalFileURL) {
-    for (const char* url : {"https://example.org/a.dcm", "/tmp/a.dcm", "file:relative", "file://host/a.dcm", "file:///%zz", ""})
-        EXPECT_EQ(scanError({url}), "Для импорта нужен локальный файл или папка") << url;
+TEST(ImportScan, RefusesWhatIsNotAnAbsolutePath) {
+    for (const char* location : {"a.dcm", "study/IM1", "./x", ""})
+        EXPECT_EQ(scanErrorAt({location}), "Для импорта нужен локальный файл или папка") << location;
 }
 
 // Whatever the scan throws, as the user would read it.
@@ -331,7 +328,7 @@ TEST(ImportScan, ReportsProgressEveryTwentyFilesAndAtTheEnd) {
         TestFolder folder("scan-progress");
         makeEmptyFiles(folder.path(), c.files);
         std::vector<int> done;
-        const auto result = DICOMImport::scan({fileURL(folder.path())}, [&](int d, int total) {
+        const auto result = DICOMImport::scan({folder.path()}, [&](int d, int total) {
             EXPECT_EQ(total, c.files);
             done.push_back(d);
         });
@@ -345,12 +342,12 @@ TEST(ImportScan, StopsWhenCancelled) {
     makeEmptyFiles(folder.path(), 45);
     std::stop_source before;
     before.request_stop();
-    EXPECT_THROW(DICOMImport::scan({fileURL(folder.path())}, {}, before.get_token()), Cancelled);
+    EXPECT_THROW(DICOMImport::scan({folder.path()}, {}, before.get_token()), Cancelled);
     EXPECT_THROW(DICOMImport::scan({}, {}, before.get_token()), Cancelled);
 
     std::stop_source during;
     std::vector<int> done;
-    EXPECT_THROW(DICOMImport::scan({fileURL(folder.path())},
+    EXPECT_THROW(DICOMImport::scan({folder.path()},
                                    [&](int d, int) {
                                        done.push_back(d);
                                        if (d == 21) during.request_stop();

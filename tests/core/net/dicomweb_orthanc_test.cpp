@@ -5,7 +5,6 @@
 #include "dicom/dicom_import.h"
 #include "net/dicom_url_download.h"
 #include "support/dicom_writer.h"
-#include "support/file_url.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
@@ -174,7 +173,7 @@ TEST(DICOMwebOrthanc, RetrievesAStudyWithWADORS) {
         EXPECT_EQ(parts.size(), uploaded.size());
         EXPECT_EQ(instanceUIDs(parts), instanceUIDs(uploaded));
 
-        const DICOMImportResult scanned = DICOMImport::scan({fileURL(folder / "study")}, {});
+        const DICOMImportResult scanned = DICOMImport::scan({folder / "study"}, {});
         EXPECT_EQ(scanned.documents.size(), uploaded.size());
         EXPECT_EQ(scanned.series().size(), 2u);
 

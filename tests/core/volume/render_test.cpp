@@ -69,7 +69,7 @@ DICOMVolume stackVolume(const Stack& stack, const VoxelValue& value) {
         decoded[url] = DICOMDecoded{*document, 1, std::move(samples), 255};
         frames.push_back(DICOMFrame{document, 0});
     }
-    return DICOMVolume::build(frames, [decoded](const std::string& url) { return decoded.at(url); });
+    return DICOMVolume::build(frames, [decoded](const DICOMDocument& document) { return decoded.at(document.url); });
 }
 
 Stack grid(int columns, int rows, int slices) {

@@ -15,7 +15,6 @@
 #include "dicom/dicom_decoded.h"
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_series.h"
-#include "support/file_url.h"
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 
@@ -71,15 +70,15 @@ TEST(DICOMResliceRealSeriesTest, MiddleSlicePlaneReproducesTheSlice) {
         regular[shared->url] = shared;
         frames.push_back(DICOMFrame{shared, stored[i].index});
     }
-    const DICOMVolume volume = DICOMVolume::build(frames, [&](const std::string& url) {
-        DICOMDecoded decoded = DICOMDecoded::read(filePath(url).value());
-        decoded.document = *regular.at(url);
+    const DICOMVolume volume = DICOMVolume::build(frames, [&](const DICOMDocument& document) {
+        DICOMDecoded decoded = DICOMDecoded::readFileOf(document);
+        decoded.document = *regular.at(document.url);
         return decoded;
     });
 
     const DICOMFrame& middle = frames[frames.size() / 2];
     const DICOMGeometry geometry = middle.geometry().value();
-    const DICOMImage source = DICOMDecoded::read(filePath(middle.document->url).value()).image(middle.index);
+    const DICOMImage source = DICOMDecoded::readFileOf(*middle.document).image(middle.index);
     // The slice is oblique: its normal leans away from every patient axis.
     DICOMVector normal = geometry.normal();
     if (normal.z < 0) normal = normal * -1;

@@ -53,7 +53,7 @@ inline DICOMVolume gridVolume(const GridVolume& grid, const VoxelValue& value) {
         decoded[url] = DICOMDecoded{*document, 1, std::move(samples), 255};
         frames.push_back(DICOMFrame{document, 0});
     }
-    return DICOMVolume::build(frames, [decoded](const std::string& url) { return decoded.at(url); });
+    return DICOMVolume::build(frames, [decoded](const DICOMDocument& document) { return decoded.at(document.url); });
 }
 
 /// An axis-aligned volume of unit voxels with its first voxel at the patient origin.

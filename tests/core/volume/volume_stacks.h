@@ -72,9 +72,9 @@ struct MemoryStack {
 
     /// Hands back a copy of `decoded` as it is now, counting the calls.
     DICOMVolume::Decode decode() const {
-        return [decoded = decoded, decodes = decodes](const std::string& url) {
+        return [decoded = decoded, decodes = decodes](const DICOMDocument& document) {
             ++*decodes;
-            return decoded.at(url);
+            return decoded.at(document.url);
         };
     }
     DICOMVolume build(std::stop_token stop = {}) const { return DICOMVolume::build(frames, decode(), stop); }

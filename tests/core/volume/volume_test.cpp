@@ -198,9 +198,9 @@ TEST(VolumeAssembly, DecodesEachRunOfFramesOfOneFileOnce) {
     files["file:///a.dcm"] = DICOMDecoded{*a, 1, std::make_shared<const std::vector<float>>(12, 1.0f), 255};
     files["file:///b.dcm"] = DICOMDecoded{*b, 1, std::make_shared<const std::vector<float>>(8, 2.0f), 255};
     std::vector<std::string> decoded;
-    const auto decode = [&](const std::string& url) {
-        decoded.push_back(url);
-        return files.at(url);
+    const auto decode = [&](const DICOMDocument& document) {
+        decoded.push_back(document.url);
+        return files.at(document.url);
     };
 
     const std::vector<DICOMFrame> frames = {{a, 0}, {a, 1}, {b, 0}, {b, 1}, {a, 2}};
@@ -265,7 +265,7 @@ struct DecodeFailure : std::runtime_error {
 TEST(VolumeAssembly, PassesDecodeAndFrameErrorsThrough) {
     const MemoryStack stack(axialStackTags(2));
     try {
-        DICOMVolume::build(stack.frames, [](const std::string&) -> DICOMDecoded { throw DecodeFailure("gone"); });
+        DICOMVolume::build(stack.frames, [](const DICOMDocument&) -> DICOMDecoded { throw DecodeFailure("gone"); });
         FAIL();
     } catch (const DecodeFailure& error) {
         EXPECT_STREQ(error.what(), "gone");
@@ -294,9 +294,9 @@ TEST(VolumeAssembly, StopsAtTheNextFrameWhenCancelled) {
     std::stop_source during;
     const DICOMVolume::Decode decode = stack.decode();
     EXPECT_THROW(DICOMVolume::build(stack.frames,
-                                    [&](const std::string& url) {
+                                    [&](const DICOMDocument& document) {
                                         during.request_stop();
-                                        return decode(url);
+                                        return decode(document);
                                     },
                                     during.get_token()),
                  Cancelled);
@@ -308,7 +308,7 @@ struct DecodeReached {};
 TEST(VolumeAssembly, VoxelLimitIs128Million) {
     const auto attempt = [](int slices) {
         const std::vector<DICOMFrame> frames = memoryFrames(axialStackTags(slices, 1, 512, 512));
-        DICOMVolume::build(frames, [](const std::string&) -> DICOMDecoded { throw DecodeReached{}; });
+        DICOMVolume::build(frames, [](const DICOMDocument&) -> DICOMDecoded { throw DecodeReached{}; });
     };
     EXPECT_THROW(attempt(488), DecodeReached);  // 127 926 272 voxels pass the limit
     try {
