@@ -50,10 +50,10 @@ constexpr double kHeaderGoal = 1.5;
 
 struct PreparedVariant {
     std::string name;
-    fs::path file;                  // the image in this syntax, alone in its folder
-    fs::path copiesFolder;          // kCopies copies of it
-    std::vector<fs::path> copies;   // hard links, so the folder costs no space
-    fs::path scratchOutput;         // where gdcmconv --raw writes
+    fs::path file;                 // the image in this syntax, alone in its folder
+    fs::path copiesFolder;         // kCopies copies of it
+    std::vector<fs::path> copies;  // hard links, so the folder costs no space
+    fs::path scratchOutput;        // where gdcmconv --raw writes
 };
 
 struct Prepared {
@@ -99,8 +99,7 @@ ToolTime scannerTime(const PreparedVariant& variant) {
     if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
     const auto tags = scannerTags(DICOMDocument::read(variant.file));
     const auto single = gdcmscannerCommand(variant.file.parent_path(), tags);
-    const double extra =
-        medianExtraToolSeconds(single, gdcmscannerCommand(variant.copiesFolder, tags), kRepetitions);
+    const double extra = medianExtraToolSeconds(single, gdcmscannerCommand(variant.copiesFolder, tags), kRepetitions);
     return measured[variant.name] = {extra / (kCopies - 1), medianToolSeconds(single, kRepetitions)};
 }
 
@@ -109,8 +108,8 @@ ToolTime gdcmconvTime(const PreparedVariant& variant, const fs::path& tinyImage)
     static std::map<std::string, ToolTime> measured;
     if (auto found = measured.find(variant.name); found != measured.end()) return found->second;
     const auto whole = gdcmconvRawCommand(variant.file, variant.scratchOutput);
-    const double extra = medianExtraToolSeconds(
-        gdcmconvRawCommand(tinyImage, tinyImage.parent_path() / "tiny-raw.dcm"), whole, kDecodeRepetitions);
+    const double extra = medianExtraToolSeconds(gdcmconvRawCommand(tinyImage, tinyImage.parent_path() / "tiny-raw.dcm"),
+                                                whole, kDecodeRepetitions);
     return measured[variant.name] = {extra, medianToolSeconds(whole, kRepetitions)};
 }
 
@@ -183,9 +182,11 @@ void printHeaderGoal() {
         }
     }
     if (worstLabel.empty()) return;
-    fmt::print("Goal: worker header reads at most {:.1f} x gdcmscanner in-process; worst {:.2f} ({}): {}\n", kHeaderGoal,
-               worst, worstLabel,
-               worst <= 0 ? "unmeasured (rerun on a quiet machine)" : worst <= kHeaderGoal ? "met" : "NOT met");
+    fmt::print("Goal: worker header reads at most {:.1f} x gdcmscanner in-process; worst {:.2f} ({}): {}\n",
+               kHeaderGoal, worst, worstLabel,
+               worst <= 0             ? "unmeasured (rerun on a quiet machine)"
+               : worst <= kHeaderGoal ? "met"
+                                      : "NOT met");
 }
 
 }  // namespace
@@ -221,8 +222,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
     }
     runBenchmarksAndPrintComparisons();
-    fmt::print("Note: for the uncompressed syntaxes gdcmconv --raw copies the pixel bytes as they are, while\n"
-               "DICOMDecoded::read converts every sample to float; those decode rows compare unequal work.\n");
+    fmt::print(
+        "Note: for the uncompressed syntaxes gdcmconv --raw copies the pixel bytes as they are, while\n"
+        "DICOMDecoded::read converts every sample to float; those decode rows compare unequal work.\n");
     printHeaderGoal();
     return 0;
 }

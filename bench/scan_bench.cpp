@@ -96,7 +96,8 @@ ScanFolders writeSeries(const fs::path& root) {
 ScanFolders writeStudy(const fs::path& root) {
     const ScanFolders folders{root / "study", root / "single", kIntakeFiles, true};
     for (int folder = 0; folder < kIntakeFolders; ++folder) {
-        const SyntheticSlice first{.rows = kIntakeSliceSize, .columns = kIntakeSliceSize,
+        const SyntheticSlice first{.rows = kIntakeSliceSize,
+                                   .columns = kIntakeSliceSize,
                                    .seriesUID = fmt::format("1.2.826.0.1.3680043.10.900.1.{}", folder + 1),
                                    .position = -100.0};
         writeSlices(folders.all / fmt::format("series-{:02}", folder + 1), kIntakeFilesPerFolder, first, 0.5);
@@ -182,10 +183,10 @@ void intakeScan(benchmark::State& state, const ScanFolders* folders) {
         benchmark::DoNotOptimize(result);
         return nullptr;
     };
-    scanBesideGdcmscanner(state, *folders,
-                          {.label = fmt::format("scan {} files", kIntakeFiles), .tool = "gdcmscanner",
-                           .ours = "DICOMImport"},
-                          importScan);
+    scanBesideGdcmscanner(
+        state, *folders,
+        {.label = fmt::format("scan {} files", kIntakeFiles), .tool = "gdcmscanner", .ours = "DICOMImport"},
+        importScan);
 }
 
 fs::path writeLargeFile(const fs::path& root) {

@@ -81,7 +81,10 @@ struct Record {
     std::string bytes;
     Record& u16(uint32_t value) { return put(value, 2); }
     Record& u32(uint32_t value) { return put(value, 4); }
-    Record& text(const std::string& value) { bytes += value; return *this; }
+    Record& text(const std::string& value) {
+        bytes += value;
+        return *this;
+    }
     Record& put(uint32_t value, int size) {
         for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
         return *this;
@@ -98,8 +101,19 @@ uint64_t writeStoredArchive(const fs::path& path) {
     for (int entry = 0; entry < kEntries; ++entry) {
         const std::string name = fmt::format("series/part-{:02}.bin", entry);
         const uint64_t headerAt = archive.offset();
-        const Record local = Record().u32(0x04034b50).u16(20).u16(0).u16(0).u16(0).u16(0x21)
-                                 .u32(0).u32(kEntryBytes).u32(kEntryBytes).u16(name.size()).u16(0).text(name);
+        const Record local = Record()
+                                 .u32(0x04034b50)
+                                 .u16(20)
+                                 .u16(0)
+                                 .u16(0)
+                                 .u16(0)
+                                 .u16(0x21)
+                                 .u32(0)
+                                 .u32(kEntryBytes)
+                                 .u32(kEntryBytes)
+                                 .u16(name.size())
+                                 .u16(0)
+                                 .text(name);
         archive.write(local.bytes.data(), local.bytes.size());
         uLong crc = crc32(0, nullptr, 0);
         for (size_t done = 0; done < kEntryBytes; done += block.size() * sizeof(uint64_t)) {
@@ -109,14 +123,36 @@ uint64_t writeStoredArchive(const fs::path& path) {
         }
         const Record crcField = Record().u32(static_cast<uint32_t>(crc));
         archive.writeAt(headerAt + 14, crcField.bytes.data(), 4);
-        directory.u32(0x02014b50).u16(20).u16(20).u16(0).u16(0).u16(0).u16(0x21).u32(static_cast<uint32_t>(crc))
-            .u32(kEntryBytes).u32(kEntryBytes).u16(name.size()).u16(0).u16(0).u16(0).u16(0).u32(0)
-            .u32(static_cast<uint32_t>(headerAt)).text(name);
+        directory.u32(0x02014b50)
+            .u16(20)
+            .u16(20)
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u16(0x21)
+            .u32(static_cast<uint32_t>(crc))
+            .u32(kEntryBytes)
+            .u32(kEntryBytes)
+            .u16(name.size())
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u16(0)
+            .u32(0)
+            .u32(static_cast<uint32_t>(headerAt))
+            .text(name);
     }
     const uint64_t directoryAt = archive.offset();
     archive.write(directory.bytes.data(), directory.bytes.size());
-    const Record end = Record().u32(0x06054b50).u16(0).u16(0).u16(kEntries).u16(kEntries)
-                           .u32(directory.bytes.size()).u32(static_cast<uint32_t>(directoryAt)).u16(0);
+    const Record end = Record()
+                           .u32(0x06054b50)
+                           .u16(0)
+                           .u16(0)
+                           .u16(kEntries)
+                           .u16(kEntries)
+                           .u32(directory.bytes.size())
+                           .u32(static_cast<uint32_t>(directoryAt))
+                           .u16(0);
     archive.write(end.bytes.data(), end.bytes.size());
     return archive.offset();
 }

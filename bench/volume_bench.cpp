@@ -65,9 +65,12 @@ const char* threadsName(Threads threads) { return threads == Threads::one ? "1 t
 
 const char* planeName(DICOMPlane plane) {
     switch (plane) {
-    case DICOMPlane::axial: return "axial";
-    case DICOMPlane::coronal: return "coronal";
-    case DICOMPlane::sagittal: return "sagittal";
+        case DICOMPlane::axial:
+            return "axial";
+        case DICOMPlane::coronal:
+            return "coronal";
+        case DICOMPlane::sagittal:
+            return "sagittal";
     }
     return "?";
 }
@@ -99,9 +102,9 @@ struct Fixture {
     SyntheticSeries series;
     DICOMVolume volume;
     std::vector<ResliceCase> reslices;
-    int64_t peakGrowth = 0;   // bytes the peak resident size grew by while building
-    bool peakReset = false;   // whether the peak could be restarted before building
-    std::string vtkNote;      // why there is no VTK comparison
+    int64_t peakGrowth = 0;  // bytes the peak resident size grew by while building
+    bool peakReset = false;  // whether the peak could be restarted before building
+    std::string vtkNote;     // why there is no VTK comparison
 };
 
 Fixture* fixture = nullptr;
@@ -153,8 +156,7 @@ void measureAssembly(Fixture& f) {
 void prepareReslices(Fixture& f, const std::filesystem::path& scratch) {
     for (const DICOMPlane plane : kAllDICOMPlanes)
         for (const Threads threads : {Threads::one, Threads::pool})
-            f.reslices.push_back({plane, threads,
-                                  fmt::format("reslice {} {}", planeName(plane), threadsName(threads)),
+            f.reslices.push_back({plane, threads, fmt::format("reslice {} {}", planeName(plane), threadsName(threads)),
                                   std::nullopt, ""});
     if (!vtkResliceAvailable()) {
         f.vtkNote = "python3-vtk9 is not installed (scripts/setup installs it): no vtkImageReslice comparison";
@@ -168,7 +170,8 @@ void prepareReslices(Fixture& f, const std::filesystem::path& scratch) {
         ours.push_back(planeReslice(f.volume, f.reslices[i].plane, DICOMProjection::slice, f.reslices[i].threads));
         cases.push_back(vtkCase(f.volume, ours.back(), f.reslices[i].threads, scratch / fmt::format("vtk-{}.f32", i)));
     }
-    const std::vector<VTKResliceTime> times = vtkResliceTimes(raw, f.volume.dimensions, cases, kVTKRepetitions, scratch);
+    const std::vector<VTKResliceTime> times =
+        vtkResliceTimes(raw, f.volume.dimensions, cases, kVTKRepetitions, scratch);
     std::filesystem::remove(raw);
     for (size_t i = 0; i < f.reslices.size(); ++i) {
         f.reslices[i].vtk = times[i];
@@ -223,11 +226,12 @@ void printSummary(const Fixture& f) {
     const double slice = double(kColumns) * kRows * sizeof(float);
     // Besides the voxels, a build holds one decoded slice and its rescaled image at a time.
     const bool oneCopy = double(f.peakGrowth) <= copy + 4 * slice;
-    fmt::print("Assembly of {} x {} x {}: peak resident memory grew by {:.1f} MB; one float copy of the voxels is "
-               "{:.1f} MB ({:.3f} copies{}): at most one copy (+ 4 slices of transient buffers): {}\n",
-               kColumns, kRows, kSlices, f.peakGrowth / 1048576.0, copy / 1048576.0, f.peakGrowth / copy,
-               f.peakReset ? "" : "; peak not restartable, counted from the start of the process",
-               oneCopy ? "met" : "NOT met");
+    fmt::print(
+        "Assembly of {} x {} x {}: peak resident memory grew by {:.1f} MB; one float copy of the voxels is "
+        "{:.1f} MB ({:.3f} copies{}): at most one copy (+ 4 slices of transient buffers): {}\n",
+        kColumns, kRows, kSlices, f.peakGrowth / 1048576.0, copy / 1048576.0, f.peakGrowth / copy,
+        f.peakReset ? "" : "; peak not restartable, counted from the start of the process",
+        oneCopy ? "met" : "NOT met");
     if (!f.vtkNote.empty()) fmt::print("{}\n", f.vtkNote);
     // Worst ratio per threading: the pool against VTK's default threads is how the viewer
     // reslices; one thread against one thread compares the per-pixel work.
@@ -249,11 +253,11 @@ void printSummary(const Fixture& f) {
                    kResliceResolution, slabSeconds * 1e3);
     if (renderSeconds > 0) {
         const double fps = 1 / renderSeconds;
-        fmt::print("Ray-cast {} x {} (threshold {}, opacity {}, pitch {} rad, rotating), pool: {:.1f} ms = {:.1f} "
-                   "frames per second; interactive rotation (>= {} frames per second): {}\n",
-                   kRenderResolution, kRenderResolution, kRenderThreshold, kRenderOpacity, kRenderPitch,
-                   renderSeconds * 1e3, fps, kInteractiveFramesPerSecond,
-                   fps >= kInteractiveFramesPerSecond ? "met" : "NOT met");
+        fmt::print(
+            "Ray-cast {} x {} (threshold {}, opacity {}, pitch {} rad, rotating), pool: {:.1f} ms = {:.1f} "
+            "frames per second; interactive rotation (>= {} frames per second): {}\n",
+            kRenderResolution, kRenderResolution, kRenderThreshold, kRenderOpacity, kRenderPitch, renderSeconds * 1e3,
+            fps, kInteractiveFramesPerSecond, fps >= kInteractiveFramesPerSecond ? "met" : "NOT met");
     }
 }
 

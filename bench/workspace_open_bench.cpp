@@ -100,8 +100,8 @@ void measure(benchmark::State& state, const std::function<void(DICOMWorkspace&)>
             state.SkipWithError(error.what());
             return;
         }
-        const std::array<Clock::time_point, kSteps.size() + 1> marks{
-            m.opened, m.scanStarted, m.scanEnded, m.panesReset, m.committed, m.imageShown};
+        const std::array<Clock::time_point, kSteps.size() + 1> marks{m.opened,     m.scanStarted, m.scanEnded,
+                                                                     m.panesReset, m.committed,   m.imageShown};
         for (std::size_t i = 0; i < kSteps.size(); ++i)
             totals[i] += std::chrono::duration<double>(marks[i + 1] - marks[i]).count();
         const double seconds = std::chrono::duration<double>(m.imageShown - m.opened).count();
@@ -145,7 +145,9 @@ int main(int argc, char** argv) {
         writeSyntheticSlice(study / fmt::format("slice-{:03}.dcm", i + 1), slice);
     }
 
-    benchmark::RegisterBenchmark("open/teaching_archive", teachingArchive)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("open/teaching_archive", teachingArchive)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("open/generated_500_files", generatedFolder, &study)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

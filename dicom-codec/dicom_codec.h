@@ -44,9 +44,8 @@ const char* dcb_version(void);
 /// 3 inflate init failed; 4 archive ended early; 5 data larger than declared;
 /// 6 stream ended before the compressed data; 7 corrupt deflate data;
 /// 8 writing the output failed; 9 size, CRC-32 or end of stream did not check out.
-int dcb_extract_zip_entry(const char* archive_path, uint64_t data_offset,
-                          uint64_t compressed_size, uint64_t uncompressed_size,
-                          int method, uint32_t expected_crc32, const char* output_path);
+int dcb_extract_zip_entry(const char* archive_path, uint64_t data_offset, uint64_t compressed_size,
+                          uint64_t uncompressed_size, int method, uint32_t expected_crc32, const char* output_path);
 
 #ifdef __cplusplus
 }

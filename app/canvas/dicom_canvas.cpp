@@ -35,13 +35,29 @@ DICOMCanvas::~DICOMCanvas() { bitmapTask_.cancel(); }
 void DICOMCanvas::watchWorkspace() {
     using W = DICOMWorkspace;
     const auto follow = [this](void (W::*signal)()) { connect(workspace_, signal, this, &DICOMCanvas::refresh); };
-    for (auto signal : {&W::panesChanged, &W::modeChanged, &W::activePanelChanged, &W::imageRevisionChanged,
-                        &W::studyGenerationChanged, &W::reslicesChanged, &W::volumeImageChanged,
-                        &W::showOverlaysChanged, &W::showReferencesChanged, &W::measurementRevisionChanged,
-                        &W::undoRevisionChanged, &W::busyChanged, &W::renderingChanged, &W::volumeErrorChanged,
-                        &W::maximizedChanged, &W::crosshairChanged, &W::individualCursorsChanged,
-                        &W::synchronizeChanged, &W::reviewFocusChanged, &W::projectionChanged, &W::slabChanged,
-                        &W::obliqueYawChanged, &W::obliquePitchChanged})
+    for (auto signal : {&W::panesChanged,
+                        &W::modeChanged,
+                        &W::activePanelChanged,
+                        &W::imageRevisionChanged,
+                        &W::studyGenerationChanged,
+                        &W::reslicesChanged,
+                        &W::volumeImageChanged,
+                        &W::showOverlaysChanged,
+                        &W::showReferencesChanged,
+                        &W::measurementRevisionChanged,
+                        &W::undoRevisionChanged,
+                        &W::busyChanged,
+                        &W::renderingChanged,
+                        &W::volumeErrorChanged,
+                        &W::maximizedChanged,
+                        &W::crosshairChanged,
+                        &W::individualCursorsChanged,
+                        &W::synchronizeChanged,
+                        &W::reviewFocusChanged,
+                        &W::projectionChanged,
+                        &W::slabChanged,
+                        &W::obliqueYawChanged,
+                        &W::obliquePitchChanged})
         follow(signal);
     connect(workspace_, &W::toolChanged, this, [this] {
         drag_.reset();
@@ -53,9 +69,9 @@ void DICOMCanvas::watchPane() {
     for (const auto& connection : paneConnections_) disconnect(connection);
     paneConnections_.clear();
     using P = DICOMPane;
-    for (auto signal : {&P::seriesIDChanged, &P::framesChanged, &P::indexChanged, &P::imageChanged,
-                        &P::windowChanged, &P::loadingChanged, &P::invertedChanged, &P::flipHorizontalChanged,
-                        &P::flipVerticalChanged, &P::zoomChanged, &P::rotationChanged, &P::resetRevisionChanged})
+    for (auto signal : {&P::seriesIDChanged, &P::framesChanged, &P::indexChanged, &P::imageChanged, &P::windowChanged,
+                        &P::loadingChanged, &P::invertedChanged, &P::flipHorizontalChanged, &P::flipVerticalChanged,
+                        &P::zoomChanged, &P::rotationChanged, &P::resetRevisionChanged})
         paneConnections_.append(connect(pane_.get(), signal, this, &DICOMCanvas::refresh));
 }
 
@@ -68,8 +84,7 @@ void DICOMCanvas::watchActivePane() {
     activePane_ = followed;
     if (!activePane_) return;
     using P = DICOMPane;
-    for (auto signal : {&P::seriesIDChanged, &P::framesChanged, &P::indexChanged, &P::imageChanged,
-                        &P::loadingChanged})
+    for (auto signal : {&P::seriesIDChanged, &P::framesChanged, &P::indexChanged, &P::imageChanged, &P::loadingChanged})
         activePaneConnections_.append(connect(activePane_.get(), signal, this, qOverload<>(&QWidget::update)));
 }
 
@@ -119,8 +134,7 @@ void DICOMCanvas::refresh() {
     if (inputs_.frameKey != lastFrameKey_) {
         lastFrameKey_ = inputs_.frameKey;
         cursor_.reset();
-        if (drag_ && drag_->tool != DICOMMouseTool::browse && drag_->tool != DICOMMouseTool::crosshair)
-            drag_.reset();
+        if (drag_ && drag_->tool != DICOMMouseTool::browse && drag_->tool != DICOMMouseTool::crosshair) drag_.reset();
     }
     const bool isActive = active();
     lastActive_ = isActive;

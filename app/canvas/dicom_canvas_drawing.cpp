@@ -56,12 +56,10 @@ QSizeF textSize(const QFont& font, const QString& text) {
 void drawText(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft, const QString& text) {
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRectF(topLeft, textSize(font, text)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     text);
+    painter.drawText(QRectF(topLeft, textSize(font, text)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-void drawCentredText(QPainter& painter, const QFont& font, const QColor& color, QPointF centre,
-                     const QString& text) {
+void drawCentredText(QPainter& painter, const QFont& font, const QColor& color, QPointF centre, const QString& text) {
     const QSizeF size = textSize(font, text);
     drawText(painter, font, color, centre - QPointF(size.width() / 2, size.height() / 2), text);
 }
@@ -102,8 +100,8 @@ void drawReadout(QPainter& painter, const DICOMCanvasScene& scene) {
 }
 
 /// A text on a black rounded box, clamped into the panel.
-void drawBoxedLabel(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft,
-                    const QString& text, QMarginsF grow, double radius, double opacity) {
+void drawBoxedLabel(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft, const QString& text,
+                    QMarginsF grow, double radius, double opacity) {
     const QRectF box(topLeft, textSize(font, text));
     painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(Qt::black, opacity));
@@ -161,8 +159,8 @@ void drawOverlays(QPainter& painter, const DICOMCanvasScene& scene) {
     if (scene.referenceLine) drawReferenceLine(painter, *scene.referenceLine);
 
     if (scene.reslice)
-        drawOrientation(painter, scene.size, scene.transform, scene.reslice->u, scene.reslice->v,
-                        image.columnSpacing, image.rowSpacing);
+        drawOrientation(painter, scene.size, scene.transform, scene.reslice->u, scene.reslice->v, image.columnSpacing,
+                        image.rowSpacing);
     else if (image.geometry)
         drawOrientation(painter, scene.size, scene.transform, image.geometry->column, image.geometry->row,
                         image.columnSpacing, image.rowSpacing);
@@ -176,8 +174,8 @@ void drawOverlays(QPainter& painter, const DICOMCanvasScene& scene) {
     painter.restore();
 }
 
-void drawOrientation(QPainter& painter, QSizeF size, const QTransform& transform, DICOMVector u,
-                     DICOMVector v, double columnSpacing, double rowSpacing) {
+void drawOrientation(QPainter& painter, QSizeF size, const QTransform& transform, DICOMVector u, DICOMVector v,
+                     double columnSpacing, double rowSpacing) {
     bool invertible = false;
     const QTransform inverse = transform.inverted(&invertible);
     if (!invertible) return;
@@ -242,8 +240,8 @@ std::optional<QString> readoutText(const DICOMImage& image, QPointF cursor) {
     const int xi = static_cast<int>(std::clamp(std::round(x), 0.0, image.width - 1.0));
     const int yi = static_cast<int>(std::clamp(std::round(y), 0.0, image.height - 1.0));
     const size_t components = static_cast<size_t>(std::max(image.components, 1));
-    const size_t index = (static_cast<size_t>(yi) * static_cast<size_t>(image.width) + static_cast<size_t>(xi)) *
-                         components;
+    const size_t index =
+        (static_cast<size_t>(yi) * static_cast<size_t>(image.width) + static_cast<size_t>(xi)) * components;
     if (index + components > image.values->size()) return std::nullopt;
     const std::vector<float>& values = *image.values;
     std::string value;

@@ -56,8 +56,8 @@ void drawOverlays(QPainter& painter, const DICOMCanvasScene& scene);
 
 /// The patient-direction letters at the four edges for the in-plane axes `u` (image x)
 /// and `v` (image y) with the image's spacings; they follow rotation and flips.
-void drawOrientation(QPainter& painter, QSizeF size, const QTransform& transform, DICOMVector u,
-                     DICOMVector v, double columnSpacing, double rowSpacing);
+void drawOrientation(QPainter& painter, QSizeF size, const QTransform& transform, DICOMVector u, DICOMVector v,
+                     double columnSpacing, double rowSpacing);
 
 /// A ruler of the largest 1, 2 or 5 times a power of ten millimetres that fits in 38 % of
 /// the side: its millimetres, its length in points and where it starts along the side.

@@ -20,8 +20,7 @@ DICOMVolumeAngles draggedAngles(DICOMVolumeAngles start, QPointF delta, QSizeF s
     return {std::atan2(std::sin(yaw), std::cos(yaw)), std::clamp(pitch, -1.4, 1.4)};
 }
 
-std::optional<DICOMZoomChange> zoomedAbout(double factor, double zoom, QPointF pan, QPointF around,
-                                           QSizeF size) {
+std::optional<DICOMZoomChange> zoomedAbout(double factor, double zoom, QPointF pan, QPointF around, QSizeF size) {
     if (!(factor > 0) || !std::isfinite(factor)) return std::nullopt;
     const double next = std::clamp(factor * zoom, 0.1, 20.0);
     const double keep = 1 - next / zoom;

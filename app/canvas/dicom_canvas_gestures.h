@@ -34,8 +34,7 @@ struct DICOMZoomChange {
     double zoom = 1;
     QPointF pan;
 };
-std::optional<DICOMZoomChange> zoomedAbout(double factor, double zoom, QPointF pan, QPointF around,
-                                           QSizeF size);
+std::optional<DICOMZoomChange> zoomedAbout(double factor, double zoom, QPointF pan, QPointF around, QSizeF size);
 
 /// One scroll event as the canvas reads it.
 struct DICOMScrollInput {
@@ -48,9 +47,15 @@ struct DICOMScrollInput {
     double seconds = 0;      // event time
 };
 
-struct DICOMScrollSlices { int steps; };
-struct DICOMScrollSeries { int steps; };
-struct DICOMScrollMagnify { double factor; };
+struct DICOMScrollSlices {
+    int steps;
+};
+struct DICOMScrollSeries {
+    int steps;
+};
+struct DICOMScrollMagnify {
+    double factor;
+};
 using DICOMScrollAction = std::variant<std::monostate, DICOMScrollSlices, DICOMScrollSeries, DICOMScrollMagnify>;
 
 /// Turns scroll events into slice steps, series steps or magnification. Positive deltas

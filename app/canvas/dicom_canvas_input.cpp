@@ -20,23 +20,35 @@ namespace {
 /// Button numbers: 0 primary, 1 secondary, 2 middle, 3 back, 4 forward; −1 for others.
 int buttonNumber(Qt::MouseButton button) {
     switch (button) {
-    case Qt::LeftButton: return 0;
-    case Qt::RightButton: return 1;
-    case Qt::MiddleButton: return 2;
-    case Qt::BackButton: return 3;
-    case Qt::ForwardButton: return 4;
-    default: return -1;
+        case Qt::LeftButton:
+            return 0;
+        case Qt::RightButton:
+            return 1;
+        case Qt::MiddleButton:
+            return 2;
+        case Qt::BackButton:
+            return 3;
+        case Qt::ForwardButton:
+            return 4;
+        default:
+            return -1;
     }
 }
 
 Qt::MouseButton qtButton(int number) {
     switch (number) {
-    case 0: return Qt::LeftButton;
-    case 1: return Qt::RightButton;
-    case 2: return Qt::MiddleButton;
-    case 3: return Qt::BackButton;
-    case 4: return Qt::ForwardButton;
-    default: return Qt::NoButton;
+        case 0:
+            return Qt::LeftButton;
+        case 1:
+            return Qt::RightButton;
+        case 2:
+            return Qt::MiddleButton;
+        case 3:
+            return Qt::BackButton;
+        case 4:
+            return Qt::ForwardButton;
+        default:
+            return Qt::NoButton;
     }
 }
 
@@ -47,9 +59,7 @@ bool isViewTool(DICOMMouseTool tool) {
 
 }  // namespace
 
-std::optional<QPointF> DICOMCanvas::pixelAt(QPointF screen) const {
-    return imagePixel(transform(panelSize()), screen);
-}
+std::optional<QPointF> DICOMCanvas::pixelAt(QPointF screen) const { return imagePixel(transform(panelSize()), screen); }
 
 bool DICOMCanvas::acceptsInput() const {
     if (!interactive_ && workspace_->mode() != DICOMViewMode::volume) return false;
@@ -57,8 +67,8 @@ bool DICOMCanvas::acceptsInput() const {
 }
 
 void DICOMCanvas::focus() {
-    workspace_->setActivePanel(canvasPaneIndex(panelIndex_, inputs_.reslice, workspace_->reslices(),
-                                               inputs_.secondary));
+    workspace_->setActivePanel(
+        canvasPaneIndex(panelIndex_, inputs_.reslice, workspace_->reslices(), inputs_.secondary));
     if (onFocus_) onFocus_();
 }
 
@@ -174,16 +184,23 @@ void DICOMCanvas::press(QPointF point, int button, bool control, bool shift, int
     }
     DICOMMouseTool tool;
     switch (button) {
-    case 0:
-        tool = control ? DICOMMouseTool::window : shift ? DICOMMouseTool::pan : workspace_->tool();
-        break;
-    case 2: tool = workspace_->middleTool(); break;
-    case 3: tool = DICOMMouseTool::pan; break;
-    case 4: tool = DICOMMouseTool::length; break;
-    default: return;
+        case 0:
+            tool = control ? DICOMMouseTool::window : shift ? DICOMMouseTool::pan : workspace_->tool();
+            break;
+        case 2:
+            tool = workspace_->middleTool();
+            break;
+        case 3:
+            tool = DICOMMouseTool::pan;
+            break;
+        case 4:
+            tool = DICOMMouseTool::length;
+            break;
+        default:
+            return;
     }
-    if (workspace_->mode() == DICOMViewMode::volume && !(tool == DICOMMouseTool::window ||
-                                                         tool == DICOMMouseTool::zoom || tool == DICOMMouseTool::pan))
+    if (workspace_->mode() == DICOMViewMode::volume &&
+        !(tool == DICOMMouseTool::window || tool == DICOMMouseTool::zoom || tool == DICOMMouseTool::pan))
         tool = DICOMMouseTool::browse;
     const auto pixel = pixelAt(point);
     if (!pixel) return;
@@ -191,8 +208,8 @@ void DICOMCanvas::press(QPointF point, int button, bool control, bool shift, int
     // and the crosshair start a gesture.
     if (!isViewTool(tool) && tool != DICOMMouseTool::crosshair) return;
     cursor_ = pixel;
-    drag_ = Drag{tool,          point, *pixel, pan_, pane_->zoom(), pane_->window(), workspace_->volumeYaw(),
-                 workspace_->volumePitch()};
+    drag_ = Drag{
+        tool, point, *pixel, pan_, pane_->zoom(), pane_->window(), workspace_->volumeYaw(), workspace_->volumePitch()};
 }
 
 void DICOMCanvas::move(QPointF point) {
@@ -205,35 +222,35 @@ void DICOMCanvas::move(QPointF point) {
     const QPointF delta = point - gesture.screen;
     const bool volume = workspace_->mode() == DICOMViewMode::volume;
     switch (gesture.tool) {
-    case DICOMMouseTool::browse:
-        if (volume) {
-            const DICOMVolumeAngles angles = draggedAngles({gesture.yaw, gesture.pitch}, delta, panelSize());
-            workspace_->setVolumeYaw(angles.yaw);
-            workspace_->setVolumePitch(angles.pitch);
-            workspace_->render();
-        } else if (const int steps = browseSteps(delta.y()); steps != gesture.steps) {
-            drag_->steps = steps;
-            workspace_->stepActive(steps - gesture.steps);
-        }
-        break;
-    case DICOMMouseTool::window:
-        pane_->setWindow(draggedWindow(gesture.window, delta));
-        if (volume) workspace_->render();
-        break;
-    case DICOMMouseTool::pan:
-        if (inputs_.image) {
-            const DICOMViewport viewport(panelSize(), physicalSize(*inputs_.image), pane_->rotation());
-            pan_ = viewport.offset(gesture.pan + delta, pane_->zoom());
-        }
-        break;
-    case DICOMMouseTool::zoom:
-        changeZoom(std::exp(-delta.y() / 180) * gesture.zoom / pane_->zoom(), gesture.screen);
-        break;
-    case DICOMMouseTool::crosshair:
-        placeCrosshair(*pixel);
-        break;
-    default:
-        break;
+        case DICOMMouseTool::browse:
+            if (volume) {
+                const DICOMVolumeAngles angles = draggedAngles({gesture.yaw, gesture.pitch}, delta, panelSize());
+                workspace_->setVolumeYaw(angles.yaw);
+                workspace_->setVolumePitch(angles.pitch);
+                workspace_->render();
+            } else if (const int steps = browseSteps(delta.y()); steps != gesture.steps) {
+                drag_->steps = steps;
+                workspace_->stepActive(steps - gesture.steps);
+            }
+            break;
+        case DICOMMouseTool::window:
+            pane_->setWindow(draggedWindow(gesture.window, delta));
+            if (volume) workspace_->render();
+            break;
+        case DICOMMouseTool::pan:
+            if (inputs_.image) {
+                const DICOMViewport viewport(panelSize(), physicalSize(*inputs_.image), pane_->rotation());
+                pan_ = viewport.offset(gesture.pan + delta, pane_->zoom());
+            }
+            break;
+        case DICOMMouseTool::zoom:
+            changeZoom(std::exp(-delta.y() / 180) * gesture.zoom / pane_->zoom(), gesture.screen);
+            break;
+        case DICOMMouseTool::crosshair:
+            placeCrosshair(*pixel);
+            break;
+        default:
+            break;
     }
     update();
 }

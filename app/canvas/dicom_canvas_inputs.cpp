@@ -15,9 +15,8 @@ QString resliceKey(const DICOMWorkspace& workspace, DICOMPlane plane, const DICO
     const DICOMPaneRef first = workspace.panes().front();
     const std::string key = fmt::format(
         "{}|{}|{}|{}|{}|{}|{:.5f}|{:.5f}|{:.5f}", first->seriesID().value_or(""), rawValue(plane),
-        rawValue(workspace.projection()), shortestDecimal(workspace.slab()),
-        shortestDecimal(workspace.obliqueYaw()), shortestDecimal(workspace.obliquePitch()), reslice.origin.x,
-        reslice.origin.y, reslice.origin.z);
+        rawValue(workspace.projection()), shortestDecimal(workspace.slab()), shortestDecimal(workspace.obliqueYaw()),
+        shortestDecimal(workspace.obliquePitch()), reslice.origin.x, reslice.origin.y, reslice.origin.z);
     return QString::fromStdString(key);
 }
 
@@ -35,12 +34,12 @@ DICOMCanvasInputs canvasInputs(const DICOMWorkspace& workspace, int panelIndex) 
     }
     if (inputs.reslice) {
         inputs.image = inputs.reslice->image;
-        inputs.frameKey = resliceKey(workspace, kAllDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex, 0, 2))],
-                                     *inputs.reslice);
+        inputs.frameKey =
+            resliceKey(workspace, kAllDICOMPlanes[static_cast<size_t>(std::clamp(panelIndex, 0, 2))], *inputs.reslice);
     } else if (mode == DICOMViewMode::volume) {
         inputs.image = workspace.volumeImage();
-        inputs.frameKey = QStringLiteral("volume-") +
-                          QString::fromStdString(workspace.panes().front()->seriesID().value_or(""));
+        inputs.frameKey =
+            QStringLiteral("volume-") + QString::fromStdString(workspace.panes().front()->seriesID().value_or(""));
     } else {
         if (mode != DICOMViewMode::mpr) inputs.image = pane->image();
         if (const auto frame = pane->frame()) inputs.frameKey = QString::fromStdString(frame->id());

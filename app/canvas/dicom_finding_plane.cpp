@@ -15,41 +15,47 @@ std::optional<FindingPlane> findingPlane(const DICOMWorkspace& workspace, const 
 
     DICOMVector origin, dx, dy;
     switch (workspace.mode()) {
-    case DICOMViewMode::volume:
-        return std::nullopt;
-    case DICOMViewMode::mpr: {
-        if (workspace.projection() != DICOMProjection::slice || !inputs.reslice || !workspace.volume())
+        case DICOMViewMode::volume:
             return std::nullopt;
-        const DICOMReslice& reslice = *inputs.reslice;
-        if (!std::isfinite(reslice.step) || reslice.step <= 0) return std::nullopt;
-        origin = reslice.origin;
-        dx = reslice.u * reslice.step;
-        dy = reslice.v * reslice.step;
-        break;
-    }
-    case DICOMViewMode::original:
-    case DICOMViewMode::compare: {
-        const auto frame = pane.frame();
-        if (!frame || inputs.frameKey != QString::fromStdString(frame->id())) return std::nullopt;
-        const auto geometry = frame->geometry();
-        if (!image.geometry || !geometry || *geometry != *image.geometry) return std::nullopt;
-        if (frame->document->columns() != image.width || frame->document->rows() != image.height)
-            return std::nullopt;
-        if (pane.frames().size() != 1 && !pane.alignment()) return std::nullopt;
-        origin = geometry->origin;
-        dx = geometry->column * geometry->columnSpacing;
-        dy = geometry->row * geometry->rowSpacing;
-        break;
-    }
+        case DICOMViewMode::mpr: {
+            if (workspace.projection() != DICOMProjection::slice || !inputs.reslice || !workspace.volume())
+                return std::nullopt;
+            const DICOMReslice& reslice = *inputs.reslice;
+            if (!std::isfinite(reslice.step) || reslice.step <= 0) return std::nullopt;
+            origin = reslice.origin;
+            dx = reslice.u * reslice.step;
+            dy = reslice.v * reslice.step;
+            break;
+        }
+        case DICOMViewMode::original:
+        case DICOMViewMode::compare: {
+            const auto frame = pane.frame();
+            if (!frame || inputs.frameKey != QString::fromStdString(frame->id())) return std::nullopt;
+            const auto geometry = frame->geometry();
+            if (!image.geometry || !geometry || *geometry != *image.geometry) return std::nullopt;
+            if (frame->document->columns() != image.width || frame->document->rows() != image.height)
+                return std::nullopt;
+            if (pane.frames().size() != 1 && !pane.alignment()) return std::nullopt;
+            origin = geometry->origin;
+            dx = geometry->column * geometry->columnSpacing;
+            dy = geometry->row * geometry->rowSpacing;
+            break;
+        }
     }
     if (!isUsablePlane(origin, dx, dy)) return std::nullopt;
-    return FindingPlane{workspace.studyGeneration(), pane.identity(), inputs.frameKey, *pane.seriesID(),
-                        image.width, image.height, origin, dx, dy};
+    return FindingPlane{workspace.studyGeneration(),
+                        pane.identity(),
+                        inputs.frameKey,
+                        *pane.seriesID(),
+                        image.width,
+                        image.height,
+                        origin,
+                        dx,
+                        dy};
 }
 
-std::optional<FindingPlane> readyPlane(const DICOMWorkspace& workspace, const DICOMCanvasInputs& inputs,
-                                       bool reading, const std::optional<FindingPlane>& current,
-                                       const DICOMShownBitmap& shown) {
+std::optional<FindingPlane> readyPlane(const DICOMWorkspace& workspace, const DICOMCanvasInputs& inputs, bool reading,
+                                       const std::optional<FindingPlane>& current, const DICOMShownBitmap& shown) {
     if (workspace.busy() || reading || shown.displayedKey != inputs.frameKey) return std::nullopt;
     if (!shown.rasterPlane || !current || *current != *shown.rasterPlane) return std::nullopt;
     if (!shown.bitmap || !inputs.image || shown.bitmap->width() != inputs.image->width ||

@@ -28,8 +28,7 @@ struct DICOMShownBitmap {
 };
 
 /// The finding plane, only while the shown bitmap was made for it and nothing is changing.
-std::optional<FindingPlane> readyPlane(const DICOMWorkspace& workspace, const DICOMCanvasInputs& inputs,
-                                       bool reading, const std::optional<FindingPlane>& current,
-                                       const DICOMShownBitmap& shown);
+std::optional<FindingPlane> readyPlane(const DICOMWorkspace& workspace, const DICOMCanvasInputs& inputs, bool reading,
+                                       const std::optional<FindingPlane>& current, const DICOMShownBitmap& shown);
 
 }  // namespace varnholt

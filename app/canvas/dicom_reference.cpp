@@ -8,7 +8,6 @@ namespace varnholt {
 
 namespace {
 
-
 /// The axes dual to a plane's column and row directions: (p − o)·ĉ is the distance along
 /// the columns even when the two directions are not at right angles.
 struct DualAxes {
@@ -45,8 +44,7 @@ bool usable(const DICOMImage& image) {
 
 }  // namespace
 
-std::optional<std::pair<QPointF, QPointF>> DICOMReference::segment(const DICOMImage& shown,
-                                                                   const DICOMImage& other,
+std::optional<std::pair<QPointF, QPointF>> DICOMReference::segment(const DICOMImage& shown, const DICOMImage& other,
                                                                    const QTransform& transform) {
     if (!usable(shown) || !usable(other)) return std::nullopt;
     const DICOMGeometry& a = *shown.geometry;

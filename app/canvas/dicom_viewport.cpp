@@ -22,8 +22,7 @@ QPointF DICOMViewport::offset(QPointF pan, double zoom) const {
         const double bound = std::abs((panelExtent - 2 * inset) - contentExtent * fitted * zoom) / 2;
         return std::clamp(value, -bound, bound);
     };
-    return {clampAxis(pan.x(), panel.width(), content.width()),
-            clampAxis(pan.y(), panel.height(), content.height())};
+    return {clampAxis(pan.x(), panel.width(), content.width()), clampAxis(pan.y(), panel.height(), content.height())};
 }
 
 QSizeF physicalSize(const DICOMImage& image) {
@@ -36,8 +35,7 @@ bool automaticVerticalFlip(const DICOMImage& image) {
     return std::max(std::abs(row.x), std::abs(row.y)) < row.z;
 }
 
-QTransform displayTransform(QSizeF panel, const DICOMImage& image, const DICOMPaneView& view,
-                            QPointF pan) {
+QTransform displayTransform(QSizeF panel, const DICOMImage& image, const DICOMPaneView& view, QPointF pan) {
     const DICOMViewport viewport(panel, physicalSize(image), view.rotation);
     const double scale = viewport.fitted * view.zoom;
     const QPointF shift = viewport.offset(pan, view.zoom);
@@ -47,8 +45,7 @@ QTransform displayTransform(QSizeF panel, const DICOMImage& image, const DICOMPa
     rotation.rotate(view.rotation);
     // Qt composes left to right: the leftmost factor acts on the point first.
     return QTransform::fromTranslate(-(image.width - 1) / 2.0, -(image.height - 1) / 2.0) *
-           QTransform::fromScale(sx * image.columnSpacing * scale, sy * image.rowSpacing * scale) *
-           rotation *
+           QTransform::fromScale(sx * image.columnSpacing * scale, sy * image.rowSpacing * scale) * rotation *
            QTransform::fromTranslate(panel.width() / 2 + shift.x(), panel.height() / 2 + shift.y());
 }
 
@@ -89,8 +86,8 @@ std::string shortestDecimal(double value) {
     return text;
 }
 
-QString pixelKey(const QUuid& studyGeneration, const QString& frameKey, int imageRevision,
-                 bool reading, const DICOMWindow& window, bool inverted) {
+QString pixelKey(const QUuid& studyGeneration, const QString& frameKey, int imageRevision, bool reading,
+                 const DICOMWindow& window, bool inverted) {
     const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
     return QStringList{studyGeneration.toString(QUuid::WithoutBraces).toUpper(),
                        frameKey,

@@ -26,10 +26,10 @@ namespace varnholt {
 
 /// The fit of an image into a panel.
 struct DICOMViewport {
-    QSizeF panel;      // points
-    QSizeF content;    // physical size in mm as seen on screen (exchanged for a quarter turn)
-    double fitted = 0; // points per millimetre at zoom 1
-    double inset = 0;  // margin in points kept free on every side at zoom 1
+    QSizeF panel;       // points
+    QSizeF content;     // physical size in mm as seen on screen (exchanged for a quarter turn)
+    double fitted = 0;  // points per millimetre at zoom 1
+    double inset = 0;   // margin in points kept free on every side at zoom 1
 
     /// `physical` is width·columnSpacing × height·rowSpacing; `rotation` in degrees.
     DICOMViewport(QSizeF panel, QSizeF physical, int rotation);
@@ -56,8 +56,7 @@ struct DICOMPaneView {
 /// Image pixels → screen points for a panel of `panel` points: centre the image, scale by
 /// spacing and zoom with the flips (the vertical one combined with the automatic flip),
 /// rotate, then move to the panel centre plus the clamped pan.
-QTransform displayTransform(QSizeF panel, const DICOMImage& image, const DICOMPaneView& view,
-                            QPointF pan);
+QTransform displayTransform(QSizeF panel, const DICOMImage& image, const DICOMPaneView& view, QPointF pan);
 
 /// Screen point → image pixel, or nothing when the transform cannot be inverted.
 std::optional<QPointF> imagePixel(const QTransform& transform, QPointF screen);
@@ -77,8 +76,8 @@ std::string shortestDecimal(double value);
 
 /// The key of a canvas's display bitmap: study generation (upper case), frame key, image
 /// revision, reading, window centre, width, sigmoid, linear-exact and inversion, "|"-joined.
-QString pixelKey(const QUuid& studyGeneration, const QString& frameKey, int imageRevision,
-                 bool reading, const DICOMWindow& window, bool inverted);
+QString pixelKey(const QUuid& studyGeneration, const QString& frameKey, int imageRevision, bool reading,
+                 const DICOMWindow& window, bool inverted);
 
 /// The geometry of the shown slice as contours need it. Pixel (x, y) lies at
 /// origin + x·dx + y·dy.

@@ -21,11 +21,11 @@ namespace varnholt {
 struct PatientRehearsal {
     UUID id;
     std::string pseudonym;
-    std::string level;   ///< e.g. "L5–S1"
+    std::string level;  ///< e.g. "L5–S1"
     std::string side;
     std::string root;
-    std::vector<AnonymousAttempt> versions;  ///< rehearsal versions, oldest first
-    std::optional<UUID> activeVersion;       ///< attemptID of the active version
+    std::vector<AnonymousAttempt> versions;        ///< rehearsal versions, oldest first
+    std::optional<UUID> activeVersion;             ///< attemptID of the active version
     std::optional<TrainingSession> activeSession;  ///< last session recorded into it
 };
 

@@ -36,8 +36,8 @@ void fill(QWidget* widget, const QColor& background, const QColor& foreground) {
 }
 
 QPushButton* barButton(const QString& symbol, const QString& label, const QColor& colour, QWidget* parent) {
-    auto* button = new QPushButton(QIcon(symbolPixmap(symbol, {12, 12}, colour, parent->devicePixelRatioF())),
-                                   label, parent);
+    auto* button =
+        new QPushButton(QIcon(symbolPixmap(symbol, {12, 12}, colour, parent->devicePixelRatioF())), label, parent);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;
@@ -73,9 +73,9 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     stack->addWidget(workArea_, 1);
     stack->addWidget(statusLine_);
 
-    for (auto signal : {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged,
-                        &DICOMWorkspace::progressChanged, &DICOMWorkspace::errorChanged,
-                        &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged})
+    for (auto signal :
+         {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged, &DICOMWorkspace::progressChanged,
+          &DICOMWorkspace::errorChanged, &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refresh);
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
                         &DICOMWorkspace::seriesChanged})
@@ -112,7 +112,8 @@ void DICOMBrowser::buildErrorBanner() {
     auto* row = new QHBoxLayout(errorBanner_);
     row->setContentsMargins(5, 5, 5, 5);
     auto* icon = new QLabel(errorBanner_);
-    icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), {12, 12}, bannerOrange, devicePixelRatioF()));
+    icon->setPixmap(
+        symbolPixmap(QStringLiteral("exclamationmark.triangle"), {12, 12}, bannerOrange, devicePixelRatioF()));
     row->addWidget(icon);
     errorText_ = new QLabel(errorBanner_);
     errorText_->setTextFormat(Qt::PlainText);  // may name files and values from outside
@@ -177,8 +178,8 @@ void DICOMBrowser::refreshStatus() {
     busyStatus_->setText(workspace_->status());
     const QString status = statusText();
     statusLabel_->setToolTip(status);
-    statusLabel_->setText(statusLabel_->fontMetrics().elidedText(status, Qt::ElideRight,
-                                                                 std::max(statusLabel_->width(), 0)));
+    statusLabel_->setText(
+        statusLabel_->fontMetrics().elidedText(status, Qt::ElideRight, std::max(statusLabel_->width(), 0)));
     const auto selected = workspace_->selected();
     datasetLink_->setVisible(selected && isSpiderLesson(selected->first()));
     toolLabel_->setText(QStringLiteral("ЛКМ · ") + rawValue(workspace_->tool()));

@@ -65,14 +65,13 @@ DICOMPanel::DICOMPanel(DICOMWorkspace* workspace, int index, QWidget* parent)
     column->addWidget(header_);
     column->addWidget(imageArea_, 1);
 
-    for (auto signal : {&DICOMWorkspace::modeChanged, &DICOMWorkspace::activePanelChanged,
-                        &DICOMWorkspace::panesChanged, &DICOMWorkspace::showInfoChanged,
-                        &DICOMWorkspace::reslicesChanged, &DICOMWorkspace::volumeImageChanged,
-                        &DICOMWorkspace::volumeErrorChanged, &DICOMWorkspace::errorChanged,
-                        &DICOMWorkspace::busyChanged, &DICOMWorkspace::maximizedChanged,
-                        &DICOMWorkspace::synchronizeChanged, &DICOMWorkspace::seriesChanged,
-                        &DICOMWorkspace::obliqueYawChanged, &DICOMWorkspace::obliquePitchChanged,
-                        &DICOMWorkspace::projectionChanged, &DICOMWorkspace::slabChanged})
+    for (auto signal :
+         {&DICOMWorkspace::modeChanged, &DICOMWorkspace::activePanelChanged, &DICOMWorkspace::panesChanged,
+          &DICOMWorkspace::showInfoChanged, &DICOMWorkspace::reslicesChanged, &DICOMWorkspace::volumeImageChanged,
+          &DICOMWorkspace::volumeErrorChanged, &DICOMWorkspace::errorChanged, &DICOMWorkspace::busyChanged,
+          &DICOMWorkspace::maximizedChanged, &DICOMWorkspace::synchronizeChanged, &DICOMWorkspace::seriesChanged,
+          &DICOMWorkspace::obliqueYawChanged, &DICOMWorkspace::obliquePitchChanged, &DICOMWorkspace::projectionChanged,
+          &DICOMWorkspace::slabChanged})
         connect(workspace_, signal, this, &DICOMPanel::scheduleRefresh);
     refresh();
 }
@@ -99,7 +98,7 @@ void DICOMPanel::buildHeader() {
     badge_ = new QLabel(header_);
     badge_->setTextFormat(Qt::PlainText);
     badge_->setAlignment(Qt::AlignCenter);
-    badge_->setMinimumSize(17 + 5, 17);  // 5 pixels of margin before the plate
+    badge_->setMinimumSize(17 + 5, 17);                     // 5 pixels of margin before the plate
     badge_->setFont(themeFontOfSize(11, QFont::DemiBold));  // its digits share one width
     row->addWidget(badge_);
 
@@ -162,7 +161,8 @@ void DICOMPanel::buildImageArea() {
     errorText_->setAlignment(Qt::AlignCenter);
     errorText_->setFont(themeFont(TextStyle::caption));
     errorColumn->addWidget(errorText_);
-    auto* back = new QPushButton(symbolIcon(QStringLiteral("square")), QStringLiteral("К исходным снимкам"), errorBlock_);
+    auto* back =
+        new QPushButton(symbolIcon(QStringLiteral("square")), QStringLiteral("К исходным снимкам"), errorBlock_);
     back->setFocusPolicy(Qt::NoFocus);
     connect(back, &QPushButton::clicked, this, [this] { workspace_->chooseMode(DICOMViewMode::original); });
     errorColumn->addWidget(back, 0, Qt::AlignHCenter);
@@ -240,10 +240,11 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
     sync_->setVisible(compare && hasSeries);
     const bool inSync = !pane->parked() && pane->linked() && workspace_->synchronize();
     const QString syncSymbol = pane->parked() ? QStringLiteral("pin.fill")
-                               : inSync      ? QStringLiteral("link")
-                                             : QStringLiteral("link.badge.plus");
+                               : inSync       ? QStringLiteral("link")
+                                              : QStringLiteral("link.badge.plus");
     const qreal ratio = devicePixelRatioF();
-    sync_->setIcon(tintedSymbol(syncSymbol, pane->synchronized() ? CorvasseTheme::accent() : CorvasseTheme::muted(), ratio));
+    sync_->setIcon(
+        tintedSymbol(syncSymbol, pane->synchronized() ? CorvasseTheme::accent() : CorvasseTheme::muted(), ratio));
     sync_->setToolTip(inSync ? QStringLiteral("Исключить окно из синхронизации")
                              : QStringLiteral("Вернуть окно в синхронизацию"));
 
@@ -251,7 +252,8 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
         workspace_->maximized() ? QStringLiteral("square.on.square") : QStringLiteral("square"), foreground, ratio));
     close_->setIcon(tintedSymbol(QStringLiteral("xmark"), foreground, ratio));
     close_->setEnabled(!workspace_->busy());
-    dragHandle_->setPixmap(symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
+    dragHandle_->setPixmap(
+        symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
 }
 
 void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
@@ -286,14 +288,21 @@ void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
         canvas_ = nullptr;
     }
     switch (imageState_) {
-    case ImageState::volumeError:
-        errorText_->setText(workspace_->volumeError().value_or(QString()));
-        imageStack_->setCurrentWidget(errorBlock_);
-        break;
-    case ImageState::loading: imageStack_->setCurrentWidget(loading_); break;
-    case ImageState::blank: imageStack_->setCurrentWidget(blank_); break;
-    case ImageState::empty: imageStack_->setCurrentWidget(emptyButton_->parentWidget()); break;
-    case ImageState::image: break;
+        case ImageState::volumeError:
+            errorText_->setText(workspace_->volumeError().value_or(QString()));
+            imageStack_->setCurrentWidget(errorBlock_);
+            break;
+        case ImageState::loading:
+            imageStack_->setCurrentWidget(loading_);
+            break;
+        case ImageState::blank:
+            imageStack_->setCurrentWidget(blank_);
+            break;
+        case ImageState::empty:
+            imageStack_->setCurrentWidget(emptyButton_->parentWidget());
+            break;
+        case ImageState::image:
+            break;
     }
 }
 
@@ -310,10 +319,16 @@ void DICOMPanel::focus() {
 
 void DICOMPanel::close() {
     switch (workspace_->mode()) {
-    case DICOMViewMode::original: workspace_->clear(); break;
-    case DICOMViewMode::compare: workspace_->closePane(index_); break;
-    case DICOMViewMode::mpr:
-    case DICOMViewMode::volume: workspace_->chooseMode(DICOMViewMode::original); break;
+        case DICOMViewMode::original:
+            workspace_->clear();
+            break;
+        case DICOMViewMode::compare:
+            workspace_->closePane(index_);
+            break;
+        case DICOMViewMode::mpr:
+        case DICOMViewMode::volume:
+            workspace_->chooseMode(DICOMViewMode::original);
+            break;
     }
 }
 
@@ -392,24 +407,28 @@ bool DICOMPanel::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == dragHandle_) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (dragStart_ && (mouse->buttons() & Qt::LeftButton) &&
-                (mouse->position().toPoint() - *dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-                dragStart_.reset();
-                const QPointer<DICOMPanel> alive(this);
-                startDrag();
-                if (!alive) return true;
+            case QEvent::MouseButtonPress: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (mouse->button() == Qt::LeftButton) dragStart_ = mouse->position().toPoint();
+                return true;
             }
-            return true;
-        }
-        case QEvent::MouseButtonRelease: dragStart_.reset(); return true;
-        default: break;
+            case QEvent::MouseMove: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (dragStart_ && (mouse->buttons() & Qt::LeftButton) &&
+                    (mouse->position().toPoint() - *dragStart_).manhattanLength() >=
+                        QApplication::startDragDistance()) {
+                    dragStart_.reset();
+                    const QPointer<DICOMPanel> alive(this);
+                    startDrag();
+                    if (!alive) return true;
+                }
+                return true;
+            }
+            case QEvent::MouseButtonRelease:
+                dragStart_.reset();
+                return true;
+            default:
+                break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -28,9 +28,7 @@ QString decimal(double value) { return QString::fromUtf8(shortestDecimal(value))
 
 }  // namespace
 
-DICOMPlane panelPlane(int index) {
-    return kAllDICOMPlanes[static_cast<std::size_t>(std::clamp(index, 0, 2))];
-}
+DICOMPlane panelPlane(int index) { return kAllDICOMPlanes[static_cast<std::size_t>(std::clamp(index, 0, 2))]; }
 
 std::optional<DICOMReslice> panelSlice(const DICOMWorkspace& workspace, int index) {
     if (workspace.mode() != DICOMViewMode::mpr) return std::nullopt;
@@ -46,13 +44,15 @@ DICOMDocumentRef panelDocument(const DICOMWorkspace& workspace, int index) {
 
 std::optional<DICOMImage> panelImage(const DICOMWorkspace& workspace, int index) {
     switch (workspace.mode()) {
-    case DICOMViewMode::volume: return workspace.volumeImage();
-    case DICOMViewMode::mpr: {
-        const auto slice = panelSlice(workspace, index);
-        return slice ? std::optional(slice->image) : std::nullopt;
-    }
-    case DICOMViewMode::original:
-    case DICOMViewMode::compare: break;
+        case DICOMViewMode::volume:
+            return workspace.volumeImage();
+        case DICOMViewMode::mpr: {
+            const auto slice = panelSlice(workspace, index);
+            return slice ? std::optional(slice->image) : std::nullopt;
+        }
+        case DICOMViewMode::original:
+        case DICOMViewMode::compare:
+            break;
     }
     return workspace.pane(index)->image();
 }
@@ -81,8 +81,9 @@ QString panelFrameKey(const DICOMWorkspace& workspace, int index) {
 
 QString seriesWording(const DICOMDocument& document) {
     if (isSpiderLesson(document))
-        return QString::fromUtf8(document.description()).contains(QStringLiteral("T2")) ? QStringLiteral("SPIDER 29  T2")
-                                                                           : QStringLiteral("SPIDER 29  T1");
+        return QString::fromUtf8(document.description()).contains(QStringLiteral("T2"))
+                   ? QStringLiteral("SPIDER 29  T2")
+                   : QStringLiteral("SPIDER 29  T1");
     return QString::fromUtf8(document.description());
 }
 
@@ -100,7 +101,8 @@ QString panelHeading(const DICOMWorkspace& workspace, int index) {
     QString base;
     if (workspace.showInfo()) {
         QStringList parts;
-        for (const QString& part : {QString::fromUtf8(document->patientName()), displayDate(*document), seriesWording(*document)})
+        for (const QString& part :
+             {QString::fromUtf8(document->patientName()), displayDate(*document), seriesWording(*document)})
             if (!part.isEmpty()) parts.append(part);
         base = parts.join(QStringLiteral("  –  "));
     } else {

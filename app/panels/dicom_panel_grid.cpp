@@ -10,27 +10,32 @@ namespace varnholt {
 DICOMPanelGridShape panelGridShape(const DICOMWorkspace& workspace) {
     DICOMPanelGridShape shape;
     switch (workspace.mode()) {
-    case DICOMViewMode::original:
-    case DICOMViewMode::volume: break;
-    case DICOMViewMode::mpr: shape = {3, 3, 1}; break;
-    case DICOMViewMode::compare:
-        shape = {workspace.panelCount(), workspace.columns(), workspace.rows()};
-        break;
+        case DICOMViewMode::original:
+        case DICOMViewMode::volume:
+            break;
+        case DICOMViewMode::mpr:
+            shape = {3, 3, 1};
+            break;
+        case DICOMViewMode::compare:
+            shape = {workspace.panelCount(), workspace.columns(), workspace.rows()};
+            break;
     }
     if (workspace.maximized()) shape.columns = shape.rows = 1;
     return shape;
 }
 
 DICOMPanels::DICOMPanels(DICOMWorkspace* workspace, QWidget* parent)
-    : QWidget(parent), workspace_(workspace), layout_(new DICOMPanelLayout(this)),
+    : QWidget(parent),
+      workspace_(workspace),
+      layout_(new DICOMPanelLayout(this)),
       generation_(workspace->studyGeneration()) {
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
-    for (auto signal : {&DICOMWorkspace::modeChanged, &DICOMWorkspace::maximizedChanged,
-                        &DICOMWorkspace::activePanelChanged, &DICOMWorkspace::columnsChanged,
-                        &DICOMWorkspace::rowsChanged, &DICOMWorkspace::panesChanged})
+    for (auto signal :
+         {&DICOMWorkspace::modeChanged, &DICOMWorkspace::maximizedChanged, &DICOMWorkspace::activePanelChanged,
+          &DICOMWorkspace::columnsChanged, &DICOMWorkspace::rowsChanged, &DICOMWorkspace::panesChanged})
         connect(workspace_, signal, this, &DICOMPanels::refresh);
     connect(workspace_, &DICOMWorkspace::studyGenerationChanged, this, &DICOMPanels::rebuild);
     refresh();
@@ -68,8 +73,7 @@ void DICOMPanels::refresh() {
     }
     layout_->setGrid(shape.columns, shape.rows);
     const bool maximized = workspace_->maximized();
-    for (DICOMPanel* panel : panels_)
-        panel->setVisible(!maximized || panel->index() == workspace_->activePanel());
+    for (DICOMPanel* panel : panels_) panel->setVisible(!maximized || panel->index() == workspace_->activePanel());
 }
 
 }  // namespace varnholt

@@ -4,9 +4,7 @@
 
 namespace varnholt::platform {
 
-QString errorText(const std::exception& error) {
-    return QString::fromUtf8(error.what());
-}
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 std::optional<QString> failureText(const std::exception_ptr& failure, const QString& unknown) {
     try {

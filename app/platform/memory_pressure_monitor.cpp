@@ -47,7 +47,8 @@ void MemoryPressureMonitor::watch() {
         // POLLERR: the kernel dropped the trigger; there is nothing more to wait for.
         if ((watched[0].revents & (POLLERR | POLLNVAL)) != 0) return;
         if ((watched[0].revents & POLLPRI) != 0)
-            QMetaObject::invokeMethod(&receiver_, [this] { onPressure_(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &receiver_, [this] { onPressure_(); }, Qt::QueuedConnection);
     }
 }
 

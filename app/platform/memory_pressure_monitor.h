@@ -37,9 +37,9 @@ private:
     void watch();
 
     std::function<void()> onPressure_;
-    QObject receiver_;      // lives on the constructing thread; the wake-ups are queued to it
+    QObject receiver_;  // lives on the constructing thread; the wake-ups are queued to it
     int pressureFD_ = -1;
-    int stopFD_ = -1;       // an eventfd that ends the watching thread
+    int stopFD_ = -1;  // an eventfd that ends the watching thread
     std::thread watcher_;
 };
 

@@ -22,19 +22,18 @@ void keepPrivate(const QString& fileName) {
     try {
         folder = openOwnFolder(QFile::encodeName(file.absolutePath()).toStdString(), LooseFolder::tighten,
                                "cannot open the preferences folder");
-        ::close(openOwnFileAt(folder, QFile::encodeName(file.fileName()).constData(),
-                              "cannot open the preferences file"));
-    } catch (const std::filesystem::filesystem_error&) {
-    }
+        ::close(
+            openOwnFileAt(folder, QFile::encodeName(file.fileName()).constData(), "cannot open the preferences file"));
+    } catch (const std::filesystem::filesystem_error&) {}
     if (folder >= 0) ::close(folder);
 }
 
 }  // namespace
 
 std::unique_ptr<QSettings> userPreferences() {
-    auto preferences = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                   QStringLiteral("org.varnholt.Lantrel"),
-                                                   QStringLiteral("preferences"));
+    auto preferences =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                    QStringLiteral("org.varnholt.Lantrel"), QStringLiteral("preferences"));
     keepPrivate(preferences->fileName());
     return preferences;
 }

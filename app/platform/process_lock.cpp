@@ -44,15 +44,15 @@ PrimaryOutcome requirePrimary(MainProcessLock& lock, const PrimaryOutlets& outle
         folder.isEmpty() ? LockAttempt{LockOutcome::failed, -1, ENOENT} : lockMainProcess(localPath(folder));
     const StartFailureOutlets& end = outlets.outlets;
     switch (attempt.outcome) {
-    case LockOutcome::held:
-        lock.descriptor = attempt.descriptor;
-        return PrimaryOutcome::primary;
-    case LockOutcome::heldElsewhere:
-        if (outlets.revealRunningInstance) outlets.revealRunningInstance();
-        if (end.exitProcess) end.exitProcess(0);
-        return PrimaryOutcome::revealed;
-    case LockOutcome::failed:
-        break;
+        case LockOutcome::held:
+            lock.descriptor = attempt.descriptor;
+            return PrimaryOutcome::primary;
+        case LockOutcome::heldElsewhere:
+            if (outlets.revealRunningInstance) outlets.revealRunningInstance();
+            if (end.exitProcess) end.exitProcess(0);
+            return PrimaryOutcome::revealed;
+        case LockOutcome::failed:
+            break;
     }
     if (end.errorStream) {
         std::fprintf(end.errorStream, "varnholt: the single-instance lock failed: %s\n", std::strerror(attempt.error));

@@ -31,8 +31,7 @@ std::optional<QString> ResourceBundle::path(QStringView name, QStringView extens
 
 std::optional<ResourceBundle> locateResourceBundle(const QString& executableFolder) {
     const QDir beside(executableFolder);
-    if (auto bundle = bundleAt(beside.filePath(QString::fromLatin1(kResourceBundleFolderName))))
-        return bundle;
+    if (auto bundle = bundleAt(beside.filePath(QString::fromLatin1(kResourceBundleFolderName)))) return bundle;
     return bundleAt(beside.filePath(QString::fromLatin1(kInstalledResourceFolder)));
 }
 

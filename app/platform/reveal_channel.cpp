@@ -54,10 +54,11 @@ bool peerIsThisUser(qintptr descriptor) {
 
 QString revealSocketPath(const QString& supportFolder) {
     const QString inSupport = supportFolder + u'/' + QLatin1String(kRevealSocketName);
-    if (!supportFolder.isEmpty() && static_cast<std::size_t>(QFile::encodeName(inSupport).size()) <= kSocketPathCapacity)
+    if (!supportFolder.isEmpty() &&
+        static_cast<std::size_t>(QFile::encodeName(inSupport).size()) <= kSocketPathCapacity)
         return inSupport;
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' +
-           QLatin1String(kApplicationID) + QStringLiteral(".reveal-main-window");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + QLatin1String(kApplicationID) +
+           QStringLiteral(".reveal-main-window");
 }
 
 QByteArray revealMessage(const QStringList& files) {

@@ -26,14 +26,14 @@ struct ScoredCard {
 
 }  // namespace
 
-QString assistantContext(const QString& query, const std::vector<SourceRecord>& sources,
-                         const TrainingSession& session, const QString& caseLine) {
+QString assistantContext(const QString& query, const std::vector<SourceRecord>& sources, const TrainingSession& session,
+                         const QString& caseLine) {
     const QStringList words = queryWords(query);
     std::vector<ScoredCard> scored;
     for (const SourceRecord& record : sources) {
         const QString haystack = searchText(record);
-        const auto score = std::count_if(words.begin(), words.end(),
-                                         [&](const QString& word) { return haystack.contains(word); });
+        const auto score =
+            std::count_if(words.begin(), words.end(), [&](const QString& word) { return haystack.contains(word); });
         if (score > 0) scored.push_back({&record, static_cast<int>(score)});
     }
     // Ids compare by Unicode code point, which is the byte order of their UTF-8 text.

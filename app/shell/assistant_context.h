@@ -18,7 +18,7 @@ inline constexpr int kAssistantContextCards = 5;
 /// (lower case, NFC) adds 1 to its score; cards scoring 0 are dropped; the rest are
 /// ordered by score, highest first, then by id, and the first five become lines
 /// "[id] title | url | access". `caseLine` is the case store's model context.
-QString assistantContext(const QString& query, const std::vector<SourceRecord>& sources,
-                         const TrainingSession& session, const QString& caseLine);
+QString assistantContext(const QString& query, const std::vector<SourceRecord>& sources, const TrainingSession& session,
+                         const QString& caseLine);
 
 }  // namespace varnholt

@@ -30,10 +30,13 @@ SectionChange sectionChange(SectionMemory memory, LabSection old, LabSection nex
 ScenePhase scenePhase(Qt::ApplicationState state, bool minimisedOrHidden) {
     if (minimisedOrHidden) return ScenePhase::background;
     switch (state) {
-    case Qt::ApplicationActive: return ScenePhase::active;
-    case Qt::ApplicationInactive: return ScenePhase::inactive;
-    case Qt::ApplicationSuspended:
-    case Qt::ApplicationHidden: break;
+        case Qt::ApplicationActive:
+            return ScenePhase::active;
+        case Qt::ApplicationInactive:
+            return ScenePhase::inactive;
+        case Qt::ApplicationSuspended:
+        case Qt::ApplicationHidden:
+            break;
     }
     return ScenePhase::background;
 }
@@ -47,32 +50,39 @@ PhaseChange phaseChange(ScenePhase next, bool cabinetConnected) {
 
 QString sectionSubtitle(LabSection section, std::size_t sourceCount) {
     switch (section) {
-    case LabSection::cabinet: return QStringLiteral("Кабинет врача · исследовательские проекты · карты боли");
-    case LabSection::patients:
-        return QStringLiteral("Карточка пациента · версии репетиции · проверка и разбор врача");
-    case LabSection::practice:
-        return QStringLiteral("Реальные операционные записи · инструменты · разбор по времени");
-    case LabSection::course: return QStringLiteral("18 модулей · проект программы · с преподавателем");
-    case LabSection::presentations:
-        return QStringLiteral("Авторские русские слайды · 18 учебных модулей · связанные источники");
-    case LabSection::atlas: return QStringLiteral("Исходная 3D-геометрия · латинская терминология · ракурсы");
-    case LabSection::library:
-        return QString::number(static_cast<qulonglong>(sourceCount)) +
-               QStringLiteral(" источника · доступ, назначение и права использования");
-    case LabSection::imaging:
-        return QStringLiteral("Просмотр исследований · серии и срезы · измерения · реконструкции");
-    case LabSection::instruments: return QStringLiteral("Выбор инструмента и рабочей части");
-    case LabSection::specialties:
-        return QStringLiteral("Диагноз · цель операции · компактные модули нейрохирургии");
-    case LabSection::assistant: return QStringLiteral("Ваша модель · голосовые комментарии · очередь обратной связи");
-    case LabSection::review: return QStringLiteral("Хронология действий и событий · учебная оценка");
-    case LabSection::mriLesson:
-    case LabSection::courseLesson:
-    case LabSection::practiceLesson:
-    case LabSection::bodyAtlas:
-    case LabSection::cells:
-    case LabSection::microbiology:
-    case LabSection::lumbosacral: break;
+        case LabSection::cabinet:
+            return QStringLiteral("Кабинет врача · исследовательские проекты · карты боли");
+        case LabSection::patients:
+            return QStringLiteral("Карточка пациента · версии репетиции · проверка и разбор врача");
+        case LabSection::practice:
+            return QStringLiteral("Реальные операционные записи · инструменты · разбор по времени");
+        case LabSection::course:
+            return QStringLiteral("18 модулей · проект программы · с преподавателем");
+        case LabSection::presentations:
+            return QStringLiteral("Авторские русские слайды · 18 учебных модулей · связанные источники");
+        case LabSection::atlas:
+            return QStringLiteral("Исходная 3D-геометрия · латинская терминология · ракурсы");
+        case LabSection::library:
+            return QString::number(static_cast<qulonglong>(sourceCount)) +
+                   QStringLiteral(" источника · доступ, назначение и права использования");
+        case LabSection::imaging:
+            return QStringLiteral("Просмотр исследований · серии и срезы · измерения · реконструкции");
+        case LabSection::instruments:
+            return QStringLiteral("Выбор инструмента и рабочей части");
+        case LabSection::specialties:
+            return QStringLiteral("Диагноз · цель операции · компактные модули нейрохирургии");
+        case LabSection::assistant:
+            return QStringLiteral("Ваша модель · голосовые комментарии · очередь обратной связи");
+        case LabSection::review:
+            return QStringLiteral("Хронология действий и событий · учебная оценка");
+        case LabSection::mriLesson:
+        case LabSection::courseLesson:
+        case LabSection::practiceLesson:
+        case LabSection::bodyAtlas:
+        case LabSection::cells:
+        case LabSection::microbiology:
+        case LabSection::lumbosacral:
+            break;
     }
     return {};
 }

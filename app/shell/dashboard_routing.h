@@ -35,9 +35,9 @@ struct SectionMemory {
 /// What a change of section from `old` to `next` does.
 struct SectionChange {
     SectionMemory memory;
-    bool pauseVideo = false;           // pause the operative recording
-    bool pauseDicomPlayback = false;   // stop cine and empty both image caches
-    bool resetImagingFormat = false;   // the imaging section opens on the DICOM screen again
+    bool pauseVideo = false;          // pause the operative recording
+    bool pauseDicomPlayback = false;  // stop cine and empty both image caches
+    bool resetImagingFormat = false;  // the imaging section opens on the DICOM screen again
     friend bool operator==(const SectionChange&, const SectionChange&) = default;
 };
 SectionChange sectionChange(SectionMemory memory, LabSection old, LabSection next);

@@ -31,9 +31,8 @@ void FileAndFolderDialog::accept() {
     const QStringList chosen = selectedFiles();  // the views' selection, else the typed names
     const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     const bool parentFolderTyped = name && name->text() == QStringLiteral("..");
-    const bool allExist = std::all_of(chosen.begin(), chosen.end(), [](const QString& path) {
-        return QFileInfo::exists(path);
-    });
+    const bool allExist =
+        std::all_of(chosen.begin(), chosen.end(), [](const QString& path) { return QFileInfo::exists(path); });
     if (chosen.isEmpty() || parentFolderTyped || !allExist) {
         // Going up for "..", and the warning about a name that does not exist, are Qt's.
         QFileDialog::accept();

@@ -43,26 +43,26 @@ void openChosenFiles(LabModel& model, const QStringList& paths) {
     if (paths.isEmpty()) return;
     const QString& first = paths.front();
     switch (fileRoute(first)) {
-    case FileRoute::volume:
-        model.setSection(LabSection::imaging);
-        // The teaching NIfTI import (LabModel::importVolume) is not part of the program
-        // yet; when it lands it is awaited here with `first`.
-        return;
-    case FileRoute::journal:
-        try {
-            model.importNotes(first);
-        } catch (const std::exception&) {
-            model.setStatus(QString::fromUtf8(kJournalOpenFailure));
-        }
-        return;
-    case FileRoute::video:
-        model.setSection(LabSection::practice);
-        // The operative video player (OperativeMediaController::openLocal) is not part
-        // of the program yet; when it lands it opens `first` here.
-        return;
-    case FileRoute::dicom:
-        openInViewer(model, paths);
-        return;
+        case FileRoute::volume:
+            model.setSection(LabSection::imaging);
+            // The teaching NIfTI import (LabModel::importVolume) is not part of the program
+            // yet; when it lands it is awaited here with `first`.
+            return;
+        case FileRoute::journal:
+            try {
+                model.importNotes(first);
+            } catch (const std::exception&) {
+                model.setStatus(QString::fromUtf8(kJournalOpenFailure));
+            }
+            return;
+        case FileRoute::video:
+            model.setSection(LabSection::practice);
+            // The operative video player (OperativeMediaController::openLocal) is not part
+            // of the program yet; when it lands it opens `first` here.
+            return;
+        case FileRoute::dicom:
+            openInViewer(model, paths);
+            return;
     }
 }
 

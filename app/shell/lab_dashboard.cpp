@@ -169,7 +169,8 @@ QWidget* LabDashboard::buildHeader() {
     connect(handsOnButton_, &QAbstractButton::clicked, this, [this] { model_->setHandsOn(!model_->handsOn()); });
     row->addWidget(handsOnButton_);
 
-    auto* references = new CorvasseButton(QStringLiteral("Рекомендации и видео"), QStringLiteral("book.closed"), header);
+    auto* references =
+        new CorvasseButton(QStringLiteral("Рекомендации и видео"), QStringLiteral("book.closed"), header);
     connect(references, &QAbstractButton::clicked, this, [this] { setShowReferences(true); });
     row->addWidget(references);
     row->addWidget(new CapsuleBadge(QString::fromUtf8(kCorvasseBrandDisplayName), header));
@@ -249,10 +250,13 @@ void LabDashboard::watchWindow() {
 bool LabDashboard::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_) {
         switch (event->type()) {
-        case QEvent::WindowStateChange:
-        case QEvent::Show:
-        case QEvent::Hide: onPhaseMaybeChanged(); break;
-        default: break;
+            case QEvent::WindowStateChange:
+            case QEvent::Show:
+            case QEvent::Hide:
+                onPhaseMaybeChanged();
+                break;
+            default:
+                break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -284,18 +288,18 @@ void LabDashboard::showContent() {
     }
     shown_ = next;
     switch (next.layout) {
-    case DashboardLayout::dicomScreen:
-        replaceScreen(makeDICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
-        pages_->setCurrentWidget(fullPage_);
-        break;
-    case DashboardLayout::lessonModule:
-        replaceScreen(makeLessonModule(section), fullHolder_);
-        pages_->setCurrentWidget(fullPage_);
-        break;
-    case DashboardLayout::splitView:
-        replaceScreen(makeSectionScreen(section), screenHolder_);
-        pages_->setCurrentWidget(split_);
-        break;
+        case DashboardLayout::dicomScreen:
+            replaceScreen(makeDICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
+            pages_->setCurrentWidget(fullPage_);
+            break;
+        case DashboardLayout::lessonModule:
+            replaceScreen(makeLessonModule(section), fullHolder_);
+            pages_->setCurrentWidget(fullPage_);
+            break;
+        case DashboardLayout::splitView:
+            replaceScreen(makeSectionScreen(section), screenHolder_);
+            pages_->setCurrentWidget(split_);
+            break;
     }
     refreshHeader();
     sidebar_->refresh();
@@ -346,8 +350,7 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
         stack->setContentsMargins(0, 10, 0, 0);
         auto* open = new CorvasseButton(QStringLiteral("Открыть DICOM-просмотрщик"),
                                         QStringLiteral("square.stack.3d.up"), screen);
-        connect(open, &QAbstractButton::clicked, this,
-                [this] { model_->setImagingFormat(QStringLiteral("dicom")); });
+        connect(open, &QAbstractButton::clicked, this, [this] { model_->setImagingFormat(QStringLiteral("dicom")); });
         stack->addWidget(open, 0, Qt::AlignHCenter);
         stack->addWidget(makePlaceholder(QStringLiteral("Учебная МРТ (NIfTI)"), laterScreenNote(), screen), 1);
         return screen;
@@ -370,10 +373,10 @@ QWidget* LabDashboard::makeLessonModule(LabSection section) {
     auto* back = new CorvasseButton(QStringLiteral("Назад"), QStringLiteral("chevron.left"), module);
     connect(back, &QAbstractButton::clicked, this, &LabDashboard::leaveLesson);
     stack->addWidget(back, 0, Qt::AlignLeft);
-    stack->addWidget(makePlaceholder(rawValue(section),
-                                     QStringLiteral("Учебный модуль раздела появится в следующей версии программы."),
-                                     module),
-                     1);
+    stack->addWidget(
+        makePlaceholder(rawValue(section),
+                        QStringLiteral("Учебный модуль раздела появится в следующей версии программы."), module),
+        1);
     return module;
 }
 

@@ -48,12 +48,13 @@ DICOMWorkspace& LabModel::dicom() {
     if (!dicom_) {
         dicom_ = std::make_unique<DICOMWorkspace>();
         // The viewer finds the teaching study in the application's resource bundle.
-        dicom_->setResourceLookup([bundle = resources_](std::string_view name, std::string_view extension)
-                                      -> std::optional<std::filesystem::path> {
-            const auto path = bundle.path(QString::fromUtf8(name), QString::fromUtf8(extension));
-            if (!path) return std::nullopt;
-            return std::filesystem::path(QFile::encodeName(*path).toStdString());
-        });
+        dicom_->setResourceLookup(
+            [bundle = resources_](std::string_view name,
+                                  std::string_view extension) -> std::optional<std::filesystem::path> {
+                const auto path = bundle.path(QString::fromUtf8(name), QString::fromUtf8(extension));
+                if (!path) return std::nullopt;
+                return std::filesystem::path(QFile::encodeName(*path).toStdString());
+            });
     }
     return *dicom_;
 }
@@ -113,7 +114,9 @@ void LabModel::setBookmarks(std::vector<VideoBookmark> bookmarks) {
     emit bookmarksChanged();
 }
 
-void LabModel::setImagingFormat(const QString& format) { assign(imagingFormat_, format, &LabModel::imagingFormatChanged); }
+void LabModel::setImagingFormat(const QString& format) {
+    assign(imagingFormat_, format, &LabModel::imagingFormatChanged);
+}
 void LabModel::setHandsOn(bool handsOn) { assign(handsOn_, handsOn, &LabModel::handsOnChanged); }
 void LabModel::setOpenFileRequested(bool requested) {
     assign(openFileRequested_, requested, &LabModel::openFileRequestedChanged);

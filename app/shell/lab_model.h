@@ -67,7 +67,8 @@ class LabModel final : public QObject {
     Q_PROPERTY(std::optional<QString> volumeError READ volumeError WRITE setVolumeError NOTIFY volumeErrorChanged)
     Q_PROPERTY(QString volumeProvenance READ volumeProvenance WRITE setVolumeProvenance NOTIFY volumeProvenanceChanged)
     Q_PROPERTY(bool importingVolume READ importingVolume WRITE setImportingVolume NOTIFY importingVolumeChanged)
-    Q_PROPERTY(std::optional<QString> modelLoadError READ modelLoadError WRITE setModelLoadError NOTIFY modelLoadErrorChanged)
+    Q_PROPERTY(
+        std::optional<QString> modelLoadError READ modelLoadError WRITE setModelLoadError NOTIFY modelLoadErrorChanged)
     Q_PROPERTY(QString trackingStatus READ trackingStatus WRITE setTrackingStatus NOTIFY trackingStatusChanged)
     Q_PROPERTY(QString selectedModule READ selectedModule WRITE setSelectedModule NOTIFY selectedModuleChanged)
     Q_PROPERTY(qint64 eventSeed READ eventSeed NOTIFY eventSeedChanged)

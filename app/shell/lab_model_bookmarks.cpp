@@ -7,9 +7,8 @@
 namespace varnholt {
 
 void LabModel::addBookmark(const QString& note) {
-    std::optional<VideoBookmark> bookmark =
-        VideoBookmark::make(note.toStdString(), media_->sourceID().toStdString(), media_->time(),
-                            session_.selectedTool, Timestamp::now());
+    std::optional<VideoBookmark> bookmark = VideoBookmark::make(
+        note.toStdString(), media_->sourceID().toStdString(), media_->time(), session_.selectedTool, Timestamp::now());
     if (!bookmark) return;
     std::vector<VideoBookmark> next = bookmarks_;
     next.push_back(std::move(*bookmark));

@@ -54,9 +54,8 @@ QString icon(LabSection section) { return QString::fromLatin1(rowOf(section).ico
 std::optional<LantrelTopic> lantrelTopic(LabSection section) { return rowOf(section).topic; }
 
 std::optional<LabSection> labSectionFromRawValue(QStringView title) {
-    const auto* row = std::find_if(std::begin(kRows), std::end(kRows), [&](const SectionRow& r) {
-        return title == QStringView(r.title);
-    });
+    const auto* row = std::find_if(std::begin(kRows), std::end(kRows),
+                                   [&](const SectionRow& r) { return title == QStringView(r.title); });
     if (row == std::end(kRows)) return std::nullopt;
     return row->section;
 }

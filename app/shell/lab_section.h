@@ -34,13 +34,11 @@ enum class LabSection {
 
 /// Every section in declaration order (the order of the sidebar and the menus).
 inline constexpr std::array<LabSection, 19> kAllLabSections = {
-    LabSection::mriLesson,   LabSection::courseLesson,  LabSection::practiceLesson,
-    LabSection::bodyAtlas,   LabSection::cells,         LabSection::microbiology,
-    LabSection::lumbosacral, LabSection::cabinet,       LabSection::patients,
-    LabSection::practice,    LabSection::course,        LabSection::presentations,
-    LabSection::atlas,       LabSection::library,       LabSection::imaging,
-    LabSection::instruments, LabSection::specialties,   LabSection::assistant,
-    LabSection::review,
+    LabSection::mriLesson,   LabSection::courseLesson, LabSection::practiceLesson, LabSection::bodyAtlas,
+    LabSection::cells,       LabSection::microbiology, LabSection::lumbosacral,    LabSection::cabinet,
+    LabSection::patients,    LabSection::practice,     LabSection::course,         LabSection::presentations,
+    LabSection::atlas,       LabSection::library,      LabSection::imaging,        LabSection::instruments,
+    LabSection::specialties, LabSection::assistant,    LabSection::review,
 };
 
 /// The Russian title, which is also the section's identity ("Учебный курс").

@@ -19,12 +19,17 @@ std::optional<QString> launchOptionValue(const QStringList& arguments, const QSt
 
 std::optional<LabSection> sectionForLaunchValue(const QString& value) {
     static const std::pair<const char*, LabSection> kNames[] = {
-        {"corvasse", LabSection::practice},   {"library", LabSection::library},
-        {"course", LabSection::course},       {"review", LabSection::review},
-        {"atlas", LabSection::atlas},         {"assistant", LabSection::assistant},
-        {"patients", LabSection::patients},   {"cabinet", LabSection::cabinet},
+        {"corvasse", LabSection::practice},
+        {"library", LabSection::library},
+        {"course", LabSection::course},
+        {"review", LabSection::review},
+        {"atlas", LabSection::atlas},
+        {"assistant", LabSection::assistant},
+        {"patients", LabSection::patients},
+        {"cabinet", LabSection::cabinet},
         {"presentations", LabSection::presentations},
-        {"imaging", LabSection::imaging},     {"dicom", LabSection::imaging},
+        {"imaging", LabSection::imaging},
+        {"dicom", LabSection::imaging},
     };
     for (const auto& [name, section] : kNames)
         if (value == QLatin1String(name)) return section;
@@ -44,15 +49,20 @@ namespace {
 // Options of the program whose next argument is their value; the flags (--show-field,
 // --dicom-lesson, --dicom-field, --developer-geometry, --qa-play, --qa-patient) take none.
 constexpr const char* kValueOptions[] = {
-    "--section", "--qa-event",     "--volume",      "--movie",      "--lesson",   "--dicom",
+    "--section",    "--qa-event",     "--volume",     "--movie",    "--lesson",   "--dicom",
     "--dicom-mode", "--dicom-layout", "--dicom-grid", "--qa-atlas", "--qa-state", "--seek",
 };
 
 // Qt's own options with a value, written with one dash; Qt takes them with two as well.
 constexpr const char* kQtValueOptions[] = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger",
-    "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-session", "-style", "-stylesheet",
-    "-display", "-geometry", "-title", "-name", "-visual",
+    "-platform",      "-platformpluginpath",
+    "-platformtheme", "-plugin",
+    "-qmljsdebugger", "-qwindowgeometry",
+    "-qwindowicon",   "-qwindowtitle",
+    "-session",       "-style",
+    "-stylesheet",    "-display",
+    "-geometry",      "-title",
+    "-name",          "-visual",
 };
 
 }  // namespace

@@ -83,7 +83,8 @@ QWidget* SectionSidebar::buildBrand() {
     row->addWidget(new CorvasseMark(46, brand));
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(makeLabel(QStringLiteral("Ombrisk"), themeFontOfSize(18, QFont::Bold), CorvasseTheme::text(), brand));
+    words->addWidget(
+        makeLabel(QStringLiteral("Ombrisk"), themeFontOfSize(18, QFont::Bold), CorvasseTheme::text(), brand));
     QFont lantrel = themeFontOfSize(11, QFont::Bold);
     lantrel.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     words->addWidget(makeLabel(QStringLiteral("LANTREL"), lantrel, CorvasseTheme::mint(), brand));
@@ -166,13 +167,12 @@ CorvasseNavigationButton* SectionSidebar::buildRow(LabSection section) {
 
 QWidget* SectionSidebar::buildRolePicker() {
     rolePicker_ = new QWidget(this);
-    rolePicker_->setToolTip(
-        QStringLiteral("Выбор текста учебных вопросов. Доступ к кабинету требует входа на сайте."));
+    rolePicker_->setToolTip(QStringLiteral("Выбор текста учебных вопросов. Доступ к кабинету требует входа на сайте."));
     auto* stack = new QVBoxLayout(rolePicker_);
     stack->setContentsMargins(0, 12, 0, 0);
     stack->setSpacing(4);
-    QLabel* title = makeLabel(QStringLiteral("Учебная роль"), themeFont(TextStyle::caption), CorvasseTheme::muted(),
-                              rolePicker_);
+    QLabel* title =
+        makeLabel(QStringLiteral("Учебная роль"), themeFont(TextStyle::caption), CorvasseTheme::muted(), rolePicker_);
     title->setContentsMargins(11, 0, 0, 0);
     stack->addWidget(title);
     auto* segments = new QHBoxLayout;
@@ -200,8 +200,8 @@ QWidget* SectionSidebar::buildFooter() {
     words->setSpacing(3);
     words->addWidget(makeLabel(QStringLiteral("Учебная версия 0.1"), themeFont(TextStyle::caption, QFont::Medium),
                                CorvasseTheme::text(), footer));
-    words->addWidget(makeLabel(QStringLiteral("Engine Brenlow"), themeFont(TextStyle::caption2),
-                               CorvasseTheme::muted(), footer));
+    words->addWidget(
+        makeLabel(QStringLiteral("Engine Brenlow"), themeFont(TextStyle::caption2), CorvasseTheme::muted(), footer));
     row->addLayout(words);
     row->addStretch(1);
     return footer;

@@ -26,7 +26,7 @@ struct StartupPlan {
     std::optional<QString> movie;   ///< absolute path
     std::optional<QString> lesson;  ///< the lesson's sequence, unchanged
     bool dicomLesson = false;
-    std::optional<QString> dicom;   ///< absolute path
+    std::optional<QString> dicom;  ///< absolute path
     // Applied after the DICOM import only.
     /// The view mode to choose; `volume` ("3D") means the 3D field of the study.
     std::optional<DICOMViewMode> mode;

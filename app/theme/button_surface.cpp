@@ -9,20 +9,37 @@
 namespace varnholt {
 
 namespace surface_colours {
-QColor hoveredProminentFill() { static const QColor c = QColor::fromRgbF(0.8f, 0.96f, 0.88f); return c; }
-QColor pressedPlainFill() { static const QColor c = QColor::fromRgbF(0.145f, 0.36f, 0.3f); return c; }
-QColor hoveredPlainFill() { static const QColor c = QColor::fromRgbF(0.125f, 0.305f, 0.25f); return c; }
-QColor destructiveProminentInk() { static const QColor c = QColor::fromRgbF(0.43f, 0.06f, 0.07f); return c; }
-QColor destructivePlainInk() { static const QColor c = QColor::fromRgbF(1.0f, 0.77f, 0.75f); return c; }
+QColor hoveredProminentFill() {
+    static const QColor c = QColor::fromRgbF(0.8f, 0.96f, 0.88f);
+    return c;
+}
+QColor pressedPlainFill() {
+    static const QColor c = QColor::fromRgbF(0.145f, 0.36f, 0.3f);
+    return c;
+}
+QColor hoveredPlainFill() {
+    static const QColor c = QColor::fromRgbF(0.125f, 0.305f, 0.25f);
+    return c;
+}
+QColor destructiveProminentInk() {
+    static const QColor c = QColor::fromRgbF(0.43f, 0.06f, 0.07f);
+    return c;
+}
+QColor destructivePlainInk() {
+    static const QColor c = QColor::fromRgbF(1.0f, 0.77f, 0.75f);
+    return c;
+}
 }  // namespace surface_colours
 
 ButtonMetrics buttonMetrics(ControlSize size) {
     switch (size) {
-    case ControlSize::mini:
-    case ControlSize::small: return {TextStyle::caption, 7, 4, 6};
-    case ControlSize::regular:
-    case ControlSize::large:
-    case ControlSize::extraLarge: break;
+        case ControlSize::mini:
+        case ControlSize::small:
+            return {TextStyle::caption, 7, 4, 6};
+        case ControlSize::regular:
+        case ControlSize::large:
+        case ControlSize::extraLarge:
+            break;
     }
     return {TextStyle::callout, 10, 7, 8};
 }
@@ -62,8 +79,8 @@ SurfaceColours buttonSurface(const ButtonSurfaceState& state) {
     return {fillOf(state), inkOf(state), edgeOf(state), width};
 }
 
-void paintSurface(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& edge,
-                  qreal borderWidth, qreal radius) {
+void paintSurface(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& edge, qreal borderWidth,
+                  qreal radius) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (fill.alpha() > 0) {

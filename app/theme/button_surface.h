@@ -58,8 +58,8 @@ QColor destructivePlainInk();
 /// Fills `rect` with `fill` in a rounded rectangle of `radius` and strokes the border
 /// inside its bounds (inset by half the width), butt caps, mitre joins. A transparent
 /// fill or edge draws nothing for that layer.
-void paintSurface(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& edge,
-                  qreal borderWidth, qreal radius);
+void paintSurface(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& edge, qreal borderWidth,
+                  qreal radius);
 
 /// Durations of the surface's animations (ease-out), in milliseconds.
 inline constexpr int kHoverAnimationMs = 120;

@@ -21,7 +21,8 @@ CorvasseButton::CorvasseButton(const QString& text, QWidget* parent) : CorvasseB
 CorvasseButton::CorvasseButton(const QString& text, const QString& symbolName, QWidget* parent)
     : QPushButton(text, parent),
       symbolName_(symbolName),
-      animator_(this, [this](int durationMs) { refresh(durationMs); }, 0) {
+      animator_(
+          this, [this](int durationMs) { refresh(durationMs); }, 0) {
     setProperty("corvasseSurface", true);
     setAttribute(Qt::WA_Hover, true);
     setFont(themeFont(buttonMetrics(controlSize_).font, QFont::Medium));

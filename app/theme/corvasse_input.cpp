@@ -17,7 +17,8 @@ SurfaceColours coloursOf(const InputSurfaceState& state) {
 
 CorvasseInput::CorvasseInput(QWidget* parent)
     : QLineEdit(parent),
-      animator_(this, [this](int durationMs) { refresh(durationMs); }, kHoverAnimationMs) {
+      animator_(
+          this, [this](int durationMs) { refresh(durationMs); }, kHoverAnimationMs) {
     setProperty("corvasseSurface", true);
     setAttribute(Qt::WA_Hover, true);
     setFrame(false);

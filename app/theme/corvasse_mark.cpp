@@ -26,9 +26,7 @@ std::optional<QImage> readBitmap() {
 
 }  // namespace
 
-LetteredMarkGeometry letteredMarkGeometry(qreal size) {
-    return {QStringLiteral("O"), size * 0.62, size * 0.23};
-}
+LetteredMarkGeometry letteredMarkGeometry(qreal size) { return {QStringLiteral("O"), size * 0.62, size * 0.23}; }
 
 const std::optional<QImage>& CorvasseMark::bitmap() {
     static const std::optional<QImage> image = readBitmap();

@@ -10,7 +10,8 @@ namespace varnholt {
 
 CorvasseNavigationButton::CorvasseNavigationButton(QWidget* parent)
     : QAbstractButton(parent),
-      animator_(this, [this](int durationMs) { refresh(durationMs); }, 0) {
+      animator_(
+          this, [this](int durationMs) { refresh(durationMs); }, 0) {
     setProperty("corvasseSurface", true);
     setAttribute(Qt::WA_Hover, true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -48,9 +49,7 @@ void CorvasseNavigationButton::refresh(int durationMs) {
     animator_.moveTo(target, durationMs);
 }
 
-QSize CorvasseNavigationButton::sizeHint() const {
-    return layout() ? layout()->totalSizeHint() : QSize(0, 0);
-}
+QSize CorvasseNavigationButton::sizeHint() const { return layout() ? layout()->totalSizeHint() : QSize(0, 0); }
 
 QSize CorvasseNavigationButton::minimumSizeHint() const {
     return layout() ? layout()->totalMinimumSize() : QSize(0, 0);

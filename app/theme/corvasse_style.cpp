@@ -70,35 +70,36 @@ bool CorvasseStyle::eventFilter(QObject* watched, QEvent* event) {
 void CorvasseStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const {
     switch (element) {
-    case PE_PanelButtonCommand:
-    case PE_PanelButtonBevel:
-    case PE_PanelButtonTool:
-        if (isThemedButton(widget) && !paintsItself(widget)) {
-            const SurfaceColours colours = buttonSurface(stateOf(*option));
-            paintSurface(*painter, QRectF(option->rect), colours.fill, colours.edge, colours.borderWidth,
-                         buttonMetrics(ControlSize::regular).radius);
-            return;
-        }
-        break;
-    case PE_PanelLineEdit:
-        if (!paintsItself(widget)) {
-            InputSurfaceState state;
-            state.enabled = option->state.testFlag(State_Enabled);
-            state.editing = option->state.testFlag(State_HasFocus);
-            state.hovered = option->state.testFlag(State_MouseOver);
-            state.increasedContrast = themeAccessibility().increasedContrast;
-            const InputBorder border = inputBorder(state);
-            paintSurface(*painter, QRectF(option->rect), CorvasseTheme::field(), border.colour, border.width,
-                         kInputRadius);
-            return;
-        }
-        break;
-    case PE_FrameLineEdit:
-        return;  // the panel above draws the border
-    case PE_FrameFocusRect:
-        if (isThemedButton(widget)) return;  // focus widens the button's own border
-        break;
-    default: break;
+        case PE_PanelButtonCommand:
+        case PE_PanelButtonBevel:
+        case PE_PanelButtonTool:
+            if (isThemedButton(widget) && !paintsItself(widget)) {
+                const SurfaceColours colours = buttonSurface(stateOf(*option));
+                paintSurface(*painter, QRectF(option->rect), colours.fill, colours.edge, colours.borderWidth,
+                             buttonMetrics(ControlSize::regular).radius);
+                return;
+            }
+            break;
+        case PE_PanelLineEdit:
+            if (!paintsItself(widget)) {
+                InputSurfaceState state;
+                state.enabled = option->state.testFlag(State_Enabled);
+                state.editing = option->state.testFlag(State_HasFocus);
+                state.hovered = option->state.testFlag(State_MouseOver);
+                state.increasedContrast = themeAccessibility().increasedContrast;
+                const InputBorder border = inputBorder(state);
+                paintSurface(*painter, QRectF(option->rect), CorvasseTheme::field(), border.colour, border.width,
+                             kInputRadius);
+                return;
+            }
+            break;
+        case PE_FrameLineEdit:
+            return;  // the panel above draws the border
+        case PE_FrameFocusRect:
+            if (isThemedButton(widget)) return;  // focus widens the button's own border
+            break;
+        default:
+            break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -47,15 +47,42 @@ QPalette darkPalette() {
 
 }  // namespace
 
-QColor CorvasseTheme::pine() { static const QColor c = design(0.063f, 0.176f, 0.145f); return c; }
-QColor CorvasseTheme::panel() { static const QColor c = design(0.09f, 0.224f, 0.184f); return c; }
-QColor CorvasseTheme::mint() { static const QColor c = design(0.698f, 0.91f, 0.8f); return c; }
-QColor CorvasseTheme::accent() { static const QColor c = design(0.314f, 0.839f, 0.647f); return c; }
-QColor CorvasseTheme::line() { static const QColor c = design(0.192f, 0.337f, 0.294f); return c; }
-QColor CorvasseTheme::text() { static const QColor c = design(0.949f, 0.98f, 0.965f); return c; }
-QColor CorvasseTheme::muted() { static const QColor c = design(0.671f, 0.773f, 0.729f); return c; }
-QColor CorvasseTheme::base() { static const QColor c = design(0.047f, 0.118f, 0.098f); return c; }
-QColor CorvasseTheme::field() { static const QColor c = design(0.035f, 0.09f, 0.075f); return c; }
+QColor CorvasseTheme::pine() {
+    static const QColor c = design(0.063f, 0.176f, 0.145f);
+    return c;
+}
+QColor CorvasseTheme::panel() {
+    static const QColor c = design(0.09f, 0.224f, 0.184f);
+    return c;
+}
+QColor CorvasseTheme::mint() {
+    static const QColor c = design(0.698f, 0.91f, 0.8f);
+    return c;
+}
+QColor CorvasseTheme::accent() {
+    static const QColor c = design(0.314f, 0.839f, 0.647f);
+    return c;
+}
+QColor CorvasseTheme::line() {
+    static const QColor c = design(0.192f, 0.337f, 0.294f);
+    return c;
+}
+QColor CorvasseTheme::text() {
+    static const QColor c = design(0.949f, 0.98f, 0.965f);
+    return c;
+}
+QColor CorvasseTheme::muted() {
+    static const QColor c = design(0.671f, 0.773f, 0.729f);
+    return c;
+}
+QColor CorvasseTheme::base() {
+    static const QColor c = design(0.047f, 0.118f, 0.098f);
+    return c;
+}
+QColor CorvasseTheme::field() {
+    static const QColor c = design(0.035f, 0.09f, 0.075f);
+    return c;
+}
 
 QLinearGradient CorvasseTheme::sidebar(const QRectF& area) {
     QLinearGradient gradient(area.topLeft(), area.bottomRight());

@@ -23,7 +23,9 @@ QColor mix(const QColor& from, const QColor& to, qreal t) {
 }  // namespace
 
 SurfaceAnimator::SurfaceAnimator(QWidget* widget, std::function<void(int durationMs)> refresh, int stateChangeMs)
-    : widget_(widget), refresh_(std::move(refresh)), stateChangeMs_(stateChangeMs),
+    : widget_(widget),
+      refresh_(std::move(refresh)),
+      stateChangeMs_(stateChangeMs),
       button_(qobject_cast<QAbstractButton*>(widget) != nullptr) {
     animation_.setStartValue(0.0);
     animation_.setEndValue(1.0);
@@ -40,18 +42,21 @@ SurfaceAnimator::SurfaceAnimator(QWidget* widget, std::function<void(int duratio
 
 void SurfaceAnimator::follow(const QEvent& event) {
     switch (event.type()) {
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-        hovered_ = event.type() == QEvent::HoverEnter;
-        refresh_(kHoverAnimationMs);
-        break;
-    case QEvent::EnabledChange:
-        if (button_) updateButtonCursor(widget_);
-        refresh_(stateChangeMs_);
-        break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: refresh_(stateChangeMs_); break;
-    default: break;
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+            hovered_ = event.type() == QEvent::HoverEnter;
+            refresh_(kHoverAnimationMs);
+            break;
+        case QEvent::EnabledChange:
+            if (button_) updateButtonCursor(widget_);
+            refresh_(stateChangeMs_);
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            refresh_(stateChangeMs_);
+            break;
+        default:
+            break;
     }
 }
 

@@ -20,7 +20,7 @@ QString resourcePath(const QString& name) { return QStringLiteral(":/icons/") + 
 QByteArray svgSource(const QString& symbolName) {
     const bool plainName = !symbolName.isEmpty() && !symbolName.contains(u'/');
     QFile file(plainName && QFile::exists(resourcePath(symbolName)) ? resourcePath(symbolName)
-                                                                      : resourcePath(kFallbackName));
+                                                                    : resourcePath(kFallbackName));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
@@ -67,10 +67,13 @@ public:
 private:
     static QColor colourOf(QIcon::Mode mode) {
         switch (mode) {
-        case QIcon::Disabled: return CorvasseTheme::muted();
-        case QIcon::Selected: return CorvasseTheme::base();
-        case QIcon::Normal:
-        case QIcon::Active: break;
+            case QIcon::Disabled:
+                return CorvasseTheme::muted();
+            case QIcon::Selected:
+                return CorvasseTheme::base();
+            case QIcon::Normal:
+            case QIcon::Active:
+                break;
         }
         return CorvasseTheme::text();
     }

@@ -16,8 +16,7 @@ QIcon symbolIcon(const QString& symbolName);
 
 /// The icon for `symbolName` drawn in `colour` at `logicalSize`, for a screen with
 /// `devicePixelRatio`.
-QPixmap symbolPixmap(const QString& symbolName, QSize logicalSize, const QColor& colour,
-                     qreal devicePixelRatio = 1.0);
+QPixmap symbolPixmap(const QString& symbolName, QSize logicalSize, const QColor& colour, qreal devicePixelRatio = 1.0);
 
 /// Whether the icon set has a drawing of its own for `symbolName`.
 bool hasSymbol(const QString& symbolName);

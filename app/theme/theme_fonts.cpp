@@ -14,10 +14,10 @@ struct StyleRow {
 };
 
 constexpr StyleRow kStyles[] = {
-    {TextStyle::body, 13, QFont::Normal},      {TextStyle::callout, 12, QFont::Normal},
+    {TextStyle::body, 13, QFont::Normal},        {TextStyle::callout, 12, QFont::Normal},
     {TextStyle::subheadline, 11, QFont::Normal}, {TextStyle::caption, 10, QFont::Normal},
-    {TextStyle::caption2, 10, QFont::Normal},  {TextStyle::headline, 13, QFont::DemiBold},
-    {TextStyle::title2, 17, QFont::Normal},    {TextStyle::title3, 15, QFont::Normal},
+    {TextStyle::caption2, 10, QFont::Normal},    {TextStyle::headline, 13, QFont::DemiBold},
+    {TextStyle::title2, 17, QFont::Normal},      {TextStyle::title3, 15, QFont::Normal},
 };
 
 const StyleRow& rowOf(TextStyle style) {

@@ -10,9 +10,9 @@ namespace varnholt {
 /// The four fields of a payload as written, the numbers read but not yet checked
 /// against the open study.
 struct DICOMDragPayload {
-    QString generation;        // the study generation text, compared exactly
-    std::int64_t series = 0;   // position in the workspace's series list
-    std::int64_t frame = -1;   // frame in display order, -1 for the whole series
+    QString generation;       // the study generation text, compared exactly
+    std::int64_t series = 0;  // position in the workspace's series list
+    std::int64_t frame = -1;  // frame in display order, -1 for the whole series
 
     friend bool operator==(const DICOMDragPayload&, const DICOMDragPayload&) = default;
 };

@@ -4,8 +4,7 @@
 
 namespace varnholt {
 
-std::optional<QImage> DICOMGraphics::bitmap(const std::vector<std::uint8_t>& rgba, int width,
-                                            int height) {
+std::optional<QImage> DICOMGraphics::bitmap(const std::vector<std::uint8_t>& rgba, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
     const std::int64_t rowBytes = std::int64_t{width} * 4;
     if (static_cast<std::int64_t>(rgba.size()) != rowBytes * height) return std::nullopt;

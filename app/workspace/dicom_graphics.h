@@ -11,8 +11,7 @@ namespace varnholt {
 struct DICOMGraphics {
     /// A bitmap owning a copy of the bytes; none unless width and height are above 0 and
     /// the byte count is exactly width × height × 4, or when the bitmap cannot be allocated.
-    static std::optional<QImage> bitmap(const std::vector<std::uint8_t>& rgba, int width,
-                                        int height);
+    static std::optional<QImage> bitmap(const std::vector<std::uint8_t>& rgba, int width, int height);
 };
 
 }  // namespace varnholt

@@ -61,7 +61,8 @@ DICOMImport::Progress progressOnMainThread(QObject* receiver, std::function<void
                                            std::stop_token stop) {
     QPointer<QObject> target(receiver);
     return [target, report = std::move(report), stop](int done, int total) {
-        callOnMainThread(target, [report, done, total] { report(done, total); }, stop);
+        callOnMainThread(
+            target, [report, done, total] { report(done, total); }, stop);
     };
 }
 
@@ -69,7 +70,8 @@ IntakeReports intakeReportsOnMainThread(QObject* receiver, std::function<void(co
                                         std::stop_token stop) {
     QPointer<QObject> target(receiver);
     return [target, report = std::move(report), stop](const IntakeReport& value) {
-        callOnMainThread(target, [report, value] { report(value); }, stop);
+        callOnMainThread(
+            target, [report, value] { report(value); }, stop);
     };
 }
 

@@ -5,34 +5,45 @@ namespace varnholt {
 namespace {
 
 struct ToolText {
-    const char* title;   // UTF-8
+    const char* title;  // UTF-8
     const char* symbol;
 };
 
 ToolText text(DICOMMouseTool tool) {
     switch (tool) {
-    case DICOMMouseTool::cobb: return {"Угол Кобба", "line.diagonal"};
-    case DICOMMouseTool::arrow: return {"Стрелка", "arrow.up.right"};
-    case DICOMMouseTool::pen: return {"Карандаш", "pencil"};
-    case DICOMMouseTool::finding: return {"Контур находки", "point.3.connected.trianglepath.dotted"};
-    case DICOMMouseTool::browse: return {"Срезы", "square.stack.3d.up"};
-    case DICOMMouseTool::window: return {"Окно", "circle.lefthalf.filled"};
-    case DICOMMouseTool::pan: return {"Сдвиг", "hand.draw"};
-    case DICOMMouseTool::zoom: return {"Масштаб", "magnifyingglass"};
-    case DICOMMouseTool::crosshair: return {"Курсор", "scope"};
-    case DICOMMouseTool::length: return {"Длина", "ruler"};
-    case DICOMMouseTool::angle: return {"Угол", "angle"};
-    case DICOMMouseTool::rectangle: return {"ROI", "rectangle.dashed"};
-    case DICOMMouseTool::ellipse: return {"Эллипс", "oval"};
+        case DICOMMouseTool::cobb:
+            return {"Угол Кобба", "line.diagonal"};
+        case DICOMMouseTool::arrow:
+            return {"Стрелка", "arrow.up.right"};
+        case DICOMMouseTool::pen:
+            return {"Карандаш", "pencil"};
+        case DICOMMouseTool::finding:
+            return {"Контур находки", "point.3.connected.trianglepath.dotted"};
+        case DICOMMouseTool::browse:
+            return {"Срезы", "square.stack.3d.up"};
+        case DICOMMouseTool::window:
+            return {"Окно", "circle.lefthalf.filled"};
+        case DICOMMouseTool::pan:
+            return {"Сдвиг", "hand.draw"};
+        case DICOMMouseTool::zoom:
+            return {"Масштаб", "magnifyingglass"};
+        case DICOMMouseTool::crosshair:
+            return {"Курсор", "scope"};
+        case DICOMMouseTool::length:
+            return {"Длина", "ruler"};
+        case DICOMMouseTool::angle:
+            return {"Угол", "angle"};
+        case DICOMMouseTool::rectangle:
+            return {"ROI", "rectangle.dashed"};
+        case DICOMMouseTool::ellipse:
+            return {"Эллипс", "oval"};
     }
     return {"", ""};
 }
 
 }  // namespace
 
-QString rawValue(DICOMMouseTool tool) {
-    return QString::fromUtf8(text(tool).title);
-}
+QString rawValue(DICOMMouseTool tool) { return QString::fromUtf8(text(tool).title); }
 
 std::optional<DICOMMouseTool> dicomMouseTool(QStringView title) {
     for (const DICOMMouseTool tool : kAllDICOMMouseTools)
@@ -42,17 +53,17 @@ std::optional<DICOMMouseTool> dicomMouseTool(QStringView title) {
 
 bool isMeasurement(DICOMMouseTool tool) {
     switch (tool) {
-    case DICOMMouseTool::browse:
-    case DICOMMouseTool::window:
-    case DICOMMouseTool::pan:
-    case DICOMMouseTool::zoom: return false;
-    default: return true;
+        case DICOMMouseTool::browse:
+        case DICOMMouseTool::window:
+        case DICOMMouseTool::pan:
+        case DICOMMouseTool::zoom:
+            return false;
+        default:
+            return true;
     }
 }
 
-QString contextSymbol(DICOMMouseTool tool) {
-    return QString::fromUtf8(text(tool).symbol);
-}
+QString contextSymbol(DICOMMouseTool tool) { return QString::fromUtf8(text(tool).symbol); }
 
 std::set<int> mouseButtons(DICOMMouseTool tool, DICOMMouseTool primary, DICOMMouseTool middle) {
     // Button 1 has no tool: it opens the canvas's context menu.

@@ -10,14 +10,26 @@
 namespace varnholt {
 
 enum class DICOMMouseTool {
-    cobb, arrow, pen, finding, browse, window, pan, zoom, crosshair, length, angle, rectangle, ellipse
+    cobb,
+    arrow,
+    pen,
+    finding,
+    browse,
+    window,
+    pan,
+    zoom,
+    crosshair,
+    length,
+    angle,
+    rectangle,
+    ellipse
 };
 
 /// The 13 tools in declaration order.
 inline constexpr std::array<DICOMMouseTool, 13> kAllDICOMMouseTools{
-    DICOMMouseTool::cobb,      DICOMMouseTool::arrow,  DICOMMouseTool::pen,       DICOMMouseTool::finding,
-    DICOMMouseTool::browse,    DICOMMouseTool::window, DICOMMouseTool::pan,       DICOMMouseTool::zoom,
-    DICOMMouseTool::crosshair, DICOMMouseTool::length, DICOMMouseTool::angle,     DICOMMouseTool::rectangle,
+    DICOMMouseTool::cobb,      DICOMMouseTool::arrow,  DICOMMouseTool::pen,   DICOMMouseTool::finding,
+    DICOMMouseTool::browse,    DICOMMouseTool::window, DICOMMouseTool::pan,   DICOMMouseTool::zoom,
+    DICOMMouseTool::crosshair, DICOMMouseTool::length, DICOMMouseTool::angle, DICOMMouseTool::rectangle,
     DICOMMouseTool::ellipse};
 
 /// The Russian title ("Угол Кобба", "Срезы", …), which is also the tool's identity.

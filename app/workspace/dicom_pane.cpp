@@ -6,9 +6,7 @@ namespace varnholt {
 
 DICOMPane::DICOMPane() : identity_(QUuid::createUuid()) {}
 
-DICOMPane::~DICOMPane() {
-    request_.cancel();
-}
+DICOMPane::~DICOMPane() { request_.cancel(); }
 
 std::optional<DICOMFrame> DICOMPane::frame() const {
     if (index_ < 0 || index_ >= static_cast<int>(frames_.size())) return std::nullopt;

@@ -10,9 +10,8 @@ namespace varnholt {
 
 DICOMPixelCache::DICOMPixelCache(std::int64_t limit) : core_(limit) {}
 
-void DICOMPixelCache::image(DICOMDocumentRef document, int frame, std::stop_token stop,
-                            QObject* receiver, std::function<void(DICOMImage)> onImage,
-                            std::function<void(std::exception_ptr)> onError) {
+void DICOMPixelCache::image(DICOMDocumentRef document, int frame, std::stop_token stop, QObject* receiver,
+                            std::function<void(DICOMImage)> onImage, std::function<void(std::exception_ptr)> onError) {
     auto delivery = std::make_shared<platform::Delivery>(receiver);
     queue_.post([this, delivery, document = std::move(document), frame, stop = std::move(stop),
                  onImage = std::move(onImage), onError = std::move(onError)] {

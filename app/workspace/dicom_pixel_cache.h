@@ -25,8 +25,7 @@ public:
     /// answers on the receiver's thread. Cancelled (when `stop` is requested) and
     /// DICOMError arrive in onError. No answer when the receiver is gone.
     void image(DICOMDocumentRef document, int frame, std::stop_token stop, QObject* receiver,
-               std::function<void(DICOMImage)> onImage,
-               std::function<void(std::exception_ptr)> onError);
+               std::function<void(DICOMImage)> onImage, std::function<void(std::exception_ptr)> onError);
     /// Empties the cache; `done` runs on the receiver's thread afterwards (may be empty).
     void clear(QObject* receiver, std::function<void()> done);
 

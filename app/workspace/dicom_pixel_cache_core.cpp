@@ -29,16 +29,14 @@ std::int64_t DICOMPixelCacheCore::cost(const DICOMImage& image) {
     return image.values ? static_cast<std::int64_t>(image.values->size()) * 4 : 0;
 }
 
-DICOMImage DICOMPixelCacheCore::image(const DICOMDocument& document, int frame,
-                                      std::stop_token stop) {
+DICOMImage DICOMPixelCacheCore::image(const DICOMDocument& document, int frame, std::stop_token stop) {
     throwIfStopped(stop);
     const std::string key = frameKey(document, frame);
     if (const auto stored = frames_.find(key); stored != frames_.end()) return stored->second;
 
     // A copy (the samples are shared): storing the frame below may evict this very file.
     const auto storedFile = values_.find(document.url);
-    const DICOMDecoded decoded =
-        storedFile != values_.end() ? storedFile->second : DICOMDecoded::readFileOf(document);
+    const DICOMDecoded decoded = storedFile != values_.end() ? storedFile->second : DICOMDecoded::readFileOf(document);
     throwIfStopped(stop);
 
     // The file must still be the object the study listed, also when it came from memory:

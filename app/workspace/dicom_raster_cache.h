@@ -25,14 +25,12 @@ public:
     DICOMRasterCache& operator=(const DICOMRasterCache&) = delete;
 
     /// The bitmap under `key` (the canvas's pixel key), rendered and stored on a miss.
-    void image(QString key, DICOMImage image, DICOMWindow window, bool inverted,
-               std::stop_token stop, QObject* receiver,
-               std::function<void(std::optional<QImage>)> done);
+    void image(QString key, DICOMImage image, DICOMWindow window, bool inverted, std::stop_token stop,
+               QObject* receiver, std::function<void(std::optional<QImage>)> done);
     /// A tile of at most `limit` pixels on its longest side; without a window the image's
     /// own default window, else its automatic window. Stores nothing.
-    void preview(DICOMImage image, std::optional<DICOMWindow> window, bool inverted, int limit,
-                 std::stop_token stop, QObject* receiver,
-                 std::function<void(std::optional<LightboxTile>)> done);
+    void preview(DICOMImage image, std::optional<DICOMWindow> window, bool inverted, int limit, std::stop_token stop,
+                 QObject* receiver, std::function<void(std::optional<LightboxTile>)> done);
     /// Drops every bitmap; `done` runs on the receiver's thread afterwards (may be empty).
     void clear(QObject* receiver, std::function<void()> done);
 

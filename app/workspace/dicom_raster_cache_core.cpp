@@ -11,13 +11,11 @@ std::int64_t DICOMRasterCacheCore::cost(const QImage& bitmap) {
 }
 
 std::optional<QImage> DICOMRasterCacheCore::image(const QString& key, const DICOMImage& image,
-                                                  const DICOMWindow& window, bool inverted,
-                                                  std::stop_token stop) {
+                                                  const DICOMWindow& window, bool inverted, std::stop_token stop) {
     if (stop.stop_requested()) return std::nullopt;
     if (const auto stored = values_.constFind(key); stored != values_.constEnd()) return *stored;
 
-    std::optional<QImage> bitmap =
-        DICOMGraphics::bitmap(image.rgba(window, inverted), image.width, image.height);
+    std::optional<QImage> bitmap = DICOMGraphics::bitmap(image.rgba(window, inverted), image.width, image.height);
     if (!bitmap || stop.stop_requested()) return std::nullopt;
 
     const std::int64_t size = cost(*bitmap);
@@ -36,14 +34,10 @@ std::optional<QImage> DICOMRasterCacheCore::image(const QString& key, const DICO
     return bitmap;
 }
 
-std::optional<LightboxTile> DICOMRasterCacheCore::preview(const DICOMImage& image,
-                                                          std::optional<DICOMWindow> window,
-                                                          bool inverted, int limit,
-                                                          std::stop_token stop) {
+std::optional<LightboxTile> DICOMRasterCacheCore::preview(const DICOMImage& image, std::optional<DICOMWindow> window,
+                                                          bool inverted, int limit, std::stop_token stop) {
     if (stop.stop_requested()) return std::nullopt;
-    const DICOMWindow chosen = window ? *window
-                               : image.defaultWindow ? *image.defaultWindow
-                                                     : image.autoWindow();
+    const DICOMWindow chosen = window ? *window : image.defaultWindow ? *image.defaultWindow : image.autoWindow();
     return LightboxTile::make(image, chosen, inverted, limit);
 }
 

@@ -25,13 +25,12 @@ public:
     /// The bitmap of `image` through `window`, inverted or not: the stored one under `key`,
     /// else rendered and stored (served unstored when it alone exceeds the budget). None
     /// when `stop` is requested or no bitmap can be made; then nothing is stored.
-    std::optional<QImage> image(const QString& key, const DICOMImage& image,
-                                const DICOMWindow& window, bool inverted, std::stop_token stop);
+    std::optional<QImage> image(const QString& key, const DICOMImage& image, const DICOMWindow& window, bool inverted,
+                                std::stop_token stop);
     /// A tile through `window`, or the image's own default window, or its automatic window;
     /// longest side at most `limit`. Reads and stores nothing. None when stopped.
-    static std::optional<LightboxTile> preview(const DICOMImage& image,
-                                               std::optional<DICOMWindow> window, bool inverted,
-                                               int limit, std::stop_token stop);
+    static std::optional<LightboxTile> preview(const DICOMImage& image, std::optional<DICOMWindow> window,
+                                               bool inverted, int limit, std::stop_token stop);
     void clear();
 
     static std::int64_t cost(const QImage& bitmap);

@@ -48,15 +48,13 @@ int createLockedSessionFile(int folderFD) {
     int fd = ::openat(folderFD, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::flock(fd, LOCK_EX) == 0 &&
-            ::linkat(AT_FDCWD, self.c_str(), folderFD, kLockName, AT_SYMLINK_FOLLOW) == 0)
+        if (::flock(fd, LOCK_EX) == 0 && ::linkat(AT_FDCWD, self.c_str(), folderFD, kLockName, AT_SYMLINK_FOLLOW) == 0)
             return fd;
         ::close(fd);
     }
     fd = ::openat(folderFD, kLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
     return fd;
 }
 
@@ -122,7 +120,8 @@ std::filesystem::path scratchBase(const char* runtimeFolder, const std::filesyst
 }
 
 DICOMScratch& DICOMScratch::shared() {
-    static DICOMScratch* const instance = new DICOMScratch(scratchBase(std::getenv("XDG_RUNTIME_DIR"), userCacheFolder()));
+    static DICOMScratch* const instance =
+        new DICOMScratch(scratchBase(std::getenv("XDG_RUNTIME_DIR"), userCacheFolder()));
     return *instance;
 }
 

@@ -51,9 +51,9 @@ private:
 
     std::filesystem::path folder_;
     int lockFD_ = -1;
-    int baseFD_ = -1;                             // the checked base folder
-    int folderFD_ = -1;                           // the process folder
-    std::optional<std::filesystem::path> ownBase_; // a fresh base made because the usual one was refused
+    int baseFD_ = -1;                               // the checked base folder
+    int folderFD_ = -1;                             // the process folder
+    std::optional<std::filesystem::path> ownBase_;  // a fresh base made because the usual one was refused
 };
 
 }  // namespace varnholt

@@ -30,7 +30,7 @@ State with(State state, Field State::*field, Value&& value) {
 /// Returns which of the listed fields changed, in the order given.
 template <class Owner, class State, class... Fields>
 std::array<bool, sizeof...(Fields)> applyState(Owner& owner, State& held, State next,
-                                                const AnnouncedField<Owner, State, Fields>&... fields) {
+                                               const AnnouncedField<Owner, State, Fields>&... fields) {
     if (held == next) return {};
     const std::array<bool, sizeof...(Fields)> changed{!(held.*(fields.field) == next.*(fields.field))...};
     held = std::move(next);

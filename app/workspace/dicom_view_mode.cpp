@@ -4,10 +4,14 @@ namespace varnholt {
 
 QString rawValue(DICOMViewMode mode) {
     switch (mode) {
-    case DICOMViewMode::original: return QStringLiteral("2D");
-    case DICOMViewMode::mpr: return QStringLiteral("MPR");
-    case DICOMViewMode::volume: return QStringLiteral("3D");
-    case DICOMViewMode::compare: return QStringLiteral("Сравнение");
+        case DICOMViewMode::original:
+            return QStringLiteral("2D");
+        case DICOMViewMode::mpr:
+            return QStringLiteral("MPR");
+        case DICOMViewMode::volume:
+            return QStringLiteral("3D");
+        case DICOMViewMode::compare:
+            return QStringLiteral("Сравнение");
     }
     return {};
 }

@@ -11,8 +11,8 @@ namespace varnholt {
 enum class DICOMViewMode { original, mpr, volume, compare };
 
 /// Declaration order: 2D, MPR, 3D, comparison.
-inline constexpr std::array<DICOMViewMode, 4> kAllDICOMViewModes{
-    DICOMViewMode::original, DICOMViewMode::mpr, DICOMViewMode::volume, DICOMViewMode::compare};
+inline constexpr std::array<DICOMViewMode, 4> kAllDICOMViewModes{DICOMViewMode::original, DICOMViewMode::mpr,
+                                                                 DICOMViewMode::volume, DICOMViewMode::compare};
 
 /// "2D", "MPR", "3D" or "Сравнение"; also the title shown to the user.
 QString rawValue(DICOMViewMode mode);

@@ -42,30 +42,26 @@ DICOMWorkspace::DICOMWorkspace()
     memoryPressure_ = std::make_unique<platform::MemoryPressureMonitor>([self = QPointer(this)] {
         if (!self) return;
         QMetaObject::invokeMethod(
-            self, [self] { if (self) self->reactToMemoryPressure(); }, Qt::QueuedConnection);
+            self,
+            [self] {
+                if (self) self->reactToMemoryPressure();
+            },
+            Qt::QueuedConnection);
     });
     watchActivePane();
 }
 
-DICOMWorkspace::~DICOMWorkspace() {
-    removeLocations(temporary_);
-}
+DICOMWorkspace::~DICOMWorkspace() { removeLocations(temporary_); }
 
-void DICOMWorkspace::reactToMemoryPressure() {
-    pausePlayback();
-}
+void DICOMWorkspace::reactToMemoryPressure() { pausePlayback(); }
 
 void DICOMWorkspace::emptyCaches(std::function<void()> done) {
     cache_->clear(this, [this, done = std::move(done)]() mutable { rasters_->clear(this, std::move(done)); });
 }
 
-bool DICOMWorkspace::savePower() const {
-    return powerState_ ? powerState_() : false;
-}
+bool DICOMWorkspace::savePower() const { return powerState_ ? powerState_() : false; }
 
-void DICOMWorkspace::setPowerState(PowerState state) {
-    powerState_ = std::move(state);
-}
+void DICOMWorkspace::setPowerState(PowerState state) { powerState_ = std::move(state); }
 
 QString DICOMWorkspace::studyGenerationText() const {
     return opening_.studyGeneration.toString(QUuid::WithoutBraces).toUpper();

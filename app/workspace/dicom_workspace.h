@@ -113,7 +113,8 @@ class DICOMWorkspace final : public QObject {
     Q_PROPERTY(bool showInfo READ showInfo WRITE setShowInfo NOTIFY showInfoChanged)
     Q_PROPERTY(bool showTags READ showTags WRITE setShowTags NOTIFY showTagsChanged)
     Q_PROPERTY(bool showImportURL READ showImportURL WRITE setShowImportURL NOTIFY showImportURLChanged)
-    Q_PROPERTY(int measurementRevision READ measurementRevision WRITE setMeasurementRevision NOTIFY measurementRevisionChanged)
+    Q_PROPERTY(
+        int measurementRevision READ measurementRevision WRITE setMeasurementRevision NOTIFY measurementRevisionChanged)
     Q_PROPERTY(int imageRevision READ imageRevision WRITE setImageRevision NOTIFY imageRevisionChanged)
     // Mouse tools
     Q_PROPERTY(varnholt::DICOMMouseTool middleTool READ middleTool WRITE setMiddleTool NOTIFY middleToolChanged)
@@ -142,7 +143,8 @@ class DICOMWorkspace final : public QObject {
     Q_PROPERTY(std::optional<QString> volumeError READ volumeError WRITE setVolumeError NOTIFY volumeErrorChanged)
     Q_PROPERTY(QString sourceLabel READ sourceLabel WRITE setSourceLabel NOTIFY sourceLabelChanged)
     // Findings, review and the 3D field
-    Q_PROPERTY(bool fieldReviewRequested READ fieldReviewRequested WRITE setFieldReviewRequested NOTIFY fieldReviewRequestedChanged)
+    Q_PROPERTY(bool fieldReviewRequested READ fieldReviewRequested WRITE setFieldReviewRequested NOTIFY
+                   fieldReviewRequestedChanged)
     Q_PROPERTY(bool fieldRegistration READ fieldRegistration WRITE setFieldRegistration NOTIFY fieldRegistrationChanged)
     Q_PROPERTY(bool fieldStudyFirst READ fieldStudyFirst WRITE setFieldStudyFirst NOTIFY fieldStudyFirstChanged)
     Q_PROPERTY(bool showField READ showField WRITE setShowField NOTIFY showFieldChanged)
@@ -209,7 +211,7 @@ public:
     // Study content and layout
     const std::vector<DICOMSeries>& series() const { return series_; }
     const std::vector<DICOMPaneRef>& panes() const { return panes_; }
-    void setPanes(std::vector<DICOMPaneRef> panes);   // always announced
+    void setPanes(std::vector<DICOMPaneRef> panes);  // always announced
     int columns() const { return layout_.columns; }
     void setColumns(int columns);
     int rows() const { return layout_.rows; }
@@ -474,8 +476,8 @@ public:
     /// commits). Every failure ends in `status` and `error`.
     void importFiles(std::vector<std::filesystem::path> locations,
                      std::optional<std::filesystem::path> temporaryDirectory,
-                     std::optional<std::string> expectedStudyUID,
-                     std::optional<std::string> expectedSeriesUID, ImportFinished finished = {});
+                     std::optional<std::string> expectedStudyUID, std::optional<std::string> expectedSeriesUID,
+                     ImportFinished finished = {});
     /// Progress of the header scan.
     void reportScan(int done, int total);
     /// Back to one empty pane and everything hanging on the panes reset.

@@ -29,24 +29,22 @@ void DICOMWorkspace::apply(DICOMOpeningState next) {
     using S = DICOMOpeningState;
     applyState(*this, opening_, std::move(next), AnnouncedField{&S::remoteURL, &W::remoteURLChanged},
                AnnouncedField{&S::query, &W::queryChanged}, AnnouncedField{&S::busy, &W::busyChanged},
-               AnnouncedField{&S::hasOpened, &W::hasOpenedChanged},
-               AnnouncedField{&S::progress, &W::progressChanged}, AnnouncedField{&S::status, &W::statusChanged},
-               AnnouncedField{&S::error, &W::errorChanged},
+               AnnouncedField{&S::hasOpened, &W::hasOpenedChanged}, AnnouncedField{&S::progress, &W::progressChanged},
+               AnnouncedField{&S::status, &W::statusChanged}, AnnouncedField{&S::error, &W::errorChanged},
                AnnouncedField{&S::sourceLabel, &W::sourceLabelChanged},
                AnnouncedField{&S::studyGeneration, &W::studyGenerationChanged});
 }
 
 void DICOMWorkspace::apply(DICOMScreenSwitches next) {
     using S = DICOMScreenSwitches;
-    applyState(*this, switches_, std::move(next), AnnouncedField{&S::showReferences, &W::showReferencesChanged},
-               AnnouncedField{&S::showOverlays, &W::showOverlaysChanged},
-               AnnouncedField{&S::showSeries, &W::showSeriesChanged},
-               AnnouncedField{&S::showToolbar, &W::showToolbarChanged},
-               AnnouncedField{&S::undoRevision, &W::undoRevisionChanged},
-               AnnouncedField{&S::showInfo, &W::showInfoChanged}, AnnouncedField{&S::showTags, &W::showTagsChanged},
-               AnnouncedField{&S::showImportURL, &W::showImportURLChanged},
-               AnnouncedField{&S::measurementRevision, &W::measurementRevisionChanged},
-               AnnouncedField{&S::imageRevision, &W::imageRevisionChanged});
+    applyState(
+        *this, switches_, std::move(next), AnnouncedField{&S::showReferences, &W::showReferencesChanged},
+        AnnouncedField{&S::showOverlays, &W::showOverlaysChanged},
+        AnnouncedField{&S::showSeries, &W::showSeriesChanged}, AnnouncedField{&S::showToolbar, &W::showToolbarChanged},
+        AnnouncedField{&S::undoRevision, &W::undoRevisionChanged}, AnnouncedField{&S::showInfo, &W::showInfoChanged},
+        AnnouncedField{&S::showTags, &W::showTagsChanged}, AnnouncedField{&S::showImportURL, &W::showImportURLChanged},
+        AnnouncedField{&S::measurementRevision, &W::measurementRevisionChanged},
+        AnnouncedField{&S::imageRevision, &W::imageRevisionChanged});
 }
 
 void DICOMWorkspace::apply(DICOMMouseTools next) {
@@ -78,13 +76,12 @@ void DICOMWorkspace::apply(DICOMVolumeState next) {
 
 void DICOMWorkspace::apply(DICOMFieldState next) {
     using S = DICOMFieldState;
-    applyState(*this, field_, std::move(next), AnnouncedField{&S::fieldReviewRequested, &W::fieldReviewRequestedChanged},
-               AnnouncedField{&S::fieldRegistration, &W::fieldRegistrationChanged},
-               AnnouncedField{&S::fieldStudyFirst, &W::fieldStudyFirstChanged},
-               AnnouncedField{&S::showField, &W::showFieldChanged},
-               AnnouncedField{&S::fieldStack, &W::fieldStackChanged},
-               AnnouncedField{&S::fieldPoint, &W::fieldPointChanged},
-               AnnouncedField{&S::fieldError, &W::fieldErrorChanged});
+    applyState(
+        *this, field_, std::move(next), AnnouncedField{&S::fieldReviewRequested, &W::fieldReviewRequestedChanged},
+        AnnouncedField{&S::fieldRegistration, &W::fieldRegistrationChanged},
+        AnnouncedField{&S::fieldStudyFirst, &W::fieldStudyFirstChanged},
+        AnnouncedField{&S::showField, &W::showFieldChanged}, AnnouncedField{&S::fieldStack, &W::fieldStackChanged},
+        AnnouncedField{&S::fieldPoint, &W::fieldPointChanged}, AnnouncedField{&S::fieldError, &W::fieldErrorChanged});
 }
 
 void DICOMWorkspace::apply(DICOMReviewState next) {

@@ -60,17 +60,17 @@ void DICOMWorkspace::resetView() {
 
 std::optional<DICOMImage> DICOMWorkspace::activeImage() const {
     switch (layout_.mode) {
-    case DICOMViewMode::volume:
-        return volumeState_.volumeImage;
-    case DICOMViewMode::mpr: {
-        const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(layout_.activePanel, 0, 2))];
-        const auto found = reslices_.find(plane);
-        if (found == reslices_.end()) return std::nullopt;
-        return found->second.image;
-    }
-    case DICOMViewMode::original:
-    case DICOMViewMode::compare:
-        break;
+        case DICOMViewMode::volume:
+            return volumeState_.volumeImage;
+        case DICOMViewMode::mpr: {
+            const DICOMPlane plane = kAllDICOMPlanes[static_cast<size_t>(std::clamp(layout_.activePanel, 0, 2))];
+            const auto found = reslices_.find(plane);
+            if (found == reslices_.end()) return std::nullopt;
+            return found->second.image;
+        }
+        case DICOMViewMode::original:
+        case DICOMViewMode::compare:
+            break;
     }
     return pane(layout_.activePanel)->image();
 }

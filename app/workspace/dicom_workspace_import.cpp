@@ -43,9 +43,7 @@ struct ImportRun {
 
 using Run = std::shared_ptr<ImportRun>;
 
-QString text(const std::string& utf8) {
-    return QString::fromStdString(utf8);
-}
+QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 }  // namespace
 
@@ -72,15 +70,15 @@ IntakeResult DICOMImportSteps::takeIn(const Run& run, IntakeRequest request, con
 
 void DICOMImportSteps::showReport(DICOMWorkspace& workspace, const IntakeReport& report) {
     switch (report.step) {
-    case IntakeStep::unpacking:
-        workspace.setStatus(QStringLiteral("Проверка и распаковка архива…"));
-        break;
-    case IntakeStep::readingHeaders:
-        workspace.setStatus(QStringLiteral("Чтение заголовков DICOM…"));
-        break;
-    case IntakeStep::scanning:
-        workspace.reportScan(report.done, report.total);
-        break;
+        case IntakeStep::unpacking:
+            workspace.setStatus(QStringLiteral("Проверка и распаковка архива…"));
+            break;
+        case IntakeStep::readingHeaders:
+            workspace.setStatus(QStringLiteral("Чтение заголовков DICOM…"));
+            break;
+        case IntakeStep::scanning:
+            workspace.reportScan(report.done, report.total);
+            break;
     }
 }
 
@@ -95,8 +93,7 @@ void DICOMImportSteps::finish(DICOMWorkspace& workspace, const Run& run) {
 // Every failure before the commit ends here: a cancellation is only a status line, any
 // other error is shown with its own sentence.
 void DICOMImportSteps::fail(DICOMWorkspace& workspace, const Run& run, std::exception_ptr error) {
-    const std::optional<QString> message =
-        platform::failureText(error, QStringLiteral("Неизвестная ошибка импорта."));
+    const std::optional<QString> message = platform::failureText(error, QStringLiteral("Неизвестная ошибка импорта."));
     if (message) {
         workspace.setError(*message);
         workspace.setStatus(QStringLiteral("Импорт не завершён"));
@@ -169,12 +166,22 @@ void DICOMWorkspace::importFiles(std::vector<fs::path> locations, std::optional<
                           .teachingDigest = std::string(kSpiderLessonArchiveSHA256)};
     QPointer<DICOMWorkspace> self(this);
     IntakeReports report = intakeReportsOnMainThread(
-        this, [self](const IntakeReport& value) { if (self) DICOMImportSteps::showReport(*self, value); }, run->task.token());
+        this,
+        [self](const IntakeReport& value) {
+            if (self) DICOMImportSteps::showReport(*self, value);
+        },
+        run->task.token());
     platform::runInBackground<IntakeResult>(
         this, run->task,
-        [run, request = std::move(request), report](std::stop_token stop) { return DICOMImportSteps::takeIn(run, request, report, stop); },
-        [self, run](IntakeResult intake) { if (self) DICOMImportSteps::commitStudy(*self, run, std::move(intake)); },
-        [self, run](std::exception_ptr error) { if (self) DICOMImportSteps::fail(*self, run, error); });
+        [run, request = std::move(request), report](std::stop_token stop) {
+            return DICOMImportSteps::takeIn(run, request, report, stop);
+        },
+        [self, run](IntakeResult intake) {
+            if (self) DICOMImportSteps::commitStudy(*self, run, std::move(intake));
+        },
+        [self, run](std::exception_ptr error) {
+            if (self) DICOMImportSteps::fail(*self, run, error);
+        });
 }
 
 void DICOMWorkspace::reportScan(int done, int total) {

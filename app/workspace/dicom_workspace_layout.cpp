@@ -118,8 +118,8 @@ void DICOMWorkspace::closePane(int index) {
     setPanes(std::move(panes));
     if (index == 0) resetVolume();
 
-    const auto showing = std::find_if(panes_.begin(), panes_.end(),
-                                      [](const DICOMPaneRef& p) { return p->seriesID().has_value(); });
+    const auto showing =
+        std::find_if(panes_.begin(), panes_.end(), [](const DICOMPaneRef& p) { return p->seriesID().has_value(); });
     if (showing == panes_.end()) {
         clear();
         return;

@@ -30,18 +30,18 @@ void DICOMWorkspace::chooseMode(DICOMViewMode mode) {
     renderTask_.cancel();
     setRendering(false);
     switch (mode) {
-    case DICOMViewMode::original:
-        resetVolume();
-        break;
-    case DICOMViewMode::mpr:
-        prepareVolume();
-        break;
-    case DICOMViewMode::volume:
-        apply(lessonOpeningView(view_, layout_.demoEdges));
-        prepareVolume();
-        break;
-    case DICOMViewMode::compare:
-        break;
+        case DICOMViewMode::original:
+            resetVolume();
+            break;
+        case DICOMViewMode::mpr:
+            prepareVolume();
+            break;
+        case DICOMViewMode::volume:
+            apply(lessonOpeningView(view_, layout_.demoEdges));
+            prepareVolume();
+            break;
+        case DICOMViewMode::compare:
+            break;
     }
 }
 

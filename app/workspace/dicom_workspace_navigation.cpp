@@ -32,15 +32,15 @@ void DICOMWorkspace::setActiveFrame(int index) {
 
 void DICOMWorkspace::stepActive(int step) {
     switch (layout_.mode) {
-    case DICOMViewMode::original:
-    case DICOMViewMode::compare:
-        if (const DICOMPaneRef active = pane(layout_.activePanel))
-            setActiveFrame(saturatingAdd(active->index(), step));
-        return;
-    case DICOMViewMode::volume:
-        return;
-    case DICOMViewMode::mpr:
-        break;
+        case DICOMViewMode::original:
+        case DICOMViewMode::compare:
+            if (const DICOMPaneRef active = pane(layout_.activePanel))
+                setActiveFrame(saturatingAdd(active->index(), step));
+            return;
+        case DICOMViewMode::volume:
+            return;
+        case DICOMViewMode::mpr:
+            break;
     }
     if (!volume_) return;
     // The active plane moves along its slice path from its cursor, step slice steps of
@@ -76,8 +76,8 @@ void DICOMWorkspace::stepSeries(int step) {
     if (series_.empty()) return;
     const DICOMPaneRef active = pane(layout_.activePanel);
     if (!active || !active->seriesID()) return;
-    const auto shown = std::find_if(series_.begin(), series_.end(),
-                                    [&](const DICOMSeries& s) { return s.id == *active->seriesID(); });
+    const auto shown =
+        std::find_if(series_.begin(), series_.end(), [&](const DICOMSeries& s) { return s.id == *active->seriesID(); });
     if (shown == series_.end()) return;
     const std::int64_t position = shown - series_.begin();
     const std::int64_t last = static_cast<std::int64_t>(series_.size()) - 1;
@@ -130,8 +130,6 @@ void DICOMWorkspace::pausePlayback() {
     emptyCaches();
 }
 
-void DICOMWorkspace::setCineClock(DICOMCineClock clock) {
-    cineClock_ = std::move(clock);
-}
+void DICOMWorkspace::setCineClock(DICOMCineClock clock) { cineClock_ = std::move(clock); }
 
 }  // namespace varnholt

@@ -32,9 +32,7 @@ void DICOMWorkspace::chooseFiles(bool directory, bool volumes) {
     });
 }
 
-void DICOMWorkspace::setOpenPanel(OpenPanel panel) {
-    openPanel_ = std::move(panel);
-}
+void DICOMWorkspace::setOpenPanel(OpenPanel panel) { openPanel_ = std::move(panel); }
 
 void DICOMWorkspace::openLesson() {
     const auto archive = resourceLookup_ ? resourceLookup_("SPIDER29-DICOM", "zip") : std::nullopt;
@@ -45,9 +43,7 @@ void DICOMWorkspace::openLesson() {
     open({*archive});
 }
 
-void DICOMWorkspace::setResourceLookup(ResourceLookup lookup) {
-    resourceLookup_ = std::move(lookup);
-}
+void DICOMWorkspace::setResourceLookup(ResourceLookup lookup) { resourceLookup_ = std::move(lookup); }
 
 namespace {
 

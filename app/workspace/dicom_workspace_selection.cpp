@@ -12,15 +12,13 @@ namespace varnholt {
 
 namespace {
 
-std::vector<DICOMSeries>::const_iterator findSeries(const std::vector<DICOMSeries>& series,
-                                                    const std::string& id) {
+std::vector<DICOMSeries>::const_iterator findSeries(const std::vector<DICOMSeries>& series, const std::string& id) {
     return std::find_if(series.begin(), series.end(), [&](const DICOMSeries& s) { return s.id == id; });
 }
 
 }  // namespace
 
-void DICOMWorkspace::selectForPanel(const std::string& seriesID, std::optional<int> panel,
-                                    std::optional<int> frame) {
+void DICOMWorkspace::selectForPanel(const std::string& seriesID, std::optional<int> panel, std::optional<int> frame) {
     const auto found = findSeries(series_, seriesID);
     if (found == series_.end()) return;
     const DICOMSeries series = *found;  // the writes below may replace the list
@@ -31,9 +29,8 @@ void DICOMWorkspace::selectForPanel(const std::string& seriesID, std::optional<i
     const DICOMPaneRef target = pane(layout_.activePanel);
     if (!target) return;
     if (!panes_.empty() && target == panes_.front()) resetVolume();
-    const auto copy = std::find_if(panes_.begin(), panes_.end(), [&](const DICOMPaneRef& p) {
-        return p && p->seriesID() == seriesID;
-    });
+    const auto copy = std::find_if(panes_.begin(), panes_.end(),
+                                   [&](const DICOMPaneRef& p) { return p && p->seriesID() == seriesID; });
     target->prepare(series, frame, copy == panes_.end() ? nullptr : copy->get());
     if (frame && !frameRange(*target).contains(*frame)) setFullFramesOnly(false);
     load(target);
@@ -56,8 +53,7 @@ bool DICOMWorkspace::acceptDrop(const QString& payload, int panel) {
     const DICOMSeries& series = series_[static_cast<std::size_t>(drop->series)];
     if (drop->frame < -1 || drop->frame >= series.frameCount() || drop->frame > INT_MAX) return false;
     if (opening_.busy) return false;
-    const std::optional<int> frame =
-        drop->frame == -1 ? std::nullopt : std::optional(static_cast<int>(drop->frame));
+    const std::optional<int> frame = drop->frame == -1 ? std::nullopt : std::optional(static_cast<int>(drop->frame));
     selectForPanel(series.id, panel, frame);
     return true;
 }

@@ -14,8 +14,8 @@ struct LightboxTile {
     /// The image through `window`, inverted or not, scaled down (never up) so that its
     /// longest side is at most `limit` pixels; none when no bitmap can be made or the
     /// limit is below 1.
-    static std::optional<LightboxTile> make(const DICOMImage& image, const DICOMWindow& window,
-                                            bool inverted, int limit);
+    static std::optional<LightboxTile> make(const DICOMImage& image, const DICOMWindow& window, bool inverted,
+                                            int limit);
 };
 
 }  // namespace varnholt

@@ -82,12 +82,11 @@ if __name__ == '__main__':
 }  // namespace
 
 void writeDICOMLikeZip(const std::filesystem::path& archive, const DICOMLikeZip& shape) {
-    const int status = runTool({"/usr/bin/python3", "-c", kScript, archive.string(),
-                                std::to_string(shape.entries), std::to_string(shape.rows),
-                                std::to_string(shape.columns)});
+    const int status = runTool({"/usr/bin/python3", "-c", kScript, archive.string(), std::to_string(shape.entries),
+                                std::to_string(shape.rows), std::to_string(shape.columns)});
     if (status != 0)
-        throw std::runtime_error("/usr/bin/python3 could not write " + archive.string() +
-                                 " (status " + std::to_string(status) + ")");
+        throw std::runtime_error("/usr/bin/python3 could not write " + archive.string() + " (status " +
+                                 std::to_string(status) + ")");
 }
 
 }  // namespace varnholt

@@ -28,8 +28,7 @@ std::vector<std::string> scannerTags(const DICOMDocument& document) {
     return tags;
 }
 
-std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
-                                            const std::vector<std::string>& tags,
+std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder, const std::vector<std::string>& tags,
                                             bool recursive) {
     std::vector<std::string> command{"gdcmscanner", "-d", folder.string()};
     if (recursive) command.push_back("-r");
@@ -40,22 +39,21 @@ std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
     return command;
 }
 
-std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input,
-                                            const std::filesystem::path& output) {
+std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input, const std::filesystem::path& output) {
     return {"gdcmconv", "--raw", input.string(), output.string()};
 }
 
-std::vector<std::string> unzipCommand(const std::filesystem::path& archive,
-                                      const std::filesystem::path& destination) {
+std::vector<std::string> unzipCommand(const std::filesystem::path& archive, const std::filesystem::path& destination) {
     return {"unzip", "-q", archive.string(), "-d", destination.string()};
 }
 
 void recordComparison(const Comparison& comparison) {
     auto& all = comparisons();
-    auto found = std::find_if(all.begin(), all.end(),
-                              [&](const Comparison& c) { return c.label == comparison.label; });
-    if (found != all.end()) *found = comparison;
-    else all.push_back(comparison);
+    auto found = std::find_if(all.begin(), all.end(), [&](const Comparison& c) { return c.label == comparison.label; });
+    if (found != all.end())
+        *found = comparison;
+    else
+        all.push_back(comparison);
 }
 
 const std::vector<Comparison>& recordedComparisons() { return comparisons(); }
@@ -65,23 +63,23 @@ void printComparisons() {
     fmt::print("\nIn-process comparison (tool start-up left out; whole tool process in brackets):\n");
     for (const auto& c : comparisons()) {
         if (c.toolSeconds <= 0) {
-            fmt::print("{:<28} {} {:>9.3f} ms  {} in-process time lost in start-up noise"
-                       "  [process {:.3f} ms, ratio {:.2f}]\n",
-                       c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolProcessSeconds * 1e3,
-                       c.oursSeconds / c.toolProcessSeconds);
+            fmt::print(
+                "{:<28} {} {:>9.3f} ms  {} in-process time lost in start-up noise"
+                "  [process {:.3f} ms, ratio {:.2f}]\n",
+                c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolProcessSeconds * 1e3,
+                c.oursSeconds / c.toolProcessSeconds);
             continue;
         }
         if (c.toolProcessSeconds <= 0) {  // timed inside the tool's own process
             fmt::print("{:<28} {} {:>9.3f} ms  {} {:>9.3f} ms  ratio {}/{} = {:.2f}\n", c.label, c.ours,
-                       c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool,
-                       c.oursSeconds / c.toolSeconds);
+                       c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool, c.oursSeconds / c.toolSeconds);
             continue;
         }
-        fmt::print("{:<28} {} {:>9.3f} ms  {} {:>9.3f} ms  ratio {}/{} = {:.2f}"
-                   "  [process {:.3f} ms, ratio {:.2f}]\n",
-                   c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool,
-                   c.oursSeconds / c.toolSeconds, c.toolProcessSeconds * 1e3,
-                   c.oursSeconds / c.toolProcessSeconds);
+        fmt::print(
+            "{:<28} {} {:>9.3f} ms  {} {:>9.3f} ms  ratio {}/{} = {:.2f}"
+            "  [process {:.3f} ms, ratio {:.2f}]\n",
+            c.label, c.ours, c.oursSeconds * 1e3, c.tool, c.toolSeconds * 1e3, c.ours, c.tool,
+            c.oursSeconds / c.toolSeconds, c.toolProcessSeconds * 1e3, c.oursSeconds / c.toolProcessSeconds);
     }
 }
 

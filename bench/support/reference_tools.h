@@ -16,26 +16,23 @@ std::vector<std::string> scannerTags(const DICOMDocument& document);
 
 /// gdcmscanner over one folder (with recursive, its subfolders too), asked for the
 /// given tags.
-std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder,
-                                            const std::vector<std::string>& tags,
+std::vector<std::string> gdcmscannerCommand(const std::filesystem::path& folder, const std::vector<std::string>& tags,
                                             bool recursive = false);
 
 /// gdcmconv --raw: a full decode of one file, written uncompressed to output.
-std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input,
-                                            const std::filesystem::path& output);
+std::vector<std::string> gdcmconvRawCommand(const std::filesystem::path& input, const std::filesystem::path& output);
 
 /// unzip -q: every entry of archive into destination (which unzip creates).
-std::vector<std::string> unzipCommand(const std::filesystem::path& archive,
-                                      const std::filesystem::path& destination);
+std::vector<std::string> unzipCommand(const std::filesystem::path& archive, const std::filesystem::path& destination);
 
 /// Process start-up of the tool is left out of `toolSeconds` (see the benchmarks);
 /// `toolProcessSeconds` is the whole process for the same work (0 when the tool was
 /// timed inside its own process and there is none to report).
 struct Comparison {
-    std::string label;        // "header explicit-le"
-    std::string tool;         // "gdcmscanner"
-    double oursSeconds = 0;   // our time for the unit of work (per file, per scan)
-    double toolSeconds = 0;   // the tool's in-process time for the same unit
+    std::string label;       // "header explicit-le"
+    std::string tool;        // "gdcmscanner"
+    double oursSeconds = 0;  // our time for the unit of work (per file, per scan)
+    double toolSeconds = 0;  // the tool's in-process time for the same unit
     double toolProcessSeconds = 0;
     std::string ours = "worker";  // what did our side of the work, in the summary
 };

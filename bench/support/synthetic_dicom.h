@@ -14,8 +14,8 @@ struct SyntheticSlice {
     int columns = 512;
     std::string studyUID = "1.2.826.0.1.3680043.10.900.1";
     std::string seriesUID = "1.2.826.0.1.3680043.10.900.1.1";
-    int instance = 1;      // Instance Number; also makes the SOP Instance UID
-    double position = 0;   // z of Image Position (Patient), mm
+    int instance = 1;     // Instance Number; also makes the SOP Instance UID
+    double position = 0;  // z of Image Position (Patient), mm
 };
 
 /// The stored samples of one slice, row by row: what its Pixel Data holds.

@@ -40,8 +40,7 @@ double toolSeconds(const std::vector<std::string>& command) {
     const auto start = std::chrono::steady_clock::now();
     const int status = runTool(command);
     const auto end = std::chrono::steady_clock::now();
-    if (status != 0)
-        throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
+    if (status != 0) throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
     return std::chrono::duration<double>(end - start).count();
 }
 
@@ -51,8 +50,8 @@ double medianToolSeconds(const std::vector<std::string>& command, int repetition
     return median(std::move(seconds));
 }
 
-double medianExtraToolSeconds(const std::vector<std::string>& baseline,
-                              const std::vector<std::string>& command, int repetitions) {
+double medianExtraToolSeconds(const std::vector<std::string>& baseline, const std::vector<std::string>& command,
+                              int repetitions) {
     std::vector<double> differences;
     for (int i = 0; i < repetitions; ++i) {
         const double base = toolSeconds(baseline);

@@ -21,8 +21,8 @@ double medianToolSeconds(const std::vector<std::string>& command, int repetition
 /// The extra wall time of `command` over `baseline`: both are run `repetitions` times,
 /// alternately, and the median of the paired differences is returned, so that a slow
 /// drift of the machine's load affects both alike. Throws like medianToolSeconds.
-double medianExtraToolSeconds(const std::vector<std::string>& baseline,
-                              const std::vector<std::string>& command, int repetitions);
+double medianExtraToolSeconds(const std::vector<std::string>& baseline, const std::vector<std::string>& command,
+                              int repetitions);
 
 /// The median of a list of values (the mean of the middle two for an even count).
 double median(std::vector<double> values);

@@ -20,9 +20,7 @@ std::string vectorText(DICOMVector v) { return fmt::format("{} {} {}", v.x, v.y,
 
 }  // namespace
 
-bool vtkResliceAvailable() {
-    return runTool({kPython, "-c", "import vtkmodules.vtkImagingCore"}) == 0;
-}
+bool vtkResliceAvailable() { return runTool({kPython, "-c", "import vtkmodules.vtkImagingCore"}) == 0; }
 
 void writeRawVolume(const std::filesystem::path& path, const std::vector<float>& voxels) {
     static_assert(std::endian::native == std::endian::little);
@@ -32,15 +30,16 @@ void writeRawVolume(const std::filesystem::path& path, const std::vector<float>&
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume,
+                                            const std::array<int, 3>& dimensions,
                                             const std::vector<VTKResliceCase>& cases, int repetitions,
                                             const std::filesystem::path& scratch) {
     const std::filesystem::path requestPath = scratch / "vtk-request.txt";
     const std::filesystem::path resultPath = scratch / "vtk-result.txt";
     {
         std::ofstream request(requestPath, std::ios::trunc);
-        request << fmt::format("volume {} {} {} {}\nrepetitions {}\n", rawVolume.string(), dimensions[0],
-                               dimensions[1], dimensions[2], repetitions);
+        request << fmt::format("volume {} {} {} {}\nrepetitions {}\n", rawVolume.string(), dimensions[0], dimensions[1],
+                               dimensions[2], repetitions);
         for (const VTKResliceCase& c : cases) {
             request << fmt::format("case {} {} {} {} {} {} {}\n", c.threads, c.width, c.height, vectorText(c.start),
                                    vectorText(c.perColumn), vectorText(c.perRow), c.output.string());

@@ -15,9 +15,9 @@ struct VTKResliceCase {
     int threads = 1;  // 0: VTK's default, one per processor
     int width = 0;
     int height = 0;
-    DICOMVector start;      // voxel coordinates of output pixel (0, 0)
-    DICOMVector perColumn;  // voxel displacement per output column
-    DICOMVector perRow;     // voxel displacement per output row
+    DICOMVector start;             // voxel coordinates of output pixel (0, 0)
+    DICOMVector perColumn;         // voxel displacement per output column
+    DICOMVector perRow;            // voxel displacement per output row
     std::filesystem::path output;  // gets VTK's image (raw float32, row by row)
 };
 
@@ -35,7 +35,8 @@ void writeRawVolume(const std::filesystem::path& path, const std::vector<float>&
 /// Times every case over the raw volume of the given dimensions (columns, rows,
 /// slices) in one Python process; scratch is a folder for the request and result files.
 /// Throws std::runtime_error when the script fails.
-std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume,
+                                            const std::array<int, 3>& dimensions,
                                             const std::vector<VTKResliceCase>& cases, int repetitions,
                                             const std::filesystem::path& scratch);
 

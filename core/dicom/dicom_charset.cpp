@@ -15,10 +15,12 @@ namespace {
 // separator of every multi-valued attribute. CP932 reads both as ASCII and has the
 // half-width katakana of JIS X 0201.
 constexpr std::pair<std::string_view, std::string_view> kTerms[] = {
-    {"ISO_IR 192", "UTF-8"},      {"ISO_IR 100", "ISO-8859-1"}, {"ISO_IR 101", "ISO-8859-2"},
-    {"ISO_IR 109", "ISO-8859-3"}, {"ISO_IR 110", "ISO-8859-4"}, {"ISO_IR 144", "ISO-8859-5"},
-    {"ISO_IR 127", "ISO-8859-6"}, {"ISO_IR 126", "ISO-8859-7"}, {"ISO_IR 138", "ISO-8859-8"},
-    {"ISO_IR 148", "ISO-8859-9"}, {"ISO_IR 166", "TIS-620"},    {"ISO_IR 13", "CP932"},
+    {"ISO_IR 192", "UTF-8"},      {"ISO_IR 100", "ISO-8859-1"},
+    {"ISO_IR 101", "ISO-8859-2"}, {"ISO_IR 109", "ISO-8859-3"},
+    {"ISO_IR 110", "ISO-8859-4"}, {"ISO_IR 144", "ISO-8859-5"},
+    {"ISO_IR 127", "ISO-8859-6"}, {"ISO_IR 126", "ISO-8859-7"},
+    {"ISO_IR 138", "ISO-8859-8"}, {"ISO_IR 148", "ISO-8859-9"},
+    {"ISO_IR 166", "TIS-620"},    {"ISO_IR 13", "CP932"},
     {"GB18030", "GB18030"},       {"GBK", "GBK"},
 };
 

@@ -51,8 +51,7 @@ std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
     const auto padding = paddingBound(tags, tag_key::kPixelPaddingValue, signedPixels);
     if (!padding) return std::nullopt;
     const int64_t limit = paddingBound(tags, tag_key::kPixelPaddingRangeLimit, signedPixels).value_or(*padding);
-    return PaddingRange{static_cast<double>(std::min(*padding, limit)),
-                        static_cast<double>(std::max(*padding, limit))};
+    return PaddingRange{static_cast<double>(std::min(*padding, limit)), static_cast<double>(std::max(*padding, limit))};
 }
 
 }  // namespace
@@ -88,21 +87,18 @@ DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
 }
 
 DICOMImage DICOMDecoded::image(int frame) const {
-    if (!document.isImage() || frame < 0 || frame >= document.frameCount() ||
-        (components != 1 && components != 3))
+    if (!document.isImage() || frame < 0 || frame >= document.frameCount() || (components != 1 && components != 3))
         throw DICOMError("Кадр отсутствует");
     const int rows = document.rows();
     const int columns = document.columns();
-    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns) *
-                     static_cast<size_t>(components);
+    const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns) * static_cast<size_t>(components);
     const size_t start = n * static_cast<size_t>(frame);
     if (!samples || samples->size() < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
 
     const DICOMTags attributes = document.attributes(frame);
     const auto slope = singleNumber(findTag(attributes, tag_key::kRescaleSlope).value_or("1"));
     const auto intercept = singleNumber(findTag(attributes, tag_key::kRescaleIntercept).value_or("0"));
-    if (!slope || *slope == 0 || !intercept)
-        throw DICOMError("Некорректное DICOM-масштабирование интенсивности");
+    if (!slope || *slope == 0 || !intercept) throw DICOMError("Некорректное DICOM-масштабирование интенсивности");
 
     DICOMImage image;
     image.width = columns;
@@ -116,14 +112,12 @@ DICOMImage DICOMDecoded::image(int frame) const {
         auto values = std::make_shared<std::vector<float>>(n);
         for (size_t i = 0; i < n; ++i) {
             const float stored = source[i];
-            if (!std::isfinite(stored) ||
-                (padding && padding->lower <= stored && stored <= padding->upper)) {
+            if (!std::isfinite(stored) || (padding && padding->lower <= stored && stored <= padding->upper)) {
                 (*values)[i] = std::numeric_limits<float>::quiet_NaN();
                 continue;
             }
             const float real = static_cast<float>(*intercept + *slope * static_cast<double>(stored));
-            if (!std::isfinite(real))
-                throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
+            if (!std::isfinite(real)) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
             (*values)[i] = real;
         }
         image.values = std::move(values);
@@ -134,8 +128,8 @@ DICOMImage DICOMDecoded::image(int frame) const {
     }
 
     const std::vector<double> spacing = DICOMDocument::numbers(findTag(attributes, tag_key::kPixelSpacing));
-    if (spacing.size() == 2 && std::all_of(spacing.begin(), spacing.end(),
-                                           [](double s) { return s > 0 && s < 1000; })) {
+    if (spacing.size() == 2 &&
+        std::all_of(spacing.begin(), spacing.end(), [](double s) { return s > 0 && s < 1000; })) {
         image.calibrated = true;
         image.rowSpacing = spacing[0];
         image.columnSpacing = spacing[1];

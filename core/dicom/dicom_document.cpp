@@ -23,8 +23,7 @@ using Json = nlohmann::json;
 const std::string& base64Text(const Json& value) { return value.get_ref<const std::string&>(); }
 
 // The decoded members of one object; nothing when a key comes twice.
-std::optional<DICOMTags> decodeTags(const std::vector<DICOMMetadataMember>& members,
-                                    DICOMTextDecoder& decoder) {
+std::optional<DICOMTags> decodeTags(const std::vector<DICOMMetadataMember>& members, DICOMTextDecoder& decoder) {
     DICOMTags tags;
     for (const auto& [key, value] : members) {
         const size_t before = tags.size();
@@ -90,9 +89,7 @@ DICOMMetadataText metadataViews(const Json& raw) {
     return views;
 }
 
-int clampedInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
+int clampedInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // An attribute read as an integer, clamped to int (never wrapped); 0 when absent or
 // not an integer.
@@ -143,9 +140,7 @@ DICOMTags DICOMDocument::attributes(int frame) const {
     return merged;
 }
 
-std::optional<std::string_view> DICOMDocument::tag(std::string_view key) const {
-    return findTag(tags, key);
-}
+std::optional<std::string_view> DICOMDocument::tag(std::string_view key) const { return findTag(tags, key); }
 
 int DICOMDocument::rows() const { return integerOrZero(*this, tag_key::kRows); }
 
@@ -182,9 +177,7 @@ std::string DICOMDocument::patientName() const {
     return text;
 }
 
-std::string DICOMDocument::modality() const {
-    return std::string(tag(tag_key::kModality).value_or("DICOM"));
-}
+std::string DICOMDocument::modality() const { return std::string(tag(tag_key::kModality).value_or("DICOM")); }
 
 std::string DICOMDocument::description() const {
     if (const auto series = tag(tag_key::kSeriesDescription)) return std::string(*series);

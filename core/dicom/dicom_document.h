@@ -18,7 +18,7 @@ struct dcb_document;  // the codec bridge's handle (dicom_codec.h)
 namespace varnholt {
 
 struct DICOMDocument {
-    std::string url;                  // absolute file URL (support/file_url.h)
+    std::string url;  // absolute file URL (support/file_url.h)
     DICOMTags tags;
     std::vector<DICOMTags> frameTags;
     std::vector<std::string> references;

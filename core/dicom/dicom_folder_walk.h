@@ -10,7 +10,6 @@ namespace varnholt {
 
 /// Throws DICOMError when the folder cannot be opened, Cancelled on a stop request, and
 /// the candidate limit's DICOMError. Subfolders that cannot be read are passed over.
-void walkFolder(const std::filesystem::path& folder, DICOMImportCandidates& candidates,
-                const std::stop_token& stop);
+void walkFolder(const std::filesystem::path& folder, DICOMImportCandidates& candidates, const std::stop_token& stop);
 
 }  // namespace varnholt

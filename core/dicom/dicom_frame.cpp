@@ -5,9 +5,7 @@
 
 namespace varnholt {
 
-std::string DICOMFrame::id() const {
-    return fmt::format("{}#{}", document->url, index);
-}
+std::string DICOMFrame::id() const { return fmt::format("{}#{}", document->url, index); }
 
 int64_t DICOMFrame::instance() const {
     if (const auto text = document->tag(tag_key::kInstanceNumber)) {

@@ -20,7 +20,8 @@ std::optional<DICOMGeometry> DICOMGeometry::fromTags(const DICOMTags& tags) {
     const auto orientation = DICOMDocument::numbers(findTag(tags, tag_key::kImageOrientationPatient));
     const auto position = DICOMDocument::numbers(findTag(tags, tag_key::kImagePositionPatient));
     const auto spacing = DICOMDocument::numbers(findTag(tags, tag_key::kPixelSpacing));
-    if (const auto type = findTag(tags, tag_key::kAnatomicalOrientationType); type && *type != "BIPED") return std::nullopt;
+    if (const auto type = findTag(tags, tag_key::kAnatomicalOrientationType); type && *type != "BIPED")
+        return std::nullopt;
     if (orientation.size() != 6 || position.size() != 3 || spacing.size() != 2) return std::nullopt;
     // Written as "not inside" so that an overflow to infinity or NaN refuses too.
     for (double value : spacing)

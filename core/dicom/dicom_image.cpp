@@ -11,9 +11,7 @@ namespace {
 // The largest image, in samples, that is rendered at all.
 constexpr int64_t kMaximumSamples = 128'000'000;
 
-uint8_t byteOf(double fraction) {
-    return static_cast<uint8_t>(std::clamp(fraction * 255, 0.0, 255.0));
-}
+uint8_t byteOf(double fraction) { return static_cast<uint8_t>(std::clamp(fraction * 255, 0.0, 255.0)); }
 
 }  // namespace
 
@@ -40,8 +38,7 @@ std::vector<uint8_t> DICOMImage::rgba(const DICOMWindow& window, bool inverted) 
         return bytes;
     }
 
-    const double divisor =
-        std::isfinite(colorMaximum) && colorMaximum > 0 ? static_cast<double>(colorMaximum) : 255.0;
+    const double divisor = std::isfinite(colorMaximum) && colorMaximum > 0 ? static_cast<double>(colorMaximum) : 255.0;
     for (size_t i = 0; i < pixels; ++i) {
         for (size_t channel = 0; channel < 3; ++channel) {
             double t = source[i * 3 + channel] / divisor;
@@ -56,8 +53,7 @@ std::vector<uint8_t> DICOMImage::rgba(const DICOMWindow& window, bool inverted) 
     return bytes;
 }
 
-std::optional<DICOMImage::Presented> DICOMImage::presentedRGBA(const DICOMWindow& window,
-                                                               bool inverted, bool flipX,
+std::optional<DICOMImage::Presented> DICOMImage::presentedRGBA(const DICOMWindow& window, bool inverted, bool flipX,
                                                                bool flipY, double rotation) const {
     if (!std::isfinite(rotation) || std::fmod(rotation, 90.0) != 0) return std::nullopt;
     std::vector<uint8_t> bytes = rgba(window, inverted);
@@ -70,18 +66,27 @@ std::optional<DICOMImage::Presented> DICOMImage::presentedRGBA(const DICOMWindow
     if (quarters == 0 && !flipX && !flipV) return Presented{std::move(bytes), width, height};
 
     const bool sideways = quarters % 2 == 1;
-    Presented out{std::vector<uint8_t>(bytes.size(), 255), sideways ? height : width,
-                  sideways ? width : height};
+    Presented out{std::vector<uint8_t>(bytes.size(), 255), sideways ? height : width, sideways ? width : height};
     for (int y = 0; y < height; ++y) {
         const int my = flipV ? height - 1 - y : y;
         for (int x = 0; x < width; ++x) {
             const int mx = flipX ? width - 1 - x : x;
             int tx = mx, ty = my;
             switch (quarters) {
-            case 1: tx = height - 1 - my; ty = mx; break;
-            case 2: tx = width - 1 - mx; ty = height - 1 - my; break;
-            case 3: tx = my; ty = width - 1 - mx; break;
-            default: break;
+                case 1:
+                    tx = height - 1 - my;
+                    ty = mx;
+                    break;
+                case 2:
+                    tx = width - 1 - mx;
+                    ty = height - 1 - my;
+                    break;
+                case 3:
+                    tx = my;
+                    ty = width - 1 - mx;
+                    break;
+                default:
+                    break;
             }
             const uint8_t* from = &bytes[(static_cast<size_t>(y) * width + x) * 4];
             uint8_t* to = &out.rgba[(static_cast<size_t>(ty) * out.width + tx) * 4];
@@ -114,14 +119,11 @@ bool DICOMImage::superiorAtBottom() const {
 }
 
 bool operator==(const DICOMImage& a, const DICOMImage& b) {
-    const bool sameValues =
-        a.values == b.values || (a.values && b.values && *a.values == *b.values);
-    return sameValues && a.width == b.width && a.height == b.height &&
-           a.components == b.components && a.columnSpacing == b.columnSpacing &&
-           a.rowSpacing == b.rowSpacing && a.calibrated == b.calibrated &&
-           a.geometry == b.geometry && a.defaultWindow == b.defaultWindow &&
-           a.monochrome1 == b.monochrome1 && a.units == b.units &&
-           a.colorMaximum == b.colorMaximum;
+    const bool sameValues = a.values == b.values || (a.values && b.values && *a.values == *b.values);
+    return sameValues && a.width == b.width && a.height == b.height && a.components == b.components &&
+           a.columnSpacing == b.columnSpacing && a.rowSpacing == b.rowSpacing && a.calibrated == b.calibrated &&
+           a.geometry == b.geometry && a.defaultWindow == b.defaultWindow && a.monochrome1 == b.monochrome1 &&
+           a.units == b.units && a.colorMaximum == b.colorMaximum;
 }
 
 }  // namespace varnholt

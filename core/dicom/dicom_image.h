@@ -36,8 +36,8 @@ struct DICOMImage {
     std::vector<uint8_t> rgba(const DICOMWindow& window, bool inverted) const;
     /// The bytes as displayed (flips, quarter turns clockwise); nothing when the image
     /// cannot be rendered or the rotation is not a multiple of 90 degrees.
-    std::optional<Presented> presentedRGBA(const DICOMWindow& window, bool inverted, bool flipX,
-                                           bool flipY, double rotation) const;
+    std::optional<Presented> presentedRGBA(const DICOMWindow& window, bool inverted, bool flipX, bool flipY,
+                                           double rotation) const;
     DICOMWindow autoWindow() const;
     /// The row index runs mostly towards the patient's head.
     bool superiorAtBottom() const;

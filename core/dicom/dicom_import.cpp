@@ -18,9 +18,7 @@ namespace {
 
 constexpr std::uintmax_t kMaximumFileSize = 1'024'000'000;
 
-bool readableSize(const std::optional<std::uintmax_t>& size) {
-    return size && *size >= 1 && *size <= kMaximumFileSize;
-}
+bool readableSize(const std::optional<std::uintmax_t>& size) { return size && *size >= 1 && *size <= kMaximumFileSize; }
 
 // What one scan gathers before any header is read.
 struct Collection {
@@ -65,8 +63,7 @@ void collectFolder(const fs::path& folder, Collection& collection, const std::st
     if (const auto dicomdir = folderDICOMDIR(folder); dicomdir && isRegularFile(*dicomdir)) {
         const int missingBefore = collection.missingReferences;
         try {
-            if (includeReferences(*dicomdir, collection, stop) > 0 &&
-                collection.missingReferences == missingBefore)
+            if (includeReferences(*dicomdir, collection, stop) > 0 && collection.missingReferences == missingBefore)
                 return;
         } catch (...) {
             // The folder's own DICOMDIR is only a shortcut: whatever went wrong, walk it.

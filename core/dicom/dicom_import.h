@@ -40,8 +40,7 @@ DICOMImportResult scan(const std::vector<std::filesystem::path>& locations, cons
                        std::stop_token stop = {});
 
 /// The files a DICOMDIR document refers to, confined to its folder.
-std::vector<std::filesystem::path> referencedFiles(const DICOMDocument& dicomdir,
-                                                   std::stop_token stop = {});
+std::vector<std::filesystem::path> referencedFiles(const DICOMDocument& dicomdir, std::stop_token stop = {});
 
 /// The cheap byte test: "DICM" at 128, or a plausible first group. Reads ≤ 132 bytes.
 bool looksLikeDICOM(const std::filesystem::path& file);

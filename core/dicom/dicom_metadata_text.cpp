@@ -72,12 +72,11 @@ private:
 std::optional<DICOMMetadataText> splitDICOMMetadataText(std::string_view text) {
     DICOMMetadataText split;
     Cursor cursor(text);
-    const bool read =
-        cursor.take("{\"tags\":") && cursor.object(split.tags) && cursor.take(",\"frames\":") &&
-        cursor.array([&] { return cursor.object(split.frames.emplace_back()); }) &&
-        cursor.take(",\"references\":") &&
-        cursor.array([&] { return cursor.string(split.references.emplace_back()); }) &&
-        cursor.takeIf('}') && cursor.atEnd();
+    const bool read = cursor.take("{\"tags\":") && cursor.object(split.tags) && cursor.take(",\"frames\":") &&
+                      cursor.array([&] { return cursor.object(split.frames.emplace_back()); }) &&
+                      cursor.take(",\"references\":") &&
+                      cursor.array([&] { return cursor.string(split.references.emplace_back()); }) &&
+                      cursor.takeIf('}') && cursor.atEnd();
     if (!read) return std::nullopt;
     return split;
 }

@@ -26,9 +26,9 @@ std::string_view tagOrEmpty(const DICOMDocument& document, std::string_view key)
 
 /// Study, series, echo, temporal position and image type, joined with "|".
 std::string seriesKey(const DICOMDocument& document) {
-    return fmt::format("{}|{}|{}|{}|{}", document.studyID(), document.seriesID(),
-                       tagOrEmpty(document, tag_key::kEchoNumbers), tagOrEmpty(document, tag_key::kTemporalPositionIdentifier),
-                       tagOrEmpty(document, tag_key::kImageType));
+    return fmt::format(
+        "{}|{}|{}|{}|{}", document.studyID(), document.seriesID(), tagOrEmpty(document, tag_key::kEchoNumbers),
+        tagOrEmpty(document, tag_key::kTemporalPositionIdentifier), tagOrEmpty(document, tag_key::kImageType));
 }
 
 int64_t seriesNumber(const DICOMDocument& document) {
@@ -39,8 +39,7 @@ int64_t seriesNumber(const DICOMDocument& document) {
 }
 
 /// Cuts one group into parts of at most kMaximumSeriesFrames frames, in document order.
-void appendSplit(std::string key, std::vector<DICOMDocumentRef> documents,
-                 std::vector<DICOMSeries>& out) {
+void appendSplit(std::string key, std::vector<DICOMDocumentRef> documents, std::vector<DICOMSeries>& out) {
     int64_t total = 0;
     for (const auto& document : documents) total += document->frameCount();
     if (total <= kMaximumSeriesFrames) {
@@ -80,8 +79,7 @@ std::vector<DICOMSeries> DICOMSeries::group(const std::vector<DICOMDocumentRef>&
     }
 
     std::vector<DICOMSeries> series;
-    for (size_t i = 0; i < groups.size(); ++i)
-        appendSplit(std::move(keys[i]), std::move(groups[i]), series);
+    for (size_t i = 0; i < groups.size(); ++i) appendSplit(std::move(keys[i]), std::move(groups[i]), series);
 
     std::vector<std::pair<int64_t, size_t>> order;
     order.reserve(series.size());
@@ -96,9 +94,7 @@ std::vector<DICOMSeries> DICOMSeries::group(const std::vector<DICOMDocumentRef>&
     return sorted;
 }
 
-std::string DICOMSeries::title() const {
-    return first().description();
-}
+std::string DICOMSeries::title() const { return first().description(); }
 
 int64_t DICOMSeries::frameCount() const {
     int64_t total = 0;
@@ -155,11 +151,10 @@ std::vector<DICOMFrame> DICOMSeries::frames() const {
 }
 
 bool operator==(const DICOMSeries& a, const DICOMSeries& b) {
-    return a.id == b.id &&
-           std::equal(a.documents.begin(), a.documents.end(), b.documents.begin(), b.documents.end(),
-                      [](const DICOMDocumentRef& x, const DICOMDocumentRef& y) {
-                          return x == y || (x && y && *x == *y);
-                      });
+    return a.id == b.id && std::equal(a.documents.begin(), a.documents.end(), b.documents.begin(), b.documents.end(),
+                                      [](const DICOMDocumentRef& x, const DICOMDocumentRef& y) {
+                                          return x == y || (x && y && *x == *y);
+                                      });
 }
 
 }  // namespace varnholt

@@ -9,8 +9,8 @@
 namespace varnholt {
 
 struct DICOMSeries {
-    std::string id;                          // series key, "|part-N" when split
-    std::vector<DICOMDocumentRef> documents; // never empty, in input order
+    std::string id;                           // series key, "|part-N" when split
+    std::vector<DICOMDocumentRef> documents;  // never empty, in input order
 
     /// Image documents grouped by series key, split above 100 000 frames, ordered by
     /// Series Number then id.

@@ -13,8 +13,13 @@ namespace {
 
 bool knownGroup(unsigned group) {
     switch (group) {
-        case 0x0002: case 0x0004: case 0x0008: case 0x0010:
-        case 0x0018: case 0x0020: case 0x0028:
+        case 0x0002:
+        case 0x0004:
+        case 0x0008:
+        case 0x0010:
+        case 0x0018:
+        case 0x0020:
+        case 0x0028:
             return true;
         default:
             return false;

@@ -13,8 +13,7 @@ namespace {
 constexpr std::array<int8_t, 256> base64Table() {
     std::array<int8_t, 256> table{};
     for (auto& value : table) value = -1;
-    constexpr std::string_view kAlphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (size_t i = 0; i < kAlphabet.size(); ++i)
         table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     return table;
@@ -30,8 +29,8 @@ size_t whitespaceAt(std::string_view text) {
     if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
     auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
     if (starts("\u0085") || starts("\u00A0")) return 2;
-    if (starts("\u1680") || starts("\u2028") || starts("\u2029") || starts("\u202F") ||
-        starts("\u205F") || starts("\u3000"))
+    if (starts("\u1680") || starts("\u2028") || starts("\u2029") || starts("\u202F") || starts("\u205F") ||
+        starts("\u3000"))
         return 3;
     // U+2000 … U+200A: E2 80 80 … E2 80 8A
     if (text.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(text[1]) == 0x80 &&
@@ -50,8 +49,8 @@ size_t whitespaceBefore(std::string_view text) {
 // Encodings whose bytes 00–7F are exactly ASCII, with no shift states: ASCII text in
 // them converts to itself.
 bool readsASCIIAsItself(std::string_view encoding) {
-    return encoding.starts_with("ISO-8859-") || encoding == "TIS-620" || encoding == "GB18030" ||
-           encoding == "GBK" || encoding == "CP932";
+    return encoding.starts_with("ISO-8859-") || encoding == "TIS-620" || encoding == "GB18030" || encoding == "GBK" ||
+           encoding == "CP932";
 }
 
 // Japanese DICOM text switches back from kanji to JIS X 0201 Roman (ESC ( J), whose
@@ -189,12 +188,12 @@ std::optional<std::string> DICOMTextDecoder::convert(std::string_view bytes) {
     if (kind_ == Kind::converter && asciiTransparent_ && isASCII(bytes)) return std::string(bytes);
     if (kind_ == Kind::converter) openConverter();
     switch (kind_) {
-    case Kind::utf8:
-        return isValidUTF8(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
-    case Kind::ascii:
-        return isASCII(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
-    case Kind::converter:
-        break;
+        case Kind::utf8:
+            return isValidUTF8(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+        case Kind::ascii:
+            return isASCII(bytes) ? std::optional<std::string>(bytes) : std::nullopt;
+        case Kind::converter:
+            break;
     }
     const auto converter = static_cast<iconv_t>(converter_);
     iconv(converter, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -232,7 +231,7 @@ std::string DICOMTextDecoder::decodeValue(std::string_view base64) {
     if (!bytes) return {};
     // Text that needs no conversion is trimmed where it is; every other case goes
     // through convert, and what it cannot read is kept when it is valid UTF-8.
-    const bool unchanged = kind_ == Kind::utf8 ? isValidUTF8(*bytes)
+    const bool unchanged = kind_ == Kind::utf8                         ? isValidUTF8(*bytes)
                            : kind_ == Kind::ascii || asciiTransparent_ ? isASCII(*bytes)
                                                                        : false;
     if (unchanged) return trimmedInPlace(std::move(*bytes));

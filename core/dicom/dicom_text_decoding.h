@@ -54,9 +54,9 @@ private:
     bool openConverter();
 
     Kind kind_ = Kind::utf8;
-    std::string encoding_;         // the converter's encoding
+    std::string encoding_;           // the converter's encoding
     bool asciiTransparent_ = false;  // the encoding reads ASCII bytes as themselves
-    void* converter_ = nullptr;    // iconv_t, opened at most once per document
+    void* converter_ = nullptr;      // iconv_t, opened at most once per document
 };
 
 }  // namespace varnholt

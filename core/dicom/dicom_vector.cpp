@@ -16,9 +16,12 @@ std::optional<DICOMVector> DICOMVector::fromValues(const std::vector<double>& va
 
 DICOMVector DICOMVector::axis(int index) {
     switch (std::clamp(index, 0, 2)) {
-    case 0: return {1, 0, 0};
-    case 1: return {0, 1, 0};
-    default: return {0, 0, 1};
+        case 0:
+            return {1, 0, 0};
+        case 1:
+            return {0, 1, 0};
+        default:
+            return {0, 0, 1};
     }
 }
 
@@ -37,14 +40,16 @@ DICOMVector DICOMVector::rotated(DICOMVector around, double radians) const {
 }
 
 std::string DICOMVector::orientation() const {
-    struct Axis { double magnitude; char letter; };
+    struct Axis {
+        double magnitude;
+        char letter;
+    };
     std::array<Axis, 3> axes = {{
         {std::abs(x), x >= 0 ? 'L' : 'R'},
         {std::abs(y), y >= 0 ? 'P' : 'A'},
         {std::abs(z), z >= 0 ? 'S' : 'I'},
     }};
-    std::stable_sort(axes.begin(), axes.end(),
-                     [](const Axis& a, const Axis& b) { return a.magnitude > b.magnitude; });
+    std::stable_sort(axes.begin(), axes.end(), [](const Axis& a, const Axis& b) { return a.magnitude > b.magnitude; });
     std::string label;
     for (const auto& axis : axes)
         if (axis.magnitude > 0.15) label.push_back(axis.letter);

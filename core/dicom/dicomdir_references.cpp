@@ -96,8 +96,7 @@ std::vector<fs::path> DICOMImport::referencedFiles(const DICOMDocument& dicomdir
         fs::path current = base;
         for (const auto& part : referenceParts(reference)) current = nextLocation(current, part, listings);
         fs::path resolved = resolvedPath(current);
-        if (!resolved.string().starts_with(prefix))
-            throw DICOMError("Ссылка DICOMDIR выходит за пределы носителя");
+        if (!resolved.string().starts_with(prefix)) throw DICOMError("Ссылка DICOMDIR выходит за пределы носителя");
         files.push_back(std::move(resolved));
     }
     return files;

@@ -14,7 +14,8 @@ namespace varnholt {
 
 std::string lowerCased(std::string_view utf8) {
     if (isASCII(utf8)) return asciiLowercase(utf8);
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     text.toLower(icu::Locale::getRoot());
     std::string lower;
     text.toUTF8String(lower);
@@ -34,8 +35,8 @@ std::string normalizedNFC(std::string_view utf8) {
 
 bool isDICOMDIRName(std::string_view name) {
     constexpr std::string_view kDicomdir = "dicomdir";
-    return name.size() == kDicomdir.size() &&
-           std::equal(name.begin(), name.end(), kDicomdir.begin(), [](char a, char b) { return asciiLowercase(a) == b; });
+    return name.size() == kDicomdir.size() && std::equal(name.begin(), name.end(), kDicomdir.begin(),
+                                                         [](char a, char b) { return asciiLowercase(a) == b; });
 }
 
 }  // namespace varnholt

@@ -32,8 +32,7 @@ bool hashRead(int fd, std::size_t size, EVP_MD_CTX* context) {
         if (got < 0) return false;
         if (got == 0) break;
         total += static_cast<std::size_t>(got);
-        if (total > size || EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(got)) != 1)
-            return false;
+        if (total > size || EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(got)) != 1) return false;
     }
     return total == size;
 }
@@ -50,8 +49,7 @@ std::optional<std::string> fileSHA256(const std::filesystem::path& file, std::ui
     const auto size = static_cast<std::size_t>(status.st_size);
 
     DigestContext digest;
-    if (digest.context == nullptr || EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) != 1)
-        return std::nullopt;
+    if (digest.context == nullptr || EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) != 1) return std::nullopt;
     bool hashed = true;
     if (size > 0) {
         void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, input.get(), 0);

@@ -28,9 +28,7 @@ std::string sourceLabel(const std::vector<fs::path>& sources) {
     return source.filename().string();
 }
 
-std::string scanStatus(int done, int total) {
-    return fmt::format("Проверено {} из {} файлов", done, total);
-}
+std::string scanStatus(int done, int total) { return fmt::format("Проверено {} из {} файлов", done, total); }
 
 double scanProgress(int done, int total) {
     return static_cast<double>(done) / static_cast<double>(total < 2 ? 1 : total);

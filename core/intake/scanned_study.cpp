@@ -20,10 +20,10 @@ ScannedStudy scanStudy(const std::vector<fs::path>& sources, const DICOMImport::
 void requireSeries(const ScannedStudy& study) {
     if (!study.series.empty()) return;
     const auto& result = study.result;
-    throw DICOMError(fmt::format(
-        "В источнике не найдено поддерживаемых DICOM-изображений. Файлы: {}, другие DICOM-объекты: {}, "
-        "недоступные ссылки DICOMDIR: {}. Ссылка должна вести на DICOM или ZIP, а не на веб-страницу",
-        result.examined, result.nonImage, result.missingReferences));
+    throw DICOMError(
+        fmt::format("В источнике не найдено поддерживаемых DICOM-изображений. Файлы: {}, другие DICOM-объекты: {}, "
+                    "недоступные ссылки DICOMDIR: {}. Ссылка должна вести на DICOM или ZIP, а не на веб-страницу",
+                    result.examined, result.nonImage, result.missingReferences));
 }
 
 void requireExpectedIdentity(const std::vector<DICOMDocumentRef>& documents,

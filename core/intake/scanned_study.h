@@ -19,8 +19,8 @@ struct ScannedStudy {
 
 /// Scans `sources` (files, folders, DICOMDIR files, unpacked archives) and groups the
 /// documents. Throws what the scan throws (DICOMError, filesystem_error, Cancelled).
-ScannedStudy scanStudy(const std::vector<std::filesystem::path>& sources,
-                       const DICOMImport::Progress& progress, std::stop_token stop);
+ScannedStudy scanStudy(const std::vector<std::filesystem::path>& sources, const DICOMImport::Progress& progress,
+                       std::stop_token stop);
 
 /// Refuses a scan that found nothing to show: throws DICOMError naming the counts.
 void requireSeries(const ScannedStudy& study);

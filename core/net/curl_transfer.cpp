@@ -164,8 +164,8 @@ CURLcode CurlTransfer::get(CURLU* url, const TransferHooks& hooks, std::chrono::
     Callbacks callbacks{easy_, hooks, {}, {}, false};
     curl_easy_setopt(easy_, CURLOPT_CURLU, url);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, timeLimit.count())));
-    for (CURLoption option : {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_XFERINFODATA,
-                              CURLOPT_OPENSOCKETDATA, CURLOPT_PREREQDATA}) {
+    for (CURLoption option :
+         {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_XFERINFODATA, CURLOPT_OPENSOCKETDATA, CURLOPT_PREREQDATA}) {
         curl_easy_setopt(easy_, option, &callbacks);
     }
     if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return CURLE_FAILED_INIT;

@@ -45,9 +45,9 @@ size_t undecidedTail(std::string_view text, std::string_view pattern) {
 struct DICOMResponseWriter::State {
     std::filesystem::path output;
     Phase phase = Phase::file;
-    std::string delimiter;              // CR LF "--" boundary
-    std::string buffer;                 // received, not yet consumed
-    size_t preambleDropped = 0;         // buffer bytes dropped before the first boundary
+    std::string delimiter;       // CR LF "--" boundary
+    std::string buffer;          // received, not yet consumed
+    size_t preambleDropped = 0;  // buffer bytes dropped before the first boundary
     std::optional<ResponseFile> handle;
     std::optional<std::filesystem::path> file;
     int partNumber = 0;
@@ -142,8 +142,10 @@ std::optional<size_t> DICOMResponseWriter::State::stepBoundarySearch(std::string
         return after + 2;
     }
     // The boundary text without "--" or a line end after it is content.
-    if (phase == Phase::body) append(rest.substr(0, after));
-    else preambleDropped += after;
+    if (phase == Phase::body)
+        append(rest.substr(0, after));
+    else
+        preambleDropped += after;
     return after;
 }
 
@@ -171,12 +173,16 @@ std::optional<size_t> DICOMResponseWriter::State::stepClosing(std::string_view r
 
 std::optional<size_t> DICOMResponseWriter::State::step(std::string_view rest) {
     switch (phase) {
-    case Phase::preamble:
-    case Phase::body: return stepBoundarySearch(rest);
-    case Phase::headers: return stepHeaders(rest);
-    case Phase::closing: return stepClosing(rest);
-    case Phase::file:
-    case Phase::complete: break;
+        case Phase::preamble:
+        case Phase::body:
+            return stepBoundarySearch(rest);
+        case Phase::headers:
+            return stepHeaders(rest);
+        case Phase::closing:
+            return stepClosing(rest);
+        case Phase::file:
+        case Phase::complete:
+            break;
     }
     return std::nullopt;
 }
@@ -184,8 +190,10 @@ std::optional<size_t> DICOMResponseWriter::State::step(std::string_view rest) {
 void DICOMResponseWriter::State::parse() {
     size_t consumed = 0;
     while (const auto used = step(std::string_view(buffer).substr(consumed))) consumed += *used;
-    if (phase == Phase::complete) buffer.clear();
-    else buffer.erase(0, consumed);
+    if (phase == Phase::complete)
+        buffer.clear();
+    else
+        buffer.erase(0, consumed);
 }
 
 DICOMResponseWriter::DICOMResponseWriter(std::string_view contentType, std::filesystem::path output)
@@ -209,27 +217,33 @@ void DICOMResponseWriter::write(std::span<const uint8_t> data) {
     State& s = *state_;
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     switch (s.phase) {
-    case Phase::complete: return;
-    case Phase::file: s.append(text); return;
-    default:
-        s.buffer.append(text);
-        s.parse();
+        case Phase::complete:
+            return;
+        case Phase::file:
+            s.append(text);
+            return;
+        default:
+            s.buffer.append(text);
+            s.parse();
     }
 }
 
 void DICOMResponseWriter::finish() {
     State& s = *state_;
     switch (s.phase) {
-    case Phase::file: s.close(); return;
-    case Phase::complete:
-        if (s.partNumber == 0) refuseMultipart();
-        return;
-    case Phase::closing:
-        if (!isPadding(s.buffer) || s.partNumber == 0) refuseMultipart();
-        return;
-    case Phase::preamble:
-    case Phase::headers:
-    case Phase::body: refuseMultipart();
+        case Phase::file:
+            s.close();
+            return;
+        case Phase::complete:
+            if (s.partNumber == 0) refuseMultipart();
+            return;
+        case Phase::closing:
+            if (!isPadding(s.buffer) || s.partNumber == 0) refuseMultipart();
+            return;
+        case Phase::preamble:
+        case Phase::headers:
+        case Phase::body:
+            refuseMultipart();
     }
 }
 

@@ -93,8 +93,8 @@ void DICOMURLDownload::fetch(std::string_view url, const fs::path& destination, 
     const auto deadline = std::chrono::steady_clock::now() + kResourceTimeLimit;
     CURLcode result;
     do {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         result = transfer.get(delegate.currentURL(), hooks, left);
     } while (delegate.followRedirect());
     delegate.complete(result);
@@ -104,8 +104,7 @@ void DICOMURLDownload::fetch(std::string_view url, const fs::path& destination, 
     const std::lock_guard guard(lock_);
     if (cancelled_) throw Cancelled{};
     if (renameat2(AT_FDCWD, payload.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) != 0) {
-        throw fs::filesystem_error("renameat2", payload, destination,
-                                   std::error_code(errno, std::system_category()));
+        throw fs::filesystem_error("renameat2", payload, destination, std::error_code(errno, std::system_category()));
     }
 }
 

@@ -30,18 +30,18 @@ public:
     /// std::filesystem::filesystem_error or Cancelled (also when stop is requested).
     /// progress runs on the calling thread, never concurrently with itself; on
     /// success its last call reports (received, received). Once per object.
-    void fetch(std::string_view url, const std::filesystem::path& destination,
-               const Progress& progress, std::stop_token stop = {});
+    void fetch(std::string_view url, const std::filesystem::path& destination, const Progress& progress,
+               std::stop_token stop = {});
     /// Callable from any thread at any time; idempotent.
     void cancel();
 
 private:
     bool isCancelled();
 
-    std::mutex lock_;                  // guards the three fields below
-    bool started_ = false;             // fetch has been entered; never reset
-    bool cancelled_ = false;           // cancel() or a stop request; never reset
-    CurlTransfer* active_ = nullptr;   // the transfer of the running fetch
+    std::mutex lock_;                 // guards the three fields below
+    bool started_ = false;            // fetch has been entered; never reset
+    bool cancelled_ = false;          // cancel() or a stop request; never reset
+    CurlTransfer* active_ = nullptr;  // the transfer of the running fetch
 };
 
 }  // namespace varnholt

@@ -14,9 +14,7 @@ constexpr const char* kRedirectRefused = "Сервер вернул недопу
 constexpr const char* kTooLarge = "Загрузка превышает 20 ГБ. Выберите отдельную серию.";
 constexpr const char* kIncomplete = "Сервер вернул пустое или неполное исследование.";
 
-std::exception_ptr error(const std::string& message) {
-    return std::make_exception_ptr(DICOMError(message));
-}
+std::exception_ptr error(const std::string& message) { return std::make_exception_ptr(DICOMError(message)); }
 
 bool redirectStatus(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -29,11 +27,8 @@ bool identityEncoding(const std::optional<std::string>& encoding) {
 
 }  // namespace
 
-DownloadDelegate::DownloadDelegate(std::filesystem::path output, DICOMURLDownload::Progress progress,
-                                   ParsedURL source)
-    : output_(std::move(output)),
-      progress_(std::move(progress)),
-      current_(std::move(source)) {}
+DownloadDelegate::DownloadDelegate(std::filesystem::path output, DICOMURLDownload::Progress progress, ParsedURL source)
+    : output_(std::move(output)), progress_(std::move(progress)), current_(std::move(source)) {}
 
 TransferHooks DownloadDelegate::hooks(std::function<bool()> stopped) {
     return TransferHooks{

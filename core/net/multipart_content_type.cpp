@@ -64,13 +64,14 @@ std::optional<std::string> multipartBoundary(std::string_view contentType) {
     const auto pieces = trimmedPieces(contentType);
     const std::string mediaType = asciiLowercase(pieces.front());
     if (mediaType != "multipart/related") {
-        if (mediaType.starts_with("multipart/") || mediaType.starts_with("text/html") ||
-            endsWith(mediaType, "json") || endsWith(mediaType, "xml"))
+        if (mediaType.starts_with("multipart/") || mediaType.starts_with("text/html") || endsWith(mediaType, "json") ||
+            endsWith(mediaType, "xml"))
             throw DICOMError(ResponseWriterMessage::kNotAStudy);
         return std::nullopt;
     }
     const auto params = parameters(pieces);
-    if (const auto type = params.find("type"); type != params.end() && asciiLowercase(type->second) != "application/dicom")
+    if (const auto type = params.find("type");
+        type != params.end() && asciiLowercase(type->second) != "application/dicom")
         refuseMultipart();
     const auto boundary = params.find("boundary");
     if (boundary == params.end() || !isValidBoundary(boundary->second)) refuseMultipart();

@@ -69,8 +69,7 @@ std::optional<std::string> writtenHostOf(std::string_view text) {
     if (authority.find('@') != std::string_view::npos) return std::string();
     if (authority.starts_with('[')) {
         const size_t close = authority.find(']');
-        return std::string(authority.substr(0, close == std::string_view::npos ? authority.size()
-                                                                                : close + 1));
+        return std::string(authority.substr(0, close == std::string_view::npos ? authority.size() : close + 1));
     }
     return std::string(authority.substr(0, authority.find(':')));
 }
@@ -128,10 +127,10 @@ bool oddNumericHost(std::string_view host) {
     const std::string_view last = dot == std::string_view::npos ? name : name.substr(dot + 1);
     if (last.empty()) return false;
     const bool decimal = std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const bool hex = (last.starts_with("0x") || last.starts_with("0X")) &&
-                     std::all_of(last.begin() + 2, last.end(), [](char c) {
-                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-                     });
+    const bool hex =
+        (last.starts_with("0x") || last.starts_with("0X")) && std::all_of(last.begin() + 2, last.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        });
     if (!decimal && !hex) return false;
     return !ipv4(host) || hasLeadingZeroComponent(host);
 }
@@ -150,8 +149,7 @@ bool localIPv4(const std::array<uint8_t, 4>& a) {
            (a[0] == 172 && (a[1] & 0xF0) == 16) || (a[0] == 192 && a[1] == 168);
 }
 
-std::optional<ParsedURL> withWrittenHost(CurlURL url, std::optional<std::string> written,
-                                         const ParsedURL* base) {
+std::optional<ParsedURL> withWrittenHost(CurlURL url, std::optional<std::string> written, const ParsedURL* base) {
     ParsedURL parsed{std::move(url), {}};
     if (written) {
         parsed.writtenHost = std::move(*written);
@@ -202,8 +200,7 @@ std::optional<int> urlPort(const ParsedURL& url) {
 
 bool allowedURL(const ParsedURL& url) {
     CURLU* handle = url.url.get();
-    if (urlPart(handle, CURLUPART_USER) || urlPart(handle, CURLUPART_PASSWORD) ||
-        urlPart(handle, CURLUPART_OPTIONS)) {
+    if (urlPart(handle, CURLUPART_USER) || urlPart(handle, CURLUPART_PASSWORD) || urlPart(handle, CURLUPART_OPTIONS)) {
         return false;
     }
     const std::string scheme = urlScheme(url);
@@ -242,8 +239,7 @@ bool localHost(std::string_view host) {
     if (const auto address = ipv4(host)) {
         if (hasLeadingZeroComponent(host)) return false;
         const auto& a = *address;
-        return a[0] == 10 || a[0] == 127 || (a[0] == 172 && (a[1] & 0xF0) == 16) ||
-               (a[0] == 192 && a[1] == 168);
+        return a[0] == 10 || a[0] == 127 || (a[0] == 172 && (a[1] & 0xF0) == 16) || (a[0] == 192 && a[1] == 168);
     }
     if (const auto address = ipv6(withoutBrackets(host))) {
         static constexpr std::array<uint8_t, 16> kLoopback{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};

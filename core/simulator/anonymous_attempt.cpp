@@ -19,9 +19,12 @@ json toJSON(const AttemptAssessment& assessment) {
 
 AttemptAssessment attemptAssessmentFromJSON(const json& value) {
     const field::Members object(value, "assessment");
-    return {object.integer("completedStages"), object.integer("totalStages"),
-            object.integer("rejectedActions"), object.integer("recordedActions"),
-            object.flag("routeCompleted"),     object.flag("criticalIncident"),
+    return {object.integer("completedStages"),
+            object.integer("totalStages"),
+            object.integer("rejectedActions"),
+            object.integer("recordedActions"),
+            object.flag("routeCompleted"),
+            object.flag("criticalIncident"),
             object.flag("ended")};
 }
 

@@ -14,8 +14,7 @@ constexpr std::string_view kStopAndDiscuss =
 constexpr std::string_view kRouteStopped =
     "Обычный учебный маршрут остановлен. Зафиксируйте проблему, обозначьте необходимость командной "
     "помощи и завершите сессию для разбора. Лечение этого осложнения здесь не реализовано.";
-constexpr std::string_view kRecognition =
-    "Как команда распознала событие и зафиксировала остановку упражнения?";
+constexpr std::string_view kRecognition = "Как команда распознала событие и зафиксировала остановку упражнения?";
 
 struct EventText {
     std::string_view raw;
@@ -68,12 +67,18 @@ bool oneOf(std::string_view stage, std::initializer_list<std::string_view> stage
 
 const std::array<Complication, 12>& allComplications() {
     static constexpr std::array<Complication, 12> kAllEvents = {
-        Complication::venousBleeding,      Complication::obscuredView,
-        Complication::duralTear,           Complication::neuralAlert,
-        Complication::vascularEmergency,   Complication::wrongLevel,
-        Complication::trackingLoss,        Complication::preparationMismatch,
-        Complication::hypertension,        Complication::inadequateAnesthesia,
-        Complication::unexpectedConsciousnessChange, Complication::handoverIncomplete,
+        Complication::venousBleeding,
+        Complication::obscuredView,
+        Complication::duralTear,
+        Complication::neuralAlert,
+        Complication::vascularEmergency,
+        Complication::wrongLevel,
+        Complication::trackingLoss,
+        Complication::preparationMismatch,
+        Complication::hypertension,
+        Complication::inadequateAnesthesia,
+        Complication::unexpectedConsciousnessChange,
+        Complication::handoverIncomplete,
     };
     return kAllEvents;
 }
@@ -93,19 +98,19 @@ bool isCritical(Complication event) { return textOf(event).critical; }
 
 bool supports(Complication event, std::string_view stage) {
     switch (event) {
-    case Complication::preparationMismatch:
-        return oneOf(stage, {"plan", "level"});
-    case Complication::hypertension:
-        return oneOf(stage, {"plan", "level", "access", "corridor", "bone", "root", "fragment",
-                             "field", "closure"});
-    case Complication::inadequateAnesthesia:
-        return oneOf(stage, {"access", "optics", "bone", "ligament", "root", "inspect", "field"});
-    case Complication::unexpectedConsciousnessChange:
-        return oneOf(stage, {"plan", "closure"});
-    case Complication::handoverIncomplete:
-        return stage == "closure";
-    default:
-        return true;
+        case Complication::preparationMismatch:
+            return oneOf(stage, {"plan", "level"});
+        case Complication::hypertension:
+            return oneOf(stage,
+                         {"plan", "level", "access", "corridor", "bone", "root", "fragment", "field", "closure"});
+        case Complication::inadequateAnesthesia:
+            return oneOf(stage, {"access", "optics", "bone", "ligament", "root", "inspect", "field"});
+        case Complication::unexpectedConsciousnessChange:
+            return oneOf(stage, {"plan", "closure"});
+        case Complication::handoverIncomplete:
+            return stage == "closure";
+        default:
+            return true;
     }
 }
 

@@ -8,9 +8,18 @@
 namespace varnholt {
 
 enum class Complication {
-    venousBleeding, obscuredView, duralTear, neuralAlert, vascularEmergency, wrongLevel,
-    trackingLoss, preparationMismatch, hypertension, inadequateAnesthesia,
-    unexpectedConsciousnessChange, handoverIncomplete,
+    venousBleeding,
+    obscuredView,
+    duralTear,
+    neuralAlert,
+    vascularEmergency,
+    wrongLevel,
+    trackingLoss,
+    preparationMismatch,
+    hypertension,
+    inadequateAnesthesia,
+    unexpectedConsciousnessChange,
+    handoverIncomplete,
 };
 
 /// Every event in declaration order (the instructor panel's order).

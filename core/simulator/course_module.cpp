@@ -20,9 +20,8 @@ json toJSON(const CourseModule& module) {
 
 CourseModule courseModuleFromJSON(const json& value) {
     const field::Members object(value, "course");
-    return {object.text("id"),           object.text("title"),    object.text("summary"),
-            object.text("practice"),     object.text("criteria"), object.integer("minutes"),
-            object.texts("objectives"), object.texts("sourceIDs")};
+    return {object.text("id"),       object.text("title"),      object.text("summary"),     object.text("practice"),
+            object.text("criteria"), object.integer("minutes"), object.texts("objectives"), object.texts("sourceIDs")};
 }
 
 std::vector<CourseModule> decodeCourseModules(std::string_view text) {

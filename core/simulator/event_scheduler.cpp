@@ -25,9 +25,7 @@ bool isUsableModelType(std::string_view type) {
 
 /// The validated distribution of one stage; any fault anywhere gives the empty list.
 Distribution distribution(const EventScheduler& model, std::string_view stage) {
-    if (model.clinicallyValidated || !isUsableModelType(model.modelType) ||
-        !Curriculum::isStageID(stage))
-        return {};
+    if (model.clinicallyValidated || !isUsableModelType(model.modelType) || !Curriculum::isStageID(stage)) return {};
     const EventScheduler::Row* row = nullptr;
     for (const EventScheduler::Row& candidate : model.rows) {
         if (candidate.stage != stage) continue;
@@ -57,8 +55,7 @@ std::vector<Complication> EventScheduler::events(std::string_view stage) const {
     return result;
 }
 
-std::optional<TeachingScenario> EventScheduler::sampleScenario(std::string_view stage,
-                                                               uint64_t seed) const {
+std::optional<TeachingScenario> EventScheduler::sampleScenario(std::string_view stage, uint64_t seed) const {
     const Distribution list = distribution(*this, stage);
     if (list.empty()) return std::nullopt;
     Complication chosen = list.back().first;
@@ -101,8 +98,7 @@ EventScheduler eventSchedulerFromJSON(const json& value) {
         EventScheduler::Row parsed;
         parsed.stage = row.text("stage");
         const json& weights = field::object(row.required("weights"), "weights");
-        for (const auto& [key, weight] : weights.items())
-            parsed.weights[key] = field::real(weight, "weights");
+        for (const auto& [key, weight] : weights.items()) parsed.weights[key] = field::real(weight, "weights");
         model.rows.push_back(std::move(parsed));
     }
     if (const json* cards = object.optional("trainingCards"))

@@ -19,18 +19,18 @@ namespace varnholt {
 
 struct EventScheduler {
     struct Row {
-        std::string stage;                    ///< a stage id
+        std::string stage;                      ///< a stage id
         std::map<std::string, double> weights;  ///< event raw value → probability
 
         friend bool operator==(const Row&, const Row&) = default;
     };
 
-    std::string modelType;     ///< only the two "conditional-categorical-teaching-sampler-v1/-v2" are usable
-    std::string provenance;    ///< carried, not interpreted
+    std::string modelType;             ///< only the two "conditional-categorical-teaching-sampler-v1/-v2" are usable
+    std::string provenance;            ///< carried, not interpreted
     bool clinicallyValidated = false;  ///< must be false for the model to be used
-    std::vector<Row> rows;     ///< one distribution per stage
-    std::optional<int64_t> trainingCards;       ///< carried, not interpreted
-    std::optional<std::string> datasetSHA256;   ///< carried, not verified
+    std::vector<Row> rows;             ///< one distribution per stage
+    std::optional<int64_t> trainingCards;                    ///< carried, not interpreted
+    std::optional<std::string> datasetSHA256;                ///< carried, not verified
     std::optional<std::vector<TeachingScenario>> scenarios;  ///< scenario cards
 
     /// The events the model allows at `stage`, in ascending raw-value order; empty

@@ -13,13 +13,11 @@ void throwMissing(std::string_view key) {
 }
 
 void throwWrongType(std::string_view key) {
-    throw DataDecodingError(
-        fmt::format("Не удалось прочитать данные: значение «{}» имеет неверный тип.", key));
+    throw DataDecodingError(fmt::format("Не удалось прочитать данные: значение «{}» имеет неверный тип.", key));
 }
 
 void throwUnknownValue(std::string_view key, std::string_view raw) {
-    throw DataDecodingError(fmt::format(
-        "Не удалось прочитать данные: неизвестное значение «{}» в «{}».", raw, key));
+    throw DataDecodingError(fmt::format("Не удалось прочитать данные: неизвестное значение «{}» в «{}».", raw, key));
 }
 
 const nlohmann::json& object(const nlohmann::json& value, std::string_view what) {
@@ -59,8 +57,7 @@ int64_t integer(const nlohmann::json& value, std::string_view key) {
     if (value.is_number_float()) {
         const double number = value.get<double>();
         // A whole number written with a fraction part ("45.0") still names an integer.
-        if (std::isfinite(number) && std::trunc(number) == number && number >= -0x1p63 &&
-            number < 0x1p63)
+        if (std::isfinite(number) && std::trunc(number) == number && number >= -0x1p63 && number < 0x1p63)
             return int64_t(number);
     }
     throwWrongType(key);
@@ -94,8 +91,8 @@ Timestamp date(const nlohmann::json& value, std::string_view key, DateCoding dat
 
 nlohmann::json finite(double number, std::string_view key) {
     if (!std::isfinite(number))
-        throw DataEncodingError(fmt::format(
-            "Не удалось записать данные: значение «{}» не является конечным числом.", key));
+        throw DataEncodingError(
+            fmt::format("Не удалось записать данные: значение «{}» не является конечным числом.", key));
     return number;
 }
 

@@ -14,8 +14,7 @@ uint64_t SeededGenerator::next(uint64_t upperBound) {
     unsigned __int128 m = static_cast<unsigned __int128>(next()) * upperBound;
     if (static_cast<uint64_t>(m) < upperBound) {
         const uint64_t threshold = (0 - upperBound) % upperBound;  // (2^64 − n) mod n
-        while (static_cast<uint64_t>(m) < threshold)
-            m = static_cast<unsigned __int128>(next()) * upperBound;
+        while (static_cast<uint64_t>(m) < threshold) m = static_cast<unsigned __int128>(next()) * upperBound;
     }
     return static_cast<uint64_t>(m >> 64);
 }

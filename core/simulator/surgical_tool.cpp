@@ -22,18 +22,16 @@ constexpr ToolText kTools[] = {
      "Формирование и удержание учебного коридора. Усилие в прототипе не измеряется.", false},
     {"microscope", "Микроскоп", "viewfinder",
      "Позиционирование вида, увеличение и свет. Оптическая калибровка пока не выполнена.", false},
-    {"drill", "Бор", "gearshape",
-     "Учебная костная мишень. Реальное фрезерование и тепловая модель не реализованы.", true},
-    {"kerrison", "Kerrison", "pencil.tip",
-     "Рабочие бранши; условное изменение отмеченной связочной мишени.", true},
-    {"probe", "Зонд", "pencil.tip",
-     "Идентификация ориентиров. Допустимое усилие и подвижность корешка не оцениваются.", false},
-    {"pituitary", "Дисковые щипцы", "pencil.tip",
-     "Работа с учебным дисковым фрагментом, раздельно от нервной ткани.", true},
-    {"suction", "Аспиратор", "drop",
-     "Учебная аспирация. Жидкость пока задаётся графическим состоянием.", false},
-    {"bipolar", "Биполярный пинцет", "bolt",
-     "Карточка инструмента; модель тепла и режимы энергии не реализованы.", true},
+    {"drill", "Бор", "gearshape", "Учебная костная мишень. Реальное фрезерование и тепловая модель не реализованы.",
+     true},
+    {"kerrison", "Kerrison", "pencil.tip", "Рабочие бранши; условное изменение отмеченной связочной мишени.", true},
+    {"probe", "Зонд", "pencil.tip", "Идентификация ориентиров. Допустимое усилие и подвижность корешка не оцениваются.",
+     false},
+    {"pituitary", "Дисковые щипцы", "pencil.tip", "Работа с учебным дисковым фрагментом, раздельно от нервной ткани.",
+     true},
+    {"suction", "Аспиратор", "drop", "Учебная аспирация. Жидкость пока задаётся графическим состоянием.", false},
+    {"bipolar", "Биполярный пинцет", "bolt", "Карточка инструмента; модель тепла и режимы энергии не реализованы.",
+     true},
     {"cottonoid", "Патти", "pencil.tip",
      "Учебный объект для защиты/учёта. Не имитирует подтверждённую механику материала.", false},
     {"suture", "Иглодержатель", "point.topleft.down.to.point.bottomright.curvepath",
@@ -46,10 +44,9 @@ const ToolText& textOf(SurgicalTool tool) { return kTools[static_cast<size_t>(to
 
 const std::array<SurgicalTool, 12>& allSurgicalTools() {
     static constexpr std::array<SurgicalTool, 12> kAllTools = {
-        SurgicalTool::pointer, SurgicalTool::scalpel,   SurgicalTool::retractor,
-        SurgicalTool::microscope, SurgicalTool::drill,  SurgicalTool::kerrison,
-        SurgicalTool::probe,   SurgicalTool::pituitary, SurgicalTool::suction,
-        SurgicalTool::bipolar, SurgicalTool::cottonoid, SurgicalTool::suture,
+        SurgicalTool::pointer, SurgicalTool::scalpel,  SurgicalTool::retractor, SurgicalTool::microscope,
+        SurgicalTool::drill,   SurgicalTool::kerrison, SurgicalTool::probe,     SurgicalTool::pituitary,
+        SurgicalTool::suction, SurgicalTool::bipolar,  SurgicalTool::cottonoid, SurgicalTool::suture,
     };
     return kAllTools;
 }

@@ -8,8 +8,18 @@
 namespace varnholt {
 
 enum class SurgicalTool {
-    pointer, scalpel, retractor, microscope, drill, kerrison,
-    probe, pituitary, suction, bipolar, cottonoid, suture,
+    pointer,
+    scalpel,
+    retractor,
+    microscope,
+    drill,
+    kerrison,
+    probe,
+    pituitary,
+    suction,
+    bipolar,
+    cottonoid,
+    suture,
 };
 
 /// Every instrument in declaration order (the order of every list on screen).

@@ -38,8 +38,7 @@ Timestamp Timestamp::now() {
 
 std::string iso8601Text(Timestamp moment) {
     const double unix = moment.unixSeconds();
-    if (!std::isfinite(unix))
-        throw DataEncodingError("Не удалось записать данные: дата не является конечным числом.");
+    if (!std::isfinite(unix)) throw DataEncodingError("Не удалось записать данные: дата не является конечным числом.");
     const double whole = std::floor(unix);
     if (whole < double(kFirstDay * kSecondsPerDay) || whole >= double(kEndDay * kSecondsPerDay))
         throw DataEncodingError("Не удалось записать данные: дата вне допустимого диапазона.");
@@ -51,25 +50,23 @@ std::string iso8601Text(Timestamp moment) {
         days -= 1;
     }
     const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", int(ymd.year()),
-                       unsigned(ymd.month()), unsigned(ymd.day()), rest / 3600, rest / 60 % 60,
-                       rest % 60);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", int(ymd.year()), unsigned(ymd.month()),
+                       unsigned(ymd.day()), rest / 3600, rest / 60 % 60, rest % 60);
 }
 
 std::optional<Timestamp> timestampFromISO8601(std::string_view text) {
     int y, mo, d, h, mi, s;
     if (text.size() < 20) return std::nullopt;
-    if (!readDigits(text, 0, 4, y) || text[4] != '-' || !readDigits(text, 5, 2, mo) ||
-        text[7] != '-' || !readDigits(text, 8, 2, d) || text[10] != 'T' ||
-        !readDigits(text, 11, 2, h) || text[13] != ':' || !readDigits(text, 14, 2, mi) ||
-        text[16] != ':' || !readDigits(text, 17, 2, s))
+    if (!readDigits(text, 0, 4, y) || text[4] != '-' || !readDigits(text, 5, 2, mo) || text[7] != '-' ||
+        !readDigits(text, 8, 2, d) || text[10] != 'T' || !readDigits(text, 11, 2, h) || text[13] != ':' ||
+        !readDigits(text, 14, 2, mi) || text[16] != ':' || !readDigits(text, 17, 2, s))
         return std::nullopt;
     int64_t offset = 0;
     const std::string_view zone = text.substr(19);
     if (zone != "Z") {
         int oh, om;
-        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !readDigits(zone, 1, 2, oh) ||
-            zone[3] != ':' || !readDigits(zone, 4, 2, om) || oh > 23 || om > 59)
+        if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !readDigits(zone, 1, 2, oh) || zone[3] != ':' ||
+            !readDigits(zone, 4, 2, om) || oh > 23 || om > 59)
             return std::nullopt;
         offset = (int64_t{oh} * 3600 + om * 60) * (zone[0] == '+' ? 1 : -1);
     }

@@ -12,8 +12,7 @@ namespace field = json_fields;
 
 std::string encodeTrainingJournal(const TrainingWorkspace& journal) {
     json bookmarks = json::array();
-    for (const VideoBookmark& bookmark : journal.bookmarks)
-        bookmarks.push_back(toJSON(bookmark, DateCoding::iso8601));
+    for (const VideoBookmark& bookmark : journal.bookmarks) bookmarks.push_back(toJSON(bookmark, DateCoding::iso8601));
     // The object type keeps its keys in ascending byte order at every level.
     json document = {{"format", journal.format},
                      {"disclaimer", journal.disclaimer},
@@ -35,25 +34,20 @@ TrainingWorkspace journalFromJSON(const json& document) {
     journal.session = trainingSessionFromJSON(object.required("session"), DateCoding::iso8601);
     for (const json& item : object.array("bookmarks"))
         journal.bookmarks.push_back(videoBookmarkFromJSON(item, DateCoding::iso8601));
-    if (const json* attempt = object.optional("attempt"))
-        journal.attempt = anonymousAttemptFromJSON(*attempt);
+    if (const json* attempt = object.optional("attempt")) journal.attempt = anonymousAttemptFromJSON(*attempt);
     return journal;
 }
 
 }  // namespace
 
-TrainingWorkspace decodeTrainingJournal(std::string_view text) {
-    return field::decodeDocument(text, journalFromJSON);
-}
+TrainingWorkspace decodeTrainingJournal(std::string_view text) { return field::decodeDocument(text, journalFromJSON); }
 
 void checkTrainingJournalSize(std::optional<uint64_t> fileSize) {
     if (fileSize && *fileSize >= kTrainingJournalSizeLimit)
-        throw TrainingJournalError(TrainingJournalError::Reason::tooLarge,
-                                   "Файл разбора слишком велик для открытия.");
+        throw TrainingJournalError(TrainingJournalError::Reason::tooLarge, "Файл разбора слишком велик для открытия.");
 }
 
-std::vector<VideoBookmark> mergeJournalBookmarks(const std::vector<VideoBookmark>& held,
-                                                 std::string_view fileText) {
+std::vector<VideoBookmark> mergeJournalBookmarks(const std::vector<VideoBookmark>& held, std::string_view fileText) {
     TrainingWorkspace journal;
     try {
         journal = decodeTrainingJournal(fileText);

@@ -37,8 +37,7 @@ struct TrainingWorkspace {
 class TrainingJournalError : public std::runtime_error {
 public:
     enum class Reason { tooLarge, undecodable, wrongFormat };
-    TrainingJournalError(Reason reason, const std::string& message)
-        : std::runtime_error(message), reason(reason) {}
+    TrainingJournalError(Reason reason, const std::string& message) : std::runtime_error(message), reason(reason) {}
     Reason reason;
 };
 
@@ -55,7 +54,6 @@ void checkTrainingJournalSize(std::optional<uint64_t> fileSize);
 /// The import: decodes `fileText` (undecodable), requires the exact format tag
 /// (wrongFormat), and returns `held` followed, in file order, by every file bookmark whose
 /// id is not among `held`. File bookmarks are not compared with each other.
-std::vector<VideoBookmark> mergeJournalBookmarks(const std::vector<VideoBookmark>& held,
-                                                 std::string_view fileText);
+std::vector<VideoBookmark> mergeJournalBookmarks(const std::vector<VideoBookmark>& held, std::string_view fileText);
 
 }  // namespace varnholt

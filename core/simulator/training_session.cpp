@@ -118,8 +118,7 @@ void TrainingSession::acknowledge() {
 }
 
 bool TrainingSession::instructorResume(bool trackingRestored) {
-    if (ended || !complication || !complicationAcknowledged || !isRecoverable(*complication) ||
-        !trackingRestored)
+    if (ended || !complication || !complicationAcknowledged || !isRecoverable(*complication) || !trackingRestored)
         return false;
     trackingAvailable = true;
     complication.reset();

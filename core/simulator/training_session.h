@@ -21,15 +21,15 @@ struct TrainingSession {
     /// clamp it to 0…12 before any arithmetic, and a stored session loads clamped.
     int64_t stageIndex = 0;
     SurgicalTool selectedTool = SurgicalTool::pointer;  ///< set directly by the practice screen
-    bool microscope = false;          ///< set directly by the practice screen
-    bool exam = false;                ///< "Без подсказок" mode; no rule reads it
-    bool trackingAvailable = true;    ///< false while a trackingLoss event is unresolved
-    bool contactRegistered = false;   ///< the current target was hit; the stage may be confirmed
-    std::optional<Complication> complication;  ///< the active teaching event
-    std::optional<TeachingScenario> scenario;  ///< its card, when it came from the event model
-    bool complicationAcknowledged = false;     ///< the team has recognised the active event
-    bool ended = false;                        ///< the session is over
-    std::vector<SessionEvent> events;          ///< the journal, oldest first
+    bool microscope = false;                            ///< set directly by the practice screen
+    bool exam = false;                                  ///< "Без подсказок" mode; no rule reads it
+    bool trackingAvailable = true;                      ///< false while a trackingLoss event is unresolved
+    bool contactRegistered = false;                     ///< the current target was hit; the stage may be confirmed
+    std::optional<Complication> complication;           ///< the active teaching event
+    std::optional<TeachingScenario> scenario;           ///< its card, when it came from the event model
+    bool complicationAcknowledged = false;              ///< the team has recognised the active event
+    bool ended = false;                                 ///< the session is over
+    std::vector<SessionEvent> events;                   ///< the journal, oldest first
 
     /// `stageIndex` clamped to 0…12, the value to display and count with.
     int64_t clampedStageIndex() const;

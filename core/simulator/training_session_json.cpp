@@ -38,8 +38,8 @@ json toJSON(const TeachingScenario& card) {
 
 TeachingScenario teachingScenarioFromJSON(const json& value) {
     const field::Members object(value, "scenario");
-    return {object.text("id"), object.text("stage"), eventValue(object.required("event"), "event"),
-            object.text("cue"), object.text("reviewPrompt")};
+    return {object.text("id"), object.text("stage"), eventValue(object.required("event"), "event"), object.text("cue"),
+            object.text("reviewPrompt")};
 }
 
 json toJSON(const SessionEvent& entry, DateCoding dates) {
@@ -52,8 +52,8 @@ json toJSON(const SessionEvent& entry, DateCoding dates) {
 
 SessionEvent sessionEventFromJSON(const json& value, DateCoding dates) {
     const field::Members object(value, "events");
-    return {object.uuid("id"), object.date("time", dates), object.text("stage"),
-            object.text("message"), object.flag("accepted")};
+    return {object.uuid("id"), object.date("time", dates), object.text("stage"), object.text("message"),
+            object.flag("accepted")};
 }
 
 json toJSON(const TrainingSession& session, DateCoding dates) {
@@ -83,8 +83,7 @@ TrainingSession trainingSessionFromJSON(const json& value, DateCoding dates) {
     session.exam = object.flag("exam");
     session.trackingAvailable = object.flag("trackingAvailable");
     session.contactRegistered = object.flag("contactRegistered");
-    if (const json* event = object.optional("complication"))
-        session.complication = eventValue(*event, "complication");
+    if (const json* event = object.optional("complication")) session.complication = eventValue(*event, "complication");
     if (const json* card = object.optional("scenario")) session.scenario = teachingScenarioFromJSON(*card);
     session.complicationAcknowledged = object.flag("complicationAcknowledged");
     session.ended = object.flag("ended");
@@ -97,9 +96,8 @@ std::string encodeSessionForPreferences(const TrainingSession& session) {
 }
 
 TrainingSession decodeSessionFromPreferences(std::string_view text) {
-    return field::decodeDocument(text, [](const json& document) {
-        return trainingSessionFromJSON(document, DateCoding::referenceSeconds);
-    });
+    return field::decodeDocument(
+        text, [](const json& document) { return trainingSessionFromJSON(document, DateCoding::referenceSeconds); });
 }
 
 }  // namespace varnholt

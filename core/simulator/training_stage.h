@@ -9,14 +9,14 @@
 namespace varnholt {
 
 struct TrainingStage {
-    std::string_view id;      ///< stable key ("plan", "level", "access", …)
-    std::string_view title;   ///< short Russian name
-    std::string_view task;    ///< the instruction shown to the learner
-    std::string_view target;  ///< name of the target a contact must hit ("skin" at "access")
+    std::string_view id;                        ///< stable key ("plan", "level", "access", …)
+    std::string_view title;                     ///< short Russian name
+    std::string_view task;                      ///< the instruction shown to the learner
+    std::string_view target;                    ///< name of the target a contact must hit ("skin" at "access")
     SurgicalTool tool = SurgicalTool::pointer;  ///< the instrument the stage requires
-    Point3 position;          ///< centre of the target, metres
-    float radius = 0;         ///< greatest accepted distance from `position`, metres
-    bool requiresOptics = false;  ///< the microscope must be on before a contact counts
+    Point3 position;                            ///< centre of the target, metres
+    float radius = 0;                           ///< greatest accepted distance from `position`, metres
+    bool requiresOptics = false;                ///< the microscope must be on before a contact counts
 };
 
 }  // namespace varnholt

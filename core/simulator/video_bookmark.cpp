@@ -15,16 +15,14 @@ namespace {
 /// Unicode White_Space, which includes the line breaks U+000A…U+000D, U+0085, U+2028, U+2029.
 bool isWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 /// The code point starting at `at` and its length in bytes; a malformed byte counts as one
 /// non-space character, so it is never trimmed away.
 std::pair<char32_t, size_t> codePointAt(std::string_view text, size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                    : (lead >> 3) == 0x1E ? 4 : 0;
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
     if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
@@ -53,15 +51,14 @@ std::string trimmedNote(std::string_view note) {
     return std::string(note.substr(begin, end - begin));
 }
 
-std::optional<VideoBookmark> VideoBookmark::make(std::string_view note, std::string sourceID,
-                                                 double seconds, SurgicalTool tool,
-                                                 Timestamp date) {
+std::optional<VideoBookmark> VideoBookmark::make(std::string_view note, std::string sourceID, double seconds,
+                                                 SurgicalTool tool, Timestamp date) {
     std::string text = trimmedNote(note);
     if (text.empty()) return std::nullopt;
     // A media time can be NaN or infinite; JSON cannot hold it, so it is kept as 0.
     if (!std::isfinite(seconds)) seconds = 0;
-    return VideoBookmark{UUID::random(), std::move(sourceID), seconds, std::move(text),
-                         std::string(rawValue(tool)), date};
+    return VideoBookmark{UUID::random(),  std::move(sourceID),         seconds,
+                         std::move(text), std::string(rawValue(tool)), date};
 }
 
 json toJSON(const VideoBookmark& bookmark, DateCoding dates) {
@@ -75,14 +72,13 @@ json toJSON(const VideoBookmark& bookmark, DateCoding dates) {
 
 VideoBookmark videoBookmarkFromJSON(const json& value, DateCoding dates) {
     const field::Members object(value, "bookmarks");
-    return {object.uuid("id"),         object.text("sourceID"), object.real("seconds"),
-            object.text("text"),       object.text("tool"),     object.date("date", dates)};
+    return {object.uuid("id"),   object.text("sourceID"), object.real("seconds"),
+            object.text("text"), object.text("tool"),     object.date("date", dates)};
 }
 
 std::string encodeBookmarksForPreferences(const std::vector<VideoBookmark>& bookmarks) {
     json array = json::array();
-    for (const VideoBookmark& bookmark : bookmarks)
-        array.push_back(toJSON(bookmark, DateCoding::referenceSeconds));
+    for (const VideoBookmark& bookmark : bookmarks) array.push_back(toJSON(bookmark, DateCoding::referenceSeconds));
     return array.dump();
 }
 

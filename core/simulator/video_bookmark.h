@@ -25,8 +25,8 @@ struct VideoBookmark {
 
     /// A new bookmark, or nothing when `note` is blank after trimming white space and line
     /// breaks from both ends. A non-finite `seconds` (NaN, ±infinity) is stored as 0.
-    static std::optional<VideoBookmark> make(std::string_view note, std::string sourceID,
-                                             double seconds, SurgicalTool tool, Timestamp date);
+    static std::optional<VideoBookmark> make(std::string_view note, std::string sourceID, double seconds,
+                                             SurgicalTool tool, Timestamp date);
 };
 
 /// `text` without the Unicode white space and line breaks at both ends (UTF-8).

@@ -19,9 +19,7 @@ inline std::string_view trimmedHeaderText(std::string_view text, std::string_vie
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-inline char asciiLowercase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+inline char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline std::string asciiLowercase(std::string_view text) {
     std::string out(text);

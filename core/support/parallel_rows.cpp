@@ -78,8 +78,10 @@ public:
                 job.helperSlots = helpers;
                 queue_.push_back(&job);
             }
-            if (helpers == 1) wake_.notify_one();
-            else wake_.notify_all();
+            if (helpers == 1)
+                wake_.notify_one();
+            else
+                wake_.notify_all();
         }
         job.work();
         if (helpers <= 0) return;

@@ -23,8 +23,7 @@ constexpr mode_t kSharedBits = S_IRWXG | S_IRWXO;
 
 /// Creates each missing level below `level` along `parts` with permissions 0700. A level
 /// that exists must be a folder; with `followLinks` a link to a folder counts as one.
-void createLevels(std::filesystem::path level, const std::filesystem::path& parts, bool followLinks,
-                  const char* what) {
+void createLevels(std::filesystem::path level, const std::filesystem::path& parts, bool followLinks, const char* what) {
     for (const std::filesystem::path& part : parts) {
         level /= part;
         if (::mkdir(level.c_str(), 0700) == 0) continue;
@@ -61,8 +60,7 @@ void createPrivateFolder(const std::filesystem::path& path, const char* what) {
     if (::mkdir(path.c_str(), 0700) != 0) throwError(what, path, errno);
 }
 
-void createPrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative,
-                          const char* what) {
+void createPrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative, const char* what) {
     createLevels(base, relative, false, what);
 }
 

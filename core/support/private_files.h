@@ -13,8 +13,7 @@ void createPrivateFolder(const std::filesystem::path& path, const char* what);
 /// Creates base / relative level by level (base must exist), each missing level with
 /// permissions 0700; a level that already exists must be a real folder, not a link
 /// (ENOTDIR otherwise). The error names the level that failed.
-void createPrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative,
-                          const char* what);
+void createPrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative, const char* what);
 
 /// Creates a new file with permissions 0600 (O_EXCL, O_NOFOLLOW, close-on-exec) and
 /// returns its descriptor, open for writing; the caller closes it.

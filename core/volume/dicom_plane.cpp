@@ -4,27 +4,36 @@ namespace varnholt {
 
 std::string_view rawValue(DICOMPlane plane) {
     switch (plane) {
-    case DICOMPlane::axial: return "Аксиальная";
-    case DICOMPlane::coronal: return "Фронтальная";
-    case DICOMPlane::sagittal: return "Сагиттальная";
+        case DICOMPlane::axial:
+            return "Аксиальная";
+        case DICOMPlane::coronal:
+            return "Фронтальная";
+        case DICOMPlane::sagittal:
+            return "Сагиттальная";
     }
     return {};
 }
 
 std::string_view latin(DICOMPlane plane) {
     switch (plane) {
-    case DICOMPlane::axial: return "Planum transversum";
-    case DICOMPlane::coronal: return "Planum coronale";
-    case DICOMPlane::sagittal: return "Planum sagittale";
+        case DICOMPlane::axial:
+            return "Planum transversum";
+        case DICOMPlane::coronal:
+            return "Planum coronale";
+        case DICOMPlane::sagittal:
+            return "Planum sagittale";
     }
     return {};
 }
 
 int axis(DICOMPlane plane) {
     switch (plane) {
-    case DICOMPlane::axial: return 2;
-    case DICOMPlane::coronal: return 1;
-    case DICOMPlane::sagittal: return 0;
+        case DICOMPlane::axial:
+            return 2;
+        case DICOMPlane::coronal:
+            return 1;
+        case DICOMPlane::sagittal:
+            return 0;
     }
     return 2;
 }

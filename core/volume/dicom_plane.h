@@ -13,7 +13,7 @@ enum class DICOMPlane { axial, coronal, sagittal };
 
 /// Axial, coronal, sagittal: the order in which the viewer shows the planes.
 inline constexpr std::array<DICOMPlane, 3> kAllDICOMPlanes{DICOMPlane::axial, DICOMPlane::coronal,
-                                                          DICOMPlane::sagittal};
+                                                           DICOMPlane::sagittal};
 
 /// The Russian name, also the plane's identity ("Аксиальная", "Фронтальная", "Сагиттальная").
 std::string_view rawValue(DICOMPlane plane);

@@ -24,9 +24,12 @@ std::optional<DICOMPlaneAxes> tiltedAxes(DICOMPlane plane, double yaw, double pi
     const DICOMVector e3(sinPsi * cosTheta, -sinTheta, cosPsi * cosTheta);
     const DICOMVector minusE3(-e3.x, -e3.y, -e3.z);
     switch (plane) {
-    case DICOMPlane::axial: return DICOMPlaneAxes{e1, e2, e3};
-    case DICOMPlane::coronal: return DICOMPlaneAxes{e1, minusE3, e2};
-    case DICOMPlane::sagittal: return DICOMPlaneAxes{e2, minusE3, e1};
+        case DICOMPlane::axial:
+            return DICOMPlaneAxes{e1, e2, e3};
+        case DICOMPlane::coronal:
+            return DICOMPlaneAxes{e1, minusE3, e2};
+        case DICOMPlane::sagittal:
+            return DICOMPlaneAxes{e2, minusE3, e1};
     }
     return std::nullopt;
 }

@@ -4,10 +4,14 @@ namespace varnholt {
 
 std::string_view rawValue(DICOMProjection projection) {
     switch (projection) {
-    case DICOMProjection::slice: return "Срез";
-    case DICOMProjection::mip: return "MIP";
-    case DICOMProjection::minip: return "MinIP";
-    case DICOMProjection::average: return "Среднее";
+        case DICOMProjection::slice:
+            return "Срез";
+        case DICOMProjection::mip:
+            return "MIP";
+        case DICOMProjection::minip:
+            return "MinIP";
+        case DICOMProjection::average:
+            return "Среднее";
     }
     return {};
 }

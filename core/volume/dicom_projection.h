@@ -9,8 +9,8 @@ namespace varnholt {
 
 enum class DICOMProjection { slice, mip, minip, average };
 
-inline constexpr std::array<DICOMProjection, 4> kAllDICOMProjections{
-    DICOMProjection::slice, DICOMProjection::mip, DICOMProjection::minip, DICOMProjection::average};
+inline constexpr std::array<DICOMProjection, 4> kAllDICOMProjections{DICOMProjection::slice, DICOMProjection::mip,
+                                                                     DICOMProjection::minip, DICOMProjection::average};
 
 /// The shown name, also the projection's identity ("Срез", "MIP", "MinIP", "Среднее").
 std::string_view rawValue(DICOMProjection projection);

@@ -23,7 +23,6 @@ constexpr const char* kInvalidGeometry = "Координаты объёма вн
 // Unit vector of (−2, −3, 5): the fixed light.
 const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.8111071056538127};
 
-
 double component(DICOMVector v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 void checkRequest(double yaw, double pitch, const DICOMWindow& window, double threshold, double opacity,
@@ -57,8 +56,8 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
     result.perMillimetre = volume.voxelDisplacement(direction);
     result.perColumn = volume.voxelDisplacement(right * pixel);
     result.perRow = volume.voxelDisplacement(up * -1.0 * pixel);
-    const double fastest = std::max({std::abs(result.perMillimetre.x), std::abs(result.perMillimetre.y),
-                                     std::abs(result.perMillimetre.z)});
+    const double fastest = std::max(
+        {std::abs(result.perMillimetre.x), std::abs(result.perMillimetre.y), std::abs(result.perMillimetre.z)});
     if (!(diagonal > 0) || !std::isfinite(diagonal) || !result.perMillimetre.isFinite() ||
         !result.perColumn.isFinite() || !result.perRow.isFinite() || !(fastest > 0))
         throw DICOMError(kInvalidGeometry);
@@ -110,8 +109,7 @@ int raySampleCap(int resolution) {
     return static_cast<int>(std::min(48'000'000LL / pixels, 4'096LL));
 }
 
-std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
-                                    const std::array<int, 3>& dimensions) {
+std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre, const std::array<int, 3>& dimensions) {
     double entry = -std::numeric_limits<double>::infinity();
     double exit = std::numeric_limits<double>::infinity();
     for (int axis = 0; axis < 3; ++axis) {
@@ -133,8 +131,7 @@ std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
 }
 
 DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, const DICOMWindow& window,
-                        double threshold, double opacity, int resolution, std::stop_token stop,
-                        RenderRows rows) {
+                        double threshold, double opacity, int resolution, std::stop_token stop, RenderRows rows) {
     checkRequest(yaw, pitch, window, threshold, opacity, resolution);
     throwIfStopped(stop);
     const Camera view = camera(volume, yaw, pitch, resolution);

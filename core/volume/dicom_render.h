@@ -31,7 +31,6 @@ struct DICOMRaySpan {
     double entry = 0;
     double exit = 0;
 };
-std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
-                                    const std::array<int, 3>& dimensions);
+std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre, const std::array<int, 3>& dimensions);
 
 }  // namespace varnholt

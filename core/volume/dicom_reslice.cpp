@@ -57,9 +57,12 @@ float slabValue(const VoxelGrid& grid, DICOMProjection projection, DICOMVector p
     for (const DICOMVector& offset : offsets) {
         const float value = trilinearSample(grid, position + offset);
         if (std::isnan(value)) continue;
-        if (count == 0) extreme = value;
-        else if (projection == DICOMProjection::mip) extreme = std::max(extreme, value);
-        else if (projection == DICOMProjection::minip) extreme = std::min(extreme, value);
+        if (count == 0)
+            extreme = value;
+        else if (projection == DICOMProjection::mip)
+            extreme = std::max(extreme, value);
+        else if (projection == DICOMProjection::minip)
+            extreme = std::min(extreme, value);
         sum += value;
         ++count;
     }
@@ -172,10 +175,11 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
         }
         const auto blendX = [&](const float* q) { return blendVoxels(t.fraction, q[0], q[t.upper]); };
         const auto blendY = [&](const float* q) {
-            return blendKnownVoxels<alongY>(fy, [&] { return blendX(q); }, [&] { return blendX(q + yUpper); });
+            return blendKnownVoxels<alongY>(
+                fy, [&] { return blendX(q); }, [&] { return blendX(q + yUpper); });
         };
-        const float result =
-            static_cast<float>(blendKnownVoxels<alongZ>(fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
+        const float result = static_cast<float>(blendKnownVoxels<alongZ>(
+            fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
         line[x] = std::isfinite(result) ? result : kMissing;
     }
 }
@@ -184,9 +188,12 @@ template <VoxelBlend alongY>
 void blendRowAlongX(VoxelBlend alongZ, float* line, size_t count, const float* data, const VoxelAxisTap* tx,
                     size_t advance, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
     switch (alongZ) {
-    case VoxelBlend::lower: return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, ty, tz);
-    case VoxelBlend::upper: return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, ty, tz);
-    case VoxelBlend::mixed: return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, ty, tz);
+        case VoxelBlend::lower:
+            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, ty, tz);
+        case VoxelBlend::upper:
+            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, ty, tz);
+        case VoxelBlend::mixed:
+            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, ty, tz);
     }
 }
 
@@ -199,17 +206,20 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     }
     const VoxelBlend alongZ = voxelBlend(tz.fraction);
     switch (voxelBlend(ty.fraction)) {
-    case VoxelBlend::lower: return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, ty, tz);
-    case VoxelBlend::upper: return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, ty, tz);
-    case VoxelBlend::mixed: return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, ty, tz);
+        case VoxelBlend::lower:
+            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, ty, tz);
+        case VoxelBlend::upper:
+            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, ty, tz);
+        case VoxelBlend::mixed:
+            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, ty, tz);
     }
 }
 
 }  // namespace
 
-DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
-                     DICOMProjection projection, double thickness, double yaw, double pitch,
-                     int resolution, std::stop_token stop, const DICOMRowRunner& rows) {
+DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair, DICOMProjection projection,
+                     double thickness, double yaw, double pitch, int resolution, std::stop_token stop,
+                     const DICOMRowRunner& rows) {
     if (resolution < 2 || resolution > 4096 || !crosshair.isFinite() || !std::isfinite(thickness) || !(thickness > 0))
         throw DICOMError("Проверьте размер реконструкции, координаты, угол и толщину слоя");
     const std::optional<DICOMPlaneAxes> axes = tiltedAxes(plane, yaw, pitch);
@@ -230,7 +240,8 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     const int height = pixelsAcross(extentV, step, resolution);
 
     const double along = normal.dot(crosshair - center);
-    const DICOMVector origin = center + normal * along - u * (step * (width - 1) * 0.5) - v * (step * (height - 1) * 0.5);
+    const DICOMVector origin =
+        center + normal * along - u * (step * (width - 1) * 0.5) - v * (step * (height - 1) * 0.5);
     if (!origin.isFinite()) throw DICOMError("Координаты среза вне числового диапазона");
 
     const std::vector<DICOMVector> offsets =
@@ -241,7 +252,8 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     const DICOMVector perColumn = volume.voxelDisplacement(u * step);
     const DICOMVector perRow = volume.voxelDisplacement(v * step);
 
-    auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), kMissing);
+    auto values =
+        std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), kMissing);
     float* const out = values->data();
     const VoxelGrid grid{volume.values->data(), volume.dimensions[0], volume.dimensions[1], volume.dimensions[2]};
     const PixelTaps pixelTaps(volume, start, perColumn, perRow, projection == DICOMProjection::slice ? width : 0);
@@ -270,8 +282,10 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
         const DICOMVector rowStart = start + perRow * y;
         for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
     };
-    if (rows) rows(height, stop, row);
-    else parallelRows(height, stop, row);
+    if (rows)
+        rows(height, stop, row);
+    else
+        parallelRows(height, stop, row);
 
     DICOMImage image;
     image.width = width;

@@ -39,8 +39,8 @@ using DICOMRowRunner = std::function<void(int rows, std::stop_token stop, const 
 /// (degrees), `resolution` pixels along the longer side (2 … 4096). A slab projection
 /// combines up to 129 samples across `thickness` mm. Throws DICOMError for bad arguments,
 /// Cancelled when stopped (checked before every row; nothing partial is returned).
-DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
-                     DICOMProjection projection, double thickness, double yaw, double pitch,
-                     int resolution, std::stop_token stop = {}, const DICOMRowRunner& rows = {});
+DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair, DICOMProjection projection,
+                     double thickness, double yaw, double pitch, int resolution, std::stop_token stop = {},
+                     const DICOMRowRunner& rows = {});
 
 }  // namespace varnholt

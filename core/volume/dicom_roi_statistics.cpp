@@ -47,8 +47,8 @@ struct Running {
 
 }  // namespace
 
-std::optional<DICOMROIStatistics> DICOMROIStatistics::measure(const DICOMImage& image, double x0, double y0,
-                                                              double x1, double y1, bool ellipse) {
+std::optional<DICOMROIStatistics> DICOMROIStatistics::measure(const DICOMImage& image, double x0, double y0, double x1,
+                                                              double y1, bool ellipse) {
     if (!consistent(image)) return std::nullopt;
     for (double value : {x0, y0, x1, y1, image.columnSpacing, image.rowSpacing})
         if (!std::isfinite(value)) return std::nullopt;
@@ -69,8 +69,8 @@ std::optional<DICOMROIStatistics> DICOMROIStatistics::measure(const DICOMImage& 
                 const double dx = (column - cx) / rx;
                 if (!(dx * dx + dy * dy <= 1)) continue;
             }
-            const double value = values[static_cast<size_t>(image.width) * static_cast<size_t>(row) +
-                                        static_cast<size_t>(column)];
+            const double value =
+                values[static_cast<size_t>(image.width) * static_cast<size_t>(row) + static_cast<size_t>(column)];
             if (std::isfinite(value)) running.add(value);
         }
     }

@@ -15,12 +15,12 @@ struct DICOMROIStatistics {
         double x = 0, y = 0;
     };
 
-    int64_t count = 0;             // finite values inside the region
+    int64_t count = 0;  // finite values inside the region
     double mean = 0;
     double standardDeviation = 0;  // population form (divisor count)
     double minimum = 0;
     double maximum = 0;
-    double area = 0;               // count × columnSpacing × rowSpacing
+    double area = 0;  // count × columnSpacing × rowSpacing
 
     /// The region between two opposite corners (any order); pixel k is inside when its
     /// integer coordinate lies between the corners' (and, for an ellipse, inside the

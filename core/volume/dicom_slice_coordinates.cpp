@@ -13,11 +13,8 @@ namespace {
 constexpr size_t kMaximumUIDLength = 64;
 
 constexpr std::array<std::string_view, 5> kPatientKeys = {
-    tag_key::kPatientID,
-    tag_key::kIssuerOfPatientID,
-    tag_key::kPatientName,
-    tag_key::kPatientBirthDate,
-    tag_key::kPatientSex,
+    tag_key::kPatientID,        tag_key::kIssuerOfPatientID, tag_key::kPatientName,
+    tag_key::kPatientBirthDate, tag_key::kPatientSex,
 };
 
 /// White space and line breaks (Unicode ones included) and NULs off both ends.

@@ -11,9 +11,9 @@
 namespace varnholt {
 
 struct DICOMSliceCoordinates {
-    std::string uid;                    // FrameOfReferenceUID, trimmed
-    std::array<std::string, 5> patient; // PatientID, IssuerOfPatientID, PatientName,
-                                        // PatientBirthDate, PatientSex; "" when absent
+    std::string uid;                     // FrameOfReferenceUID, trimmed
+    std::array<std::string, 5> patient;  // PatientID, IssuerOfPatientID, PatientName,
+                                         // PatientBirthDate, PatientSex; "" when absent
 
     /// Nothing when the frame's document has no FrameOfReferenceUID, or it is not
     /// 1…64 bytes of digit groups joined by single dots (after trimming white space,

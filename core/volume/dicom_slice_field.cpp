@@ -22,8 +22,7 @@ std::optional<DICOMSliceField> DICOMSliceField::of(const DICOMFrame& frame) {
     field.horizontal = geometry->column * (geometry->columnSpacing * columns / 2);
     field.vertical = geometry->row * (geometry->rowSpacing * rows / 2);
     field.normal = geometry->normal();
-    if (!std::isfinite(field.center.length()) || !(field.horizontal.length() > 0) ||
-        !(field.vertical.length() > 0))
+    if (!std::isfinite(field.center.length()) || !(field.horizontal.length() > 0) || !(field.vertical.length() > 0))
         return std::nullopt;
     return field;
 }

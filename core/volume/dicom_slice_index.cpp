@@ -15,7 +15,8 @@ constexpr double kPositionTolerance = 0.001;   // mm
 
 /// Study, series, echo and temporal position: a series that differs in one of them
 /// does not form one stack.
-constexpr std::array<std::string_view, 4> kStackKeys = {tag_key::kStudyInstanceUID, tag_key::kSeriesInstanceUID, tag_key::kEchoNumbers, tag_key::kTemporalPositionIdentifier};
+constexpr std::array<std::string_view, 4> kStackKeys = {tag_key::kStudyInstanceUID, tag_key::kSeriesInstanceUID,
+                                                        tag_key::kEchoNumbers, tag_key::kTemporalPositionIdentifier};
 
 bool sameStack(const DICOMDocument& a, const DICOMDocument& b) {
     return std::all_of(kStackKeys.begin(), kStackKeys.end(),

@@ -23,9 +23,9 @@ struct DICOMSliceIndex {
     };
 
     Coordinates coordinates;
-    DICOMVector origin;            // centre of the first frame's rectangle
-    DICOMVector normal;            // the first frame's unit plane normal
-    std::vector<Entry> entries;    // ascending by position
+    DICOMVector origin;          // centre of the first frame's rectangle
+    DICOMVector normal;          // the first frame's unit plane normal
+    std::vector<Entry> entries;  // ascending by position
 
     /// Nothing when the frames are empty, mix frames of reference, patients, studies,
     /// series, echoes or temporal positions, lack plane geometry, are not parallel, or

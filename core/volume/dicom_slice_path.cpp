@@ -33,8 +33,8 @@ DICOMVector DICOMSlicePath::pointAtFraction(double value) const {
     return pointAtOffset(range.lower * (1 - a) + range.upper * a);
 }
 
-std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
-                                        double yaw, double pitch, std::optional<DICOMSliceRange> sourceSlices) {
+std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair, double yaw,
+                                        double pitch, std::optional<DICOMSliceRange> sourceSlices) {
     const std::optional<DICOMPlaneAxes> axes = tiltedAxes(plane, yaw, pitch);
     if (!axes || !std::isfinite(crosshair.x) || !std::isfinite(crosshair.y) || !std::isfinite(crosshair.z))
         return std::nullopt;
@@ -58,8 +58,10 @@ std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane pl
         const double w = static_cast<double>(hi) - lo;
         const double rate = perMillimetre[static_cast<size_t>(a)];
         if (!std::isfinite(q) || !std::isfinite(rate)) return std::nullopt;
-        if (std::abs(q) <= kBorderSnap) q = 0;
-        else if (std::abs(q - w) <= kBorderSnap) q = w;
+        if (std::abs(q) <= kBorderSnap)
+            q = 0;
+        else if (std::abs(q - w) <= kBorderSnap)
+            q = w;
         if (std::abs(rate) > kParallelLimit) {
             const double toEnd = (w - q) / rate, toStart = -q / rate;
             lower = std::max(lower, std::min(toEnd, toStart));

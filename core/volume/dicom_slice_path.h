@@ -38,8 +38,7 @@ struct DICOMSlicePath {
 /// The path of the plane through the crosshair, tilted by yaw and pitch (degrees); the
 /// slice axis limited to sourceSlices when given. Nothing when the angles or the crosshair
 /// are not finite or the line does not stay inside the allowed box.
-std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair,
-                                        double yaw, double pitch,
-                                        std::optional<DICOMSliceRange> sourceSlices = std::nullopt);
+std::optional<DICOMSlicePath> slicePath(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair, double yaw,
+                                        double pitch, std::optional<DICOMSliceRange> sourceSlices = std::nullopt);
 
 }  // namespace varnholt

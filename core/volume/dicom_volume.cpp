@@ -22,15 +22,12 @@ constexpr const char* kTooLarge = "Объём больше 128 млн воксе
 constexpr const char* kDegenerate = "Вырожденная пространственная матрица";
 constexpr const char* kOutOfRange = "Координаты DICOM вне числового диапазона";
 constexpr const char* kChanged = "Снимок изменился после открытия серии. Повторите импорт.";
-constexpr const char* kColour =
-    "MPR этой версии работает с монохромными сериями; цветные изображения доступны в 2D";
+constexpr const char* kColour = "MPR этой версии работает с монохромными сериями; цветные изображения доступны в 2D";
 constexpr const char* kNoValues = "Серия не содержит измеряемых пикселей";
-
 
 /// The decoded frame still is the frame that was scanned: same size, plane, instance
 /// and series identity.
-bool matchesScan(const DICOMImage& image, const DICOMDecoded& decoded, const DICOMFrame& frame,
-                 int columns, int rows) {
+bool matchesScan(const DICOMImage& image, const DICOMDecoded& decoded, const DICOMFrame& frame, int columns, int rows) {
     const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(rows);
     return image.width == columns && image.height == rows && image.values &&
            image.values->size() == count * static_cast<size_t>(std::max(image.components, 1)) &&
@@ -57,9 +54,7 @@ DICOMWindow rangeWindow(const std::vector<float>& values) {
 
 }  // namespace
 
-DICOMVolume::Decode DICOMVolume::defaultDecode() {
-    return &DICOMDecoded::readFileOf;
-}
+DICOMVolume::Decode DICOMVolume::defaultDecode() { return &DICOMDecoded::readFileOf; }
 
 DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Decode& decode, std::stop_token stop) {
     GeometryCheck check = geometryCheck(frames);

@@ -45,8 +45,10 @@ inline VoxelBlend voxelBlend(double t) {
 /// only its own sample, the mix skips the tests at the ends.
 template <VoxelBlend blend, class Lower, class Upper>
 [[gnu::always_inline]] inline double blendKnownVoxels(double t, Lower lower, Upper upper) {
-    if constexpr (blend == VoxelBlend::lower) return lower();
-    else if constexpr (blend == VoxelBlend::upper) return upper();
+    if constexpr (blend == VoxelBlend::lower)
+        return lower();
+    else if constexpr (blend == VoxelBlend::upper)
+        return upper();
     else {
         const double a = lower();
         return a + t * (upper() - a);
@@ -62,7 +64,8 @@ using VoxelPair = double __attribute__((vector_size(16)));
 #if defined(__SSE2__)
     // One load and one conversion per row; the generic form below takes four of each at -O2.
     const auto widen = [](const float* p) {
-        return static_cast<VoxelPair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
+        return static_cast<VoxelPair>(
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))));
     };
     const VoxelPair da = widen(a), db = widen(b);
 #else
@@ -101,7 +104,7 @@ inline VoxelAxisTap voxelAxisTap(double coordinate, int size, size_t stride) {
 /// The trilinear value at the taps of the three axes, blended along x, then y, then z;
 /// NaN when a tap is outside or the result is not finite.
 [[gnu::always_inline]] inline float blendVoxelTaps(const float* data, const VoxelAxisTap& x, const VoxelAxisTap& y,
-                            const VoxelAxisTap& z) {
+                                                   const VoxelAxisTap& z) {
     if (!(x.inside && y.inside && z.inside)) return std::numeric_limits<float>::quiet_NaN();
     const float* p = data + x.lower + y.lower + z.lower;
     // The upper neighbour at the last voxel is the voxel itself; it is read but not used.

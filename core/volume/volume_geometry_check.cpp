@@ -18,8 +18,7 @@ constexpr const char* kMosaic =
     "Siemens MOSAIC требует предварительного разбора мозаики; доступен просмотр исходного изображения";
 constexpr const char* kMixedSeries =
     "Срезы относятся к разным сериям или имеют несовместимую геометрию. Доступен просмотр кадров в 2D.";
-constexpr const char* kCoincident =
-    "Позиции срезов совпадают или некорректны. Проверьте разделение фаз и эхо.";
+constexpr const char* kCoincident = "Позиции срезов совпадают или некорректны. Проверьте разделение фаз и эхо.";
 constexpr const char* kIrregular =
     "Шаг срезов нерегулярный или есть пропуск. Для MPR требуется согласованная геометрия.";
 constexpr const char* kTiltNote = "Наклон гентри сохранён в аффинной геометрии; MPR использует полную матрицу";
@@ -27,15 +26,13 @@ constexpr const char* kGapNote = "Есть промежутки между ср�
 
 /// Same size, orientation and spacing as the first frame (comparisons written so that
 /// a NaN fails them).
-bool samePlaneLayout(const DICOMDocument& document, const DICOMGeometry& geometry,
-                     const DICOMDocument& firstDocument, const DICOMGeometry& first) {
+bool samePlaneLayout(const DICOMDocument& document, const DICOMGeometry& geometry, const DICOMDocument& firstDocument,
+                     const DICOMGeometry& first) {
     return document.rows() == firstDocument.rows() && document.columns() == firstDocument.columns() &&
-           (geometry.column - first.column).length() < 0.0001 &&
-           (geometry.row - first.row).length() < 0.0001 &&
+           (geometry.column - first.column).length() < 0.0001 && (geometry.row - first.row).length() < 0.0001 &&
            std::abs(geometry.columnSpacing - first.columnSpacing) < first.columnSpacing * 0.0001 &&
            std::abs(geometry.rowSpacing - first.rowSpacing) < first.rowSpacing * 0.0001;
 }
-
 
 /// Slice Thickness when its whole text is one number above 0.
 std::optional<double> sliceThickness(const DICOMDocument& document) {

@@ -26,8 +26,6 @@ constexpr char32_t kUpperHalf[128] = {
 
 }  // namespace
 
-char32_t cp437CodePoint(unsigned char byte) {
-    return byte < 0x80 ? char32_t(byte) : kUpperHalf[byte - 0x80];
-}
+char32_t cp437CodePoint(unsigned char byte) { return byte < 0x80 ? char32_t(byte) : kUpperHalf[byte - 0x80]; }
 
 }  // namespace varnholt

@@ -42,20 +42,18 @@ bool somethingExists(const fs::path& path) {
 void createEmptyFile(const fs::path& target) {
     try {
         if (::close(openPrivateFile(target, "cannot create the file")) == 0) return;
-    } catch (const fs::filesystem_error&) {
-    }
+    } catch (const fs::filesystem_error&) {}
     throw DICOMError("Не удалось создать файл");
 }
 
-void unpackFile(const fs::path& archivePath, const Entry& entry, uint64_t start,
-                const fs::path& destination, const fs::path& target) {
+void unpackFile(const fs::path& archivePath, const Entry& entry, uint64_t start, const fs::path& destination,
+                const fs::path& target) {
     createPrivateFolders(destination, fs::path(entry.name).parent_path(), kFolderError);
     createEmptyFile(target);
-    const int status = dcb_extract_zip_entry(archivePath.c_str(), start, entry.compressed,
-                                             entry.size, entry.method, entry.crc, target.c_str());
+    const int status = dcb_extract_zip_entry(archivePath.c_str(), start, entry.compressed, entry.size, entry.method,
+                                             entry.crc, target.c_str());
     if (status != 0)
-        throw DICOMError("Проверка CRC или распаковка DICOM ZIP не удалась (" +
-                         std::to_string(status) + ")");
+        throw DICOMError("Проверка CRC или распаковка DICOM ZIP не удалась (" + std::to_string(status) + ")");
 }
 
 // Removes the destination again unless the call completed.
@@ -87,8 +85,7 @@ bool isZIP(const fs::path& archive) {
     return done == magic.size() && magic == std::array<unsigned char, 4>{0x50, 0x4B, 0x03, 0x04};
 }
 
-std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& destination,
-                              std::stop_token stop) {
+std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& destination, std::stop_token stop) {
     throwIfStopped(stop);
     if (!regularArchive(archivePath) || destination.empty())
         throw DICOMError("ZIP должен быть обычным локальным файлом");

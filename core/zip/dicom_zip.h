@@ -16,8 +16,7 @@ bool isZIP(const std::filesystem::path& archive);
 /// Throws DICOMError, std::filesystem::filesystem_error or Cancelled; on any failure
 /// the destination is removed again.
 std::vector<std::filesystem::path> extract(const std::filesystem::path& archive,
-                                           const std::filesystem::path& destination,
-                                           std::stop_token stop = {});
+                                           const std::filesystem::path& destination, std::stop_token stop = {});
 
 }  // namespace DICOMZIP
 

@@ -37,8 +37,7 @@ std::string ArchiveFile::read(uint64_t offset, uint64_t count) const {
     std::string bytes(static_cast<size_t>(count), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(offset + done));
+        const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) throw DICOMError(kShortArchive);
         done += static_cast<size_t>(got);

@@ -26,13 +26,12 @@ constexpr uint64_t kSmallCompressedSize = 1'000;
 constexpr uint64_t kMaximumSizeOfSmall = 1'000'000;
 constexpr uint64_t kMaximumRatio = 1'000;
 
-constexpr const char* kLimitMessage =
-    "ZIP превышает лимит размера, коэффициента сжатия или содержит неверное смещение";
+constexpr const char* kLimitMessage = "ZIP превышает лимит размера, коэффициента сжатия или содержит неверное смещение";
 
 // Replaces the sizes and offset that are 0xFFFFFFFF with the values of the ZIP64
 // extended information field.
-void applyExtraFields(const LittleEndianBytes& directory, uint64_t start, uint64_t end,
-                      uint32_t size32, uint32_t compressed32, uint32_t offset32, Entry& entry) {
+void applyExtraFields(const LittleEndianBytes& directory, uint64_t start, uint64_t end, uint32_t size32,
+                      uint32_t compressed32, uint32_t offset32, Entry& entry) {
     uint64_t position = start;
     while (end - position >= 4) {
         const uint16_t id = directory.u16(position);
@@ -65,9 +64,8 @@ bool exceedsLimits(const Entry& entry, uint64_t total, uint64_t directoryOffset)
     if (entry.size > kMaximumEntrySize || entry.compressed > kMaximumEntrySize) return true;
     if (entry.size > kMaximumTotalSize - total) return true;
     // The compressed size is bounded above, so the product cannot overflow.
-    const bool tooExpanded = entry.compressed < kSmallCompressedSize
-                                 ? entry.size > kMaximumSizeOfSmall
-                                 : entry.size > kMaximumRatio * entry.compressed;
+    const bool tooExpanded = entry.compressed < kSmallCompressedSize ? entry.size > kMaximumSizeOfSmall
+                                                                     : entry.size > kMaximumRatio * entry.compressed;
     return tooExpanded || entry.offset >= directoryOffset;
 }
 
@@ -121,8 +119,7 @@ std::vector<Entry> readEntries(std::string_view directoryBytes, const DirectoryL
         entry.compressed = compressed32;
         entry.size = size32;
         entry.offset = offset32;
-        applyExtraFields(directory, extraStart, extraStart + extraLength, size32, compressed32,
-                         offset32, entry);
+        applyExtraFields(directory, extraStart, extraStart + extraLength, size32, compressed32, offset32, entry);
 
         if (exceedsLimits(entry, total, location.offset)) throw DICOMError(kLimitMessage);
         if ((entry.method == 0 && entry.compressed != entry.size) ||
@@ -133,8 +130,7 @@ std::vector<Entry> readEntries(std::string_view directoryBytes, const DirectoryL
         entries.push_back(std::move(entry));
         cursor = next;
     }
-    if (cursor != directory.size())
-        throw DICOMError("Число записей не совпадает с размером каталога ZIP");
+    if (cursor != directory.size()) throw DICOMError("Число записей не совпадает с размером каталога ZIP");
     return entries;
 }
 

@@ -24,8 +24,7 @@ DirectoryLocation locateDirectory(const ArchiveFile& archive);
 
 /// Validates every directory header in order and returns the entries; the headers
 /// must fill the directory bytes exactly. Checks stop before each header.
-std::vector<Entry> readEntries(std::string_view directory, const DirectoryLocation& location,
-                               std::stop_token stop);
+std::vector<Entry> readEntries(std::string_view directory, const DirectoryLocation& location, std::stop_token stop);
 
 }  // namespace DICOMZIP
 

@@ -24,8 +24,7 @@ constexpr uint64_t kMaximumDirectorySize = 128'000'000;
 // to the end of the archive.
 uint64_t findEndRecord(const LittleEndianBytes& tail) {
     for (uint64_t position = tail.size() - kEndSize + 1; position-- > 0;) {
-        if (tail.u32(position) == kEndSignature &&
-            position + kEndSize + tail.u16(position + 20) == tail.size())
+        if (tail.u32(position) == kEndSignature && position + kEndSize + tail.u16(position + 20) == tail.size())
             return position;
     }
     throw DICOMError("Не найден каталог ZIP");
@@ -43,9 +42,9 @@ uint64_t readZip64Records(const ArchiveFile& archive, uint64_t endOffset, Direct
     const uint64_t recordOffset = locator.u64(8);
     const std::string recordBytes = archive.read(recordOffset, kZip64EndSize);
     const LittleEndianBytes record(recordBytes);
-    const bool valid = record.u32(0) == kZip64EndSignature && record.u32(16) == 0 &&
-                       record.u32(20) == 0 && record.u64(24) == record.u64(32) &&
-                       locatorOffset >= kZip64EndSize && recordOffset <= locatorOffset - kZip64EndSize &&
+    const bool valid = record.u32(0) == kZip64EndSignature && record.u32(16) == 0 && record.u32(20) == 0 &&
+                       record.u64(24) == record.u64(32) && locatorOffset >= kZip64EndSize &&
+                       recordOffset <= locatorOffset - kZip64EndSize &&
                        record.u64(4) == locatorOffset - recordOffset - 12;
     if (!valid) throw DICOMError("Некорректный ZIP64");
     location.entries = record.u64(32);

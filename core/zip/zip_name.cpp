@@ -65,8 +65,7 @@ std::string pathKey(std::string_view name) {
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) throw std::runtime_error("ICU NFC normaliser unavailable");
     icu::UnicodeString composed = nfc->normalize(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))),
-        status);
+        icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size()))), status);
     if (U_FAILURE(status)) throw std::runtime_error("ICU NFC normalisation failed");
     std::string key;
     composed.toLower(icu::Locale::getRoot()).toUTF8String(key);

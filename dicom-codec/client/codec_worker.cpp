@@ -45,14 +45,11 @@ bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
     bool prepared =
         posix_spawn_file_actions_adddup2(&actions, workerSocket, STDIN_FILENO) == 0 &&
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
-        quietStandardError(actions) &&
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
-        posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-        posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+        quietStandardError(actions) && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0 &&
+        posix_spawnattr_setsigmask(&attributes, &none) == 0 && posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
-    bool spawned = prepared &&
-                   posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environ) == 0;
+    bool spawned = prepared && posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environ) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned;
@@ -75,16 +72,15 @@ bool CodecWorker::start() {
     // starts the worker and then waits, without reaping it, until it has exited.
     std::promise<pid_t> started;
     std::future<pid_t> startedPid = started.get_future();
-    starter_ = std::thread([started = std::move(started), executable = executable_,
-                            workerSocket = theirs.get()]() mutable {
-        pid_t pid = -1;
-        if (!spawnWorker(executable, workerSocket, pid)) pid = -1;
-        started.set_value(pid);
-        if (pid <= 0) return;
-        siginfo_t exited;
-        while (waitid(P_PID, static_cast<id_t>(pid), &exited, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-        }
-    });
+    starter_ =
+        std::thread([started = std::move(started), executable = executable_, workerSocket = theirs.get()]() mutable {
+            pid_t pid = -1;
+            if (!spawnWorker(executable, workerSocket, pid)) pid = -1;
+            started.set_value(pid);
+            if (pid <= 0) return;
+            siginfo_t exited;
+            while (waitid(P_PID, static_cast<id_t>(pid), &exited, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
+        });
     const pid_t pid = startedPid.get();
     if (pid <= 0) {
         starter_.join();
@@ -105,8 +101,7 @@ void CodecWorker::stop() {
     }
     if (starter_.joinable()) starter_.join();
     if (pid_ <= 0) return;
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
 }
 
@@ -115,8 +110,7 @@ bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& re
     for (bool retry = pid_ > 0;; retry = false) {
         if (pid_ <= 0 && !start()) return false;
         const protocol::Deadline deadline = std::chrono::steady_clock::now() + allowed;
-        if (protocol::sendRequest(socket_.get(), request) &&
-            protocol::receiveReply(socket_.get(), reply, deadline))
+        if (protocol::sendRequest(socket_.get(), request) && protocol::receiveReply(socket_.get(), reply, deadline))
             return true;
         stop();
         if (!retry || std::chrono::steady_clock::now() >= deadline) return false;

@@ -78,23 +78,16 @@ const float* dcb_samples(const dcb_document* document) {
     return document != nullptr ? document->samples.data() : nullptr;
 }
 
-size_t dcb_sample_count(const dcb_document* document) {
-    return document != nullptr ? document->samples.count() : 0;
-}
+size_t dcb_sample_count(const dcb_document* document) { return document != nullptr ? document->samples.count() : 0; }
 
-int dcb_components(const dcb_document* document) {
-    return document != nullptr ? document->components : 0;
-}
+int dcb_components(const dcb_document* document) { return document != nullptr ? document->components : 0; }
 
-float dcb_color_maximum(const dcb_document* document) {
-    return document != nullptr ? document->colorMaximum : 255.0f;
-}
+float dcb_color_maximum(const dcb_document* document) { return document != nullptr ? document->colorMaximum : 255.0f; }
 
 void dcb_close(dcb_document* document) { delete document; }
 
 const char* dcb_version(void) {
-    static const std::string version =
-        std::string("GDCM ") + gdcm::Version::GetVersion() + " / Ombrisk DICOMCodec 1";
+    static const std::string version = std::string("GDCM ") + gdcm::Version::GetVersion() + " / Ombrisk DICOMCodec 1";
     return version.c_str();
 }
 

@@ -35,8 +35,7 @@ std::optional<SampleMapping> SampleMapping::map(int fd, size_t count) {
     int seals = fcntl(fd, F_GET_SEALS);
     if (seals < 0 || (seals & F_SEAL_SHRINK) == 0) return std::nullopt;
     struct stat status;
-    if (fstat(fd, &status) != 0 || status.st_size < 0 ||
-        static_cast<uint64_t>(status.st_size) < bytes)
+    if (fstat(fd, &status) != 0 || status.st_size < 0 || static_cast<uint64_t>(status.st_size) < bytes)
         return std::nullopt;
     void* address = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
     if (address == MAP_FAILED) return std::nullopt;

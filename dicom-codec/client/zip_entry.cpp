@@ -65,8 +65,7 @@ struct Output {
     }
 };
 
-int copyStored(int archive, uint64_t compressedSize, uint64_t uncompressedSize, Output& output,
-               unsigned char* input) {
+int copyStored(int archive, uint64_t compressedSize, uint64_t uncompressedSize, Output& output, unsigned char* input) {
     for (uint64_t remaining = compressedSize; remaining > 0;) {
         size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, kChunkSize));
         if (readChunk(archive, input, wanted) != wanted) return archiveEndedEarly;
@@ -79,9 +78,8 @@ int copyStored(int archive, uint64_t compressedSize, uint64_t uncompressedSize, 
 
 // Returns the status the stream settled (or verified when it ran out of compressed
 // data); ended tells whether the deflate stream reached its end.
-int inflateStream(z_stream& stream, int archive, uint64_t compressedSize,
-                  uint64_t uncompressedSize, Output& output, unsigned char* input,
-                  unsigned char* produced, bool& ended) {
+int inflateStream(z_stream& stream, int archive, uint64_t compressedSize, uint64_t uncompressedSize, Output& output,
+                  unsigned char* input, unsigned char* produced, bool& ended) {
     for (uint64_t remaining = compressedSize; remaining > 0;) {
         size_t wanted = static_cast<size_t>(std::min<uint64_t>(remaining, kChunkSize));
         if (readChunk(archive, input, wanted) != wanted) return archiveEndedEarly;
@@ -108,9 +106,8 @@ int inflateStream(z_stream& stream, int archive, uint64_t compressedSize,
 
 }  // namespace
 
-extern "C" int dcb_extract_zip_entry(const char* archive_path, uint64_t data_offset,
-                                     uint64_t compressed_size, uint64_t uncompressed_size,
-                                     int method, uint32_t expected_crc32,
+extern "C" int dcb_extract_zip_entry(const char* archive_path, uint64_t data_offset, uint64_t compressed_size,
+                                     uint64_t uncompressed_size, int method, uint32_t expected_crc32,
                                      const char* output_path) {
     if (method != 0 && method != 8) return unknownMethod;
 
@@ -119,8 +116,7 @@ extern "C" int dcb_extract_zip_entry(const char* archive_path, uint64_t data_off
         lseek(archive.get(), static_cast<off_t>(data_offset), SEEK_SET) < 0)
         return filesUnusable;
     // Never follow a symbolic link planted at the output path.
-    Output output{UniqueFd(open(output_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                                0600))};
+    Output output{UniqueFd(open(output_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600))};
     if (!output.fd.valid()) return filesUnusable;
 
     unsigned char input[kChunkSize];
@@ -132,15 +128,15 @@ extern "C" int dcb_extract_zip_entry(const char* archive_path, uint64_t data_off
         z_stream stream{};
         if (inflateInit2(&stream, -15) != Z_OK) return inflateInitFailed;
         unsigned char produced[kChunkSize];
-        status = inflateStream(stream, archive.get(), compressed_size, uncompressed_size, output,
-                               input, produced, ended);
+        status =
+            inflateStream(stream, archive.get(), compressed_size, uncompressed_size, output, input, produced, ended);
         inflateEnd(&stream);
     }
 
     if (close(output.fd.release()) != 0) output.failed = true;
     if (output.failed) return writeFailed;
     if (status != verified) return status;
-    bool complete = output.written == uncompressed_size &&
-                    output.crc == static_cast<uLong>(expected_crc32) && (method == 0 || ended);
+    bool complete = output.written == uncompressed_size && output.crc == static_cast<uLong>(expected_crc32) &&
+                    (method == 0 || ended);
     return complete ? verified : checkFailed;
 }

@@ -28,8 +28,7 @@ struct ReplyHeader {
 
 bool sendRequest(int socket, const Request& request) {
     RequestHeader header{kRequestMagic, request.decode ? 1u : 0u, request.path.size()};
-    const iovec parts[] = {{&header, sizeof(header)},
-                           {const_cast<char*>(request.path.data()), request.path.size()}};
+    const iovec parts[] = {{&header, sizeof(header)}, {const_cast<char*>(request.path.data()), request.path.size()}};
     return sendAll(socket, parts);
 }
 
@@ -43,11 +42,10 @@ bool receiveRequest(int socket, Request& request) {
 }
 
 bool sendReply(int socket, const Reply& reply) {
-    ReplyHeader header{kReplyMagic,         reply.success ? 1u : 0u, reply.components,
+    ReplyHeader header{kReplyMagic,        reply.success ? 1u : 0u, reply.components,
                        reply.colorMaximum, reply.sampleCount,       reply.text.size()};
     int fd = reply.sampleCount != 0 ? reply.samplesFd : -1;
-    const iovec parts[] = {{&header, sizeof(header)},
-                           {const_cast<char*>(reply.text.data()), reply.text.size()}};
+    const iovec parts[] = {{&header, sizeof(header)}, {const_cast<char*>(reply.text.data()), reply.text.size()}};
     return sendAll(socket, parts, fd);
 }
 

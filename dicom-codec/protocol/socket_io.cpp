@@ -39,8 +39,7 @@ ssize_t sendMessage(int socket, iovec* parts, size_t count, int fd) {
 // Takes the descriptors out of a received message: the first goes to *fd when fd is
 // given and still empty, every other one is closed.
 void takeDescriptors(msghdr& message, int* fd) {
-    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
-         header = CMSG_NXTHDR(&message, header)) {
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr; header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS) continue;
         size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
         for (size_t i = 0; i < count; ++i) {

@@ -30,7 +30,6 @@ bool receiveAll(int socket, void* data, size_t size, Deadline deadline = kNoDead
 /// Receives exactly size bytes and at most one descriptor sent with them, which is
 /// stored in *fd (close-on-exec) or left at -1. Further descriptors are closed. On
 /// false, *fd is closed and reset to -1.
-bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd,
-                              Deadline deadline = kNoDeadline);
+bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline = kNoDeadline);
 
 }  // namespace dicom_codec::protocol

@@ -11,15 +11,14 @@ std::string base64(std::string_view bytes) {
 }
 
 void appendBase64(std::string& out, std::string_view bytes) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const size_t start = out.size();
     out.resize(start + (bytes.size() + 2) / 3 * 4);
     char* next = out.data() + start;
     size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t triple = uint32_t(uint8_t(bytes[i])) << 16 |
-                                uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+        const uint32_t triple =
+            uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
         *next++ = kAlphabet[triple >> 18 & 63];
         *next++ = kAlphabet[triple >> 12 & 63];
         *next++ = kAlphabet[triple >> 6 & 63];

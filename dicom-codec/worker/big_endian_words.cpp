@@ -5,8 +5,8 @@
 namespace dicom_codec {
 
 bool needsWordOrderRestored(const gdcm::Image& image, size_t bytesPerSample) {
-    return image.GetTransferSyntax().GetSwapCode() == gdcm::SwapCode::BigEndian &&
-           bytesPerSample > 2 && bytesPerSample % 2 == 0;
+    return image.GetTransferSyntax().GetSwapCode() == gdcm::SwapCode::BigEndian && bytesPerSample > 2 &&
+           bytesPerSample % 2 == 0;
 }
 
 void restoreWordOrder(char* buffer, size_t count, size_t bytesPerSample) {

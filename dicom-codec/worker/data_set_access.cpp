@@ -34,8 +34,7 @@ void appendMember(std::string& json, const gdcm::Tag& tag, std::string_view valu
 
 std::optional<gdcm::DataSet> sequenceItem(const gdcm::DataSet& dataSet, const gdcm::Tag& tag) {
     if (!dataSet.FindDataElement(tag)) return std::nullopt;
-    const gdcm::SmartPointer<gdcm::SequenceOfItems> items =
-        dataSet.GetDataElement(tag).GetValueAsSQ();
+    const gdcm::SmartPointer<gdcm::SequenceOfItems> items = dataSet.GetDataElement(tag).GetValueAsSQ();
     if (!items || items->GetNumberOfItems() == 0) return std::nullopt;
     return items->GetItem(1).GetNestedDataSet();
 }

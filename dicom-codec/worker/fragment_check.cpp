@@ -19,11 +19,18 @@ constexpr uint64_t kItemHeaderBytes = 8;
 bool isJpegFamily(const gdcm::TransferSyntax& syntax) {
     using TS = gdcm::TransferSyntax;
     switch (syntax) {
-        case TS::JPEGBaselineProcess1: case TS::JPEGExtendedProcess2_4:
-        case TS::JPEGExtendedProcess3_5: case TS::JPEGSpectralSelectionProcess6_8:
-        case TS::JPEGFullProgressionProcess10_12: case TS::JPEGLosslessProcess14:
-        case TS::JPEGLosslessProcess14_1: case TS::JPEGLSLossless: case TS::JPEGLSNearLossless:
-        case TS::JPEG2000Lossless: case TS::JPEG2000: case TS::JPEG2000Part2Lossless:
+        case TS::JPEGBaselineProcess1:
+        case TS::JPEGExtendedProcess2_4:
+        case TS::JPEGExtendedProcess3_5:
+        case TS::JPEGSpectralSelectionProcess6_8:
+        case TS::JPEGFullProgressionProcess10_12:
+        case TS::JPEGLosslessProcess14:
+        case TS::JPEGLosslessProcess14_1:
+        case TS::JPEGLSLossless:
+        case TS::JPEGLSNearLossless:
+        case TS::JPEG2000Lossless:
+        case TS::JPEG2000:
+        case TS::JPEG2000Part2Lossless:
         case TS::JPEG2000Part2:
             return true;
         default:
@@ -45,8 +52,7 @@ uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& frag
     return end;
 }
 
-void checkWithinFile(const char* path, const gdcm::Image& image,
-                     const gdcm::SequenceOfFragments& fragments) {
+void checkWithinFile(const char* path, const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments) {
     const std::optional<uint64_t> start = valueOffset(path, image.GetDataElement().GetTag());
     std::error_code failed;
     const uint64_t fileSize = std::filesystem::file_size(path, failed);
@@ -58,8 +64,7 @@ void checkWithinFile(const char* path, const gdcm::Image& image,
 
 bool endsWithEndOfImage(std::string_view stream) {
     const size_t last = stream.find_last_not_of(std::string_view("\x00\xFF", 2));
-    return last != std::string_view::npos && last >= 1 &&
-           static_cast<unsigned char>(stream[last]) == 0xD9 &&
+    return last != std::string_view::npos && last >= 1 && static_cast<unsigned char>(stream[last]) == 0xD9 &&
            static_cast<unsigned char>(stream[last - 1]) == 0xFF;
 }
 
@@ -69,8 +74,7 @@ void checkEncapsulatedFragments(const char* path, const gdcm::Image& image) {
     checkWithinFile(path, image, *fragments);
     if (!isJpegFamily(image.GetTransferSyntax())) return;
     const size_t count = fragments->GetNumberOfFragments();
-    if (count == 0 || !endsWithEndOfImage(bytesOf(fragments->GetFragment(count - 1))))
-        undecodable();
+    if (count == 0 || !endsWithEndOfImage(bytesOf(fragments->GetFragment(count - 1)))) undecodable();
 }
 
 }  // namespace dicom_codec

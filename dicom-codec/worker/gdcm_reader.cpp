@@ -30,8 +30,7 @@ void silenceGdcm() {
 // skipped too. Stopping at (7FE0,0000) instead would load the whole Pixel Data value.
 bool readHeader(gdcm::Reader& reader, const char* path) {
     static const gdcm::Tag pixelData(0x7FE0, 0x0010);
-    static const std::set<gdcm::Tag> pixelElements = {
-        gdcm::Tag(0x7FE0, 0x0008), gdcm::Tag(0x7FE0, 0x0009), pixelData};
+    static const std::set<gdcm::Tag> pixelElements = {gdcm::Tag(0x7FE0, 0x0008), gdcm::Tag(0x7FE0, 0x0009), pixelData};
     reader.SetFileName(path);
     return reader.ReadUpToTag(pixelData, pixelElements);
 }
@@ -80,13 +79,12 @@ void readImage(const char* path, const SampleAllocator& allocate, ReadResult& re
 
 }  // namespace
 
-bool readDocument(const char* path, bool decode, const SampleAllocator& allocate,
-                  ReadResult& result, std::string& error) {
+bool readDocument(const char* path, bool decode, const SampleAllocator& allocate, ReadResult& result,
+                  std::string& error) {
     result = ReadResult{};
     try {
         silenceGdcm();
-        if (!path) throw std::runtime_error(decode ? "Not a supported DICOM image"
-                                                   : "Not a readable DICOM file");
+        if (!path) throw std::runtime_error(decode ? "Not a supported DICOM image" : "Not a readable DICOM file");
         if (decode)
             readImage(path, allocate, result);
         else

@@ -22,8 +22,8 @@ using SampleAllocator = std::function<float*(size_t count)>;
 /// codec's message in error. Catches every exception; never throws. allocate is called
 /// at most once, only when decoding, and every float it gives is written; on failure
 /// result is reset to its defaults and any room already given is the caller's to free.
-bool readDocument(const char* path, bool decode, const SampleAllocator& allocate,
-                  ReadResult& result, std::string& error);
+bool readDocument(const char* path, bool decode, const SampleAllocator& allocate, ReadResult& result,
+                  std::string& error);
 
 /// The GDCM version linked, e.g. "3.0.21".
 const char* gdcmVersion();

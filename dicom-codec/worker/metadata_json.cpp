@@ -23,14 +23,12 @@ const gdcm::Tag kReferencedFileID(0x0004, 0x1500);
 /// plain bytes until asked; the dictionary tells that it is a sequence all the same.
 bool isUnparsedSequence(const gdcm::DataElement& element) {
     if (element.GetVR() != gdcm::VR::INVALID) return false;
-    const gdcm::DictEntry& entry =
-        gdcm::Global::GetInstance().GetDicts().GetDictEntry(element.GetTag());
+    const gdcm::DictEntry& entry = gdcm::Global::GetInstance().GetDicts().GetDictEntry(element.GetTag());
     return entry.GetVR() == gdcm::VR::SQ;
 }
 
 /// The text written for an element, or nothing when the element is left out.
-std::optional<std::string> tagText(const gdcm::DataElement& element,
-                                   const gdcm::StringFilter& filter) {
+std::optional<std::string> tagText(const gdcm::DataElement& element, const gdcm::StringFilter& filter) {
     const gdcm::Tag& tag = element.GetTag();
     // Group 0002 belongs to the file meta information; only its transfer syntax is
     // written, once, as the last member.

@@ -45,16 +45,13 @@ bool isFullRangeYbr(PI::PIType pi) { return pi == PI::YBR_FULL || pi == PI::YBR_
 
 /// Colour spaces whose decoded samples end up as RGB: RGB itself, full-range YCbCr
 /// (converted here) and the JPEG 2000 transforms (undone by the JPEG 2000 decoder).
-bool becomesRgb(PI::PIType pi) {
-    return pi == PI::RGB || isFullRangeYbr(pi) || pi == PI::YBR_ICT || pi == PI::YBR_RCT;
-}
+bool becomesRgb(PI::PIType pi) { return pi == PI::RGB || isFullRangeYbr(pi) || pi == PI::YBR_ICT || pi == PI::YBR_RCT; }
 
 size_t countSamples(const gdcm::Image& image, unsigned samplesPerPixel) {
     size_t count = samplesPerPixel;
     for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
         const size_t dimension = image.GetDimension(i);
-        if (dimension == 0 || dimension > kMaxSamples / count)
-            fail("Pixel data exceeds 128 million samples");
+        if (dimension == 0 || dimension > kMaxSamples / count) fail("Pixel data exceeds 128 million samples");
         count *= dimension;
     }
     return count;
@@ -64,24 +61,21 @@ size_t countSamples(const gdcm::Image& image, unsigned samplesPerPixel) {
 /// for the pixel size of a bit depth that is not whole bytes: packed 12-bit samples
 /// come out of its decoder as 16-bit words, and other such depths get no size.
 size_t bytesPerDecodedSample(const gdcm::PixelFormat& format) {
-    if (format.GetBitsAllocated() % 8 == 0)
-        return format.GetPixelSize() / format.GetSamplesPerPixel();
+    if (format.GetBitsAllocated() % 8 == 0) return format.GetPixelSize() / format.GetSamplesPerPixel();
     const gdcm::PixelFormat::ScalarType type = format.GetScalarType();
     return type == gdcm::PixelFormat::UINT12 || type == gdcm::PixelFormat::INT12 ? 2 : 0;
 }
 
 }  // namespace
 
-void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate,
-                  ReadResult& result) {
+void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate, ReadResult& result) {
     ImagePointer image = new gdcm::Image(stored);
     if (decodesRleItself(*image)) {
         countSamples(*image, image->GetPixelFormat().GetSamplesPerPixel());
         image = withRleDecoded(*image);
     }
     if (image->GetPhotometricInterpretation() == PI::PALETTE_COLOR) image = applyPalette(image);
-    if (image->GetPixelFormat().GetSamplesPerPixel() >= 2 &&
-        !becomesRgb(image->GetPhotometricInterpretation()))
+    if (image->GetPixelFormat().GetSamplesPerPixel() >= 2 && !becomesRgb(image->GetPhotometricInterpretation()))
         fail("Unsupported color space");
     if (image->GetPlanarConfiguration() != 0) image = interleave(image);
 
@@ -112,8 +106,7 @@ void decodePixels(const char* path, const gdcm::Image& stored, const SampleAlloc
     result.samples = samples;
     result.sampleCount = count;
     if (!isConvertibleScalarType(type)) fail("Unsupported pixel scalar type");
-    if (needsWordOrderRestored(*image, bytesPerSample))
-        restoreWordOrder(buffer.data(), count, bytesPerSample);
+    if (needsWordOrderRestored(*image, bytesPerSample)) restoreWordOrder(buffer.data(), count, bytesPerSample);
     if (needsSignExtension(*image, bytesPerSample))
         signExtendSamples(buffer.data(), count, type, bytesPerSample, format.GetBitsStored());
     convertSamples(buffer.data(), count, type, bytesPerSample, samples);

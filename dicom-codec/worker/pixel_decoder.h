@@ -14,7 +14,6 @@ inline constexpr unsigned long kMaxDecodedBytes = 1024000000;
 /// image read from path; uncompressed Pixel Data shorter than the image is refused
 /// before decoding. Throws std::runtime_error with the codec's message on failure
 /// (result's sample fields may then hold partial values).
-void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate,
-                  ReadResult& result);
+void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate, ReadResult& result);
 
 }  // namespace dicom_codec

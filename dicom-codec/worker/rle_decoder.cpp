@@ -69,12 +69,11 @@ bool decodesRleItself(const gdcm::Image& image) {
            image.GetPixelFormat().GetBitsAllocated() > 8;
 }
 
-void decodeRleFrame(const std::string& frame, size_t pixelCount, unsigned samplesPerPixel,
-                    size_t bytesPerSample, std::vector<char>& out) {
+void decodeRleFrame(const std::string& frame, size_t pixelCount, unsigned samplesPerPixel, size_t bytesPerSample,
+                    std::vector<char>& out) {
     if (frame.size() < kHeaderBytes) undecodable();
     const uint32_t segmentCount = le32At(frame, 0);
-    if (segmentCount > kMaxSegments || segmentCount != samplesPerPixel * bytesPerSample)
-        undecodable();
+    if (segmentCount > kMaxSegments || segmentCount != samplesPerPixel * bytesPerSample) undecodable();
     const size_t start = out.size();
     out.resize(start + pixelCount * samplesPerPixel * bytesPerSample);
     char* const pixels = out.data() + start;
@@ -82,8 +81,7 @@ void decodeRleFrame(const std::string& frame, size_t pixelCount, unsigned sample
         const size_t begin = le32At(frame, 4 + 4 * segment);
         const size_t end = segment + 1 < segmentCount ? le32At(frame, 8 + 4 * segment) : frame.size();
         if (begin < kHeaderBytes || begin > end || end > frame.size()) undecodable();
-        const std::vector<uint8_t> bytes =
-            unpackSegment(frame.data() + begin, frame.data() + end, pixelCount);
+        const std::vector<uint8_t> bytes = unpackSegment(frame.data() + begin, frame.data() + end, pixelCount);
         const size_t sample = segment / bytesPerSample;
         const size_t byteInSample = bytesPerSample - 1 - segment % bytesPerSample;
         char* target = pixels + sample * bytesPerSample + byteInSample;

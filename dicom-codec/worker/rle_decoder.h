@@ -17,8 +17,8 @@ bool decodesRleItself(const gdcm::Image& image);
 /// significant byte first) into pixelCount interleaved little-endian samples of
 /// bytesPerSample bytes, appended to out. Throws "Transfer syntax could not be decoded"
 /// when the header, a segment offset or a segment's length does not fit the frame.
-void decodeRleFrame(const std::string& frame, size_t pixelCount, unsigned samplesPerPixel,
-                    size_t bytesPerSample, std::vector<char>& out);
+void decodeRleFrame(const std::string& frame, size_t pixelCount, unsigned samplesPerPixel, size_t bytesPerSample,
+                    std::vector<char>& out);
 
 /// A copy of image (see decodesRleItself) whose Pixel Data is the decoded frames,
 /// uncompressed explicit VR little endian, components interleaved.

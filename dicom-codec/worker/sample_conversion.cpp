@@ -27,8 +27,16 @@ void convertBits(const char* buffer, size_t count, float* out) {
 bool isConvertibleScalarType(gdcm::PixelFormat::ScalarType type) {
     using PF = gdcm::PixelFormat;
     switch (type) {
-        case PF::UINT8: case PF::INT8: case PF::UINT12: case PF::INT12: case PF::UINT16:
-        case PF::INT16: case PF::UINT32: case PF::INT32: case PF::FLOAT32: case PF::FLOAT64:
+        case PF::UINT8:
+        case PF::INT8:
+        case PF::UINT12:
+        case PF::INT12:
+        case PF::UINT16:
+        case PF::INT16:
+        case PF::UINT32:
+        case PF::INT32:
+        case PF::FLOAT32:
+        case PF::FLOAT64:
         case PF::SINGLEBIT:
             return true;
         default:
@@ -36,22 +44,32 @@ bool isConvertibleScalarType(gdcm::PixelFormat::ScalarType type) {
     }
 }
 
-void convertSamples(const char* buffer, size_t count, gdcm::PixelFormat::ScalarType type,
-                    size_t bytesPerSample, float* out) {
+void convertSamples(const char* buffer, size_t count, gdcm::PixelFormat::ScalarType type, size_t bytesPerSample,
+                    float* out) {
     using PF = gdcm::PixelFormat;
     switch (type) {
-        case PF::UINT8: return convertAs<uint8_t>(buffer, count, bytesPerSample, out);
-        case PF::INT8: return convertAs<int8_t>(buffer, count, bytesPerSample, out);
+        case PF::UINT8:
+            return convertAs<uint8_t>(buffer, count, bytesPerSample, out);
+        case PF::INT8:
+            return convertAs<int8_t>(buffer, count, bytesPerSample, out);
         case PF::UINT12:
-        case PF::UINT16: return convertAs<uint16_t>(buffer, count, bytesPerSample, out);
+        case PF::UINT16:
+            return convertAs<uint16_t>(buffer, count, bytesPerSample, out);
         case PF::INT12:
-        case PF::INT16: return convertAs<int16_t>(buffer, count, bytesPerSample, out);
-        case PF::UINT32: return convertAs<uint32_t>(buffer, count, bytesPerSample, out);
-        case PF::INT32: return convertAs<int32_t>(buffer, count, bytesPerSample, out);
-        case PF::FLOAT32: return convertAs<float>(buffer, count, bytesPerSample, out);
-        case PF::FLOAT64: return convertAs<double>(buffer, count, bytesPerSample, out);
-        case PF::SINGLEBIT: return convertBits(buffer, count, out);
-        default: return;
+        case PF::INT16:
+            return convertAs<int16_t>(buffer, count, bytesPerSample, out);
+        case PF::UINT32:
+            return convertAs<uint32_t>(buffer, count, bytesPerSample, out);
+        case PF::INT32:
+            return convertAs<int32_t>(buffer, count, bytesPerSample, out);
+        case PF::FLOAT32:
+            return convertAs<float>(buffer, count, bytesPerSample, out);
+        case PF::FLOAT64:
+            return convertAs<double>(buffer, count, bytesPerSample, out);
+        case PF::SINGLEBIT:
+            return convertBits(buffer, count, out);
+        default:
+            return;
     }
 }
 

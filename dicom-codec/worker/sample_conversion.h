@@ -13,7 +13,7 @@ bool isConvertibleScalarType(gdcm::PixelFormat::ScalarType type);
 /// the host byte order of GDCM's buffer, or for SINGLEBIT bit i mod 8 (least significant
 /// first) of byte i div 8. Non-finite values become 0. No masking, no rescale.
 /// type must satisfy isConvertibleScalarType.
-void convertSamples(const char* buffer, size_t count, gdcm::PixelFormat::ScalarType type,
-                    size_t bytesPerSample, float* out);
+void convertSamples(const char* buffer, size_t count, gdcm::PixelFormat::ScalarType type, size_t bytesPerSample,
+                    float* out);
 
 }  // namespace dicom_codec

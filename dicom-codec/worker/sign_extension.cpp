@@ -9,8 +9,8 @@ namespace {
 
 bool isJpeg2000(const gdcm::TransferSyntax& syntax) {
     using TS = gdcm::TransferSyntax;
-    return syntax == TS::JPEG2000Lossless || syntax == TS::JPEG2000 ||
-           syntax == TS::JPEG2000Part2Lossless || syntax == TS::JPEG2000Part2;
+    return syntax == TS::JPEG2000Lossless || syntax == TS::JPEG2000 || syntax == TS::JPEG2000Part2Lossless ||
+           syntax == TS::JPEG2000Part2;
 }
 
 template <typename T>
@@ -36,16 +36,20 @@ bool needsSignExtension(const gdcm::Image& image, size_t bytesPerSample) {
            format.GetBitsStored() > 0 && format.GetBitsStored() < 8 * bytesPerSample;
 }
 
-void signExtendSamples(char* buffer, size_t count, gdcm::PixelFormat::ScalarType type,
-                       size_t bytesPerSample, unsigned bitsStored) {
+void signExtendSamples(char* buffer, size_t count, gdcm::PixelFormat::ScalarType type, size_t bytesPerSample,
+                       unsigned bitsStored) {
     using PF = gdcm::PixelFormat;
     if (bitsStored == 0 || bitsStored >= 8 * bytesPerSample) return;
     switch (type) {
-        case PF::INT8: return extendAs<int8_t>(buffer, count, bytesPerSample, bitsStored);
+        case PF::INT8:
+            return extendAs<int8_t>(buffer, count, bytesPerSample, bitsStored);
         case PF::INT12:
-        case PF::INT16: return extendAs<int16_t>(buffer, count, bytesPerSample, bitsStored);
-        case PF::INT32: return extendAs<int32_t>(buffer, count, bytesPerSample, bitsStored);
-        default: return;
+        case PF::INT16:
+            return extendAs<int16_t>(buffer, count, bytesPerSample, bitsStored);
+        case PF::INT32:
+            return extendAs<int32_t>(buffer, count, bytesPerSample, bitsStored);
+        default:
+            return;
     }
 }
 

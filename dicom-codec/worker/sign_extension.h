@@ -16,7 +16,7 @@ bool needsSignExtension(const gdcm::Image& image, size_t bytesPerSample);
 /// Sign-extends each of count signed samples (INT8, INT12, INT16 or INT32, of
 /// bytesPerSample bytes in host order) from bit bitsStored − 1. Values already
 /// sign-extended stay as they are; other scalar types are left untouched.
-void signExtendSamples(char* buffer, size_t count, gdcm::PixelFormat::ScalarType type,
-                       size_t bytesPerSample, unsigned bitsStored);
+void signExtendSamples(char* buffer, size_t count, gdcm::PixelFormat::ScalarType type, size_t bytesPerSample,
+                       unsigned bitsStored);
 
 }  // namespace dicom_codec

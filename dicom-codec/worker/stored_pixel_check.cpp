@@ -28,8 +28,7 @@ uint64_t storedPixelBytes(const gdcm::Image& image) {
     // Samples per pixel, doubled so that 4:2:0 (1.5 samples) stays whole.
     Wide doubledSamples = Wide(format.GetSamplesPerPixel()) * 2;
     const gdcm::PhotometricInterpretation::PIType pi = image.GetPhotometricInterpretation();
-    if (pi == gdcm::PhotometricInterpretation::YBR_FULL_422 ||
-        pi == gdcm::PhotometricInterpretation::YBR_PARTIAL_422)
+    if (pi == gdcm::PhotometricInterpretation::YBR_FULL_422 || pi == gdcm::PhotometricInterpretation::YBR_PARTIAL_422)
         doubledSamples = 4;
     else if (pi == gdcm::PhotometricInterpretation::YBR_PARTIAL_420)
         doubledSamples = 3;

@@ -70,8 +70,7 @@ private:
     size_t bytes_ = 0;
 };
 
-dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request,
-                                   SampleBuffer& buffer) {
+dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request, SampleBuffer& buffer) {
     dicom_codec::ReadResult result;
     std::string error;
     auto allocate = [&buffer](size_t count) { return buffer.allocate(count); };

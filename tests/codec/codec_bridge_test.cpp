@@ -103,8 +103,7 @@ TEST(CodecBridge, LargeMetadataArrivesWhole) {
     DicomTestDataSet dataSet = greyImage16(2, 2, {1, 2, 3, 4});
     const std::pair<uint16_t, uint16_t> comments[] = {
         {0x0008, 0x4000}, {0x0010, 0x4000}, {0x0020, 0x4000}, {0x0032, 0x4000}, {0x0040, 0xA160}};
-    for (auto [group, element] : comments)
-        dataSet.set(group, element, "UT", std::string(65'536, 'v'));
+    for (auto [group, element] : comments) dataSet.set(group, element, "UT", std::string(65'536, 'v'));
     writeDicomFile(folder / "large.dcm", dataSet);
     Document document = open(folder / "large.dcm", 0);
     ASSERT_TRUE(document);

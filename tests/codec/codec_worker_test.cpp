@@ -168,8 +168,10 @@ public:
         ::setenv("ASAN_OPTIONS", (saved_.value_or("") + ":handle_segv=0").c_str(), 1);
     }
     ~WorkersLeaveSegvToTheSystem() {
-        if (saved_) ::setenv("ASAN_OPTIONS", saved_->c_str(), 1);
-        else ::unsetenv("ASAN_OPTIONS");
+        if (saved_)
+            ::setenv("ASAN_OPTIONS", saved_->c_str(), 1);
+        else
+            ::unsetenv("ASAN_OPTIONS");
     }
     WorkersLeaveSegvToTheSystem(const WorkersLeaveSegvToTheSystem&) = delete;
     WorkersLeaveSegvToTheSystem& operator=(const WorkersLeaveSegvToTheSystem&) = delete;
@@ -207,8 +209,7 @@ TEST(CodecWorker, ConcurrentOpensAllSucceed) {
                 const fs::path path = pydicomTestFile(files[(t + i) % 4]);
                 char error[1024];
                 Document document(dcb_open(path.c_str(), (t + i) % 2, error, sizeof(error)));
-                if (!document || ((t + i) % 2 == 1 && dcb_sample_count(document.get()) == 0))
-                    ++failures[t];
+                if (!document || ((t + i) % 2 == 1 && dcb_sample_count(document.get()) == 0)) ++failures[t];
             }
         });
     }
@@ -238,8 +239,7 @@ TEST(CodecWorker, WorkerExitsWhenItsClientGoes) {
     close(output[1]);
 
     dicom_codec::protocol::Reply reply;
-    ASSERT_TRUE(dicom_codec::protocol::sendRequest(
-        ends[0], {true, pydicomTestFile("MR_small.dcm").string()}));
+    ASSERT_TRUE(dicom_codec::protocol::sendRequest(ends[0], {true, pydicomTestFile("MR_small.dcm").string()}));
     ASSERT_TRUE(dicom_codec::protocol::receiveReply(ends[0], reply));
     EXPECT_TRUE(reply.success);
     EXPECT_EQ(reply.sampleCount, 4096u);

@@ -22,8 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 uint32_t crcOf(const std::string& data) {
-    return static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
 std::string noise(size_t size) {
@@ -67,28 +66,25 @@ std::vector<ZipCase> zipCases() {
     return {
         {"StoredEmpty", "", 0, 0, 0, 0, 0, ""},
         {"Stored", text, text.size(), text.size(), 0, crcOf(text), 0, text},
-        {"StoredManyChunks", incompressible, incompressible.size(), incompressible.size(), 0,
-         crcOf(incompressible), 0, incompressible},
+        {"StoredManyChunks", incompressible, incompressible.size(), incompressible.size(), 0, crcOf(incompressible), 0,
+         incompressible},
         {"Deflated", deflatedText, n, text.size(), 8, crcOf(text), 0, text},
         // one input chunk that fills the output buffer many times over
-        {"DeflatedManyOutputBuffers", bigText, bigText.size(), repetitive.size(), 8,
-         crcOf(repetitive), 0, repetitive},
-        {"DeflatedManyInputChunks", bigNoise, bigNoise.size(), incompressible.size(), 8,
-         crcOf(incompressible), 0, incompressible},
+        {"DeflatedManyOutputBuffers", bigText, bigText.size(), repetitive.size(), 8, crcOf(repetitive), 0, repetitive},
+        {"DeflatedManyInputChunks", bigNoise, bigNoise.size(), incompressible.size(), 8, crcOf(incompressible), 0,
+         incompressible},
         {"UnknownMethod", text, text.size(), text.size(), 12, crcOf(text), 1, ""},
         {"StoredArchiveEndsEarly", text, text.size() + 10, text.size() + 10, 0, crcOf(text), 4, ""},
         {"DeflatedArchiveEndsEarly", deflatedText, n + 10, text.size(), 8, crcOf(text), 4, ""},
         {"StoredTooMuchData", text, text.size(), text.size() - 1, 0, crcOf(text), 5, ""},
         {"DeflatedTooMuchData", deflatedText, n, text.size() - 1, 8, crcOf(text), 5, ""},
-        {"DeflatedSizeLargerThanStream", deflatedText + "ZZZZ", n + 4, text.size(), 8, crcOf(text),
-         6, ""},
-        {"DeflatedStreamEndsBeforeLastChunk", bigNoise + std::string(70'000, 'Z'),
-         bigNoise.size() + 70'000, incompressible.size(), 8, crcOf(incompressible), 6, ""},
+        {"DeflatedSizeLargerThanStream", deflatedText + "ZZZZ", n + 4, text.size(), 8, crcOf(text), 6, ""},
+        {"DeflatedStreamEndsBeforeLastChunk", bigNoise + std::string(70'000, 'Z'), bigNoise.size() + 70'000,
+         incompressible.size(), 8, crcOf(incompressible), 6, ""},
         // BFINAL set with the reserved block type 3
         {"DeflatedBadData", std::string("\x07\x00\x00\x00", 4), 4, 10, 8, 0, 7, ""},
         {"DeflatedCompressedSizeZero", deflatedText, 0, text.size(), 8, crcOf(text), 9, ""},
-        {"DeflatedStreamCutShort", deflatedText.substr(0, n - 3), n - 3, text.size(), 8,
-         crcOf(text), 9, ""},
+        {"DeflatedStreamCutShort", deflatedText.substr(0, n - 3), n - 3, text.size(), 8, crcOf(text), 9, ""},
         {"DeflatedWrongCrc", deflatedText, n, text.size(), 8, crcOf(text) ^ 1, 9, ""},
         {"StoredWrongCrc", text, text.size(), text.size(), 0, crcOf(text) + 1, 9, ""},
         {"StoredShorterThanDeclared", text, text.size(), text.size() + 1, 0, crcOf(text), 9, ""},
@@ -108,13 +104,12 @@ TEST_P(ZipEntryTest, GivesStatusAndOutput) {
     const fs::path output = folder / "entry.out";
     writeBytes(archive, prefix + entry.entryBytes);
 
-    EXPECT_EQ(dcb_extract_zip_entry(archive.c_str(), prefix.size(), entry.compressedSize,
-                                    entry.uncompressedSize, entry.method, entry.crc, output.c_str()),
+    EXPECT_EQ(dcb_extract_zip_entry(archive.c_str(), prefix.size(), entry.compressedSize, entry.uncompressedSize,
+                                    entry.method, entry.crc, output.c_str()),
               entry.status);
     if (entry.status == 0) {
         EXPECT_EQ(readBytes(output), entry.expectedOutput);
-        EXPECT_EQ(fs::status(output).permissions() & fs::perms::all,
-                  fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(output).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     }
     if (entry.status == 1) {
         EXPECT_FALSE(fs::exists(output));
@@ -129,8 +124,8 @@ protected:
     void SetUp() override { writeBytes(archive, deflatedText); }
 
     int extractTo(const fs::path& output, int method = 8) const {
-        return dcb_extract_zip_entry(archive.c_str(), 0, deflatedText.size(), text.size(), method,
-                                     crcOf(text), output.c_str());
+        return dcb_extract_zip_entry(archive.c_str(), 0, deflatedText.size(), text.size(), method, crcOf(text),
+                                     output.c_str());
     }
 
     TestFolder folder{"zip-files"};
@@ -155,8 +150,8 @@ TEST_F(ZipEntryFilesTest, ReplacesExistingOutput) {
 
 TEST_F(ZipEntryFilesTest, UnusableFilesGiveStatusTwo) {
     const fs::path output = folder / "out";
-    EXPECT_EQ(dcb_extract_zip_entry((folder / "missing.zip").c_str(), 0, deflatedText.size(),
-                                    text.size(), 8, crcOf(text), output.c_str()),
+    EXPECT_EQ(dcb_extract_zip_entry((folder / "missing.zip").c_str(), 0, deflatedText.size(), text.size(), 8,
+                                    crcOf(text), output.c_str()),
               2);
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(dcb_extract_zip_entry(archive.c_str(), uint64_t{1} << 63, 0, 0, 0, 0, output.c_str()), 2);
@@ -178,12 +173,12 @@ TEST_F(ZipEntryFilesTest, FailedWriteGivesStatusEight) {
     // a failed write outranks what is found after it
     const std::string big = rawDeflate(repetitive);
     writeBytes(archive, big);
-    EXPECT_EQ(dcb_extract_zip_entry(archive.c_str(), 0, big.size(), repetitive.size(), 8,
-                                    crcOf(repetitive) ^ 1, "/dev/full"),
-              8);
-    EXPECT_EQ(dcb_extract_zip_entry(archive.c_str(), 0, big.size(), repetitive.size() - 1, 8,
-                                    crcOf(repetitive), "/dev/full"),
-              8);
+    EXPECT_EQ(
+        dcb_extract_zip_entry(archive.c_str(), 0, big.size(), repetitive.size(), 8, crcOf(repetitive) ^ 1, "/dev/full"),
+        8);
+    EXPECT_EQ(
+        dcb_extract_zip_entry(archive.c_str(), 0, big.size(), repetitive.size() - 1, 8, crcOf(repetitive), "/dev/full"),
+        8);
 }
 
 }  // namespace

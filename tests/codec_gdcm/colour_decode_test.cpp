@@ -55,9 +55,9 @@ TEST_F(ColourDecode, FullRangeYcbcrMatchesDcmtk) {
         {"SC_rgb_small_odd_jpeg.dcm", 0},
         {"SC_rgb_dcmtk_+eb+cy+np.dcm", 0},  // JPEG baseline, YBR_FULL_422
         {"SC_rgb_dcmtk_+eb+cy+s2.dcm", 0},
-        {"SC_rgb_dcmtk_+eb+cr.dcm", 0},     // RGB JPEG
+        {"SC_rgb_dcmtk_+eb+cr.dcm", 0},  // RGB JPEG
         {"SC_jpeg_no_color_transform.dcm", 0},
-        {"SC_rgb_jpeg_gdcm.dcm", 0},        // JPEG lossless
+        {"SC_rgb_jpeg_gdcm.dcm", 0},  // JPEG lossless
         // Uncompressed 4:2:2; dcmtk upsamples and rounds a little differently.
         {"SC_ybr_full_422_uncompressed.dcm", 1},
     };

@@ -57,14 +57,10 @@ std::string rleFrame(const std::vector<std::string>& segments) {
 }
 
 /// A PackBits literal run of the given bytes (at most 128).
-std::string literal(const std::string& bytes) {
-    return std::string(1, static_cast<char>(bytes.size() - 1)) + bytes;
-}
+std::string literal(const std::string& bytes) { return std::string(1, static_cast<char>(bytes.size() - 1)) + bytes; }
 
 /// A PackBits replicate run: byte repeated count times (2 ... 128).
-std::string repeat(char byte, int count) {
-    return std::string(1, static_cast<char>(1 - count)) + byte;
-}
+std::string repeat(char byte, int count) { return std::string(1, static_cast<char>(1 - count)) + byte; }
 
 class EncapsulatedFixture : public ::testing::Test {
 protected:
@@ -84,9 +80,12 @@ std::vector<float> samplesOf(const CodecRead& read) {
 // Segments are byte planes: per sample, most significant byte first.
 TEST_F(EncapsulatedFixture, MultiByteRleIsAssembledPerSampleMostSignificantFirst) {
     // 1 x 2 RGB, 16-bit: (0xFFFF, 0x0102, 0x0000), (0x1234, 0x8000, 0x00FF).
-    const std::vector<std::string> rgb16 = {
-        literal("\xFF\x12"), literal("\xFF\x34"), literal(std::string("\x01\x80", 2)),
-        literal(std::string("\x02\x00", 2)), repeat('\0', 2), literal(std::string("\x00\xFF", 2))};
+    const std::vector<std::string> rgb16 = {literal("\xFF\x12"),
+                                            literal("\xFF\x34"),
+                                            literal(std::string("\x01\x80", 2)),
+                                            literal(std::string("\x02\x00", 2)),
+                                            repeat('\0', 2),
+                                            literal(std::string("\x00\xFF", 2))};
     // 2 frames of 1 x 1 signed 32-bit grey: -2 and 0x01020304.
     const std::string minusTwo = rleFrame({literal("\xFF"), literal("\xFF"), literal("\xFF"), literal("\xFE")});
     const std::string positive = rleFrame({literal("\x01"), literal("\x02"), literal("\x03"), literal("\x04")});
@@ -98,10 +97,11 @@ TEST_F(EncapsulatedFixture, MultiByteRleIsAssembledPerSampleMostSignificantFirst
         std::vector<std::string> fragments;
         std::vector<float> samples;
     } cases[] = {
-        {"RGB 16-bit", pixelImage(1, 2, 3, "RGB", 16, 16, 0, ""), {rleFrame(rgb16)},
-         {65535, 258, 0, 4660, 32768, 255}},
-        {"signed 32-bit, 2 frames", pixelImage(1, 1, 1, "MONOCHROME2", 32, 32, 1, "", 2),
-         {minusTwo, positive}, {-2, 16909060}},
+        {"RGB 16-bit", pixelImage(1, 2, 3, "RGB", 16, 16, 0, ""), {rleFrame(rgb16)}, {65535, 258, 0, 4660, 32768, 255}},
+        {"signed 32-bit, 2 frames",
+         pixelImage(1, 1, 1, "MONOCHROME2", 32, 32, 1, "", 2),
+         {minusTwo, positive},
+         {-2, 16909060}},
         {"padded segments", pixelImage(1, 1, 1, "MONOCHROME2", 16, 16, 0, ""), {padded}, {32766}},
     };
     for (const auto& c : cases) {
@@ -125,8 +125,8 @@ TEST_F(EncapsulatedFixture, DamagedRleFramesAreRefused) {
         {"run cut by the segment's end", {rleFrame({literal("\x01\x02"), std::string("\x05\x03", 2)})}},
         {"segment offset past the frame", {offsetPastEnd}},
         {"header cut short", {le32(2) + std::string(30, '\0')}},
-        {"frame count differs from fragments", {rleFrame({literal("\x01\x02"), literal("\x03\x04")}),
-                                                rleFrame({literal("\x01\x02"), literal("\x03\x04")})}},
+        {"frame count differs from fragments",
+         {rleFrame({literal("\x01\x02"), literal("\x03\x04")}), rleFrame({literal("\x01\x02"), literal("\x03\x04")})}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,8 +144,7 @@ std::string jpegStream() {
     gdcm::ImageReader reader;
     reader.SetFileName(pydicomTestFile("SC_rgb_jpeg_dcmtk.dcm").string().c_str());
     EXPECT_TRUE(reader.Read());
-    const gdcm::SequenceOfFragments* fragments =
-        reader.GetImage().GetDataElement().GetSequenceOfFragments();
+    const gdcm::SequenceOfFragments* fragments = reader.GetImage().GetDataElement().GetSequenceOfFragments();
     const gdcm::ByteValue* value = fragments->GetFragment(0).GetByteValue();
     std::string stream(value->GetPointer(), value->GetLength());
     stream.resize(stream.rfind("\xFF\xD9") + 2);
@@ -183,8 +182,8 @@ TEST_F(EncapsulatedFixture, JpegStreamsMustEndWithTheirEndMarker) {
 // cut (here only the frame's trailing padding is lost, so the segments still decode).
 TEST_F(EncapsulatedFixture, FragmentsRunningPastTheFileEndAreRefused) {
     const std::string frame = rleFrame({literal("\x01\x02"), literal("\x03\x04")});
-    const std::string whole = encapsulatedFile(
-        pixelImage(1, 2, 1, "MONOCHROME2", 16, 16, 0, ""), kRle, {frame + std::string(40, '\0')});
+    const std::string whole =
+        encapsulatedFile(pixelImage(1, 2, 1, "MONOCHROME2", 16, 16, 0, ""), kRle, {frame + std::string(40, '\0')});
     const CodecRead read = decodeBytes(whole);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(samplesOf(read), (std::vector<float>{259, 516}));

@@ -15,15 +15,16 @@ class MetadataJson : public ::testing::Test {
 protected:
     TestFolder folder{"metadata-json"};
 
-    nlohmann::ordered_json metadata(const DicomTestDataSet& dataSet,
-                                    const std::string& syntax = kExplicitLittle) {
+    nlohmann::ordered_json metadata(const DicomTestDataSet& dataSet, const std::string& syntax = kExplicitLittle) {
         const auto path = folder / "file.dcm";
         writeDicomFile(path, dataSet, syntax);
         return metadataOf(codecRead(path, false));
     }
 };
 
-DicomTestDataSet items(size_t count) { return DicomTestDataSet{}.sequence(0x5200, 0x9230, std::vector<DicomTestDataSet>(count)); }
+DicomTestDataSet items(size_t count) {
+    return DicomTestDataSet{}.sequence(0x5200, 0x9230, std::vector<DicomTestDataSet>(count));
+}
 
 TEST_F(MetadataJson, DataSetWithoutWritableElementsStillNamesTheTransferSyntax) {
     DicomTestDataSet dataSet;
@@ -51,12 +52,10 @@ TEST_F(MetadataJson, WritesTopLevelElementsInTagOrderWithTheirFilterText) {
     const auto json = metadata(dataSet);
     std::vector<std::string> keys;
     for (const auto& [key, value] : json.at("tags").items()) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"00080060", "00100010", "00180050", "00280010",
-                                               "00281050", "00020010"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"00080060", "00100010", "00180050", "00280010", "00281050", "00020010"}));
     const std::pair<const char*, const char*> expected[] = {
-        {"00080060", "MR"},   {"00100010", "Doe^John"}, {"00180050", "1.5 "},
-        {"00280010", "512"},  {"00281050", "40"},       {"7fe00010", "<absent>"},
-        {"00091001", "<absent>"}, {"00020010", "1.2.840.10008.1.2.1"},
+        {"00080060", "MR"}, {"00100010", "Doe^John"}, {"00180050", "1.5 "},     {"00280010", "512"},
+        {"00281050", "40"}, {"7fe00010", "<absent>"}, {"00091001", "<absent>"}, {"00020010", "1.2.840.10008.1.2.1"},
     };
     for (const auto& [key, value] : expected) EXPECT_EQ(tagValue(json, key), value) << key;
 }
@@ -117,8 +116,8 @@ struct FrameCase {
     std::vector<std::map<std::string, std::string>> frames;  // decoded values by key
 };
 
-DicomTestDataSet group(uint16_t sequenceElementGroup, uint16_t sequenceElement, uint16_t group,
-                       uint16_t element, const char* vr, const std::string& value) {
+DicomTestDataSet group(uint16_t sequenceElementGroup, uint16_t sequenceElement, uint16_t group, uint16_t element,
+                       const char* vr, const std::string& value) {
     DicomTestDataSet inner;
     inner.set(group, element, vr, value);
     return DicomTestDataSet{}.sequence(sequenceElementGroup, sequenceElement, {inner});
@@ -137,11 +136,9 @@ TEST_F(MetadataJson, FrameValuesComeFromPerFrameThenSharedThenTopLevel) {
     const DicomTestDataSet spacingOwn = group(0x0028, 0x9110, 0x0028, 0x0030, "DS", "2\\2");
     const DicomTestDataSet position = group(0x0020, 0x9113, 0x0020, 0x0032, "DS", "1\\2\\3");
     const DicomTestDataSet rescale = merged({DicomTestDataSet{}.sequence(
-        0x0028, 0x9145,
-        {DicomTestDataSet{}.set(0x0028, 0x1052, "DS", "-1024").set(0x0028, 0x1053, "DS", "1")})});
+        0x0028, 0x9145, {DicomTestDataSet{}.set(0x0028, 0x1052, "DS", "-1024").set(0x0028, 0x1053, "DS", "1")})});
     const DicomTestDataSet window = DicomTestDataSet{}.sequence(
-        0x0028, 0x9132,
-        {DicomTestDataSet{}.set(0x0028, 0x1050, "DS", "40").set(0x0028, 0x1051, "DS", "400")});
+        0x0028, 0x9132, {DicomTestDataSet{}.set(0x0028, 0x1050, "DS", "40").set(0x0028, 0x1051, "DS", "400")});
 
     std::vector<FrameCase> cases;
     cases.push_back({"top level only, no per-frame sequence",
@@ -157,14 +154,13 @@ TEST_F(MetadataJson, FrameValuesComeFromPerFrameThenSharedThenTopLevel) {
                                  .sequence(0x5200, 0x9229, {merged({spacingShared, position})})}),
                      {{{"00200032", "1\\2\\3 "}, {"00280030", "0.5\\0.5 "}, {"00281050", "10"}}}});
     cases.push_back({"per-frame sequence without items", items(0), {}});
-    cases.push_back(
-        {"empty per-frame spacing falls back to shared, then own values",
-         DicomTestDataSet{}
-             .set(0x0028, 0x0030, "DS", "9\\9")
-             .sequence(0x5200, 0x9229, {spacingShared})
-             .sequence(0x5200, 0x9230, {merged({spacingEmpty, rescale}), merged({spacingOwn, window})}),
-         {{{"00280030", "0.5\\0.5 "}, {"00281052", "-1024 "}, {"00281053", "1 "}},
-          {{"00280030", "2\\2 "}, {"00281050", "40"}, {"00281051", "400 "}}}});
+    cases.push_back({"empty per-frame spacing falls back to shared, then own values",
+                     DicomTestDataSet{}
+                         .set(0x0028, 0x0030, "DS", "9\\9")
+                         .sequence(0x5200, 0x9229, {spacingShared})
+                         .sequence(0x5200, 0x9230, {merged({spacingEmpty, rescale}), merged({spacingOwn, window})}),
+                     {{{"00280030", "0.5\\0.5 "}, {"00281052", "-1024 "}, {"00281053", "1 "}},
+                      {{"00280030", "2\\2 "}, {"00281050", "40"}, {"00281051", "400 "}}}});
     cases.push_back({"empty per-frame spacing without shared item falls back to top level",
                      DicomTestDataSet{}
                          .set(0x0028, 0x0030, "DS", "9\\9")
@@ -173,22 +169,22 @@ TEST_F(MetadataJson, FrameValuesComeFromPerFrameThenSharedThenTopLevel) {
     cases.push_back({"nothing anywhere gives empty objects", items(2), {{}, {}}});
 
     for (const FrameCase& c : cases)
-    for (const std::string& syntax : {std::string(kExplicitLittle), std::string(kImplicitLittle)}) {
-        SCOPED_TRACE(syntax);
-        const auto json = metadata(c.dataSet, syntax);
-        const auto& frames = json.at("frames");
-        ASSERT_EQ(frames.size(), c.frames.size()) << c.name;
-        for (size_t i = 0; i < frames.size(); ++i) {
-            std::vector<std::string> keys, expectedKeys;
-            for (const auto& [key, value] : frames[i].items()) {
-                keys.push_back(key);
-                EXPECT_EQ(base64Decoded(value.get<std::string>()), c.frames[i].at(key)) << c.name << " " << key;
+        for (const std::string& syntax : {std::string(kExplicitLittle), std::string(kImplicitLittle)}) {
+            SCOPED_TRACE(syntax);
+            const auto json = metadata(c.dataSet, syntax);
+            const auto& frames = json.at("frames");
+            ASSERT_EQ(frames.size(), c.frames.size()) << c.name;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                std::vector<std::string> keys, expectedKeys;
+                for (const auto& [key, value] : frames[i].items()) {
+                    keys.push_back(key);
+                    EXPECT_EQ(base64Decoded(value.get<std::string>()), c.frames[i].at(key)) << c.name << " " << key;
+                }
+                for (const auto& [key, value] : c.frames[i]) expectedKeys.push_back(key);
+                // The seven entries are always in table order, which here is also tag order.
+                EXPECT_EQ(keys, expectedKeys) << c.name << " frame " << i;
             }
-            for (const auto& [key, value] : c.frames[i]) expectedKeys.push_back(key);
-            // The seven entries are always in table order, which here is also tag order.
-            EXPECT_EQ(keys, expectedKeys) << c.name << " frame " << i;
         }
-    }
 }
 
 TEST_F(MetadataJson, PerFrameItemCountIsLimited) {
@@ -208,11 +204,11 @@ TEST_F(MetadataJson, PerFrameItemCountIsLimited) {
 
 TEST_F(MetadataJson, ReferencesListDirectoryRecordFileIDsAsStored) {
     DicomTestDataSet dataSet;
-    dataSet.sequence(0x0004, 0x1220,
-                     {DicomTestDataSet{}.set(0x0004, 0x1430, "CS", "PATIENT"),
-                      DicomTestDataSet{}.set(0x0004, 0x1500, "CS", "IMG\\A1"),
-                      DicomTestDataSet{}.set(0x0004, 0x1500, "CS", ""),
-                      DicomTestDataSet{}.set(0x0004, 0x1500, "CS", "IMG\\B22")});
+    dataSet.sequence(
+        0x0004, 0x1220,
+        {DicomTestDataSet{}.set(0x0004, 0x1430, "CS", "PATIENT"),
+         DicomTestDataSet{}.set(0x0004, 0x1500, "CS", "IMG\\A1"), DicomTestDataSet{}.set(0x0004, 0x1500, "CS", ""),
+         DicomTestDataSet{}.set(0x0004, 0x1500, "CS", "IMG\\B22")});
     const auto json = metadata(dataSet);
     ASSERT_EQ(json.at("references").size(), 2u);
     EXPECT_EQ(base64Decoded(json["references"][0]), "IMG\\A1");

@@ -51,7 +51,7 @@ TEST(PixelDecode, RealFilesMatchAnIndependentDecoder) {
         {"ExplVR_BigEnd.dcm", {14400, 3, 2470716, 309427241}, 255},  // planar, big endian
         {"SC_rgb_rle_16bit_2frame.dcm", {60000, 3, 1966050000, 247678306740}, 65535},
         {"rtdose.dcm", {1500, 1, 1519910000, 189578659000}, 4294967295.0f},
-        {"liver_1frame.dcm", {262144, 1, 36233, 4556061}, 1},  // single bit
+        {"liver_1frame.dcm", {262144, 1, 36233, 4556061}, 1},       // single bit
         {"image_dfl.dcm", {262144, 1, 33322688, 4199268233}, 255},  // deflated
         {"SC_rgb_small_odd.dcm", {27, 3, 3477, 51780}, 255},
     };
@@ -98,25 +98,36 @@ TEST_F(PixelFixture, SmallImagesDecodeToTheirSamples) {
         std::vector<float> samples;
         float colorMaximum;
     } cases[] = {
-        {"signed 8-bit", pixelImage(2, 2, 1, "MONOCHROME2", 8, 8, 1, std::string("\x80\xff\x00\x7f", 4)),
-         {-128, -1, 0, 127}, 255},
+        {"signed 8-bit",
+         pixelImage(2, 2, 1, "MONOCHROME2", 8, 8, 1, std::string("\x80\xff\x00\x7f", 4)),
+         {-128, -1, 0, 127},
+         255},
         {"unsigned 16-bit, 12 bits stored",
-         pixelImage(1, 2, 1, "MONOCHROME2", 16, 12, 0, le16(4095) + le16(3)), {4095, 3}, 4095},
-        {"signed 16-bit", pixelImage(1, 2, 1, "MONOCHROME2", 16, 16, 1, le16(0x8000) + le16(2)),
-         {-32768, 2}, 65535},
+         pixelImage(1, 2, 1, "MONOCHROME2", 16, 12, 0, le16(4095) + le16(3)),
+         {4095, 3},
+         4095},
+        {"signed 16-bit", pixelImage(1, 2, 1, "MONOCHROME2", 16, 16, 1, le16(0x8000) + le16(2)), {-32768, 2}, 65535},
         {"signed 32-bit", pixelImage(1, 1, 1, "MONOCHROME2", 32, 32, 1, le32(0xFFFFFFFE)), {-2}, 4294967295.0f},
         // Rows top to bottom, 9 bits least significant first: 0x35 = 1,0,1,0,1,1,0,0.
-        {"single bit", pixelImage(3, 3, 1, "MONOCHROME2", 1, 1, 0, std::string("\x35\x01", 2)),
-         {1, 0, 1, 0, 1, 1, 0, 0, 1}, 1},
+        {"single bit",
+         pixelImage(3, 3, 1, "MONOCHROME2", 1, 1, 0, std::string("\x35\x01", 2)),
+         {1, 0, 1, 0, 1, 1, 0, 0, 1},
+         1},
         // Two pixels in three bytes, as the standard packs them.
-        {"packed 12-bit", pixelImage(2, 2, 1, "MONOCHROME2", 12, 12, 0, std::string("\x01\x20\x00\x04\x50\x06", 6)),
-         {1, 2, 4, 101}, 4095},
+        {"packed 12-bit",
+         pixelImage(2, 2, 1, "MONOCHROME2", 12, 12, 0, std::string("\x01\x20\x00\x04\x50\x06", 6)),
+         {1, 2, 4, 101},
+         4095},
         {"two frames", pixelImage(1, 1, 1, "MONOCHROME2", 16, 16, 0, le16(7) + le16(9), 2), {7, 9}, 65535},
-        {"RGB interleaved", pixelImage(1, 2, 3, "RGB", 8, 8, 0, std::string("\x01\x02\x03\x04\x05\x06", 6)),
-         {1, 2, 3, 4, 5, 6}, 255},
+        {"RGB interleaved",
+         pixelImage(1, 2, 3, "RGB", 8, 8, 0, std::string("\x01\x02\x03\x04\x05\x06", 6)),
+         {1, 2, 3, 4, 5, 6},
+         255},
         // Red and white in full-range YCbCr.
-        {"YBR_FULL", pixelImage(1, 2, 3, "YBR_FULL", 8, 8, 0, std::string("\x4c\x55\xff\xff\x80\x80", 6)),
-         {254, 0, 0, 255, 255, 255}, 255},
+        {"YBR_FULL",
+         pixelImage(1, 2, 3, "YBR_FULL", 8, 8, 0, std::string("\x4c\x55\xff\xff\x80\x80", 6)),
+         {254, 0, 0, 255, 255, 255},
+         255},
     };
     for (const auto& c : cases) {
         const CodecRead read = decode(c.dataSet);
@@ -135,8 +146,7 @@ TEST_F(PixelFixture, PlanarColourIsInterleaved) {
 }
 
 TEST_F(PixelFixture, PaletteColourBecomesThreeComponents) {
-    DicomTestDataSet dataSet =
-        pixelImage(2, 2, 1, "PALETTE COLOR", 8, 8, 0, std::string("\0\1\2\3", 4));
+    DicomTestDataSet dataSet = pixelImage(2, 2, 1, "PALETTE COLOR", 8, 8, 0, std::string("\0\1\2\3", 4));
     const std::string descriptor = le16(4) + le16(0) + le16(16);
     dataSet.set(0x0028, 0x1101, "US", descriptor)
         .set(0x0028, 0x1102, "US", descriptor)
@@ -164,21 +174,20 @@ TEST_F(PixelFixture, FailuresCarryTheirMessages) {
          kExplicitLittle, "Truncated pixel buffer"},
         {"short implicit pixel data", pixelImage(4, 4, 1, "MONOCHROME2", 16, 16, 0, std::string(30, '\1')),
          kImplicitLittle, "Truncated pixel buffer"},
-        {"short second frame", pixelImage(2, 2, 1, "MONOCHROME2", 8, 8, 0, std::string(6, '\1'), 2),
-         kExplicitLittle, "Truncated pixel buffer"},
-        {"short colour pixel data", pixelImage(2, 2, 3, "RGB", 8, 8, 0, std::string(10, '\1')),
-         kExplicitLittle, "Truncated pixel buffer"},
+        {"short second frame", pixelImage(2, 2, 1, "MONOCHROME2", 8, 8, 0, std::string(6, '\1'), 2), kExplicitLittle,
+         "Truncated pixel buffer"},
+        {"short colour pixel data", pixelImage(2, 2, 3, "RGB", 8, 8, 0, std::string(10, '\1')), kExplicitLittle,
+         "Truncated pixel buffer"},
         // 25 bits need 4 bytes.
         {"short single-bit pixel data", pixelImage(5, 5, 1, "MONOCHROME2", 1, 1, 0, std::string(2, '\1')),
          kExplicitLittle, "Truncated pixel buffer"},
         {"more than 128 million samples", pixelImage(65535, 65535, 1, "MONOCHROME2", 8, 8, 0, std::string(4, '\1')),
          kExplicitLittle, "Pixel data exceeds 128 million samples"},
-        {"four-sample CMYK", pixelImage(2, 2, 4, "CMYK", 8, 8, 0, std::string(16, '\1')),
-         kExplicitLittle, "Unsupported color space"},
-        {"partial-range YCbCr", pixelImage(2, 2, 3, "YBR_PARTIAL_422", 8, 8, 0, std::string(8, '\1')),
-         kExplicitLittle, "Unsupported color space"},
-        {"HSV", pixelImage(2, 2, 3, "HSV", 8, 8, 0, std::string(12, '\1')),
-         kExplicitLittle, "Unsupported color space"},
+        {"four-sample CMYK", pixelImage(2, 2, 4, "CMYK", 8, 8, 0, std::string(16, '\1')), kExplicitLittle,
+         "Unsupported color space"},
+        {"partial-range YCbCr", pixelImage(2, 2, 3, "YBR_PARTIAL_422", 8, 8, 0, std::string(8, '\1')), kExplicitLittle,
+         "Unsupported color space"},
+        {"HSV", pixelImage(2, 2, 3, "HSV", 8, 8, 0, std::string(12, '\1')), kExplicitLittle, "Unsupported color space"},
     };
     for (const auto& c : cases) {
         const CodecRead read = decode(c.dataSet, c.syntax);
@@ -219,7 +228,12 @@ TEST_F(PixelFixture, AllocationFailureFailsTheRead) {
     std::string error;
     size_t asked = 0;
     const bool ok = dicom_codec::readDocument(
-        path.c_str(), true, [&](size_t count) -> float* { asked = count; return nullptr; }, result, error);
+        path.c_str(), true,
+        [&](size_t count) -> float* {
+            asked = count;
+            return nullptr;
+        },
+        result, error);
     EXPECT_FALSE(ok);
     EXPECT_EQ(asked, 4u);
     EXPECT_EQ(error, "std::bad_alloc");
@@ -228,8 +242,9 @@ TEST_F(PixelFixture, AllocationFailureFailsTheRead) {
 
 TEST(SampleConversion, ReadsEachScalarTypeAndZeroesNonFiniteValues) {
     using PF = gdcm::PixelFormat;
-    const double doubles[] = {1.5, std::nan(""), std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(), -2.25, 1e300};
+    const double doubles[] = {
+        1.5,   std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        -2.25, 1e300};
     const float floats[] = {0.5f, std::nanf(""), -std::numeric_limits<float>::infinity(), 3.0f};
     const int32_t ints[] = {-5, 2147483647};
     const uint32_t uints[] = {4294967295u, 16777217u};
@@ -240,18 +255,25 @@ TEST(SampleConversion, ReadsEachScalarTypeAndZeroesNonFiniteValues) {
         size_t bytesPerSample;
         std::vector<float> expected;
     } cases[] = {
-        {"FLOAT64", PF::FLOAT64, std::string(reinterpret_cast<const char*>(doubles), sizeof doubles), 8,
+        {"FLOAT64",
+         PF::FLOAT64,
+         std::string(reinterpret_cast<const char*>(doubles), sizeof doubles),
+         8,
          {1.5f, 0, 0, 0, -2.25f, std::numeric_limits<float>::infinity()}},
-        {"FLOAT32", PF::FLOAT32, std::string(reinterpret_cast<const char*>(floats), sizeof floats), 4,
+        {"FLOAT32",
+         PF::FLOAT32,
+         std::string(reinterpret_cast<const char*>(floats), sizeof floats),
+         4,
          {0.5f, 0, 0, 3.0f}},
-        {"INT32", PF::INT32, std::string(reinterpret_cast<const char*>(ints), sizeof ints), 4,
-         {-5, 2147483648.0f}},
-        {"UINT32 rounded to single precision", PF::UINT32,
-         std::string(reinterpret_cast<const char*>(uints), sizeof uints), 4, {4294967296.0f, 16777216.0f}},
+        {"INT32", PF::INT32, std::string(reinterpret_cast<const char*>(ints), sizeof ints), 4, {-5, 2147483648.0f}},
+        {"UINT32 rounded to single precision",
+         PF::UINT32,
+         std::string(reinterpret_cast<const char*>(uints), sizeof uints),
+         4,
+         {4294967296.0f, 16777216.0f}},
         {"INT12 as 16-bit", PF::INT12, le16(0xFFFF) + le16(0x0800), 2, {-1, 2048}},
         {"UINT8 with a wider stride", PF::UINT8, std::string("\x05\x00\x06\x00", 4), 2, {5, 6}},
-        {"SINGLEBIT", PF::SINGLEBIT, std::string("\x80\x01", 2), 0,
-         {0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
+        {"SINGLEBIT", PF::SINGLEBIT, std::string("\x80\x01", 2), 0, {0, 0, 0, 0, 0, 0, 0, 1, 1, 0}},
     };
     for (const auto& c : cases) {
         std::vector<float> out(c.expected.size(), -1);
@@ -275,9 +297,9 @@ TEST(YbrToRgb, RoundsAndClampsToTheBitDepth) {
         std::vector<float> rgb;
     } cases[] = {
         {8, {128, 128, 128}, {128, 128, 128}},
-        {8, {76, 85, 255}, {254, 0, 0}},        // red, with green and blue clamped at 0
-        {8, {255, 0, 255}, {255, 208, 28}},     // red clamped at 255
-        {8, {29, 255, 107}, {0, 0, 254}},       // red −0.44 and green 0.29 round to 0
+        {8, {76, 85, 255}, {254, 0, 0}},     // red, with green and blue clamped at 0
+        {8, {255, 0, 255}, {255, 208, 28}},  // red clamped at 255
+        {8, {29, 255, 107}, {0, 0, 254}},    // red −0.44 and green 0.29 round to 0
         {16, {32768, 32768, 65535}, {65535, 9368, 32768}},
     };
     for (const auto& c : cases) {

@@ -8,8 +8,7 @@ namespace varnholt {
 
 namespace {
 
-const std::set<std::string> kLongVRs = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV",
-                                        "UC", "UN", "UR", "UT", "UV"};
+const std::set<std::string> kLongVRs = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
 
 std::string padded(const DicomTestElement& e) {
     std::string value = e.value;
@@ -20,8 +19,7 @@ std::string padded(const DicomTestElement& e) {
     return value;
 }
 
-void appendHeader(std::string& out, uint32_t key, const std::string& vr, uint32_t length,
-                  bool explicitVR) {
+void appendHeader(std::string& out, uint32_t key, const std::string& vr, uint32_t length, bool explicitVR) {
     out += le16(static_cast<uint16_t>(key >> 16));
     out += le16(static_cast<uint16_t>(key & 0xFFFF));
     if (!explicitVR) {
@@ -68,14 +66,12 @@ std::string encode(const DicomTestDataSet& dataSet, bool explicitVR) {
 std::string le16(uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string le32(uint32_t v) { return le16(static_cast<uint16_t>(v & 0xFFFF)) + le16(static_cast<uint16_t>(v >> 16)); }
 
-DicomTestDataSet& DicomTestDataSet::set(uint16_t group, uint16_t element, std::string vr,
-                                        std::string value) {
+DicomTestDataSet& DicomTestDataSet::set(uint16_t group, uint16_t element, std::string vr, std::string value) {
     elements[uint32_t(group) << 16 | element] = DicomTestElement{std::move(vr), std::move(value), {}};
     return *this;
 }
 
-DicomTestDataSet& DicomTestDataSet::sequence(uint16_t group, uint16_t element,
-                                             std::vector<DicomTestDataSet> items) {
+DicomTestDataSet& DicomTestDataSet::sequence(uint16_t group, uint16_t element, std::vector<DicomTestDataSet> items) {
     elements[uint32_t(group) << 16 | element] = DicomTestElement{"SQ", {}, std::move(items)};
     return *this;
 }
@@ -110,8 +106,8 @@ void writeDicomFile(const std::filesystem::path& path, const DicomTestDataSet& d
     if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>& pixels,
-                             int frames, bool signedPixels) {
+DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>& pixels, int frames,
+                             bool signedPixels) {
     DicomTestDataSet d;
     d.set(0x0008, 0x0016, "UI", "1.2.840.10008.5.1.4.1.1.7");
     d.set(0x0008, 0x0018, "UI", "1.2.826.0.1.3680043.10.1");

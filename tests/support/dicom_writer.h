@@ -12,9 +12,9 @@ namespace varnholt {
 struct DicomTestDataSet;
 
 struct DicomTestElement {
-    std::string vr;                        // two letters; "SQ" for a sequence
-    std::string value;                     // raw bytes (padded on write when odd)
-    std::vector<DicomTestDataSet> items;   // sequence items
+    std::string vr;                       // two letters; "SQ" for a sequence
+    std::string value;                    // raw bytes (padded on write when odd)
+    std::vector<DicomTestDataSet> items;  // sequence items
 };
 
 struct DicomTestDataSet {
@@ -29,8 +29,7 @@ inline constexpr const char* kExplicitLittle = "1.2.840.10008.1.2.1";
 inline constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
 
 /// The bytes of a Part 10 file: preamble, "DICM", group 0002, then the data set.
-std::string dicomFileBytes(const DicomTestDataSet& dataSet,
-                           const std::string& transferSyntax = kExplicitLittle,
+std::string dicomFileBytes(const DicomTestDataSet& dataSet, const std::string& transferSyntax = kExplicitLittle,
                            const std::string& sopClass = "1.2.840.10008.5.1.4.1.1.7",
                            const std::string& sopInstance = "1.2.826.0.1.3680043.10.1");
 void writeDicomFile(const std::filesystem::path& path, const DicomTestDataSet& dataSet,
@@ -38,8 +37,8 @@ void writeDicomFile(const std::filesystem::path& path, const DicomTestDataSet& d
 
 /// A grey image data set: rows × columns × frames 16-bit samples (Bits Stored 16),
 /// with the given pixel values (little endian), study/series UIDs and SOP class.
-DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>& pixels,
-                             int frames = 1, bool signedPixels = false);
+DicomTestDataSet greyImage16(int rows, int columns, const std::vector<uint16_t>& pixels, int frames = 1,
+                             bool signedPixels = false);
 
 /// Little-endian bytes of a value.
 std::string le16(uint16_t value);

@@ -59,7 +59,8 @@ RecordedRequest parseRequest(const std::string& head) {
     request.target = first.substr(space1 + 1, space2 - space1 - 1);
     while (lineEnd != std::string::npos) {
         const size_t next = head.find("\r\n", lineEnd + 2);
-        const std::string line = head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
+        const std::string line =
+            head.substr(lineEnd + 2, next == std::string::npos ? std::string::npos : next - lineEnd - 2);
         const size_t colon = line.find(':');
         if (colon != std::string::npos) {
             request.headers.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
@@ -131,7 +132,9 @@ bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration) const {
     while (std::chrono::steady_clock::now() < end) {
         if (stopping_) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(
-            kPollSlice, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count() + 1)));
+            kPollSlice,
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count() +
+                1)));
     }
     return !stopping_;
 }

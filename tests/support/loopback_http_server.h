@@ -52,7 +52,7 @@ private:
     void acceptLoop();
     void serve(int connection);
     bool sendBody(int connection, const ScriptedReply& reply) const;  // false when the client left
-    bool pause(std::chrono::milliseconds duration) const;  // false when stopping
+    bool pause(std::chrono::milliseconds duration) const;             // false when stopping
 
     bool ipv6_;
     int listener_ = -1;

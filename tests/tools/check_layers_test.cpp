@@ -42,17 +42,18 @@ TEST_F(CheckLayersTest, FailsOnIncludesAgainstTheOrderAndNamesThem) {
         {"app/shell/m.cpp", "#include \"dicom_screen/b.h\"", nullptr},
         {"app/main.cpp", "#include \"shell/s.h\"", nullptr},
         {"core/support/s.h", "#include <queue>", nullptr},
-        {"app/workspace/w.cpp", "#include \"shell/s.h\"",
-         "app/workspace/w.cpp:1: app/workspace includes shell/s.h"},
+        {"app/workspace/w.cpp", "#include \"shell/s.h\"", "app/workspace/w.cpp:1: app/workspace includes shell/s.h"},
         {"app/workspace/r.h", "#include \"panels/l.h\"", "app/workspace/r.h:1: app/workspace includes panels/l.h"},
         {"app/theme/m.cpp", "#include \"shell/s.h\"", "app/theme/m.cpp:1: app/theme includes shell/s.h"},
         {"app/theme/m.cpp", "#include \"workspace/w.h\"", "app/theme/m.cpp:1: app/theme includes workspace/w.h"},
         {"app/dicom_screen/b.h", "#include <shell/s.h>", "app/dicom_screen/b.h:1: app/dicom_screen includes shell/s.h"},
         {"app/canvas/c.cpp", "#include \"panels/l.h\"", "app/canvas/c.cpp:1: app/canvas includes panels/l.h"},
         {"app/cases/p.cpp", "#include \"workspace/w.h\"", "app/cases/p.cpp:1: app/cases includes workspace/w.h"},
-        {"app/platform/x.cpp", "#include \"workspace/w.h\"", "app/platform/x.cpp:1: app/platform includes workspace/w.h"},
+        {"app/platform/x.cpp", "#include \"workspace/w.h\"",
+         "app/platform/x.cpp:1: app/platform includes workspace/w.h"},
         {"core/support/s.h", "#include <QString>", "core/support/s.h:1: core/ includes the Qt header QString"},
-        {"core/dicom/d.cpp", "  #  include <QtCore/QByteArray>", "core/dicom/d.cpp:1: core/ includes the Qt header QtCore/QByteArray"},
+        {"core/dicom/d.cpp", "  #  include <QtCore/QByteArray>",
+         "core/dicom/d.cpp:1: core/ includes the Qt header QtCore/QByteArray"},
         {"app/unplaced/u.cpp", "#include \"platform/p.h\"", "app/unplaced/u.cpp: the folder app/unplaced has no place"},
         {"core/net/n.cpp", "#include \"zip/z.h\"", nullptr},
         {"core/zip/z.cpp", "#include \"dicom/d.h\"", nullptr},
@@ -65,9 +66,9 @@ TEST_F(CheckLayersTest, FailsOnIncludesAgainstTheOrderAndNamesThem) {
         SCOPED_TRACE(std::string(c.file) + " <- " + c.include);
         const fs::path root = folder / "tree";
         fs::remove_all(root);
-        for (const char* header : {"app/platform/p.h", "app/workspace/w.h", "app/theme/t.h", "app/canvas/c.h",
-                                   "app/panels/l.h", "app/dicom_screen/b.h", "app/shell/s.h", "core/dicom/d.h",
-                                   "core/zip/z.h", "core/net/n.h"})
+        for (const char* header :
+             {"app/platform/p.h", "app/workspace/w.h", "app/theme/t.h", "app/canvas/c.h", "app/panels/l.h",
+              "app/dicom_screen/b.h", "app/shell/s.h", "core/dicom/d.h", "core/zip/z.h", "core/net/n.h"})
             write(root / header, "#pragma once\n");
         write(root / c.file, std::string(c.include) + "\n");
 

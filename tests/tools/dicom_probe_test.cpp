@@ -30,23 +30,24 @@ TEST_F(DicomProbeTest, PNGDecodesToThePresentedMiddleFrame) {
         int frame;  // the middle one
     };
     const Case cases[] = {
-        {"CT_small.dcm", 0},        // grey, window from the file
-        {"ExplVR_BigEnd.dcm", 0},   // RGB, 80 wide and 60 high
-        {"JPEG2000.dcm", 0},        // grey, 256 wide and 1024 high
-        {"rtdose.dcm", 7},          // fifteen frames
+        {"CT_small.dcm", 0},       // grey, window from the file
+        {"ExplVR_BigEnd.dcm", 0},  // RGB, 80 wide and 60 high
+        {"JPEG2000.dcm", 0},       // grey, 256 wide and 1024 high
+        {"rtdose.dcm", 7},         // fifteen frames
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const fs::path png = folder / "frame.png", rgba = folder / "frame.rgba";
-        const ToolRun probe = run({VARNHOLT_DICOM_PROBE, pydicomTestFile(c.file).string(), "--png", png.string()}, folder);
+        const ToolRun probe =
+            run({VARNHOLT_DICOM_PROBE, pydicomTestFile(c.file).string(), "--png", png.string()}, folder);
         ASSERT_EQ(probe.status, 0) << probe.err;
 
         const ToolRun check = run({"/usr/bin/python3", VARNHOLT_PNG_CHECK, png.string(), rgba.string()}, folder);
         ASSERT_EQ(check.status, 0) << check.err;
 
         const DICOMImage image = DICOMDecoded::read(pydicomTestFile(c.file)).image(c.frame);
-        const auto expected = image.presentedRGBA(image.defaultWindow.value_or(image.autoWindow()), false,
-                                                  false, false, 0);
+        const auto expected =
+            image.presentedRGBA(image.defaultWindow.value_or(image.autoWindow()), false, false, false, 0);
         ASSERT_TRUE(expected);
         EXPECT_EQ(check.out, std::to_string(expected->width) + " " + std::to_string(expected->height) + "\n");
         const std::string bytes = readBytes(rgba);

@@ -33,8 +33,7 @@ struct Anchor {
     int disc, x, y, z;  // column, row, slice
 };
 constexpr Anchor kAnchors[] = {
-    {1, 225, 176, 14}, {2, 215, 215, 14}, {3, 194, 255, 11},
-    {4, 194, 302, 10}, {5, 205, 345, 12}, {6, 214, 380, 14},
+    {1, 225, 176, 14}, {2, 215, 215, 14}, {3, 194, 255, 11}, {4, 194, 302, 10}, {5, 205, 345, 12}, {6, 214, 380, 14},
 };
 
 std::string lowered(std::string_view text) {
@@ -53,10 +52,10 @@ TEST(SpiderLessonArchive, HeaderDigestIsTheDigestOfTheBundledArchive) {
 TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
     const TestFolder folder("spider-lesson-runs");
     for (const char* name : {"first", "second"}) {
-        const ToolRun generated = run({"/usr/bin/python3", (kGeneratorFolder / "make_spider_lesson.py").string(),
-                                   "--archive", (folder / name / "SPIDER29-DICOM.zip").string(), "--header",
-                                   (folder / name / "constants.h").string()},
-                                  folder);
+        const ToolRun generated =
+            run({"/usr/bin/python3", (kGeneratorFolder / "make_spider_lesson.py").string(), "--archive",
+                 (folder / name / "SPIDER29-DICOM.zip").string(), "--header", (folder / name / "constants.h").string()},
+                folder);
         ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
     }
     const std::string first = readBytes(folder / "first" / "SPIDER29-DICOM.zip");

@@ -45,9 +45,7 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
     return arguments;
 }
 
-void printLine(std::string_view label, std::string_view value) {
-    fmt::print("{}: {}\n", label, value);
-}
+void printLine(std::string_view label, std::string_view value) { fmt::print("{}: {}\n", label, value); }
 
 std::string seriesKey(const DICOMDocument& document) {
     const auto series = DICOMSeries::group({std::make_shared<const DICOMDocument>(document)});
@@ -56,8 +54,10 @@ std::string seriesKey(const DICOMDocument& document) {
 
 std::string describeWindow(const DICOMWindow& window, bool fromFile) {
     std::string text = fmt::format("центр {}, ширина {}", window.center, window.width);
-    if (window.sigmoid) text += ", SIGMOID";
-    else if (window.linearExact) text += ", LINEAR_EXACT";
+    if (window.sigmoid)
+        text += ", SIGMOID";
+    else if (window.linearExact)
+        text += ", LINEAR_EXACT";
     return text + (fromFile ? " (из файла)" : " (авто)");
 }
 
@@ -78,7 +78,7 @@ int probe(const Arguments& arguments) {
     printLine("Компоненты", fmt::format("{}", decoded.components));
     const DICOMWindow window = image.defaultWindow.value_or(image.autoWindow());
     printLine("Окно", image.components == 1 ? describeWindow(window, image.defaultWindow.has_value())
-                                             : "не применяется (цветное изображение)");
+                                            : "не применяется (цветное изображение)");
 
     if (arguments.png) {
         const auto presented = image.presentedRGBA(window, false, false, false, 0);

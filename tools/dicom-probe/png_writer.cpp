@@ -53,7 +53,7 @@ std::string encodePNG(const std::vector<uint8_t>& rgba, int width, int height) {
     appendBigEndian32(header, uint32_t(width));
     appendBigEndian32(header, uint32_t(height));
     header += std::string{char(8), char(6), char(0), char(0), char(0)};  // 8 bit RGBA, deflate,
-                                                                           // no filter, no interlace
+                                                                         // no filter, no interlace
     std::string png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);
     appendChunk(png, "IDAT", compressed);
@@ -61,8 +61,7 @@ std::string encodePNG(const std::vector<uint8_t>& rgba, int width, int height) {
     return png;
 }
 
-void writePNG(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
-              int height) {
+void writePNG(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width, int height) {
     const std::string bytes = encodePNG(rgba, width, height);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));

@@ -12,7 +12,6 @@ namespace varnholt {
 std::string encodePNG(const std::vector<uint8_t>& rgba, int width, int height);
 
 /// Writes encodePNG(...) to path; throws std::runtime_error when writing fails.
-void writePNG(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
-              int height);
+void writePNG(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width, int height);
 
 }  // namespace varnholt

@@ -24,35 +24,31 @@ void startOnPool(std::function<void()> work);
 }  // namespace detail
 
 template <class T>
-void runInBackground(QObject* receiver, const TaskHandle& task,
-                     std::function<T(std::stop_token)> job,
-                     std::function<void(T)> onValue,
-                     std::function<void(std::exception_ptr)> onError) {
+void runInBackground(QObject* receiver, const TaskHandle& task, std::function<T(std::stop_token)> job,
+                     std::function<void(T)> onValue, std::function<void(std::exception_ptr)> onError) {
     auto delivery = std::make_shared<Delivery>(receiver);
     // The handle travels with the job: it keeps the caller's stop forwarded until the end.
-    detail::startOnPool([delivery, task, job = std::move(job), onValue = std::move(onValue),
-                         onError = std::move(onError)]() mutable {
-        auto value = std::make_shared<std::optional<T>>();
-        std::exception_ptr error;
-        try {
-            value->emplace(job(task.token()));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        delivery->send([value, error, onValue = std::move(onValue),
-                        onError = std::move(onError)] {
-            if (error) {
-                if (onError) onError(error);
-            } else if (onValue) {
-                onValue(std::move(**value));
+    detail::startOnPool(
+        [delivery, task, job = std::move(job), onValue = std::move(onValue), onError = std::move(onError)]() mutable {
+            auto value = std::make_shared<std::optional<T>>();
+            std::exception_ptr error;
+            try {
+                value->emplace(job(task.token()));
+            } catch (...) {
+                error = std::current_exception();
             }
+            delivery->send([value, error, onValue = std::move(onValue), onError = std::move(onError)] {
+                if (error) {
+                    if (onError) onError(error);
+                } else if (onValue) {
+                    onValue(std::move(**value));
+                }
+            });
         });
-    });
 }
 
 /// The same for a job without a value.
-void runInBackground(QObject* receiver, const TaskHandle& task,
-                     std::function<void(std::stop_token)> job, std::function<void()> onDone,
-                     std::function<void(std::exception_ptr)> onError);
+void runInBackground(QObject* receiver, const TaskHandle& task, std::function<void(std::stop_token)> job,
+                     std::function<void()> onDone, std::function<void(std::exception_ptr)> onError);
 
 }  // namespace varnholt::platform

@@ -17,9 +17,7 @@ SerialQueue::~SerialQueue() {
     thread_.join();
 }
 
-void SerialQueue::post(std::function<void()> job) {
-    push(std::move(job));
-}
+void SerialQueue::post(std::function<void()> job) { push(std::move(job)); }
 
 bool SerialQueue::push(std::function<void()> job) {
     {
@@ -59,8 +57,7 @@ void SerialQueue::work() {
         // failures itself, so whatever escapes is dropped here.
         try {
             job();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

@@ -30,12 +30,8 @@ void TaskHandle::cancel() const {
     if (state_) state_->source.request_stop();
 }
 
-bool TaskHandle::cancelled() const {
-    return state_ && state_->source.stop_requested();
-}
+bool TaskHandle::cancelled() const { return state_ && state_->source.stop_requested(); }
 
-std::stop_token TaskHandle::token() const {
-    return state_ ? state_->source.get_token() : std::stop_token{};
-}
+std::stop_token TaskHandle::token() const { return state_ ? state_->source.get_token() : std::stop_token{}; }
 
 }  // namespace varnholt::platform

@@ -21,8 +21,8 @@ TEST(DICOMCanvasGestures, WindowDragWidensRightAndLowersDown) {
         {{40, 400, false, false}, {250, 0}, 40, 800},
         {{40, 400, false, false}, {0, 100}, 40 - 160, 400},
         {{40, 400, false, false}, {-10, -25}, 80, 384},
-        {{10, 0.5, false, false}, {0, 100}, 9.6, 1},     // step max(0.5, 1)/250; width at least 1
-        {{10, 2, false, false}, {-1000, 0}, 10, 1},      // never narrower than 1
+        {{10, 0.5, false, false}, {0, 100}, 9.6, 1},  // step max(0.5, 1)/250; width at least 1
+        {{10, 2, false, false}, {-1000, 0}, 10, 1},   // never narrower than 1
     };
     for (const auto& c : cases) {
         const DICOMWindow window = draggedWindow(c.start, c.delta);
@@ -105,7 +105,7 @@ TEST(DICOMScrollSteps, HorizontalGestureStepsSeriesWithoutInertia) {
     DICOMScrollSteps scroll;
     EXPECT_EQ(stepsOf<DICOMScrollSeries>(scroll.take(trackpad(-130, 5, 2.0, true))), 1);  // 10 points kept
     EXPECT_TRUE(std::holds_alternative<std::monostate>(scroll.take(trackpad(-200, 0, 2.05, false, true))));
-    EXPECT_EQ(stepsOf<DICOMScrollSeries>(scroll.take(trackpad(-50, 0, 2.1))), 1);  // 60 with the remainder
+    EXPECT_EQ(stepsOf<DICOMScrollSeries>(scroll.take(trackpad(-50, 0, 2.1))), 1);    // 60 with the remainder
     EXPECT_EQ(stepsOf<DICOMScrollSeries>(scroll.take(trackpad(300, 0, 2.15))), -1);  // one series per event
 }
 

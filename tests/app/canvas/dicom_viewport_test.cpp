@@ -41,7 +41,7 @@ TEST(DICOMViewport, FitsTheImageInsideTheInset) {
     };
     const Case cases[] = {
         {{100, 50}, {100, 100}, 0, 2, 46.0 / 100},
-        {{300, 400}, {100, 100}, 0, 8, 284.0 / 100},   // 0.04 · 300 = 12, capped at 8
+        {{300, 400}, {100, 100}, 0, 8, 284.0 / 100},  // 0.04 · 300 = 12, capped at 8
         {{0, 0}, {100, 100}, 0, 0, 0},
         {{256, 256}, {256, 256}, 0, 8, 0.9375},
         {{400, 200}, {100, 300}, 90, 8, 384.0 / 300},  // turned: 300 wide, 100 high
@@ -77,7 +77,7 @@ TEST(DICOMViewport, ClampsThePanPerAxis) {
     } cases[] = {
         {{500, -500}, 2, {120, -120}},
         {{50, -70}, 2, {50, -70}},
-        {{30, 0}, 1, {0, 0}},       // fills the free area exactly: no room
+        {{30, 0}, 1, {0, 0}},         // fills the free area exactly: no room
         {{300, 300}, 0.5, {60, 60}},  // a small image moves inside the free margin
     };
     for (const auto& c : cases) expectNear(viewport.offset(c.pan, c.zoom), c.clamped);
@@ -131,8 +131,8 @@ TEST(DICOMDisplayTransform, PutsTheHeadUpUnlessTheVerticalFlipIsOn) {
     const struct {
         DICOMVector row;
         bool flipped;
-    } rows[] = {{{0, 0, 1}, true}, {{0, 0, -1}, false}, {{0.7, 0, 0.7}, false}, {{0.6, 0.1, 0.79}, true},
-                {{0, 1, 0}, false}};
+    } rows[] = {
+        {{0, 0, 1}, true}, {{0, 0, -1}, false}, {{0.7, 0, 0.7}, false}, {{0.6, 0.1, 0.79}, true}, {{0, 1, 0}, false}};
     for (const auto& r : rows) {
         DICOMImage image = plainImage(2, 2);
         image.geometry = geometryWithRow({1, 0, 0}, r.row);
@@ -164,10 +164,10 @@ TEST(DICOMCanvasGeometry, CoveredOnlyOverFiniteSamples) {
         QPointF point;
         bool covered;
     } cases[] = {
-        {{-0.5, -0.5}, true}, {{2.49, 1.49}, true}, {{2.5, 0}, false}, {{0, 1.5}, false}, {{-0.51, 0}, false},
-        {{1, 1}, false},       // the missing sample
-        {{0.5, 0.5}, false},   // rounds away from zero onto (1, 1)
-        {{0.49, 0.5}, true},   // (0, 1)
+        {{-0.5, -0.5}, true},       {{2.49, 1.49}, true}, {{2.5, 0}, false},
+        {{0, 1.5}, false},          {{-0.51, 0}, false},  {{1, 1}, false},  // the missing sample
+        {{0.5, 0.5}, false},                                                // rounds away from zero onto (1, 1)
+        {{0.49, 0.5}, true},                                                // (0, 1)
         {{std::nan(""), 0}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(covered(image, c.point), c.covered) << c.point.x() << "," << c.point.y();
@@ -202,8 +202,9 @@ TEST(DICOMPixelKey, ShortestDecimalKeepsAPointOnWholeNumbers) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{40, "40.0"},   {400, "400.0"},    {-3, "-3.0"},  {0, "0.0"},        {0.5, "0.5"},
-                 {0.1, "0.1"},   {1234.5678, "1234.5678"}, {-0.25, "-0.25"}, {1e20, "1e+20"}, {1.0 / 3, "0.3333333333333333"}};
+    } cases[] = {
+        {40, "40.0"}, {400, "400.0"},           {-3, "-3.0"},     {0, "0.0"},      {0.5, "0.5"},
+        {0.1, "0.1"}, {1234.5678, "1234.5678"}, {-0.25, "-0.25"}, {1e20, "1e+20"}, {1.0 / 3, "0.3333333333333333"}};
     for (const auto& c : cases) EXPECT_EQ(shortestDecimal(c.value), c.text);
 }
 

@@ -104,8 +104,7 @@ TEST(Background, JobErrorsReachTheCallerUnchanged) {
                  std::rethrow_exception(e);
              } catch (const DICOMError& error) {
                  return std::string(error.what()) == "Не удалось декодировать снимок: x";
-             } catch (...) {
-             }
+             } catch (...) {}
              return false;
          }},
         {"cancellation", [] { throw Cancelled{}; },
@@ -114,8 +113,7 @@ TEST(Background, JobErrorsReachTheCallerUnchanged) {
                  std::rethrow_exception(e);
              } catch (const Cancelled&) {
                  return true;
-             } catch (...) {
-             }
+             } catch (...) {}
              return false;
          }},
     };

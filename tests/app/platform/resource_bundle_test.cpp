@@ -41,16 +41,12 @@ TEST_F(ResourceBundleTest, FindsOnlyRegularFilesInsideTheFolder) {
         bool found;
     };
     const Lookup lookups[] = {
-        {u"catalog", u"json", true},
-        {u"linked", u"json", true},           // a link to a regular file
-        {u"folder", u"json", false},          // a folder with a file-like name
-        {u"missing", u"json", false},
-        {u"catalog", u"JSON", false},         // extensions are exact
-        {u"nested/inner", u"json", false},    // "/" refused even inside the bundle
-        {u"../outside", u"json", false},
-        {u"..", u"json", false},
-        {u"catalog", u"json/..", false},
-        {u"", u"json", false},
+        {u"catalog", u"json", true},       {u"linked", u"json", true},    // a link to a regular file
+        {u"folder", u"json", false},                                      // a folder with a file-like name
+        {u"missing", u"json", false},      {u"catalog", u"JSON", false},  // extensions are exact
+        {u"nested/inner", u"json", false},                                // "/" refused even inside the bundle
+        {u"../outside", u"json", false},   {u"..", u"json", false},
+        {u"catalog", u"json/..", false},   {u"", u"json", false},
         {u"catalog", u"", false},
     };
     for (const Lookup& l : lookups) {

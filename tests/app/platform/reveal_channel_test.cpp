@@ -23,8 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(RevealMessage, PathsSurviveTheOneLineFormat) {
-    const QStringList paths{QStringLiteral("/home/врач/исследование 1/IM0001.dcm"),
-                            QStringLiteral("/tmp/a\nb"), QStringLiteral("/tmp/\"quoted\" \\ name"), QString()};
+    const QStringList paths{QStringLiteral("/home/врач/исследование 1/IM0001.dcm"), QStringLiteral("/tmp/a\nb"),
+                            QStringLiteral("/tmp/\"quoted\" \\ name"), QString()};
     const QByteArray message = revealMessage(paths);
     ASSERT_TRUE(message.endsWith('\n'));
     EXPECT_EQ(message.count('\n'), 1);

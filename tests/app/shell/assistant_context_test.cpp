@@ -14,12 +14,14 @@ struct WordsCase {
 
 const WordsCase kWordsCases[] = {
     {"LevelSplitsIntoShortWords", QStringLiteral("L5–S1"), {}},
-    {"LowerCaseAndRepeatsKept", QStringLiteral("Диск, ДИСК диск"),
+    {"LowerCaseAndRepeatsKept",
+     QStringLiteral("Диск, ДИСК диск"),
      {QStringLiteral("диск"), QStringLiteral("диск"), QStringLiteral("диск")}},
     {"ShortWordsDropped", QStringLiteral("на уровне L5 грыжа"), {QStringLiteral("уровне"), QStringLiteral("грыжа")}},
     {"DigitsAreWordCharacters", QStringLiteral("T2-срезы 2024"), {QStringLiteral("срезы"), QStringLiteral("2024")}},
     // "й" written as и + combining breve: one user-perceived character, stored in NFC.
-    {"CombiningMarksStayWithTheirLetter", QString::fromUtf8("\xD0\xB8\xCC\x86\xD0\xBE\xD0\xB4"),
+    {"CombiningMarksStayWithTheirLetter",
+     QString::fromUtf8("\xD0\xB8\xCC\x86\xD0\xBE\xD0\xB4"),
      {QStringLiteral("йод")}},
     // A stress mark has no precomposed form: the word keeps it and counts its letters.
     {"StressMarkStaysInsideTheWord", QStringLiteral("ру\u0301ка"), {QStringLiteral("ру\u0301ка")}},
@@ -60,15 +62,16 @@ TEST(AssistantContext, StartsWithTheCaseAndTheSimulatorLines) {
     session.stageIndex = 4;
     session.selectedTool = SurgicalTool::kerrison;
     const QString context = assistantContext(QStringLiteral("L5–S1"), {card("a", "Дискэктомия")}, session, kNoCase);
-    EXPECT_EQ(context, kNoCase + QStringLiteral("\nL5–S1; учебный этап: optics; инструмент: Kerrison. "
-                                                "Найденные библиографические карточки (полные тексты не передаются):\n"));
+    EXPECT_EQ(context,
+              kNoCase + QStringLiteral("\nL5–S1; учебный этап: optics; инструмент: Kerrison. "
+                                       "Найденные библиографические карточки (полные тексты не передаются):\n"));
 }
 
 TEST(AssistantContext, ScoresSubstringsOfTitleUseAndTagsOnly) {
     const std::vector<SourceRecord> sources = {
         card("kind-only", "Карточка"),  // its kind "Обзор" and evidence "обзор литературы" are not searched
-        card("title", "Микродискэктомия L5–S1"),                    // "диск" inside a longer word
-        card("tag", "Карточка", "", {"Диск"}),                      // upper case in the record
+        card("title", "Микродискэктомия L5–S1"),  // "диск" inside a longer word
+        card("tag", "Карточка", "", {"Диск"}),    // upper case in the record
         card("use", "Карточка", "Описание диска на МРТ"),
     };
     const QStringList lines = cardLines(assistantContext(QStringLiteral("ДИСК обзор"), sources, {}, kNoCase));
@@ -82,8 +85,7 @@ TEST(AssistantContext, ScoresSubstringsOfTitleUseAndTagsOnly) {
 TEST(AssistantContext, ARepeatedWordCountsTwice) {
     // "грыжа грыжа корешок": the hernia card scores 2, the root card 1.
     const std::vector<SourceRecord> sources = {card("a-root", "Корешок S1"), card("b-hernia", "Грыжа диска")};
-    const QStringList lines =
-        cardLines(assistantContext(QStringLiteral("грыжа грыжа корешок"), sources, {}, kNoCase));
+    const QStringList lines = cardLines(assistantContext(QStringLiteral("грыжа грыжа корешок"), sources, {}, kNoCase));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[b-hernia]")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("[a-root]")));

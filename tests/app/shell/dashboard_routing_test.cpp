@@ -49,18 +49,38 @@ struct ChangeCase {
 const SectionMemory kStart;  // patients, patients
 const ChangeCase kChanges[] = {
     {"ScreenToLessonRemembersAndPauses", kStart, S::review, S::cells, {{S::patients, S::review}, true, true, false}},
-    {"LessonToLessonKeepsFromLesson", {S::patients, S::review}, S::cells, S::microbiology,
+    {"LessonToLessonKeepsFromLesson",
+     {S::patients, S::review},
+     S::cells,
+     S::microbiology,
      {{S::patients, S::review}, false, false, false}},
-    {"ScreenToImagingRemembersPrevious", kStart, S::cabinet, S::imaging, {{S::cabinet, S::patients}, false, false, false}},
-    {"LessonToImagingKeepsOlderPrevious", {S::library, S::review}, S::cells, S::imaging,
+    {"ScreenToImagingRemembersPrevious",
+     kStart,
+     S::cabinet,
+     S::imaging,
+     {{S::cabinet, S::patients}, false, false, false}},
+    {"LessonToImagingKeepsOlderPrevious",
+     {S::library, S::review},
+     S::cells,
+     S::imaging,
      {{S::library, S::review}, false, false, false}},
-    {"LeavingImagingPausesAndResetsFormat", {S::cabinet, S::patients}, S::imaging, S::patients,
+    {"LeavingImagingPausesAndResetsFormat",
+     {S::cabinet, S::patients},
+     S::imaging,
+     S::patients,
      {{S::cabinet, S::patients}, false, true, true}},
     {"ImagingToLessonDoesBoth", kStart, S::imaging, S::mriLesson, {{S::patients, S::imaging}, true, true, true}},
-    {"PracticeToSimulatorLesson", kStart, S::practice, S::practiceLesson, {{S::patients, S::practice}, true, true, false}},
+    {"PracticeToSimulatorLesson",
+     kStart,
+     S::practice,
+     S::practiceLesson,
+     {{S::patients, S::practice}, true, true, false}},
     {"LeavingPracticePausesVideoOnly", kStart, S::practice, S::review, {kStart, true, false, false}},
     {"PracticeToImaging", kStart, S::practice, S::imaging, {{S::practice, S::patients}, true, false, false}},
-    {"LessonToScreenChangesNothing", {S::library, S::review}, S::bodyAtlas, S::atlas,
+    {"LessonToScreenChangesNothing",
+     {S::library, S::review},
+     S::bodyAtlas,
+     S::atlas,
      {{S::library, S::review}, false, false, false}},
 };
 
@@ -96,7 +116,8 @@ TEST(ScenePhase, InactiveKeepsTheCabinetSessionBackgroundEndsIt) {
 
 TEST(SectionSubtitle, LibraryCountsSourcesWithTheSameWord) {
     EXPECT_EQ(sectionSubtitle(S::library, 0), QStringLiteral("0 источника · доступ, назначение и права использования"));
-    EXPECT_EQ(sectionSubtitle(S::library, 21), QStringLiteral("21 источника · доступ, назначение и права использования"));
+    EXPECT_EQ(sectionSubtitle(S::library, 21),
+              QStringLiteral("21 источника · доступ, назначение и права использования"));
     EXPECT_EQ(sectionSubtitle(S::imaging, 0),
               QStringLiteral("Просмотр исследований · серии и срезы · измерения · реконструкции"));
     EXPECT_TRUE(sectionSubtitle(S::bodyAtlas, 3).isEmpty());

@@ -24,14 +24,14 @@ TEST(FileRoute, ByTheLastExtensionInLowerCase) {
         FileRoute route;
     };
     const Case cases[] = {
-        {"/d/brain.nii", FileRoute::volume},      {"/d/BRAIN.NII", FileRoute::volume},
-        {"/d/brain.Nii", FileRoute::volume},      {"/d/brain.nii.gz", FileRoute::dicom},
-        {"/d/notes.json", FileRoute::journal},    {"/d/NOTES.JSON", FileRoute::journal},
-        {"/d/op.mov", FileRoute::video},          {"/d/op.MP4", FileRoute::video},
-        {"/d/op.m4v", FileRoute::video},          {"/d/IM0001.dcm", FileRoute::dicom},
-        {"/d/DICOMDIR", FileRoute::dicom},        {"/d/study.zip", FileRoute::dicom},
-        {"/d/study/", FileRoute::dicom},          {"/d/study", FileRoute::dicom},
-        {"/d/folder.nii/", FileRoute::volume},    {"/d.nii/IM1", FileRoute::dicom},
+        {"/d/brain.nii", FileRoute::volume},   {"/d/BRAIN.NII", FileRoute::volume},
+        {"/d/brain.Nii", FileRoute::volume},   {"/d/brain.nii.gz", FileRoute::dicom},
+        {"/d/notes.json", FileRoute::journal}, {"/d/NOTES.JSON", FileRoute::journal},
+        {"/d/op.mov", FileRoute::video},       {"/d/op.MP4", FileRoute::video},
+        {"/d/op.m4v", FileRoute::video},       {"/d/IM0001.dcm", FileRoute::dicom},
+        {"/d/DICOMDIR", FileRoute::dicom},     {"/d/study.zip", FileRoute::dicom},
+        {"/d/study/", FileRoute::dicom},       {"/d/study", FileRoute::dicom},
+        {"/d/folder.nii/", FileRoute::volume}, {"/d.nii/IM1", FileRoute::dicom},
     };
     for (const Case& c : cases) EXPECT_EQ(fileRoute(QString::fromUtf8(c.path)), c.route) << c.path;
 }

@@ -123,9 +123,11 @@ TEST(TrainingJournal, RefusedFilesLeaveTheModelAsItWas) {
         // One byte less passes the size test and is then refused as undecodable.
         {"JustBelowTheLimit", [](const QString& p) { makeFileOfSize(p, 19'999'999); },
          TrainingJournalError::Reason::undecodable},
-        {"OtherVersion", [&](const QString& p) { writeFile(p, edited([](auto& d) { d["format"] = "varnholt-training-0.2"; })); },
+        {"OtherVersion",
+         [&](const QString& p) { writeFile(p, edited([](auto& d) { d["format"] = "varnholt-training-0.2"; })); },
          TrainingJournalError::Reason::wrongFormat},
-        {"OtherCase", [&](const QString& p) { writeFile(p, edited([](auto& d) { d["format"] = "Varnholt-training-0.1"; })); },
+        {"OtherCase",
+         [&](const QString& p) { writeFile(p, edited([](auto& d) { d["format"] = "Varnholt-training-0.1"; })); },
          TrainingJournalError::Reason::wrongFormat},
         {"WithoutSession", [&](const QString& p) { writeFile(p, edited([](auto& d) { d.erase("session"); })); },
          TrainingJournalError::Reason::undecodable},

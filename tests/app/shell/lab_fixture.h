@@ -16,9 +16,7 @@
 
 namespace varnholt::test {
 
-inline QString shippedBundleFolder() {
-    return QStringLiteral(VARNHOLT_TEST_FIXTURES "/../../resources/bundle");
-}
+inline QString shippedBundleFolder() { return QStringLiteral(VARNHOLT_TEST_FIXTURES "/../../resources/bundle"); }
 
 inline QString shellFixture(const QString& name) { return QStringLiteral(VARNHOLT_TEST_FIXTURES "/shell/") + name; }
 
@@ -40,7 +38,9 @@ public:
         removeResource(resource);
         EXPECT_TRUE(QFile::copy(shellFixture(fixture), bundle() + u'/' + resource + QStringLiteral(".json")));
     }
-    void removeResource(const QString& resource) { QFile::remove(bundle() + u'/' + resource + QStringLiteral(".json")); }
+    void removeResource(const QString& resource) {
+        QFile::remove(bundle() + u'/' + resource + QStringLiteral(".json"));
+    }
 
     std::unique_ptr<QSettings> preferences() const {
         return std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat);
@@ -59,6 +59,8 @@ private:
     QTemporaryDir root_;
 };
 
-inline QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+inline QString text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 }  // namespace varnholt::test

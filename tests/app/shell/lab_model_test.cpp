@@ -38,7 +38,10 @@ const LaunchCase kLaunchCases[] = {
     {"SectionFirstOccurrenceCounts", {"--section", "atlas", "--section", "review"}, LabSection::atlas},
     {"SectionValueTakenUnchanged", {"--section", " review"}, LabSection::bodyAtlas},
     {"ShowField", {"--show-field"}, LabSection::bodyAtlas, 7},
-    {"ShowFieldThenEvent", {"--qa-event", "duralTear", "--show-field"}, LabSection::bodyAtlas, 7,
+    {"ShowFieldThenEvent",
+     {"--qa-event", "duralTear", "--show-field"},
+     LabSection::bodyAtlas,
+     7,
      Complication::duralTear},
     {"EventOnly", {"--qa-event", "trackingLoss"}, LabSection::bodyAtlas, 0, Complication::trackingLoss},
     {"EventNamedWrongly", {"--qa-event", "DuralTear"}, LabSection::bodyAtlas},
@@ -107,11 +110,11 @@ TEST(LabModel, ContentLoadsAsOneUnitThatStopsAtItsFirstFailure) {
         {"OmbriskCatalogDamaged",
          [](LabFolder& f) { f.putResource("ombrisk-catalog", "catalog-card-without-viewed.json"); }, true, true, false},
         {"CatalogMissing", [](LabFolder& f) { f.removeResource("catalog"); }, false, false, true},
-        {"CatalogCardWithoutViewed",
-         [](LabFolder& f) { f.putResource("catalog", "catalog-card-without-viewed.json"); }, false, false, true},
+        {"CatalogCardWithoutViewed", [](LabFolder& f) { f.putResource("catalog", "catalog-card-without-viewed.json"); },
+         false, false, true},
         {"CourseMissing", [](LabFolder& f) { f.removeResource("course"); }, true, false, true},
-        {"CourseFractionalMinutes",
-         [](LabFolder& f) { f.putResource("course", "course-fractional-minutes.json"); }, true, false, true},
+        {"CourseFractionalMinutes", [](LabFolder& f) { f.putResource("course", "course-fractional-minutes.json"); },
+         true, false, true},
     };
     for (const ContentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +166,8 @@ TEST(LabModel, OpensTheTeachingStudyOnlyWhenTheViewerHasNothingElseToShow) {
         {"a study named at launch", {QStringLiteral("--dicom"), QStringLiteral("/nowhere")}, nothing, false},
         {"something opened before", {}, [](LabModel& m) { m.dicom().setHasOpened(true); }, false},
         {"an import running", {}, [](LabModel& m) { DICOMWorkspaceTestSeam::setBusy(m.dicom(), true); }, false},
-        {"a patient card selected", {},
+        {"a patient card selected",
+         {},
          [](LabModel& m) {
              PatientRehearsal card;
              card.id = UUID::random();

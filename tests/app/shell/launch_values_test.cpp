@@ -44,9 +44,9 @@ TEST(LaunchLayout, SplitAtLowerCaseXKeepingExactlyTwoNumbers) {
         std::optional<Pair> layout;
     };
     const Case cases[] = {
-        {"2x3", Pair{2, 3}},      {"1x2", Pair{1, 2}},       {"x2x3", Pair{2, 3}},    {"2xax3", Pair{2, 3}},
-        {"2xx3x", Pair{2, 3}},    {"+2x-3", Pair{2, -3}},    {"2X3", std::nullopt},   {"2x3x4", std::nullopt},
-        {"2", std::nullopt},      {"", std::nullopt},        {"2×3", std::nullopt},
+        {"2x3", Pair{2, 3}},   {"1x2", Pair{1, 2}},    {"x2x3", Pair{2, 3}},  {"2xax3", Pair{2, 3}},
+        {"2xx3x", Pair{2, 3}}, {"+2x-3", Pair{2, -3}}, {"2X3", std::nullopt}, {"2x3x4", std::nullopt},
+        {"2", std::nullopt},   {"", std::nullopt},     {"2×3", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(parseLaunchLayout(QString::fromUtf8(c.text)), c.layout) << c.text;
 }
@@ -61,12 +61,15 @@ TEST(LaunchFiles, OptionsAndTheirValuesAreNoFiles) {
     const Case cases[] = {
         {"none", {"varnholt"}, {}},
         {"relative and absolute", {"varnholt", "a.dcm", "/data/b"}, {"/work/here/a.dcm", "/data/b"}},
-        {"values of our options", {"varnholt", "--dicom", "x.dcm", "--section", "course", "--seek", "12", "y"},
+        {"values of our options",
+         {"varnholt", "--dicom", "x.dcm", "--section", "course", "--seek", "12", "y"},
          {"/work/here/y"}},
-        {"flags take no value", {"varnholt", "--dicom-lesson", "x.zip", "--show-field", "y"},
+        {"flags take no value",
+         {"varnholt", "--dicom-lesson", "x.zip", "--show-field", "y"},
          {"/work/here/x.zip", "/work/here/y"}},
         {"a value that looks like an option", {"varnholt", "--dicom", "--movie", "m.mp4"}, {"/work/here/m.mp4"}},
-        {"Qt's options and their values", {"varnholt", "-platform", "xcb", "--style", "Fusion", "-reverse", "z"},
+        {"Qt's options and their values",
+         {"varnholt", "-platform", "xcb", "--style", "Fusion", "-reverse", "z"},
          {"/work/here/z"}},
         {"an option standing last", {"varnholt", "f", "--volume"}, {"/work/here/f"}},
         {"unknown options", {"varnholt", "--whatever", "f"}, {"/work/here/f"}},

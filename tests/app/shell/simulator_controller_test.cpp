@@ -52,7 +52,9 @@ const StatusCase kStatusCases[] = {
          m.setSession(s);
      },
      [](LabModel& m) { m.contact("plan", kPlanTarget); }, QStringLiteral("Выбран другой инструмент: Скальпель")},
-    {"ContactOnAnotherTarget", {}, [](LabModel& m) { m.contact("level", kPlanTarget); },
+    {"ContactOnAnotherTarget",
+     {},
+     [](LabModel& m) { m.contact("level", kPlanTarget); },
      QStringLiteral("Контакт вне учебной мишени")},
     {"ContactDuringAnEvent", [](LabModel& m) { m.inject(Complication::trackingLoss); },
      [](LabModel& m) { m.contact("plan", kPlanTarget); }, QStringLiteral("Действие заблокировано: активное событие")},
@@ -81,7 +83,9 @@ const StatusCase kStatusCases[] = {
          hitCurrentTarget(m);
      },
      [](LabModel& m) { m.advance(); }, kRouteCompleted},
-    {"EventInjected", {}, [](LabModel& m) { m.inject(Complication::duralTear); },
+    {"EventInjected",
+     {},
+     [](LabModel& m) { m.inject(Complication::duralTear); },
      text(explanation(Complication::duralTear))},
     {"EventInjectedIntoAnEndedSession",
      [](LabModel& m) {
@@ -156,7 +160,8 @@ TEST(SimulatorController, TheSeedGrowsOnlyOnAcceptedCards) {
              s.instructorResume(true);
              m.setSession(s);
          },
-         {}, 5123},
+         {},
+         5123},
         {"NoRowForTheNextStage",
          [](LabModel& m) {
              m.setSession(TrainingSession{});

@@ -34,7 +34,8 @@ TEST(StartupPlan, ReadsEachOptionAsItsStepNeeds) {
     };
     const Case cases[] = {
         {"nothing", {}, {}},
-        {"paths made absolute", {"--dicom", "study", "--volume", "/v/brain.nii", "--movie", "../op.mp4"},
+        {"paths made absolute",
+         {"--dicom", "study", "--volume", "/v/brain.nii", "--movie", "../op.mp4"},
          with([](StartupPlan& p) {
              p.dicom = "/cwd/study";
              p.volume = "/v/brain.nii";
@@ -45,11 +46,13 @@ TEST(StartupPlan, ReadsEachOptionAsItsStepNeeds) {
              p.field = true;
              p.dicomLesson = true;
          })},
-        {"an option standing last is ignored", {"--dicom", "x", "--volume"},
-         with([](StartupPlan& p) { p.dicom = "/cwd/x"; })},
-        {"the first occurrence counts", {"--dicom", "a", "--dicom", "b"}, with([](StartupPlan& p) { p.dicom = "/cwd/a"; })},
-        {"a value beginning with two hyphens", {"--dicom", "--dicom-field"},
-         with([](StartupPlan& p) {
+        {"an option standing last is ignored", {"--dicom", "x", "--volume"}, with([](StartupPlan& p) {
+             p.dicom = "/cwd/x";
+         })},
+        {"the first occurrence counts", {"--dicom", "a", "--dicom", "b"}, with([](StartupPlan& p) {
+             p.dicom = "/cwd/a";
+         })},
+        {"a value beginning with two hyphens", {"--dicom", "--dicom-field"}, with([](StartupPlan& p) {
              p.dicom = "/cwd/--dicom-field";
              p.field = true;
          })},
@@ -57,14 +60,21 @@ TEST(StartupPlan, ReadsEachOptionAsItsStepNeeds) {
         {"mode in lower case", {"--dicom-mode", "mpr"}, with([](StartupPlan& p) { p.mode = DICOMViewMode::mpr; })},
         {"mode 2D", {"--dicom-mode", "2d"}, with([](StartupPlan& p) { p.mode = DICOMViewMode::original; })},
         {"mode 3D is the field", {"--dicom-mode", "3D"}, with([](StartupPlan& p) { p.mode = DICOMViewMode::volume; })},
-        {"mode in Cyrillic capitals", {"--dicom-mode", "СРАВНЕНИЕ"},
-         with([](StartupPlan& p) { p.mode = DICOMViewMode::compare; })},
+        {"mode in Cyrillic capitals", {"--dicom-mode", "СРАВНЕНИЕ"}, with([](StartupPlan& p) {
+             p.mode = DICOMViewMode::compare;
+         })},
         {"unknown mode", {"--dicom-mode", "mip"}, {}},
-        {"layout", {"--dicom-layout", "2x3"}, with([](StartupPlan& p) { p.layout = std::pair{2, 3}; })},
+        {"layout", {"--dicom-layout", "2x3"}, with([](StartupPlan& p) {
+             p.layout = std::pair{2, 3};
+         })},
         {"layout with a capital X", {"--dicom-layout", "2X3"}, {}},
         {"layout of three numbers", {"--dicom-layout", "2x3x4"}, {}},
-        {"layout with an empty piece", {"--dicom-layout", "x2x3"}, with([](StartupPlan& p) { p.layout = std::pair{2, 3}; })},
-        {"layout with a word", {"--dicom-layout", "2xax3"}, with([](StartupPlan& p) { p.layout = std::pair{2, 3}; })},
+        {"layout with an empty piece", {"--dicom-layout", "x2x3"}, with([](StartupPlan& p) {
+             p.layout = std::pair{2, 3};
+         })},
+        {"layout with a word", {"--dicom-layout", "2xax3"}, with([](StartupPlan& p) {
+             p.layout = std::pair{2, 3};
+         })},
         {"grid", {"--dicom-grid", "+3"}, with([](StartupPlan& p) { p.grid = 3; })},
         {"grid bounds", {"--dicom-grid", "4"}, with([](StartupPlan& p) { p.grid = 4; })},
         {"grid too large", {"--dicom-grid", "5"}, {}},
@@ -78,8 +88,8 @@ class StartupRun : public testing::Test {
 protected:
     void SetUp() override {
         // The teaching study, as the program ships it.
-        const QString shipped =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/Varnholt_VarnholtDesktop.bundle/SPIDER29-DICOM.zip");
+        const QString shipped = QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/Varnholt_VarnholtDesktop.bundle/SPIDER29-DICOM.zip");
         ASSERT_TRUE(QFile::copy(shipped, folder.bundle() + QStringLiteral("/SPIDER29-DICOM.zip")));
         model = folder.start();
     }

@@ -10,26 +10,54 @@
 namespace varnholt {
 namespace {
 
-enum class C { field, muted, line, mint, base, panel, accent, text, clear, hoverProminent, pressPlain, hoverPlain,
-               inkDestructiveProminent, inkDestructivePlain };
+enum class C {
+    field,
+    muted,
+    line,
+    mint,
+    base,
+    panel,
+    accent,
+    text,
+    clear,
+    hoverProminent,
+    pressPlain,
+    hoverPlain,
+    inkDestructiveProminent,
+    inkDestructivePlain
+};
 
 QColor colour(C c) {
     using namespace surface_colours;
     switch (c) {
-    case C::field: return CorvasseTheme::field();
-    case C::muted: return CorvasseTheme::muted();
-    case C::line: return CorvasseTheme::line();
-    case C::mint: return CorvasseTheme::mint();
-    case C::base: return CorvasseTheme::base();
-    case C::panel: return CorvasseTheme::panel();
-    case C::accent: return CorvasseTheme::accent();
-    case C::text: return CorvasseTheme::text();
-    case C::clear: return QColor(Qt::transparent);
-    case C::hoverProminent: return hoveredProminentFill();
-    case C::pressPlain: return pressedPlainFill();
-    case C::hoverPlain: return hoveredPlainFill();
-    case C::inkDestructiveProminent: return destructiveProminentInk();
-    case C::inkDestructivePlain: return destructivePlainInk();
+        case C::field:
+            return CorvasseTheme::field();
+        case C::muted:
+            return CorvasseTheme::muted();
+        case C::line:
+            return CorvasseTheme::line();
+        case C::mint:
+            return CorvasseTheme::mint();
+        case C::base:
+            return CorvasseTheme::base();
+        case C::panel:
+            return CorvasseTheme::panel();
+        case C::accent:
+            return CorvasseTheme::accent();
+        case C::text:
+            return CorvasseTheme::text();
+        case C::clear:
+            return QColor(Qt::transparent);
+        case C::hoverProminent:
+            return hoveredProminentFill();
+        case C::pressPlain:
+            return pressedPlainFill();
+        case C::hoverPlain:
+            return hoveredPlainFill();
+        case C::inkDestructiveProminent:
+            return destructiveProminentInk();
+        case C::inkDestructivePlain:
+            return destructivePlainInk();
     }
     return {};
 }
@@ -52,7 +80,8 @@ using S = ButtonSurfaceState;
 const SurfaceCase kSurfaceCases[] = {
     {"PlainAtRest", make({}), C::panel, C::text, C::line, 1},
     {"ProminentAtRest", make({&S::prominent}), C::mint, C::base, C::mint, 1},
-    {"DisabledProminentLooksLikeDisabledPlain", make({&S::prominent, &S::hovered}, false), C::field, C::muted, C::line, 1},
+    {"DisabledProminentLooksLikeDisabledPlain", make({&S::prominent, &S::hovered}, false), C::field, C::muted, C::line,
+     1},
     {"DisabledDestructiveKeepsMutedLabel", make({&S::destructive, &S::pressed}, false), C::field, C::muted, C::line, 1},
     {"PlainPressedEmphasisedButThin", make({&S::pressed}), C::pressPlain, C::text, C::mint, 1},
     {"ProminentPressed", make({&S::prominent, &S::pressed}), C::accent, C::base, C::base, 1},

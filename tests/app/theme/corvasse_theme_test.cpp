@@ -102,7 +102,7 @@ TEST(CorvasseMark, LetteredMarkOfFortyHasInitialAt24_8AndRadius9_2) {
 
 TEST(ThemeFonts, TextStylesHaveFixedSizes) {
     const std::pair<TextStyle, int> sizes[] = {
-        {TextStyle::body, 13},    {TextStyle::callout, 12},  {TextStyle::subheadline, 11}, {TextStyle::caption, 10},
+        {TextStyle::body, 13},     {TextStyle::callout, 12},  {TextStyle::subheadline, 11}, {TextStyle::caption, 10},
         {TextStyle::caption2, 10}, {TextStyle::headline, 13}, {TextStyle::title2, 17},      {TextStyle::title3, 15},
     };
     for (const auto& [style, pixels] : sizes) EXPECT_EQ(textStylePixelSize(style), pixels) << int(style);

@@ -31,7 +31,7 @@ TEST(DICOMGraphics, RefusesSizesThatDoNotMatchTheBytes) {
 
 TEST(DICOMGraphics, KeepsRowsTopToBottomWithAlphaLast) {
     const std::vector<uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128,  // top row
-                                       70, 80, 90, 255, 1, 2, 3, 0};      // bottom row
+                                       70, 80, 90, 255, 1,  2,  3,  0};   // bottom row
     const auto bitmap = DICOMGraphics::bitmap(rgba, 2, 2);
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->format(), QImage::Format_RGBA8888);

@@ -43,12 +43,8 @@ struct IndexCase {
 };
 
 const IndexCase kIndexCases[] = {
-    {"MiddleOf26", 26, std::nullopt, 13},
-    {"MiddleOf1", 1, std::nullopt, 0},
-    {"MiddleOf25", 25, std::nullopt, 12},
-    {"BeyondTheEnd", 20, 500, 19},
-    {"Negative", 20, -3, 0},
-    {"Exact", 20, 7, 7},
+    {"MiddleOf26", 26, std::nullopt, 13}, {"MiddleOf1", 1, std::nullopt, 0}, {"MiddleOf25", 25, std::nullopt, 12},
+    {"BeyondTheEnd", 20, 500, 19},        {"Negative", 20, -3, 0},           {"Exact", 20, 7, 7},
 };
 
 class PrepareIndex : public ::testing::TestWithParam<IndexCase> {};

@@ -92,8 +92,8 @@ TEST_F(PixelCacheTest, MultiFrameFileIsDecodedOnceAndKept) {
 
 TEST_F(PixelCacheTest, BudgetEvictsDecodedFilesBeforeFramesOldestFirst) {
     // Frames of 4 × 4 cost 64 bytes, a decoded 3-frame file 192.
-    const DICOMDocument a = write("a", 4, 4), b = write("b", 4, 4), c = write("c", 4, 4),
-                        d = write("d", 4, 4), e = write("e", 4, 4);
+    const DICOMDocument a = write("a", 4, 4), b = write("b", 4, 4), c = write("c", 4, 4), d = write("d", 4, 4),
+                        e = write("e", 4, 4);
     const DICOMDocument m = write("m", 4, 4, 3), n = write("n", 4, 4, 3);
     DICOMPixelCacheCore cache(64 + 64 + 192 + 64);
 
@@ -123,9 +123,9 @@ TEST_F(PixelCacheTest, BudgetEvictsDecodedFilesBeforeFramesOldestFirst) {
 }
 
 TEST_F(PixelCacheTest, OversizeEntriesAreServedNotStored) {
-    const DICOMDocument small = write("small", 4, 4);       // 64 bytes
-    const DICOMDocument large = write("large", 4, 8);       // 128 bytes
-    const DICOMDocument multi = write("multi", 4, 4, 3);    // file 192, frame 64
+    const DICOMDocument small = write("small", 4, 4);     // 64 bytes
+    const DICOMDocument large = write("large", 4, 8);     // 128 bytes
+    const DICOMDocument multi = write("multi", 4, 4, 3);  // file 192, frame 64
     struct Case {
         const char* name;
         std::int64_t limit;
@@ -217,8 +217,9 @@ TEST_F(PixelCacheTest, ConcurrentRequestsForOneFrameDecodeOnce) {
     const auto document = std::make_shared<const DICOMDocument>(write("single", 8, 8));
     std::vector<DICOMImage> answers;
     for (int i = 0; i < 2; ++i) {
-        cache.image(document, 0, {}, &receiver, [&](DICOMImage image) { answers.push_back(image); },
-                    [](std::exception_ptr) { FAIL(); });
+        cache.image(
+            document, 0, {}, &receiver, [&](DICOMImage image) { answers.push_back(image); },
+            [](std::exception_ptr) { FAIL(); });
     }
     ASSERT_TRUE(spinUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers[0].values, answers[1].values);
@@ -237,8 +238,10 @@ TEST_F(PixelCacheTest, ErrorsAndCancellationArriveInOnError) {
 
     std::vector<std::exception_ptr> errors;
     const auto collect = [&](std::exception_ptr e) { errors.push_back(e); };
-    cache.image(changed, 0, {}, &receiver, [](DICOMImage) { FAIL(); }, collect);
-    cache.image(fine, 0, stopped.get_token(), &receiver, [](DICOMImage) { FAIL(); }, collect);
+    cache.image(
+        changed, 0, {}, &receiver, [](DICOMImage) { FAIL(); }, collect);
+    cache.image(
+        fine, 0, stopped.get_token(), &receiver, [](DICOMImage) { FAIL(); }, collect);
     ASSERT_TRUE(spinUntil([&] { return errors.size() == 2; }));
     EXPECT_EQ(messageOf([&] { std::rethrow_exception(errors[0]); }), kMediaChanged);
     EXPECT_THROW(std::rethrow_exception(errors[1]), Cancelled);

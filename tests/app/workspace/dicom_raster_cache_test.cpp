@@ -51,7 +51,7 @@ TEST(RasterCache, HitReturnsTheStoredBitmapAndCountsHeightTimesRowBytes) {
 TEST(RasterCache, EvictsOldestFirstWithoutRefreshOnAHit) {
     DICOMRasterCacheCore cache(3 * 64);  // three 4 × 4 bitmaps
     for (const char* key : {"a", "b", "c"}) cache.image(key, ramp(4, 4), kWindow, false, {});
-    EXPECT_EQ(cache.bytes(), 192);  // exactly at the budget
+    EXPECT_EQ(cache.bytes(), 192);                     // exactly at the budget
     cache.image("a", ramp(4, 4), kWindow, false, {});  // a hit
     cache.image("d", ramp(4, 4), kWindow, false, {});
     EXPECT_FALSE(cache.holds("a"));

@@ -72,8 +72,7 @@ public:
             const char status = (fd >= 0 && ::flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
             if (::write(ready[1], &status, 1) != 1) ::_exit(1);
             char byte;
-            while (::read(release[0], &byte, 1) > 0) {
-            }
+            while (::read(release[0], &byte, 1) > 0) {}
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -172,14 +171,10 @@ TEST_F(DICOMScratchTest, SweepRemovesOnlyFoldersNoLivingProcessHolds) {
         std::string name;
         bool stays;
     } cases[] = {
-        {kStale, false},
-        {kLowerCaseStale, false},
-        {kAlive, true},
-        {kNoSession, true},
-        {kLinkedSession, true},
-        {kLinkToFolder, true},
-        {"not-a-uuid", true},
-        {"{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}", true},
+        {kStale, false},        {kLowerCaseStale, false},
+        {kAlive, true},         {kNoSession, true},
+        {kLinkedSession, true}, {kLinkToFolder, true},
+        {"not-a-uuid", true},   {"{0F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9}", true},
         {"notes.txt", true},
     };
     for (const auto& entry : cases)
@@ -220,8 +215,18 @@ TEST_F(DICOMScratchTest, AHostileBaseIsRefused) {
         std::function<void(const fs::path&)> prepare;
         bool needsRoot;
     } cases[] = {
-        {"group-writable", [](const fs::path& b) { makeFolder(b, false); ::chmod(b.c_str(), 0770); }, false},
-        {"readable by others", [](const fs::path& b) { makeFolder(b, false); ::chmod(b.c_str(), 0755); }, false},
+        {"group-writable",
+         [](const fs::path& b) {
+             makeFolder(b, false);
+             ::chmod(b.c_str(), 0770);
+         },
+         false},
+        {"readable by others",
+         [](const fs::path& b) {
+             makeFolder(b, false);
+             ::chmod(b.c_str(), 0755);
+         },
+         false},
         {"a link to our own private folder", [&](const fs::path& b) { fs::create_directory_symlink(ours, b); }, false},
         {"a file", [](const fs::path& b) { writeFile(b); }, false},
         {"another account's folder",

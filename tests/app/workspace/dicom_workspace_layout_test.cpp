@@ -18,8 +18,8 @@ using test::memorySeries;
 class WorkspaceLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        DICOMWorkspaceTestSeam::setSeries(
-            w, {memorySeries("A", 20), memorySeries("B", 6), memorySeries("C", 4, "9.9.9")});
+        DICOMWorkspaceTestSeam::setSeries(w,
+                                          {memorySeries("A", 20), memorySeries("B", 6), memorySeries("C", 4, "9.9.9")});
         w.panes()[0]->prepare(w.series()[0], std::nullopt, nullptr);
     }
     std::vector<std::optional<std::string>> shown() const {
@@ -52,7 +52,7 @@ TEST_F(WorkspaceLayout, GridFromTwoDimensionsFillsCellsWithTheStudysSeries) {
     ASSERT_EQ(w.panes().size(), 4u);
     using Ids = std::vector<std::optional<std::string>>;
     EXPECT_EQ(shown(), (Ids{"A", "B", "A", "B"}));
-    EXPECT_EQ(w.panes()[1]->index(), 3);  // B's middle slice
+    EXPECT_EQ(w.panes()[1]->index(), 3);   // B's middle slice
     EXPECT_EQ(w.panes()[2]->index(), 10);  // the first pane's frame again
     EXPECT_EQ(w.panes()[3]->index(), 5);   // clamped to B's frames
     EXPECT_EQ(w.panes()[2]->frames(), w.panes()[0]->frames());
@@ -146,8 +146,8 @@ TEST_F(WorkspaceLayout, MaximizeTogglesTheStripOrTheMaximisedFlagByMode) {
         Mode mode;
         bool togglesStrip;
     };
-    for (const Row row : {Row{Mode::original, true}, Row{Mode::volume, true}, Row{Mode::mpr, false},
-                          Row{Mode::compare, false}}) {
+    for (const Row row :
+         {Row{Mode::original, true}, Row{Mode::volume, true}, Row{Mode::mpr, false}, Row{Mode::compare, false}}) {
         SCOPED_TRACE(rawValue(row.mode).toStdString());
         DICOMWorkspace fresh;
         fresh.setMode(row.mode);
@@ -250,10 +250,8 @@ struct RangeCase {
 };
 
 const RangeCase kRanges[] = {
-    {"LessonFullSlices", 26, true, true, {2, 24}},
-    {"LessonAllFrames", 26, true, false, {0, 26}},
-    {"OtherStudy", 26, false, true, {0, 26}},
-    {"OtherLength", 25, true, true, {0, 25}},
+    {"LessonFullSlices", 26, true, true, {2, 24}}, {"LessonAllFrames", 26, true, false, {0, 26}},
+    {"OtherStudy", 26, false, true, {0, 26}},      {"OtherLength", 25, true, true, {0, 25}},
     {"NoFrames", 0, true, true, {0, 0}},
 };
 

@@ -107,7 +107,7 @@ TEST_F(WorkspaceLoading, PaneWithoutAFrameStartsNothing) {
 
 struct CoverageCase {
     const char* name;
-    double slice;            // slice coordinate of the point
+    double slice;  // slice coordinate of the point
     bool fullFramesOnly;
     double expectedSlice;
 };

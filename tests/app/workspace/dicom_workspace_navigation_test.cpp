@@ -16,12 +16,8 @@ struct FrameCase {
 };
 
 const FrameCase kFrameCases[] = {
-    {"FarBeyondTheEnd", false, 1000, 25},
-    {"BeforeTheStart", false, -5, 0},
-    {"Inside", false, 7, 7},
-    {"LessonBeyondTheEnd", true, 1000, 23},
-    {"LessonBeforeTheStart", true, -5, 2},
-    {"LessonEdgeFrame", true, 1, 2},
+    {"FarBeyondTheEnd", false, 1000, 25},   {"BeforeTheStart", false, -5, 0},      {"Inside", false, 7, 7},
+    {"LessonBeyondTheEnd", true, 1000, 23}, {"LessonBeforeTheStart", true, -5, 2}, {"LessonEdgeFrame", true, 1, 2},
 };
 
 class WorkspaceActiveFrame : public WorkspaceTest, public testing::WithParamInterface<FrameCase> {};

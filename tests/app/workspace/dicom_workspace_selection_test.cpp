@@ -26,8 +26,8 @@ protected:
         return show({t2, ct, t1});
     }
     std::string payload(int series, int frame) const {
-        return "Corvasse|" + workspace->studyGenerationText().toStdString() + "|" + std::to_string(series) +
-               "|" + std::to_string(frame);
+        return "Corvasse|" + workspace->studyGenerationText().toStdString() + "|" + std::to_string(series) + "|" +
+               std::to_string(frame);
     }
 };
 
@@ -66,12 +66,11 @@ const DropCase kDropCases[] = {
     {"DecimalPoint", [](const std::string& g) { return join(g, "1.0", "0"); }, false},
     {"LowerCaseTag", [](const std::string& g) { return "corvasse|" + g + "|1|0"; }, false},
     {"LowerCaseGeneration",
-     [](const std::string& g) { return join(QString::fromStdString(g).toLower().toStdString(), "1", "0"); },
-     false},
+     [](const std::string& g) { return join(QString::fromStdString(g).toLower().toStdString(), "1", "0"); }, false},
     {"FifthField", [](const std::string& g) { return join(g, "1", "0") + "|0"; }, false},
     {"EmptyGeneration", [](const std::string&) { return join("", "1", "0"); }, false},
-    {"StaleGeneration",
-     [](const std::string&) { return join("3F2504E0-4F89-41D3-9A0C-0305E82C3301", "1", "0"); }, false},
+    {"StaleGeneration", [](const std::string&) { return join("3F2504E0-4F89-41D3-9A0C-0305E82C3301", "1", "0"); },
+     false},
 };
 
 class WorkspaceDrop : public WorkspaceSelection, public testing::WithParamInterface<DropCase> {};
@@ -150,8 +149,7 @@ TEST_F(WorkspaceSelection, SelectingIgnoresUnknownSeriesAndFramesOutside) {
 
 TEST_F(WorkspaceSelection, StudiesAreDistinctAndSorted) {
     showThree();
-    EXPECT_EQ(workspace->studies(),
-              (std::vector<std::string>{"1.2.826.0.1.3680043.10.2", "1.2.826.0.1.3680043.10.3"}));
+    EXPECT_EQ(workspace->studies(), (std::vector<std::string>{"1.2.826.0.1.3680043.10.2", "1.2.826.0.1.3680043.10.3"}));
 }
 
 TEST_F(WorkspaceSelection, ActiveSeriesIsNoneForAnEmptyPane) {

@@ -101,7 +101,8 @@ struct Write {
 
 const Write kWrites[] = {
     {"columns", &DICOMWorkspace::columnsChanged, [](auto& w) { w.setColumns(1); }, [](auto& w) { w.setColumns(3); }},
-    {"lightbox", &DICOMWorkspace::lightboxChanged, [](auto& w) { w.setLightbox(0); }, [](auto& w) { w.setLightbox(2); }},
+    {"lightbox", &DICOMWorkspace::lightboxChanged, [](auto& w) { w.setLightbox(0); },
+     [](auto& w) { w.setLightbox(2); }},
     {"activePanel", &DICOMWorkspace::activePanelChanged, [](auto& w) { w.setActivePanel(0); },
      [](auto& w) { w.setActivePanel(1); }},
     {"mode", &DICOMWorkspace::modeChanged, [](auto& w) { w.setMode(DICOMViewMode::original); },
@@ -109,11 +110,17 @@ const Write kWrites[] = {
     {"fullFramesOnly", &DICOMWorkspace::fullFramesOnlyChanged, [](auto& w) { w.setFullFramesOnly(true); },
      [](auto& w) { w.setFullFramesOnly(false); }},
     {"individualCursors", &DICOMWorkspace::individualCursorsChanged, [](auto& w) { w.setIndividualCursors({}); },
-     [](auto& w) { w.setIndividualCursors({{DICOMPlane::axial, {1, 2, 3}}}); }},
+     [](auto& w) {
+         w.setIndividualCursors({{DICOMPlane::axial, {1, 2, 3}}});
+     }},
     {"referencePoint", &DICOMWorkspace::referencePointChanged, [](auto& w) { w.setReferencePoint(std::nullopt); },
-     [](auto& w) { w.setReferencePoint(DICOMVector{0, 0, 0}); }},
+     [](auto& w) {
+         w.setReferencePoint(DICOMVector{0, 0, 0});
+     }},
     {"crosshair", &DICOMWorkspace::crosshairChanged, [](auto& w) { w.setCrosshair({}); },
-     [](auto& w) { w.setCrosshair({0, 0, 1}); }},
+     [](auto& w) {
+         w.setCrosshair({0, 0, 1});
+     }},
     {"tool", &DICOMWorkspace::toolChanged, [](auto& w) { w.setTool(Tool::browse); },
      [](auto& w) { w.setTool(Tool::pan); }},
     {"studyGeneration", &DICOMWorkspace::studyGenerationChanged,
@@ -133,11 +140,15 @@ const Write kWrites[] = {
     {"groupedIDs", &DICOMWorkspace::groupedIDsChanged, [](auto& w) { w.setGroupedIDs({}); },
      [](auto& w) { w.setGroupedIDs({UUID{}}); }},
     {"seriesLandmarks", &DICOMWorkspace::seriesLandmarksChanged, [](auto& w) { w.setSeriesLandmarks({}); },
-     [](auto& w) { w.setSeriesLandmarks({{"S", {{AtlasLandmark::disc45, {1, 1, 1}}}}}); }},
+     [](auto& w) {
+         w.setSeriesLandmarks({{"S", {{AtlasLandmark::disc45, {1, 1, 1}}}}});
+     }},
     {"reviewFocus", &DICOMWorkspace::reviewFocusChanged, [](auto& w) { w.setReviewFocus(std::nullopt); },
      [](auto& w) { w.setReviewFocus(DICOMWorkspace::MRIReviewFocus{}); }},
     {"fieldPoint", &DICOMWorkspace::fieldPointChanged, [](auto& w) { w.setFieldPoint({}); },
-     [](auto& w) { w.setFieldPoint({5, 0, 0}); }},
+     [](auto& w) {
+         w.setFieldPoint({5, 0, 0});
+     }},
     {"cineFPS", &DICOMWorkspace::cineFPSChanged, [](auto& w) { w.setCineFPS(10); }, [](auto& w) { w.setCineFPS(0.5); }},
     {"showInfo", &DICOMWorkspace::showInfoChanged, [](auto& w) { w.setShowInfo(true); },
      [](auto& w) { w.setShowInfo(false); }},

@@ -19,13 +19,13 @@ TEST(ImportJobProgress, ReportsRunOnTheMainThreadBeforeTheScanGoesOn) {
     std::vector<std::pair<int, int>> reports;
     std::atomic<bool> wrongThread = false;
     std::atomic<int> returned = 0;
-    auto progress = progressOnMainThread(
-        &receiver,
-        [&](int done, int total) {
-            if (QThread::currentThread() != QCoreApplication::instance()->thread()) wrongThread = true;
-            reports.emplace_back(done, total);
-        },
-        {});
+    auto progress = progressOnMainThread(&receiver,
+                                         [&](int done, int total) {
+                                             if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                                                 wrongThread = true;
+                                             reports.emplace_back(done, total);
+                                         },
+                                         {});
     std::atomic<bool> finished = false;
     std::thread worker([&] {
         for (int done : {1, 21, 30}) {
@@ -46,7 +46,8 @@ TEST(ImportJobProgress, AStopReleasesAWaitingScan) {
     QObject receiver;
     std::stop_source stop;
     bool reported = false;
-    auto progress = progressOnMainThread(&receiver, [&](int, int) { reported = true; }, stop.get_token());
+    auto progress = progressOnMainThread(
+        &receiver, [&](int, int) { reported = true; }, stop.get_token());
     std::thread worker([&] { progress(1, 2); });  // the main thread is not spinning
     QThread::msleep(20);
     stop.request_stop();

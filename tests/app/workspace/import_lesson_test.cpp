@@ -68,7 +68,8 @@ TEST_F(ImportLesson, OtherArchivesAreOrdinaryStudies) {
     // A copy whose bytes differ but which is still a good archive: a comment is added.
     ASSERT_TRUE(runPython("import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'a'); z.comment = b'x'; z.close()",
                           altered, altered));
-    ASSERT_NE(fileSHA256(altered, kTeachingArchiveMaximumSize), fileSHA256(shippedLesson(), kTeachingArchiveMaximumSize));
+    ASSERT_NE(fileSHA256(altered, kTeachingArchiveMaximumSize),
+              fileSHA256(shippedLesson(), kTeachingArchiveMaximumSize));
 
     for (const fs::path& archive : {renamed, altered}) {
         ASSERT_TRUE(openAndWait({archive})) << archive;
@@ -82,8 +83,8 @@ TEST_F(ImportLesson, OtherArchivesAreOrdinaryStudies) {
 
 TEST_F(ImportLesson, TheLessonWithASecondSeriesOpensInTheComparisonGrid) {
     const fs::path study = folder / "lesson-study";
-    ASSERT_TRUE(runPython("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])",
-                          shippedLesson(), study));
+    ASSERT_TRUE(
+        runPython("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", shippedLesson(), study));
     fs::path first;
     for (const auto& entry : fs::recursive_directory_iterator(study))
         if (entry.is_regular_file()) first = entry.path();

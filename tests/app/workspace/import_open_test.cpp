@@ -13,10 +13,10 @@ namespace varnholt {
 namespace fs = std::filesystem;
 using namespace varnholt;
 using varnholt::test::ImportScenario;
+using varnholt::test::spinUntil;
 using varnholt::test::TestSeries;
 using varnholt::test::writeTestFile;
 using varnholt::test::writeTestSeries;
-using varnholt::test::spinUntil;
 
 namespace {
 
@@ -109,11 +109,11 @@ TEST_F(ImportOpen, TheOpenPanelOpensWhatWasConfirmedAndNothingWhenCancelled) {
     const fs::path study = studyFolder("chosen", {.files = 3});
     std::vector<DICOMOpenPanelSettings> shown;
     bool confirm = false;
-    workspace.setOpenPanel([&](const DICOMOpenPanelSettings& settings,
-                               std::function<void(std::vector<fs::path>)> confirmed) {
-        shown.push_back(settings);
-        if (confirm) confirmed({study});
-    });
+    workspace.setOpenPanel(
+        [&](const DICOMOpenPanelSettings& settings, std::function<void(std::vector<fs::path>)> confirmed) {
+            shown.push_back(settings);
+            if (confirm) confirmed({study});
+        });
     workspace.chooseFiles(true, false);
     EXPECT_FALSE(workspace.hasOpened());
     confirm = true;
@@ -211,8 +211,10 @@ TEST_F(ImportOpen, RestoredCopiesOpenOnThePreferredSeries) {
         const fs::path directory = folder / name;
         fs::create_directory(directory);
         for (int n = 1; n <= 3; ++n)
-            writeTestSeries(directory, {.seriesUID = "1.2.40." + std::to_string(n), .seriesNumber = n,
-                                        .files = 2 + n, .prefix = "s" + std::to_string(n)});
+            writeTestSeries(directory, {.seriesUID = "1.2.40." + std::to_string(n),
+                                        .seriesNumber = n,
+                                        .files = 2 + n,
+                                        .prefix = "s" + std::to_string(n)});
         return directory;
     };
 

@@ -150,8 +150,8 @@ TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
         const fs::path download = folder / "download";
         fs::create_directories(download);
         writeTestSeries(download, wanted);
-        writeTestSeries(download, {.studyUID = "1.2.5", .seriesUID = "1.2.5.2", .seriesNumber = 2, .files = 1,
-                                   .prefix = "stray"});
+        writeTestSeries(
+            download, {.studyUID = "1.2.5", .seriesUID = "1.2.5.2", .seriesNumber = 2, .files = 1, .prefix = "stray"});
         DICOMWorkspaceTestSeam::setBusy(workspace, true);
         workspace.importFiles({download}, download, c.study, c.series);
         ASSERT_TRUE(waitForImport()) << c.name;
@@ -172,8 +172,7 @@ TEST_F(ImportPipeline, ForeignUIDsAreRefusedWhenUIDsAreExpected) {
 TEST_F(ImportPipeline, FilesOpenedFromTheOpenStudysExtractionKeepTheirFolder) {
     const fs::path packed = studyFolder("packed", {.files = 4});
     fs::create_directories(packed / "inner");
-    writeTestSeries(packed / "inner",
-                    {.seriesUID = "1.2.826.0.1.3680043.10.77.1.8", .seriesNumber = 8, .files = 3});
+    writeTestSeries(packed / "inner", {.seriesUID = "1.2.826.0.1.3680043.10.77.1.8", .seriesNumber = 8, .files = 3});
     const fs::path archive = folder / "study.zip";
     ASSERT_TRUE(writeTestZip(packed, archive));
     ASSERT_TRUE(openAndWait({archive}));
@@ -230,8 +229,7 @@ TEST_F(ImportPipeline, ResetPanelsCancelsEveryLoadAndLeavesOneEmptyPane) {
 
 TEST_F(ImportPipeline, ChangesMadeWhileTheCachesEmptyDoNotSurviveTheCommit) {
     const fs::path old = studyFolder("old", {.studyUID = "1.2.60", .seriesUID = "1.2.60.1", .files = 3});
-    writeTestSeries(old,
-                    {.studyUID = "1.2.60", .seriesUID = "1.2.60.2", .seriesNumber = 2, .files = 3, .prefix = "b"});
+    writeTestSeries(old, {.studyUID = "1.2.60", .seriesUID = "1.2.60.2", .seriesNumber = 2, .files = 3, .prefix = "b"});
     ASSERT_TRUE(openAndWait({old}));
     const std::string oldSecond = workspace.series()[1].id;
     bool changed = false;
@@ -239,7 +237,8 @@ TEST_F(ImportPipeline, ChangesMadeWhileTheCachesEmptyDoNotSurviveTheCommit) {
         if (!workspace.busy() || changed) return;
         changed = true;
         // The screen stays live while the caches empty: the user opens a comparison grid.
-        QMetaObject::invokeMethod(&workspace, [&] { workspace.layout(1, 2); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &workspace, [&] { workspace.layout(1, 2); }, Qt::QueuedConnection);
     });
 
     ASSERT_TRUE(openAndWait({studyFolder("new", {.seriesUID = "1.2.61.1", .files = 3})}));

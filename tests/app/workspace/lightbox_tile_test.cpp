@@ -25,11 +25,9 @@ TEST(LightboxTile, LongestSideStaysWithinTheLimit) {
         QSize expected;
     };
     const Case cases[] = {
-        {400, 300, 192, {192, 144}},
-        {300, 400, 192, {144, 192}},
-        {448, 402, 768, {448, 402}},  // smaller than the limit: unchanged
-        {192, 100, 192, {192, 100}},
-        {2000, 3, 192, {192, 1}},     // a thin image keeps one row
+        {400, 300, 192, {192, 144}}, {300, 400, 192, {144, 192}},
+        {448, 402, 768, {448, 402}},                            // smaller than the limit: unchanged
+        {192, 100, 192, {192, 100}}, {2000, 3, 192, {192, 1}},  // a thin image keeps one row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " limit " << c.limit);

@@ -47,8 +47,8 @@ inline DicomTestDataSet testSeriesFile(const TestSeries& series, int file) {
     std::vector<std::uint16_t> pixels;
     for (int frame = 0; frame < series.framesPerFile; ++frame)
         for (int pixel = 0; pixel < kTestSide * kTestSide; ++pixel)
-            pixels.push_back(static_cast<std::uint16_t>(series.firstValue +
-                                                        20 * (file * series.framesPerFile + frame) + pixel));
+            pixels.push_back(
+                static_cast<std::uint16_t>(series.firstValue + 20 * (file * series.framesPerFile + frame) + pixel));
     DicomTestDataSet data = greyImage16(kTestSide, kTestSide, pixels, series.framesPerFile);
     data.set(0x0008, 0x0005, "CS", "ISO_IR 192");
     data.set(0x0008, 0x0018, "UI", series.seriesUID + "." + std::to_string(file + 1));
@@ -71,8 +71,7 @@ inline DicomTestDataSet testSeriesFile(const TestSeries& series, int file) {
 }
 
 /// The path of file `file` of a series written by writeTestSeries into `folder`.
-inline std::filesystem::path testSeriesPath(const std::filesystem::path& folder, const TestSeries& series,
-                                            int file) {
+inline std::filesystem::path testSeriesPath(const std::filesystem::path& folder, const TestSeries& series, int file) {
     const std::string& stem = series.prefix.empty() ? series.seriesUID : series.prefix;
     return folder / (stem + "-" + std::to_string(file + 1) + ".dcm");
 }
@@ -105,8 +104,10 @@ inline DICOMSeries memorySeries(const std::string& id, int frames, const std::st
     for (int i = 0; i < frames; ++i) {
         DICOMDocument document;
         document.url = "file:///nowhere/" + id + "/" + std::to_string(i) + ".dcm";
-        document.tags = {{"0020000d", study},         {"0020000e", id},
-                         {"00280010", "4"},           {"00280011", "4"},
+        document.tags = {{"0020000d", study},
+                         {"0020000e", id},
+                         {"00280010", "4"},
+                         {"00280011", "4"},
                          {"00200013", std::to_string(i + 1)}};
         series.documents.push_back(std::make_shared<const DICOMDocument>(std::move(document)));
     }

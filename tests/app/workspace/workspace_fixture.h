@@ -22,9 +22,7 @@ protected:
         workspace->setCineClock(clock.clock());
         workspace->setPowerState([this] { return savingPower; });
     }
-    void TearDown() override {
-        workspace.reset();
-    }
+    void TearDown() override { workspace.reset(); }
 
     /// Loads the series as the import would and shows the first one.
     std::vector<DICOMSeries> show(const std::vector<TestSeries>& study) {
@@ -45,9 +43,7 @@ protected:
         timer.start();
         spinUntil([&] { return timer.elapsed() > milliseconds; });
     }
-    static float shownSample(const DICOMPane& pane) {
-        return pane.image() ? (*pane.image()->values)[0] : -1.0f;
-    }
+    static float shownSample(const DICOMPane& pane) { return pane.image() ? (*pane.image()->values)[0] : -1.0f; }
 
     TestFolder folder{currentTestName()};
     ManualCineClock clock;

@@ -31,7 +31,10 @@ std::string decodedName(std::optional<std::string> characterSet, const std::stri
 }  // namespace
 
 TEST(DICOMCharacterSet, MapsTermsToEncodings) {
-    struct Case { std::optional<std::string_view> term; std::optional<std::string> name; };
+    struct Case {
+        std::optional<std::string_view> term;
+        std::optional<std::string> name;
+    };
     const Case cases[] = {
         {std::nullopt, "US-ASCII"},
         {"", "US-ASCII"},
@@ -51,18 +54,18 @@ TEST(DICOMCharacterSet, MapsTermsToEncodings) {
         {"ISO_IR 13", "CP932"},
         {"GB18030", "GB18030"},
         {"GBK", "GBK"},
-        {" ISO_IR 144 \n", "ISO-8859-5"},             // trimmed
+        {" ISO_IR 144 \n", "ISO-8859-5"},  // trimmed
         {"\tISO_IR 192\r", "UTF-8"},
         {"ISO 2022 IR 6\\ISO 2022 IR 87", "ISO-2022-JP"},
         {"\\ISO 2022 IR 87", "ISO-2022-JP"},
         {"ISO 2022 IR 13\\ISO 2022 IR 87", "ISO-2022-JP"},
         {"\\ISO 2022 IR 149", "ISO-2022-KR"},
         {"ISO 2022 IR 87\\ISO 2022 IR 149", "ISO-2022-JP"},
-        {"ISO_IR 100\\ISO_IR 144", std::nullopt},       // other multi-valued terms
-        {"ISO 2022 IR 100", std::nullopt},             // code extensions
+        {"ISO_IR 100\\ISO_IR 144", std::nullopt},  // other multi-valued terms
+        {"ISO 2022 IR 100", std::nullopt},         // code extensions
         {"ISO 2022 IR 6\\ISO 2022 IR 100", std::nullopt},
         {"ISO_IR 6\\ISO_IR 6", std::nullopt},
-        {"iso_ir 144", std::nullopt},                  // case matters
+        {"iso_ir 144", std::nullopt},  // case matters
         {"ISO_IR  144", std::nullopt},
         {"ISO_IR 999", std::nullopt},
         {"UTF-8", std::nullopt},
@@ -81,8 +84,8 @@ TEST(DICOMCharacterSet, DecodesAttributeTextStrictly) {
     };
     const Case cases[] = {
         {"ASCII without a character set", std::nullopt, "Ivanov^Petr", "Ivanov^Petr"},
-        {"UTF-8 Cyrillic without a character set fails ASCII, reads as UTF-8", std::nullopt,
-         "Иванов^Пётр", "Иванов^Пётр"},
+        {"UTF-8 Cyrillic without a character set fails ASCII, reads as UTF-8", std::nullopt, "Иванов^Пётр",
+         "Иванов^Пётр"},
         {"ISO-8859-5 Cyrillic without a character set", std::nullopt, "\xbb\xee\xda\xe1", kUnsupported},
         {"ISO_IR 6 is ASCII", "ISO_IR 6", "\xe9", kUnsupported},
         {"ISO_IR 192 keeps Cyrillic", "ISO_IR 192", "Сидорова^Анна", "Сидорова^Анна"},
@@ -94,7 +97,10 @@ TEST(DICOMCharacterSet, DecodesAttributeTextStrictly) {
         {"ISO_IR 192 stray continuation byte", "ISO_IR 192", "a\x80", kUnsupported},
         {"ISO_IR 192 byte 0xFF", "ISO_IR 192", "\xff", kUnsupported},
         {"ISO_IR 192 four-byte character", "ISO_IR 192", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
-        {"ISO_IR 144 Cyrillic", "ISO_IR 144", "\xbb\xee\xda" "ce\xdc\xd1yp\xd3", "Люкceмбypг"},
+        {"ISO_IR 144 Cyrillic", "ISO_IR 144",
+         "\xbb\xee\xda"
+         "ce\xdc\xd1yp\xd3",
+         "Люкceмбypг"},
         {"ISO_IR 144 padded term", "ISO_IR 144 ", "\xbf\xd5\xe2\xe0\xde\xd2", "Петров"},
         {"ISO_IR 144 reads every byte, UTF-8 included", "ISO_IR 144", "\xd0\x96", "а\u0096"},
         {"ISO_IR 100 French", "ISO_IR 100", "Buc^J\xe9r\xf4me", "Buc^Jérôme"},
@@ -112,21 +118,20 @@ TEST(DICOMCharacterSet, DecodesAttributeTextStrictly) {
         {"GB18030", "GB18030", "Wang^XiaoDong=\xcd\xf5^\xd0\xa1\xb6\xab=", "Wang^XiaoDong=王^小东="},
         {"GB18030 cut-off sequence", "GB18030", "\xcd", kUnsupported},
         {"GBK", "GBK", "\xcd\xf5", "王"},
-        {"ISO 2022 IR 87 Japanese", "ISO 2022 IR 6\\ISO 2022 IR 87",
-         "\x1b$B$d$^$@\x1b(B^\x1b$B$?$m$&\x1b(B ", "やまだ^たろう"},
+        {"ISO 2022 IR 87 Japanese", "ISO 2022 IR 6\\ISO 2022 IR 87", "\x1b$B$d$^$@\x1b(B^\x1b$B$?$m$&\x1b(B ",
+         "やまだ^たろう"},
         // A cut-off escape fails ISO-2022-JP but is plain 7-bit text, so UTF-8 reads it.
         {"ISO 2022 IR 87 cut-off escape", "\\ISO 2022 IR 87", "\x1b$B$", "\x1b$B$"},
         {"ISO 2022 IR 87 cut-off escape with a high byte", "\\ISO 2022 IR 87", "\x1b$B$\xff", kUnsupported},
         {"ISO 2022 IR 87 ASCII", "\\ISO 2022 IR 87", "Yamada^Tarou", "Yamada^Tarou"},
         // Back from kanji to JIS X 0201 Roman (ESC ( J): 0x5C still separates values.
-        {"ISO 2022 IR 13 Roman after kanji", "ISO 2022 IR 13\\ISO 2022 IR 87",
-         "\x1b$B;3ED\x1b(J\\\x1b$BB@O:\x1b(J~1", "山田\\太郎~1"},
+        {"ISO 2022 IR 13 Roman after kanji", "ISO 2022 IR 13\\ISO 2022 IR 87", "\x1b$B;3ED\x1b(J\\\x1b$BB@O:\x1b(J~1",
+         "山田\\太郎~1"},
         {"ISO 2022 IR 13 without kanji reads UTF-8", "ISO 2022 IR 13", "1\\2~3", "1\\2~3"},
         // glibc's ISO-2022-KR expects shift-out/shift-in; DICOM writes the Korean bytes
         // with the high bit set, which the converter refuses.
         {"ISO 2022 IR 149 ASCII", "\\ISO 2022 IR 149", "Hong^Gildong", "Hong^Gildong"},
-        {"ISO 2022 IR 149 high-bit Korean", "\\ISO 2022 IR 149",
-         "\x1b$)C\xb1\xe8\xc8\xf1\xc1\xdf", kUnsupported},
+        {"ISO 2022 IR 149 high-bit Korean", "\\ISO 2022 IR 149", "\x1b$)C\xb1\xe8\xc8\xf1\xc1\xdf", kUnsupported},
         {"unknown multi-valued term reads UTF-8", "ISO_IR 100\\ISO_IR 144", "Жук", "Жук"},
         {"unknown multi-valued term, Latin-1 bytes", "ISO_IR 100\\ISO_IR 144", "J\xe9r\xf4me", kUnsupported},
         {"character set with a non-ASCII byte counts as none", "ISO_IR 144\xff", "Жук", "Жук"},
@@ -137,8 +142,8 @@ TEST(DICOMCharacterSet, DecodesAttributeTextStrictly) {
 }
 
 TEST(DICOMCharacterSet, InvalidBase64CharacterSetMeansASCII) {
-    const std::string json = R"({"tags":{"00080005":"SVNPX0lSIDE0NA","00100010":")" +
-                             base64("\xbf\xd5") + R"("},"frames":[],"references":[]})";
+    const std::string json = R"({"tags":{"00080005":"SVNPX0lSIDE0NA","00100010":")" + base64("\xbf\xd5") +
+                             R"("},"frames":[],"references":[]})";
     const auto document = DICOMDocument::parseMetadata("file:///x", json);
     EXPECT_EQ(document.tags.at("00080005"), "");
     EXPECT_EQ(document.tags.at("00100010"), kUnsupported);
@@ -154,13 +159,12 @@ TEST(DICOMCharacterSet, FramesAndReferencesUseTheDocumentEncoding) {
 
 TEST(DICOMCharacterSet, ShiftStateDoesNotCarryOverToTheNextValue) {
     // Values that end, or fail, inside the kanji set; each next value starts in ASCII.
-    const auto document = DICOMDocument::parseMetadata(
-        "file:///x", metadataJSON({{"00080005", "\\ISO 2022 IR 87"},
-                                   {"00100010", "\x1b$B$d"},
-                                   {"00100020", "$d"},
-                                   {"00100030", "\x1b$B$d\xff"},
-                                   {"00100040", "$d"}},
-                                  {{{"00209158", "$d"}}}, {"$d"}));
+    const auto document = DICOMDocument::parseMetadata("file:///x", metadataJSON({{"00080005", "\\ISO 2022 IR 87"},
+                                                                                  {"00100010", "\x1b$B$d"},
+                                                                                  {"00100020", "$d"},
+                                                                                  {"00100030", "\x1b$B$d\xff"},
+                                                                                  {"00100040", "$d"}},
+                                                                                 {{{"00209158", "$d"}}}, {"$d"}));
     EXPECT_EQ(document.tags.at("00100010"), "や");
     EXPECT_EQ(document.tags.at("00100020"), "$d");
     EXPECT_EQ(document.tags.at("00100030"), kUnsupported);
@@ -170,15 +174,38 @@ TEST(DICOMCharacterSet, ShiftStateDoesNotCarryOverToTheNextValue) {
 }
 
 TEST(DICOMTextDecoding, UTF8Validation) {
-    struct Case { std::string bytes; bool valid; };
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
     const Case cases[] = {
-        {"", true}, {"plain", true}, {std::string("nul\0inside", 10), true},
-        {"\xc2\x80", true}, {"\xdf\xbf", true}, {"\xe0\xa0\x80", true}, {"\xef\xbf\xbf", true},
-        {"\xed\x9f\xbf", true}, {"\xee\x80\x80", true}, {"\xf0\x90\x80\x80", true}, {"\xf4\x8f\xbf\xbf", true},
-        {"\xc0\x80", false}, {"\xc1\xbf", false}, {"\xe0\x9f\xbf", false}, {"\xf0\x8f\xbf\xbf", false},
-        {"\xed\xa0\x80", false}, {"\xed\xbf\xbf", false}, {"\xf4\x90\x80\x80", false}, {"\xf5\x80\x80\x80", false},
-        {"\xf8\x88\x80\x80\x80", false}, {"\xc2", false}, {"\xe2\x82", false}, {"\xc2\x41", false},
-        {"\xe2\x28\xa1", false}, {"\xf0\x90\x28\xbc", false}, {"\x80", false}, {"\xfe", false},
+        {"", true},
+        {"plain", true},
+        {std::string("nul\0inside", 10), true},
+        {"\xc2\x80", true},
+        {"\xdf\xbf", true},
+        {"\xe0\xa0\x80", true},
+        {"\xef\xbf\xbf", true},
+        {"\xed\x9f\xbf", true},
+        {"\xee\x80\x80", true},
+        {"\xf0\x90\x80\x80", true},
+        {"\xf4\x8f\xbf\xbf", true},
+        {"\xc0\x80", false},
+        {"\xc1\xbf", false},
+        {"\xe0\x9f\xbf", false},
+        {"\xf0\x8f\xbf\xbf", false},
+        {"\xed\xa0\x80", false},
+        {"\xed\xbf\xbf", false},
+        {"\xf4\x90\x80\x80", false},
+        {"\xf5\x80\x80\x80", false},
+        {"\xf8\x88\x80\x80\x80", false},
+        {"\xc2", false},
+        {"\xe2\x82", false},
+        {"\xc2\x41", false},
+        {"\xe2\x28\xa1", false},
+        {"\xf0\x90\x28\xbc", false},
+        {"\x80", false},
+        {"\xfe", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isValidUTF8(c.bytes), c.valid) << ::testing::PrintToString(c.bytes);
@@ -186,19 +213,39 @@ TEST(DICOMTextDecoding, UTF8Validation) {
 }
 
 TEST(DICOMTextDecoding, Base64IsStrict) {
-    struct Case { const char* text; std::optional<std::string> bytes; };
+    struct Case {
+        const char* text;
+        std::optional<std::string> bytes;
+    };
     const Case cases[] = {
-        {"", ""}, {"QQ==", "A"}, {"QUI=", "AB"}, {"QUJD", "ABC"}, {"0J/QtQ==", "Пе"}, {"+/+/", "\xfb\xff\xbf"},
-        {"QQ", std::nullopt}, {"QQ=", std::nullopt}, {"Q===", std::nullopt}, {"====", std::nullopt},
-        {"QQ==QQ==", std::nullopt}, {"QQ=A", std::nullopt}, {"QUJD\n", std::nullopt}, {"QU JD", std::nullopt},
-        {"QU-D", std::nullopt}, {"QU_D", std::nullopt}, {"QUJ\xd0", std::nullopt},
+        {"", ""},
+        {"QQ==", "A"},
+        {"QUI=", "AB"},
+        {"QUJD", "ABC"},
+        {"0J/QtQ==", "Пе"},
+        {"+/+/", "\xfb\xff\xbf"},
+        {"QQ", std::nullopt},
+        {"QQ=", std::nullopt},
+        {"Q===", std::nullopt},
+        {"====", std::nullopt},
+        {"QQ==QQ==", std::nullopt},
+        {"QQ=A", std::nullopt},
+        {"QUJD\n", std::nullopt},
+        {"QU JD", std::nullopt},
+        {"QU-D", std::nullopt},
+        {"QU_D", std::nullopt},
+        {"QUJ\xd0", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeBase64(c.text), c.bytes) << '"' << c.text << '"';
 }
 
 // Real files with their own character sets, read through the codec.
 TEST(DICOMCharacterSet, RealFiles) {
-    struct Case { const char* file; const char* key; const char* expected; };
+    struct Case {
+        const char* file;
+        const char* key;
+        const char* expected;
+    };
     const Case cases[] = {
         {"chrRuss.dcm", "00100010", "Люкceмбypг"},
         {"chrX1.dcm", "00100010", "Wang^XiaoDong=王^小東="},

@@ -17,8 +17,8 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 /// Decoded samples of one row of samples.size() / (frames × components) pixels.
-DICOMDecoded decoded(DICOMTags tags, std::vector<float> samples, int components = 1,
-                     int frames = 1, std::vector<DICOMTags> frameTags = {}) {
+DICOMDecoded decoded(DICOMTags tags, std::vector<float> samples, int components = 1, int frames = 1,
+                     std::vector<DICOMTags> frameTags = {}) {
     const size_t columns = samples.size() / static_cast<size_t>(frames * components);
     tags.try_emplace("00280010", "1");
     tags.try_emplace("00280011", std::to_string(columns));
@@ -62,19 +62,24 @@ TEST(DICOMDecodedImage, RescaleAndPadding) {
         {"slope and intercept", {{"00281053", "2.5"}, {"00281052", "10"}}, {2}, {15}},
         {"result rounded to single precision", {{"00281052", "0.1"}}, {0}, {0.1f}},
         {"non-finite samples are NaN", {}, {kNaN, std::numeric_limits<float>::infinity(), 1}, {kNaN, kNaN, 1}},
-        {"padding 63536 signed is −2000", {{"00280120", "63536"}, {"00280103", "1"}},
-         {-2000, 63536, 5}, {kNaN, 63536, 5}},
+        {"padding 63536 signed is −2000",
+         {{"00280120", "63536"}, {"00280103", "1"}},
+         {-2000, 63536, 5},
+         {kNaN, 63536, 5}},
         {"padding 63536 unsigned", {{"00280120", "63536"}, {"00280103", "0"}}, {-2000, 63536}, {-2000, kNaN}},
-        {"range limit below the padding value", {{"00280120", "100"}, {"00280121", "50"}},
-         {49, 50, 75, 100, 101}, {49, kNaN, kNaN, kNaN, 101}},
-        {"signed range", {{"00280120", "63536"}, {"00280121", "63546"}, {"00280103", "1"}},
-         {-2001, -1995, -1990, -1989}, {-2001, kNaN, kNaN, -1989}},
+        {"range limit below the padding value",
+         {{"00280120", "100"}, {"00280121", "50"}},
+         {49, 50, 75, 100, 101},
+         {49, kNaN, kNaN, kNaN, 101}},
+        {"signed range",
+         {{"00280120", "63536"}, {"00280121", "63546"}, {"00280103", "1"}},
+         {-2001, -1995, -1990, -1989},
+         {-2001, kNaN, kNaN, -1989}},
         {"unusable range limit", {{"00280120", "100"}, {"00280121", "x"}}, {99, 100, 101}, {99, kNaN, 101}},
         {"padding above 65535 ignored", {{"00280120", "70000"}}, {70000}, {70000}},
         {"padding below −32768 ignored", {{"00280120", "-40000"}}, {-40000}, {-40000}},
         {"padding not an integer ignored", {{"00280120", "5.0"}}, {5}, {5}},
-        {"padding compares the stored value",
-         {{"00280120", "5"}, {"00281052", "5"}}, {0, 5}, {5, kNaN}},
+        {"padding compares the stored value", {{"00280120", "5"}, {"00281052", "5"}}, {0, 5}, {5, kNaN}},
     };
     for (const auto& c : cases) {
         const DICOMImage image = decoded(c.tags, c.samples).image(0);
@@ -85,8 +90,7 @@ TEST(DICOMDecodedImage, RescaleAndPadding) {
 
 TEST(DICOMDecodedImage, ColourSamplesPassUnchanged) {
     const DICOMImage image =
-        decoded({{"00281053", "2"}, {"00281052", "7"}, {"00280120", "10"}}, {10, 20, 4095, 0, 10, 3}, 3)
-            .image(0);
+        decoded({{"00281053", "2"}, {"00281052", "7"}, {"00280120", "10"}}, {10, 20, 4095, 0, 10, 3}, 3).image(0);
     EXPECT_EQ(image.components, 3);
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.colorMaximum, 4095);
@@ -167,12 +171,11 @@ TEST(DICOMDecodedImage, SpacingTable) {
 }
 
 TEST(DICOMDecodedImage, DescribesTheFrame) {
-    const DICOMImage ct = decoded(withTags(axialTags(12), {{"00281054", "HU"},
-                                                          {"00280004", "MONOCHROME2"},
-                                                          {"00281050", "40"},
-                                                          {"00281051", "400"}}),
-                                  {1, 2, 3, 4, 5, 6})
-                              .image(0);
+    const DICOMImage ct =
+        decoded(withTags(axialTags(12),
+                         {{"00281054", "HU"}, {"00280004", "MONOCHROME2"}, {"00281050", "40"}, {"00281051", "400"}}),
+                {1, 2, 3, 4, 5, 6})
+            .image(0);
     EXPECT_EQ(ct.width, 6);
     EXPECT_EQ(ct.height, 1);
     EXPECT_EQ(ct.units, "HU");
@@ -181,8 +184,7 @@ TEST(DICOMDecodedImage, DescribesTheFrame) {
     ASSERT_TRUE(ct.geometry);
     EXPECT_EQ(ct.geometry->origin, DICOMVector(0, 0, 12));
 
-    const DICOMImage plain =
-        decoded({{"00281054", "OD"}, {"00280004", "MONOCHROME1"}}, {1}).image(0);
+    const DICOMImage plain = decoded({{"00281054", "OD"}, {"00280004", "MONOCHROME1"}}, {1}).image(0);
     EXPECT_EQ(plain.units, "усл. ед.");
     EXPECT_TRUE(plain.monochrome1);
     EXPECT_FALSE(plain.defaultWindow);

@@ -93,7 +93,8 @@ TEST(DICOMDecodedRead, FileOfADocumentIsTheFileItWasReadFrom) {
     EXPECT_EQ(DICOMDecoded::readFileOf(scanned).document, scanned);
 
     // A document made from text alone names no file to decode.
-    const DICOMDocument textOnly = DICOMDocument::parseMetadata("file:///x", R"({"tags":{},"frames":[],"references":[]})");
+    const DICOMDocument textOnly =
+        DICOMDocument::parseMetadata("file:///x", R"({"tags":{},"frames":[],"references":[]})");
     try {
         DICOMDecoded::readFileOf(textOnly);
         FAIL();

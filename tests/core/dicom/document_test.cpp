@@ -37,10 +37,9 @@ std::string errorText(const std::string& metadata) {
 
 TEST(DICOMDocumentParse, KeepsTagsFramesAndReferencesInOrder) {
     const auto document = DICOMDocument::parseMetadata(
-        "file:///data/IM0001",
-        metadataJSON({{"00100010", "Ivanov^Petr "}, {"00280010", "512"}, {"7fe00010", ""}},
-                     {{{"00200032", "0\\0\\1 "}}, {}, {{"00280030", "0.5\\0.5"}}},
-                     {"DIR\\IM0001 ", "", "DIR\\IM0002"}));
+        "file:///data/IM0001", metadataJSON({{"00100010", "Ivanov^Petr "}, {"00280010", "512"}, {"7fe00010", ""}},
+                                            {{{"00200032", "0\\0\\1 "}}, {}, {{"00280030", "0.5\\0.5"}}},
+                                            {"DIR\\IM0001 ", "", "DIR\\IM0002"}));
     EXPECT_EQ(document.url, "file:///data/IM0001");
     EXPECT_EQ(document.tags, (DICOMTags{{"00100010", "Ivanov^Petr"}, {"00280010", "512"}, {"7fe00010", ""}}));
     ASSERT_EQ(document.frameTags.size(), 3u);
@@ -58,16 +57,19 @@ TEST(DICOMDocumentParse, KeysStayAsWritten) {
 }
 
 TEST(DICOMDocumentParse, TrimsOnlyBlanksNulsAndLineBreaks) {
-    struct Case { std::string bytes; std::string expected; };
+    struct Case {
+        std::string bytes;
+        std::string expected;
+    };
     const Case cases[] = {
-        {"CT ", "CT"},                        // code string padded with a blank
+        {"CT ", "CT"},                            // code string padded with a blank
         {"1.2.840.113619\0"s, "1.2.840.113619"},  // UID padded with NUL
         {"\r\n  Head \n\r\0 "s, "Head"},
-        {"A\t", "A\t"},                       // tabs stay
+        {"A\t", "A\t"},  // tabs stay
         {"\tA", "\tA"},
         {"A\v", "A\v"},
         {"ORIGINAL\\PRIMARY ", "ORIGINAL\\PRIMARY"},
-        {"A \\ B", "A \\ B"},                 // inner blanks and backslashes stay
+        {"A \\ B", "A \\ B"},  // inner blanks and backslashes stay
         {"A\0B"s, "A\0B"s},
         {"    ", ""},
         {"", ""},
@@ -88,7 +90,11 @@ TEST(DICOMDocumentParse, InvalidBase64BecomesEmptyText) {
 }
 
 TEST(DICOMDocumentParse, MalformedMetadataThrowsTheParserMessage) {
-    struct Case { const char* what; std::string metadata; const char* fragment; };
+    struct Case {
+        const char* what;
+        std::string metadata;
+        const char* fragment;
+    };
     const Case cases[] = {
         {"not JSON", "Not JSON", "parse_error"},
         {"empty text", "", "parse_error"},
@@ -140,16 +146,36 @@ TEST(DICOMDocumentAccessors, SizeAndFrames) {
         {"Number of Frames 0", {{"00280010", "4"}, {"00280011", "4"}, {"00280008", "0"}}, 4, 4, 0, false},
         {"Number of Frames -3", {{"00280010", "4"}, {"00280011", "4"}, {"00280008", "-3"}}, 4, 4, 0, false},
         {"Number of Frames 100 001", {{"00280010", "4"}, {"00280011", "4"}, {"00280008", "100001"}}, 4, 4, 0, false},
-        {"Number of Frames 100 000", {{"00280010", "4"}, {"00280011", "4"}, {"00280008", "100000"}}, 4, 4, 100000, true},
+        {"Number of Frames 100 000",
+         {{"00280010", "4"}, {"00280011", "4"}, {"00280008", "100000"}},
+         4,
+         4,
+         100000,
+         true},
         {"Number of Frames text", {{"00280010", "4"}, {"00280011", "4"}, {"00280008", "many"}}, 4, 4, 0, false},
         {"Number of Frames empty", {{"00280010", "4"}, {"00280011", "4"}, {"00280008", ""}}, 4, 4, 0, false},
         {"16 384 square, one frame", {{"00280010", "16384"}, {"00280011", "16384"}}, 16384, 16384, 1, false},
         {"8 000 × 16 000, one frame", {{"00280010", "8000"}, {"00280011", "16000"}}, 8000, 16000, 1, true},
-        {"8 000 × 16 000, two frames", {{"00280010", "8000"}, {"00280011", "16000"}, {"00280008", "2"}}, 8000, 16000, 2, false},
+        {"8 000 × 16 000, two frames",
+         {{"00280010", "8000"}, {"00280011", "16000"}, {"00280008", "2"}},
+         8000,
+         16000,
+         2,
+         false},
         {"16 385 columns", {{"00280010", "1"}, {"00280011", "16385"}}, 1, 16385, 1, false},
         {"1 × 16 384", {{"00280010", "1"}, {"00280011", "16384"}}, 1, 16384, 1, true},
-        {"1 000 × 1 280 × 100 frames", {{"00280010", "1000"}, {"00280011", "1280"}, {"00280008", "100"}}, 1000, 1280, 100, true},
-        {"1 000 × 1 281 × 100 frames", {{"00280010", "1000"}, {"00280011", "1281"}, {"00280008", "100"}}, 1000, 1281, 100, false},
+        {"1 000 × 1 280 × 100 frames",
+         {{"00280010", "1000"}, {"00280011", "1280"}, {"00280008", "100"}},
+         1000,
+         1280,
+         100,
+         true},
+        {"1 000 × 1 281 × 100 frames",
+         {{"00280010", "1000"}, {"00280011", "1281"}, {"00280008", "100"}},
+         1000,
+         1281,
+         100,
+         false},
         {"rows beyond 32 bits", {{"00280010", "4294967297"}, {"00280011", "1"}}, INT_MAX, 1, 1, false},
     };
     for (const auto& c : cases) {
@@ -162,8 +188,12 @@ TEST(DICOMDocumentAccessors, SizeAndFrames) {
 }
 
 TEST(DICOMDocumentAccessors, IdentityAndLabels) {
-    const auto full = documentWith({{"0020000d", "1.2.3"}, {"0020000e", "1.2.3.4"}, {"00100010", "Иванов^Пётр^^"},
-                                    {"00080060", "MR"}, {"0008103e", "T2 SAG"}, {"00181030", "LSPINE"}});
+    const auto full = documentWith({{"0020000d", "1.2.3"},
+                                    {"0020000e", "1.2.3.4"},
+                                    {"00100010", "Иванов^Пётр^^"},
+                                    {"00080060", "MR"},
+                                    {"0008103e", "T2 SAG"},
+                                    {"00181030", "LSPINE"}});
     EXPECT_EQ(full.studyID(), "1.2.3");
     EXPECT_EQ(full.seriesID(), "1.2.3.4");
     EXPECT_EQ(full.patientName(), "Иванов Пётр  ");
@@ -177,8 +207,12 @@ TEST(DICOMDocumentAccessors, IdentityAndLabels) {
     EXPECT_EQ(bare.modality(), "DICOM");
     EXPECT_EQ(bare.description(), "Серия");
 
-    const auto empty = documentWith({{"0020000d", ""}, {"0020000e", ""}, {"00100010", ""}, {"00080060", ""},
-                                     {"0008103e", ""}, {"00181030", "LSPINE"}});
+    const auto empty = documentWith({{"0020000d", ""},
+                                     {"0020000e", ""},
+                                     {"00100010", ""},
+                                     {"00080060", ""},
+                                     {"0008103e", ""},
+                                     {"00181030", "LSPINE"}});
     EXPECT_EQ(empty.studyID(), "file:///data/IM0001");
     EXPECT_EQ(empty.seriesID(), "file:///data/IM0001");
     EXPECT_EQ(empty.patientName(), "");
@@ -192,7 +226,10 @@ TEST(DICOMDocumentAccessors, IdentityAndLabels) {
 TEST(DICOMDocumentAccessors, FrameAttributesOverlayTheDocument) {
     auto document = documentWith({{"00200032", "0\\0\\0"}, {"00280030", "1\\1"}, {"00100010", "X"}});
     document.frameTags = {{{"00200032", "0\\0\\5"}}, {{"00280030", "0.5\\0.5"}, {"00209057", "2"}}};
-    struct Case { int frame; DICOMTags expected; };
+    struct Case {
+        int frame;
+        DICOMTags expected;
+    };
     const Case cases[] = {
         {0, {{"00200032", "0\\0\\5"}, {"00280030", "1\\1"}, {"00100010", "X"}}},
         {1, {{"00200032", "0\\0\\0"}, {"00280030", "0.5\\0.5"}, {"00100010", "X"}, {"00209057", "2"}}},

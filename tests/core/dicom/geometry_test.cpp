@@ -43,7 +43,11 @@ TEST(DICOMGeometry, ReadsPlaneFromAttributes) {
 }
 
 TEST(DICOMGeometry, AcceptsOnlyWithinTolerances) {
-    struct Case { const char* what; DICOMTags tags; bool accepted; };
+    struct Case {
+        const char* what;
+        DICOMTags tags;
+        bool accepted;
+    };
     const DICOMTags base = axialTags();
     const Case cases[] = {
         {"valid", base, true},
@@ -120,7 +124,13 @@ TEST(DICOMDocumentGeometry, NeedsOnePerFrameRecordPerFrame) {
     const DICOMTags twoFrames = merge(withTag(single, "00280008", "2"), {});
     const DICOMTags slice1 = {{"00200032", "0\\0\\1"}}, slice2 = {{"00200032", "0\\0\\2"}};
 
-    struct Case { const char* what; DICOMTags tags; std::vector<DICOMTags> frames; int frame; std::optional<DICOMVector> origin; };
+    struct Case {
+        const char* what;
+        DICOMTags tags;
+        std::vector<DICOMTags> frames;
+        int frame;
+        std::optional<DICOMVector> origin;
+    };
     const Case cases[] = {
         {"single frame without per-frame records", single, {}, 0, DICOMVector(-100, -120, 40)},
         {"single frame with an empty record", single, {{}}, 0, DICOMVector(-100, -120, 40)},

@@ -80,10 +80,8 @@ TEST(DICOMImageRender, Colour) {
     image.components = 3;
     image.colorMaximum = 4095;
     const DICOMWindow ignored{0, 1};
-    EXPECT_EQ(image.rgba(ignored, false),
-              (std::vector<uint8_t>{255, 0, 127, 255, 0, 255, 0, 255}));
-    EXPECT_EQ(image.rgba(ignored, true),
-              (std::vector<uint8_t>{0, 255, 127, 255, 0, 0, 255, 255}));
+    EXPECT_EQ(image.rgba(ignored, false), (std::vector<uint8_t>{255, 0, 127, 255, 0, 255, 0, 255}));
+    EXPECT_EQ(image.rgba(ignored, true), (std::vector<uint8_t>{0, 255, 127, 255, 0, 0, 255, 255}));
     image.monochrome1 = true;  // not used for colour
     EXPECT_EQ(image.rgba(ignored, false)[0], 255);
 
@@ -102,9 +100,12 @@ TEST(DICOMImageRender, InconsistentImagesRenderNothing) {
         size_t count;
     };
     const Case cases[] = {
-        {"no width", 0, 1, 1, 0},           {"negative height", 1, -1, 1, 1},
-        {"two components", 2, 1, 2, 4},     {"too few values", 2, 2, 1, 3},
-        {"too many values", 2, 2, 1, 5},    {"colour counted as grey", 2, 2, 3, 4},
+        {"no width", 0, 1, 1, 0},
+        {"negative height", 1, -1, 1, 1},
+        {"two components", 2, 1, 2, 4},
+        {"too few values", 2, 2, 1, 3},
+        {"too many values", 2, 2, 1, 5},
+        {"colour counted as grey", 2, 2, 3, 4},
         {"above 128 million samples", 20000, 10000, 1, 4},
     };
     for (const auto& c : cases) {
@@ -129,12 +130,10 @@ TEST(DICOMImagePresented, FlipsAndQuarterTurns) {
         std::string rows;  // the output, row after row
     };
     const Case cases[] = {
-        {false, false, 0, 3, 2, "abcdef"},    {false, false, 360, 3, 2, "abcdef"},
-        {false, false, 90, 2, 3, "daebfc"},   {false, false, 180, 3, 2, "fedcba"},
-        {false, false, 270, 2, 3, "cfbead"},  {false, false, -90, 2, 3, "cfbead"},
-        {false, false, -270, 2, 3, "daebfc"}, {false, false, 450, 2, 3, "daebfc"},
-        {false, false, -360, 3, 2, "abcdef"}, {true, false, 0, 3, 2, "cbafed"},
-        {false, true, 0, 3, 2, "defabc"},     {true, true, 0, 3, 2, "fedcba"},
+        {false, false, 0, 3, 2, "abcdef"},    {false, false, 360, 3, 2, "abcdef"}, {false, false, 90, 2, 3, "daebfc"},
+        {false, false, 180, 3, 2, "fedcba"},  {false, false, 270, 2, 3, "cfbead"}, {false, false, -90, 2, 3, "cfbead"},
+        {false, false, -270, 2, 3, "daebfc"}, {false, false, 450, 2, 3, "daebfc"}, {false, false, -360, 3, 2, "abcdef"},
+        {true, false, 0, 3, 2, "cbafed"},     {false, true, 0, 3, 2, "defabc"},    {true, true, 0, 3, 2, "fedcba"},
         {true, false, 90, 2, 3, "fcebda"},    {false, true, 90, 2, 3, "adbecf"},
     };
     for (const auto& c : cases) {

@@ -61,8 +61,8 @@ inline void writeBytes(const fs::path& path, const std::string& bytes) {
 
 /// dcmmkdir over the folder `images` inside `medium`, writing medium/DICOMDIR.
 inline bool makeDICOMDIRWithDcmtk(const fs::path& medium, const std::string& images) {
-    const std::string command = "cd '" + medium.string() + "' && dcmmkdir -q --invent --recurse " + images +
-                                " >/dev/null 2>&1";
+    const std::string command =
+        "cd '" + medium.string() + "' && dcmmkdir -q --invent --recurse " + images + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 && fs::is_regular_file(medium / "DICOMDIR");
 }
 

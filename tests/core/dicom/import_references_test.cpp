@@ -63,10 +63,10 @@ TEST_F(ImportReferencesMedium, ResolvesNamesCaseInsensitivelyWhenTheMatchIsUniqu
         {"IMAGES\\IM1", medium / "images" / "im1"},
         {"images/IM1", medium / "images" / "im1"},
         {"IMAGES\\IM2", medium / "images" / "IM2"},
-        {"images\\Dup", medium / "images" / "Dup"},        // exact name wins
-        {"images\\dup", medium / "images" / "dup"},        // two matches: kept as written
+        {"images\\Dup", medium / "images" / "Dup"},          // exact name wins
+        {"images\\dup", medium / "images" / "dup"},          // two matches: kept as written
         {"IMAGES\\MISSING", medium / "images" / "MISSING"},  // not an error; the scan counts it
-        {"ärzte\\BILD", medium / "ÄRZTE" / "bild"},        // lower-cased beyond ASCII
+        {"ärzte\\BILD", medium / "ÄRZTE" / "bild"},          // lower-cased beyond ASCII
     };
     for (const auto& c : cases) {
         const auto files = resolve({c.reference});
@@ -96,7 +96,8 @@ TEST_F(ImportReferencesMedium, RefusesInvalidPaths) {
             << reference.substr(0, 40);
 
     const std::vector<std::string> valid = {joined(64, "A"), std::string(4095, 'A'), "A B\\c-d_e.f"};
-    for (const auto& reference : valid) EXPECT_EQ(errorOf(directoryAt(dicomdir, {reference})), "") << reference.substr(0, 40);
+    for (const auto& reference : valid)
+        EXPECT_EQ(errorOf(directoryAt(dicomdir, {reference})), "") << reference.substr(0, 40);
 }
 
 TEST_F(ImportReferencesMedium, RefusesSymbolicLinksOnTheReferencePath) {

@@ -144,7 +144,8 @@ TEST(ImportScan, RefusesAChosenSymbolicLink) {
     fs::create_directory_symlink(folder.path(), folder / "folder-link");
     fs::create_symlink(folder / "gone", folder / "dangling");
     for (const char* link : {"file-link", "folder-link", "dangling"})
-        EXPECT_EQ(scanErrorAt({folder / "IM1", folder / link}), "Выберите исходную папку или файл, а не ссылку") << link;
+        EXPECT_EQ(scanErrorAt({folder / "IM1", folder / link}), "Выберите исходную папку или файл, а не ссылку")
+            << link;
 }
 
 TEST(ImportScan, CountsEveryKindOfFile) {
@@ -197,10 +198,19 @@ TEST(ImportScan, SortsPathsByTheirCanonicalForm) {
     TestFolder folder("scan-order");
     // Decomposed "é" + "a", precomposed "é" + "b": byte order would put the decomposed
     // one before "f" and the precomposed one after it.
-    const std::vector<std::string> names = {"f", "\xC3\xA9" "b", "e\xCC\x81" "a", "b"};
+    const std::vector<std::string> names = {"f",
+                                            "\xC3\xA9"
+                                            "b",
+                                            "e\xCC\x81"
+                                            "a",
+                                            "b"};
     for (size_t i = 0; i < names.size(); ++i) writeImage(folder / names[i], static_cast<int>(i));
     const auto result = scanPaths({folder.path()});
-    EXPECT_THAT(documentNames(result, folder.path()), ElementsAre("b", "f", "e\xCC\x81" "a", "\xC3\xA9" "b"));
+    EXPECT_THAT(documentNames(result, folder.path()), ElementsAre("b", "f",
+                                                                  "e\xCC\x81"
+                                                                  "a",
+                                                                  "\xC3\xA9"
+                                                                  "b"));
 }
 
 TEST_F(ImportScanMedium, ADICOMDIRThatAccountsForItsFolderSparesTheWalk) {
@@ -211,7 +221,8 @@ TEST_F(ImportScanMedium, ADICOMDIRThatAccountsForItsFolderSparesTheWalk) {
 
 TEST_F(ImportScanMedium, ALowerCaseCopyOfTheMediumResolvesTheSameFiles) {
     fs::rename(medium / "IMAGES", medium / "images");
-    for (int i = 1; i <= 3; ++i) fs::rename(medium / "images" / ("IM" + std::to_string(i)), medium / "images" / ("im" + std::to_string(i)));
+    for (int i = 1; i <= 3; ++i)
+        fs::rename(medium / "images" / ("IM" + std::to_string(i)), medium / "images" / ("im" + std::to_string(i)));
     fs::rename(medium / "DICOMDIR", medium / "dicomdir");
     const auto result = scanPaths({medium.path()});
     EXPECT_EQ(countsOf(result), (Counts{3, 0, 0, 0, 3}));
@@ -244,11 +255,18 @@ TEST_F(ImportScanMedium, AFolderDICOMDIRThatFailsOnlyCausesAWalk) {
         const char* directError;  // the same DICOMDIR chosen directly
     };
     const std::vector<Case> cases = {
-        {"plain text", [&] { writeBytes(medium / "DICOMDIR", "not a directory at all"); }, "Не удалось прочитать DICOMDIR"},
+        {"plain text", [&] { writeBytes(medium / "DICOMDIR", "not a directory at all"); },
+         "Не удалось прочитать DICOMDIR"},
         {"empty file", [&] { writeBytes(medium / "DICOMDIR", ""); }, "Не удалось прочитать DICOMDIR"},
-        {"parent reference", [&] { writeDICOMDIR(medium / "DICOMDIR", {"IMAGES\\IM1", "..\\IM9"}); },
+        {"parent reference",
+         [&] {
+             writeDICOMDIR(medium / "DICOMDIR", {"IMAGES\\IM1", "..\\IM9"});
+         },
          "DICOMDIR содержит недопустимый путь"},
-        {"linked folder", [&] { writeDICOMDIR(medium / "DICOMDIR", {"IMAGES\\IM1", "LINKED\\IM9"}); },
+        {"linked folder",
+         [&] {
+             writeDICOMDIR(medium / "DICOMDIR", {"IMAGES\\IM1", "LINKED\\IM9"});
+         },
          "Символическая ссылка в пути DICOMDIR"},
     };
     for (const auto& c : cases) {
@@ -271,9 +289,9 @@ TEST_F(ImportScanMedium, AFolderDICOMDIRThatFailsOnlyCausesAWalk) {
 TEST_F(ImportScanMedium, CountsAFileReachedSeveralWaysOnce) {
     TestFolder links("scan-medium-links");
     fs::create_directory_symlink(medium.path(), links / "medium");
-    const auto result = scanPaths({medium / "IMAGES" / "IM1", medium / "DICOMDIR", medium / "IMAGES",
-                                   links / "medium" / "DICOMDIR", links / "medium" / "IMAGES" / "IM2",
-                                   medium / "IMAGES" / ".." / "IMAGES" / "IM3"});
+    const auto result =
+        scanPaths({medium / "IMAGES" / "IM1", medium / "DICOMDIR", medium / "IMAGES", links / "medium" / "DICOMDIR",
+                   links / "medium" / "IMAGES" / "IM2", medium / "IMAGES" / ".." / "IMAGES" / "IM3"});
     EXPECT_EQ(countsOf(result), (Counts{3, 0, 0, 0, 3}));
     // Recorded by the real path, not the one chosen.
     EXPECT_THAT(documentNames(result, medium.path()), ElementsAre("IMAGES/IM1", "IMAGES/IM2", "IMAGES/IM3"));
@@ -347,12 +365,13 @@ TEST(ImportScan, StopsWhenCancelled) {
 
     std::stop_source during;
     std::vector<int> done;
-    EXPECT_THROW(DICOMImport::scan({folder.path()},
-                                   [&](int d, int) {
-                                       done.push_back(d);
-                                       if (d == 21) during.request_stop();
-                                   },
-                                   during.get_token()),
+    EXPECT_THROW(DICOMImport::scan(
+                     {folder.path()},
+                     [&](int d, int) {
+                         done.push_back(d);
+                         if (d == 21) during.request_stop();
+                     },
+                     during.get_token()),
                  Cancelled);
     EXPECT_THAT(done, ElementsAre(1, 21));
 }

@@ -48,7 +48,13 @@ TEST(ImportSniff, ByteTable) {
         {"DICM at 128 whatever the start", withDICM("\xFF\xFF", 132), true},
         {"DICM at 128 in a longer file", withDICM("\xFF\xFF", 4096), true},
         {"131 bytes ending in DIC", withDICM("\xFF\xFF", 132).substr(0, 131), false},
-        {"DICX at 128", [] { auto s = withDICM("\xFF\xFF", 132); s[131] = 'X'; return s; }(), false},
+        {"DICX at 128",
+         [] {
+             auto s = withDICM("\xFF\xFF", 132);
+             s[131] = 'X';
+             return s;
+         }(),
+         false},
         {"empty", "", false},
     };
     TestFolder folder("sniff");

@@ -12,16 +12,13 @@
 namespace varnholt {
 
 inline std::string base64(const std::string& bytes) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     for (size_t i = 0; i < bytes.size(); i += 3) {
         const size_t count = std::min<size_t>(3, bytes.size() - i);
         uint32_t block = 0;
-        for (size_t k = 0; k < 3; ++k)
-            block = block << 8 | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-        for (size_t k = 0; k < 4; ++k)
-            text.push_back(k <= count ? kAlphabet[(block >> (18 - 6 * k)) & 63] : '=');
+        for (size_t k = 0; k < 3; ++k) block = block << 8 | (k < count ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) text.push_back(k <= count ? kAlphabet[(block >> (18 - 6 * k)) & 63] : '=');
     }
     return text;
 }

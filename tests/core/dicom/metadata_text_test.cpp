@@ -67,7 +67,10 @@ TEST(DICOMMetadataText, LeavesEveryOtherShapeToTheParser) {
 }
 
 TEST(DICOMMetadataText, DocumentIsTheSameWithOrWithoutTheParser) {
-    struct Case { const char* what; std::string metadata; };
+    struct Case {
+        const char* what;
+        std::string metadata;
+    };
     const Case cases[] = {
         {"plain tags, frames and references",
          metadataJSON({{"00100010", "Doe^John "}, {"00280010", std::string("\x00\x02", 2)}},
@@ -77,8 +80,10 @@ TEST(DICOMMetadataText, DocumentIsTheSameWithOrWithoutTheParser) {
         {"Latin-1 document with ASCII text only",
          metadataJSON({{"00080005", "ISO_IR 100"}, {"00100010", "Doe^John"}}, {{{"00280030", "0.5\\0.5"}}})},
         {"Latin-1 text that is not valid UTF-8, undeclared", metadataJSON({{"00100010", "M\xfcller"}})},
-        {"Cyrillic",
-         metadataJSON({{"00080005", "ISO_IR 144"}, {"00100010", "\xbb\xee\xda" "ce\xdc\xd5\xd2^\xbd\xd8\xda"}})},
+        {"Cyrillic", metadataJSON({{"00080005", "ISO_IR 144"},
+                                   {"00100010",
+                                    "\xbb\xee\xda"
+                                    "ce\xdc\xd5\xd2^\xbd\xd8\xda"}})},
         {"Japanese code extension", metadataJSON({{"00080005", "\\ISO 2022 IR 87"}, {"00100010", "Yamada^Tarou"}})},
         {"unknown character set", metadataJSON({{"00080005", "ISO_IR 999"}, {"00100010", "Doe"}})},
         {"invalid base64", R"({"tags":{"00100010":"QQ"},"frames":[],"references":["%%%%"]})"},
@@ -94,7 +99,8 @@ TEST(DICOMMetadataText, DocumentIsTheSameWithOrWithoutTheParser) {
 
 TEST(DICOMMetadataText, RepeatedKeyKeepsTheLastValueAsTheParserDoes) {
     const auto document = DICOMDocument::parseMetadata(
-        "file:///x", R"({"tags":{"00080060":"TVI=","00080060":"Q1Q="},"frames":[{"a":"QQ==","a":"Qg=="}],"references":[]})");
+        "file:///x",
+        R"({"tags":{"00080060":"TVI=","00080060":"Q1Q="},"frames":[{"a":"QQ==","a":"Qg=="}],"references":[]})");
     EXPECT_EQ(document.tags.at("00080060"), "CT");
     ASSERT_EQ(document.frameTags.size(), 1u);
     EXPECT_EQ(document.frameTags[0].at("a"), "B");

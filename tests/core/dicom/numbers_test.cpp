@@ -42,31 +42,13 @@ TEST(DICOMNumbers, ReadsDecimalListsSeparatedByBackslashes) {
 
 TEST(DICOMNumbers, AnyUnreadablePieceEmptiesTheList) {
     expectNumbers({
-        {"", {}},
-        {"1\\\\2", {}},       // empty value between two backslashes
-        {"1\\", {}},          // empty last value
-        {"\\1", {}},
-        {" ", {}},
-        {"1\\abc", {}},
-        {"0x10", {}},         // no hexadecimal
-        {"inf", {}},
-        {"-infinity", {}},
-        {"nan", {}},
-        {"NAN", {}},
-        {"1e400", {}},        // overflow is not finite
-        {"-1e309", {}},
-        {"1,5", {}},          // no decimal comma, whatever the locale
-        {"1 2", {}},
-        {"1e", {}},
-        {"1e+", {}},
-        {".", {}},
-        {"+", {}},
-        {"-", {}},
-        {"+-1", {}},
-        {"--1", {}},
-        {"1.2.3", {}},
-        {"1d5", {}},
-        {"1f", {}},
+        {"", {}},       {"1\\\\2", {}},                                   // empty value between two backslashes
+        {"1\\", {}},                                                      // empty last value
+        {"\\1", {}},    {" ", {}},         {"1\\abc", {}}, {"0x10", {}},  // no hexadecimal
+        {"inf", {}},    {"-infinity", {}}, {"nan", {}},    {"NAN", {}},  {"1e400", {}},  // overflow is not finite
+        {"-1e309", {}}, {"1,5", {}},  // no decimal comma, whatever the locale
+        {"1 2", {}},    {"1e", {}},        {"1e+", {}},    {".", {}},    {"+", {}},     {"-", {}},
+        {"+-1", {}},    {"--1", {}},       {"1.2.3", {}},  {"1d5", {}},  {"1f", {}},
     });
     EXPECT_TRUE(DICOMDocument::numbers(std::nullopt).empty());
 }
@@ -81,7 +63,10 @@ TEST(DICOMNumbers, IgnoreTheProcessLocale) {
 }
 
 TEST(DICOMIntegers, AcceptOnlySignAndDigitsWithinSixtyFourBits) {
-    struct Case { const char* text; std::optional<int64_t> expected; };
+    struct Case {
+        const char* text;
+        std::optional<int64_t> expected;
+    };
     const Case cases[] = {
         {"0", 0},
         {"512", 512},

@@ -31,7 +31,7 @@ namespace varnholt {
 namespace {
 
 struct RealFileCase {
-    const char* file;             // pydicom test file, or "made:" + a generated file
+    const char* file;  // pydicom test file, or "made:" + a generated file
     int columns, rows, frames, components;
     const char* photometric;      // "00280004" as stored
     const char* digest;           // SHA-256 of the samples as little-endian float32
@@ -122,9 +122,8 @@ class RealFilesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         made = new TestFolder("real-files");
-        const std::string command = "/usr/bin/python3 '" VARNHOLT_TOOLS_DIR
-                                    "/test-images/make_test_images.py' '" +
-                                    madeFolder().string() + "'";
+        const std::string command =
+            "/usr/bin/python3 '" VARNHOLT_TOOLS_DIR "/test-images/make_test_images.py' '" + madeFolder().string() + "'";
         madeOk() = std::system(command.c_str()) == 0;
     }
     static void TearDownTestSuite() {
@@ -245,7 +244,8 @@ const CutCase kCutCases[] = {
     {"JPEG2000.dcm", 50, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
     {"SC_rgb_jpeg_dcmtk.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
     {"JPGExtended.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
-    {"SC_rgb_rle_16bit_2frame.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
+    {"SC_rgb_rle_16bit_2frame.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded",
+     nullptr},
 };
 
 TEST_F(RealFilesTest, CutFilesFailAndTheNextWholeFileDecodes) {

@@ -41,9 +41,7 @@ std::vector<std::string> frameIDs(const std::vector<DICOMFrame>& frames) {
     return ids;
 }
 
-DICOMTags uids(const char* study, const char* series) {
-    return {{"0020000d", study}, {"0020000e", series}};
-}
+DICOMTags uids(const char* study, const char* series) { return {{"0020000d", study}, {"0020000e", series}}; }
 
 /// An orientation tilted about the x axis so that its normal meets +z with this cosine.
 std::string tiltedOrientation(double cosine) {
@@ -54,8 +52,8 @@ std::string tiltedOrientation(double cosine) {
 }  // namespace
 
 TEST(DICOMSeriesGroup, KeysJoinAndSeparateDocuments) {
-    const DICOMTags base = withTags(uids("1.1", "1.2"), {{"00180086", "1"}, {"00200100", "4"},
-                                                         {"00080008", "ORIGINAL\\PRIMARY\\M"}});
+    const DICOMTags base =
+        withTags(uids("1.1", "1.2"), {{"00180086", "1"}, {"00200100", "4"}, {"00080008", "ORIGINAL\\PRIMARY\\M"}});
     struct Case {
         const char* name;
         std::vector<Listed> documents;
@@ -78,12 +76,11 @@ TEST(DICOMSeriesGroup, KeysJoinAndSeparateDocuments) {
          {{"file:///a", uids("1.1", "1.2")}, {"file:///b", uids("1.1", "1.2")}},
          {"1.1|1.2|||: file:///a file:///b"}},
         {"no series UID: a series of its own",
-         {{"file:///a", uids("1.1", "1.2")}, {"file:///b", {{"0020000d", "1.1"}}},
+         {{"file:///a", uids("1.1", "1.2")},
+          {"file:///b", {{"0020000d", "1.1"}}},
           {"file:///c", {{"0020000d", "1.1"}, {"0020000e", ""}}}},
          {"1.1|1.2|||: file:///a", "1.1|file:///b|||: file:///b", "1.1|file:///c|||: file:///c"}},
-        {"no study UID: the URL stands in",
-         {{"file:///a", {{"0020000e", "1.2"}}}},
-         {"file:///a|1.2|||: file:///a"}},
+        {"no study UID: the URL stands in", {{"file:///a", {{"0020000e", "1.2"}}}}, {"file:///a|1.2|||: file:///a"}},
         {"non-images are dropped",
          {{"file:///a", withTags(uids("1.1", "1.2"), {{"00280010", "0"}})},
           {"file:///b", withTags(uids("1.1", "1.2"), {{"00280011", "x"}})},
@@ -95,8 +92,7 @@ TEST(DICOMSeriesGroup, KeysJoinAndSeparateDocuments) {
          {}},
         {"no documents", {}, {}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(describe(DICOMSeries::group(documentsOf(c.documents))), c.expected) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(describe(DICOMSeries::group(documentsOf(c.documents))), c.expected) << c.name;
 }
 
 TEST(DICOMSeriesGroup, OrdersBySeriesNumberThenKey) {
@@ -106,14 +102,20 @@ TEST(DICOMSeriesGroup, OrdersBySeriesNumberThenKey) {
         return Listed{fmt::format("file:///{}", series), tags};
     };
     const auto series = DICOMSeries::group(documentsOf({
-        numbered("9", nullptr), numbered("8", "1"), numbered("7", "-2"), numbered("6", "1"),
-        numbered("5", "abc"), numbered("4", "10"), numbered("3", "+9"), numbered("2", "1.5"),
+        numbered("9", nullptr),
+        numbered("8", "1"),
+        numbered("7", "-2"),
+        numbered("6", "1"),
+        numbered("5", "abc"),
+        numbered("4", "10"),
+        numbered("3", "+9"),
+        numbered("2", "1.5"),
     }));
     std::vector<std::string> ids;
     for (const auto& one : series) ids.push_back(one.id);
     // -2; then 0 (absent, "abc", "1.5") by key; 1 by key; 9; 10.
-    EXPECT_EQ(ids, (std::vector<std::string>{"1.1|7|||", "1.1|2|||", "1.1|5|||", "1.1|9|||",
-                                              "1.1|6|||", "1.1|8|||", "1.1|3|||", "1.1|4|||"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"1.1|7|||", "1.1|2|||", "1.1|5|||", "1.1|9|||", "1.1|6|||", "1.1|8|||",
+                                             "1.1|3|||", "1.1|4|||"}));
 }
 
 TEST(DICOMSeriesGroup, SplitsAbove100000Frames) {
@@ -127,15 +129,17 @@ TEST(DICOMSeriesGroup, SplitsAbove100000Frames) {
         {{60000, 40000}, {"K|K|||K: file:///0 file:///1"}},
         {{60000, 40001}, {"K|K|||K|part-0: file:///0", "K|K|||K|part-1: file:///1"}},
         {{60000, 40000, 1}, {"K|K|||K|part-0: file:///0 file:///1", "K|K|||K|part-1: file:///2"}},
-        {{1, 100000, 3},
-         {"K|K|||K|part-0: file:///0", "K|K|||K|part-1: file:///1", "K|K|||K|part-2: file:///2"}},
+        {{1, 100000, 3}, {"K|K|||K|part-0: file:///0", "K|K|||K|part-1: file:///1", "K|K|||K|part-2: file:///2"}},
     };
     for (const auto& c : cases) {
         std::vector<Listed> listed;
         for (size_t i = 0; i < c.frameCounts.size(); ++i)
             listed.push_back({fmt::format("file:///{}", i),
-                              {{"0020000d", "K"}, {"0020000e", "K"}, {"00080008", "K"},
-                               {"00280010", "1"}, {"00280011", "1"},
+                              {{"0020000d", "K"},
+                               {"0020000e", "K"},
+                               {"00080008", "K"},
+                               {"00280010", "1"},
+                               {"00280011", "1"},
                                {"00280008", std::to_string(c.frameCounts[i])}}});
         EXPECT_EQ(describe(DICOMSeries::group(documentsOf(listed))), c.expected)
             << c.frameCounts.size() << " documents";
@@ -177,9 +181,12 @@ TEST(DICOMFrame, IdentityAndInstance) {
         return DICOMFrame{memoryDocument("file:///s/IM%201", std::move(tags)), index};
     };
     EXPECT_EQ(frame({}, 3).id(), "file:///s/IM%201#3");
-    struct Case { const char* text; int64_t expected; };
-    for (const Case& c : {Case{nullptr, 4}, Case{"12", 12}, Case{"+7", 7}, Case{"-3", -3},
-                          Case{"7.0", 4}, Case{"", 4}, Case{"9223372036854775808", 4}}) {
+    struct Case {
+        const char* text;
+        int64_t expected;
+    };
+    for (const Case& c : {Case{nullptr, 4}, Case{"12", 12}, Case{"+7", 7}, Case{"-3", -3}, Case{"7.0", 4}, Case{"", 4},
+                          Case{"9223372036854775808", 4}}) {
         DICOMTags tags;
         if (c.text) tags["00200013"] = c.text;
         EXPECT_EQ(frame(tags, 4).instance(), c.expected) << (c.text ? c.text : "absent");
@@ -210,15 +217,18 @@ TEST(DICOMSeriesFrames, DisplayOrder) {
           slice("file:///c", planeTags(down, 0, 0, 20), "3")},
          {"file:///b#0", "file:///c#0", "file:///a#0"}},
         {"slightly tilted slice (cos 0.999995) keeps positions",
-         {slice("file:///a", axialTags(30), "1"), slice("file:///b", planeTags(tiltedOrientation(0.999995), 0, 0, 10), "2"),
+         {slice("file:///a", axialTags(30), "1"),
+          slice("file:///b", planeTags(tiltedOrientation(0.999995), 0, 0, 10), "2"),
           slice("file:///c", axialTags(20), "3")},
          {"file:///b#0", "file:///c#0", "file:///a#0"}},
         {"oblique slice (cos 0.9999) orders by instance",
-         {slice("file:///a", axialTags(30), "1"), slice("file:///b", planeTags(tiltedOrientation(0.9999), 0, 0, 10), "3"),
+         {slice("file:///a", axialTags(30), "1"),
+          slice("file:///b", planeTags(tiltedOrientation(0.9999), 0, 0, 10), "3"),
           slice("file:///c", axialTags(20), "2")},
          {"file:///a#0", "file:///c#0", "file:///b#0"}},
         {"oblique slice (cos 0.99995) still orders by instance",
-         {slice("file:///a", axialTags(30), "1"), slice("file:///b", planeTags(tiltedOrientation(0.99995), 0, 0, 10), "3"),
+         {slice("file:///a", axialTags(30), "1"),
+          slice("file:///b", planeTags(tiltedOrientation(0.99995), 0, 0, 10), "3"),
           slice("file:///c", axialTags(20), "2")},
          {"file:///a#0", "file:///c#0", "file:///b#0"}},
         {"anti-parallel slice orders by instance",

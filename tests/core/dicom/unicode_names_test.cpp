@@ -16,17 +16,21 @@ struct TextCase {
 
 TEST(UnicodeNames, LowerCasesAsciiAndOtherScripts) {
     const TextCase cases[] = {
-        {"IM0001.DCM", "im0001.dcm"}, {"already lower", "already lower"}, {"", ""},
-        {"СНИМОК", "снимок"},         {"Étude", "étude"},                 {"ÄBC-ß", "äbc-ß"},
+        {"IM0001.DCM", "im0001.dcm"},
+        {"already lower", "already lower"},
+        {"", ""},
+        {"СНИМОК", "снимок"},
+        {"Étude", "étude"},
+        {"ÄBC-ß", "äbc-ß"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(lowerCased(c.text), c.expected) << c.text;
 }
 
 TEST(UnicodeNames, ComposesToNFC) {
     const TextCase cases[] = {
-        {"e\u0301tude", "\u00E9tude"},    // decomposed é
-        {"\u00E9tude", "\u00E9tude"},     // already composed
-        {"A\u030A", "\u00C5"},            // A with ring above
+        {"e\u0301tude", "\u00E9tude"},  // decomposed é
+        {"\u00E9tude", "\u00E9tude"},   // already composed
+        {"A\u030A", "\u00C5"},          // A with ring above
         {"plain/IM1", "plain/IM1"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(normalizedNFC(c.text), c.expected) << c.text;

@@ -25,14 +25,14 @@ void expectNear(DICOMVector actual, DICOMVector expected, const char* what) {
 
 TEST(DICOMVector, FromValuesNeedsExactlyThreeFiniteValues) {
     EXPECT_EQ(DICOMVector::fromValues({1, -2, 3.5}), DICOMVector(1, -2, 3.5));
-    const std::vector<std::vector<double>> refused = {
-        {}, {1, 2}, {1, 2, 3, 4}, {1, kNotANumber, 3}, {kInf, 0, 0}, {0, 0, -kInf}};
+    const std::vector<std::vector<double>> refused = {{},           {1, 2},       {1, 2, 3, 4}, {1, kNotANumber, 3},
+                                                      {kInf, 0, 0}, {0, 0, -kInf}};
     for (const auto& values : refused) EXPECT_FALSE(DICOMVector::fromValues(values).has_value()) << values.size();
 }
 
 TEST(DICOMVector, AxisClampsItsIndex) {
-    const std::pair<int, DICOMVector> cases[] = {
-        {-5, {1, 0, 0}}, {0, {1, 0, 0}}, {1, {0, 1, 0}}, {2, {0, 0, 1}}, {3, {0, 0, 1}}, {1000, {0, 0, 1}}};
+    const std::pair<int, DICOMVector> cases[] = {{-5, {1, 0, 0}}, {0, {1, 0, 0}}, {1, {0, 1, 0}},
+                                                 {2, {0, 0, 1}},  {3, {0, 0, 1}}, {1000, {0, 0, 1}}};
     for (const auto& [index, expected] : cases) EXPECT_EQ(DICOMVector::axis(index), expected) << index;
 }
 
@@ -62,8 +62,8 @@ TEST(DICOMVector, RotatesRightHandedAboutAnAxis) {
     expectNear(DICOMVector(0, 1, 0).rotated({1, 0, 0}, quarter), {0, 0, 1}, "y about x");
     expectNear(DICOMVector(2, 3, 4).rotated({0, 0, 1}, 2 * std::numbers::pi), {2, 3, 4}, "full turn");
     expectNear(DICOMVector(0, 0, 7).rotated({0, 0, 1}, 1.0), {0, 0, 7}, "along the axis");
-    expectNear(DICOMVector(1, 1, 1).rotated({1, 1, 1}, std::numbers::pi / 3)
-                   .rotated({1, 1, 1}, -std::numbers::pi / 3), {1, 1, 1}, "back and forth");
+    expectNear(DICOMVector(1, 1, 1).rotated({1, 1, 1}, std::numbers::pi / 3).rotated({1, 1, 1}, -std::numbers::pi / 3),
+               {1, 1, 1}, "back and forth");
     // A degenerate axis only scales by cos θ.
     expectNear(DICOMVector(2, -4, 6).rotated({0, 0, 0}, std::numbers::pi / 3), {1, -2, 3}, "zero axis");
 }
@@ -77,11 +77,11 @@ TEST(DICOMVector, OrientationLabels) {
         {{-1, 0, 0}, "R"},
         {{0, 1, 0}, "P"},
         {{0, -1, 0}, "A"},
-        {{0.7071, 0.7071, 0}, "LP"},       // equal magnitudes keep axis order
+        {{0.7071, 0.7071, 0}, "LP"},  // equal magnitudes keep axis order
         {{0, -0.7071, -0.7071}, "AI"},
         {{-0.6, -0.6, 0.6}, "RAS"},
         {{0.3, -0.5, -0.8}, "IAL"},
-        {{-0.15, 0, 0}, ""},               // 0.15 is not above the threshold
+        {{-0.15, 0, 0}, ""},  // 0.15 is not above the threshold
         {{0.15, -0.15, 0.15}, ""},
         {{0.1500001, 0, 0}, "L"},
         {{0, 0, 0}, ""},

@@ -41,9 +41,7 @@ std::set<fs::path> entries(const fs::path& folder) {
 
 const IntakeReport unpacking{.step = IntakeStep::unpacking};
 const IntakeReport readingHeaders{.step = IntakeStep::readingHeaders};
-IntakeReport scanned(int done, int total) {
-    return {.step = IntakeStep::scanning, .done = done, .total = total};
-}
+IntakeReport scanned(int done, int total) { return {.step = IntakeStep::scanning, .done = done, .total = total}; }
 
 class StudyIntake : public ::testing::Test {
 protected:
@@ -109,8 +107,7 @@ TEST_F(StudyIntake, Table) {
         {"an empty folder", {empty}, none, none, never, emptyMessage},
         {"the expected study", {archive}, "1.2.826.0.1.3680043.10.3", "1.2.40.2", never, "", 1, 1},
         {"a wrong expected study UID", {archive}, "1.2.99", none, never, pacsMessage},
-        {"a wrong expected series UID", {archive, loose}, "1.2.826.0.1.3680043.10.3", "1.2.40.2", never,
-         pacsMessage},
+        {"a wrong expected series UID", {archive, loose}, "1.2.826.0.1.3680043.10.3", "1.2.40.2", never, pacsMessage},
         {"stopped before it began", {archive, loose}, none, none, before, "cancelled"},
         {"stopped at the first archive", {archive, archiveToo}, none, none, at(unpacking), "cancelled"},
         {"stopped at the second archive", {archive, archiveToo}, none, none, at(unpacking, 2), "cancelled"},

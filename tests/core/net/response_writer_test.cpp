@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string M1 =
-    "Вместо исследования получены другие данные. Проверьте прямую ссылку на DICOM, ZIP или WADO-RS.";
+const std::string M1 = "Вместо исследования получены другие данные. Проверьте прямую ссылку на DICOM, ZIP или WADO-RS.";
 const std::string M2 = "Неполный или некорректный ответ DICOMweb. Нужна выдача WADO-RS с DICOM-объектами.";
 const std::string M3 = "Один файл DICOM превышает лимит 1 024 МБ.";
 const std::string OK = "";
@@ -88,9 +87,9 @@ std::vector<Part> instanceParts(int count) {
 }
 
 struct Outcome {
-    std::string error;                // "" when finish() returned
-    std::vector<std::string> names;   // files in the output folder, sorted
-    std::vector<std::string> files;   // their bytes, in the same order
+    std::string error;               // "" when finish() returned
+    std::vector<std::string> names;  // files in the output folder, sorted
+    std::vector<std::string> files;  // their bytes, in the same order
 };
 
 class ResponseWriterTest : public ::testing::Test {
@@ -270,8 +269,8 @@ TEST_F(ResponseWriterTest, SingleFileSniffsAndChecksTheBody) {
 
 TEST_F(ResponseWriterTest, WritesPartsNumberedInOrder) {
     const std::string image = imageBytes();
-    const std::vector<Part> parts = {{kPartHeaders, instanceBytes(1)}, {kPartHeaders, image},
-                                     {kPartHeaders, instanceBytes(3)}};
+    const std::vector<Part> parts = {
+        {kPartHeaders, instanceBytes(1)}, {kPartHeaders, image}, {kPartHeaders, instanceBytes(3)}};
     const Outcome outcome = runMultipart(multipartBody(parts, "This is a preamble."));
     ASSERT_EQ(outcome.error, OK);
     EXPECT_EQ(outcome.names, (std::vector<std::string>{"00000001.dcm", "00000002.dcm", "00000003.dcm"}));
@@ -293,26 +292,46 @@ TEST_F(ResponseWriterTest, ParsesMultipartStructure) {
     // another byte, or by padding before its line end.
     DicomTestDataSet quoting;
     quoting.set(0x0008, 0x0018, "UI", "1.2.826.0.1.3680043.10.9.7");
-    quoting.set(0x0020, 0x4000, "LT", "a\r\n--" + kBoundary + "x\r\n--" + kBoundary + " \t\r\n--" + kBoundary + "-\r\n");
+    quoting.set(0x0020, 0x4000, "LT",
+                "a\r\n--" + kBoundary + "x\r\n--" + kBoundary + " \t\r\n--" + kBoundary + "-\r\n");
     const std::string quoted = dicomFileBytes(quoting);
     const std::string dicomdir = readBytes(pydicomTestFile("dicomdirtests/DICOMDIR"));
     const size_t heldBack = closing.size() - 4;  // CR LF "--" boundary
     const std::vector<BodyCase> cases = {
         {"no preamble", multipartBody({{kPartHeaders, one}, {kPartHeaders, two}}), OK, {one, two}},
         {"preamble that mentions the boundary",
-         "--" + kBoundary + "x " + multipartBody({{kPartHeaders, one}}, "--" + kBoundary + " and more"), OK, {one}},
-        {"boundary text inside content", multipartBody({{kPartHeaders, quoted}, {kPartHeaders, two}}), OK, {quoted, two}},
+         "--" + kBoundary + "x " + multipartBody({{kPartHeaders, one}}, "--" + kBoundary + " and more"),
+         OK,
+         {one}},
+        {"boundary text inside content",
+         multipartBody({{kPartHeaders, quoted}, {kPartHeaders, two}}),
+         OK,
+         {quoted, two}},
         {"padding on the closing line", multipartBody({{kPartHeaders, one}}, "", "-- \t \r\n"), OK, {one}},
-        {"epilogue ignored", multipartBody({{kPartHeaders, one}}, "", "--\r\n--" + kBoundary + "\r\nrubbish"), OK, {one}},
+        {"epilogue ignored",
+         multipartBody({{kPartHeaders, one}}, "", "--\r\n--" + kBoundary + "\r\nrubbish"),
+         OK,
+         {one}},
         {"closing line ends with the body", multipartBody({{kPartHeaders, one}}, "", "--"), OK, {one}},
         {"closing line of padding ends with the body", multipartBody({{kPartHeaders, one}}, "", "--  \t"), OK, {one}},
         {"text on the closing line", multipartBody({{kPartHeaders, one}}, "", "-- x\r\n"), M2, {one}},
         {"text on an unfinished closing line", multipartBody({{kPartHeaders, one}}, "", "--x"), M2, {one}},
-        {"closing line of 1 024 padding bytes", multipartBody({{kPartHeaders, one}}, "", "--" + std::string(1024, ' ') + "\r\n"), OK, {one}},
-        {"closing line of 1 025 padding bytes", multipartBody({{kPartHeaders, one}}, "", "--" + std::string(1025, ' ') + "\r\n"), M2, {one}},
-        {"padding after a part boundary is content", "--" + kBoundary + " \r\n" + kPartHeaders + "\r\n" + one + closing, M2, {}},
+        {"closing line of 1 024 padding bytes",
+         multipartBody({{kPartHeaders, one}}, "", "--" + std::string(1024, ' ') + "\r\n"),
+         OK,
+         {one}},
+        {"closing line of 1 025 padding bytes",
+         multipartBody({{kPartHeaders, one}}, "", "--" + std::string(1025, ' ') + "\r\n"),
+         M2,
+         {one}},
+        {"padding after a part boundary is content",
+         "--" + kBoundary + " \r\n" + kPartHeaders + "\r\n" + one + closing,
+         M2,
+         {}},
         {"no closing boundary, the possible start of a delimiter held back",
-         "--" + kBoundary + "\r\n" + kPartHeaders + "\r\n" + one, M2, {one.substr(0, one.size() - heldBack)}},
+         "--" + kBoundary + "\r\n" + kPartHeaders + "\r\n" + one,
+         M2,
+         {one.substr(0, one.size() - heldBack)}},
         {"ends after a part's boundary line", "--" + kBoundary + "\r\n", M2, {}},
         {"ends inside the headers", "--" + kBoundary + "\r\nContent-Type: appl", M2, {}},
         {"no boundary at all", one, M2, {}},
@@ -320,8 +339,14 @@ TEST_F(ResponseWriterTest, ParsesMultipartStructure) {
         {"empty body", "", M2, {}},
         {"empty part", multipartBody({{kPartHeaders, ""}}), M2, {""}},
         {"part that is not DICOM", multipartBody({{kPartHeaders, "Hello, world"}}), M1, {"Hello, world"}},
-        {"part that is a DICOMDIR", multipartBody({{kPartHeaders, one}, {kPartHeaders, dicomdir}}), M1, {one, dicomdir}},
-        {"part after a broken one is not written", multipartBody({{kPartHeaders, "<html/>"}, {kPartHeaders, one}}), M1, {"<html/>"}},
+        {"part that is a DICOMDIR",
+         multipartBody({{kPartHeaders, one}, {kPartHeaders, dicomdir}}),
+         M1,
+         {one, dicomdir}},
+        {"part after a broken one is not written",
+         multipartBody({{kPartHeaders, "<html/>"}, {kPartHeaders, one}}),
+         M1,
+         {"<html/>"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,9 +446,10 @@ protected:
     void SetUp() override {
         ResponseWriterTest::SetUp();
         parts_ = {instanceBytes(1), instanceBytes(2)};
-        body_ = multipartBody({{kPartHeaders + "Content-Length: " + std::to_string(parts_[0].size()) + "\r\n", parts_[0]},
-                               {kPartHeaders, parts_[1]}},
-                              "preamble", "-- \t\r\nepilogue");
+        body_ =
+            multipartBody({{kPartHeaders + "Content-Length: " + std::to_string(parts_[0].size()) + "\r\n", parts_[0]},
+                           {kPartHeaders, parts_[1]}},
+                          "preamble", "-- \t\r\nepilogue");
     }
     std::vector<std::string> parts_;
     std::string body_;

@@ -81,10 +81,13 @@ protected:
     std::string fetch(DICOMURLDownload& download, const std::string& url, std::stop_token stop = {},
                       const std::function<void()>& onProgress = {}) {
         try {
-            download.fetch(url, destination(), [&](int64_t received, int64_t expected) {
-                reports_.push_back({std::chrono::steady_clock::now(), received, expected});
-                if (onProgress) onProgress();
-            }, stop);
+            download.fetch(
+                url, destination(),
+                [&](int64_t received, int64_t expected) {
+                    reports_.push_back({std::chrono::steady_clock::now(), received, expected});
+                    if (onProgress) onProgress();
+                },
+                stop);
         } catch (const DICOMError& error) {
             return error.what();
         } catch (const Cancelled&) {
@@ -169,24 +172,30 @@ TEST_F(URLDownload, ResponsesAreAcceptedOrRefusedWithTheirMessage) {
     const std::string body = imageBytes(4);
     const std::string zipped = gzipped(body);
     const std::vector<ResponseCase> cases{
-        {"partial content", {replyHead(206, {"Content-Length: 4"}), "abcd"},
+        {"partial content",
+         {replyHead(206, {"Content-Length: 4"}), "abcd"},
          "Сервер вернул часть исследования (HTTP 206). Нужна полная выдача."},
-        {"unauthorised", {replyHead(401, {"Content-Length: 0"}), ""},
+        {"unauthorised",
+         {replyHead(401, {"Content-Length: 0"}), ""},
          "Нет доступа к исследованию (HTTP 401). Проверьте срок действия ссылки или откройте файл локально."},
-        {"forbidden", {replyHead(403, {"Content-Length: 0"}), ""},
+        {"forbidden",
+         {replyHead(403, {"Content-Length: 0"}), ""},
          "Нет доступа к исследованию (HTTP 403). Проверьте срок действия ссылки или откройте файл локально."},
-        {"server error", {replyHead(500, {"Content-Length: 2"}), "no"},
+        {"server error",
+         {replyHead(500, {"Content-Length: 2"}), "no"},
          "Сервер не вернул исследование целиком (HTTP 500)."},
         {"not found", {replyHead(404, {}), ""}, "Сервер не вернул исследование целиком (HTTP 404)."},
-        {"redirect without location", {replyHead(302, {"Content-Length: 0"}), ""},
+        {"redirect without location",
+         {replyHead(302, {"Content-Length: 0"}), ""},
          "Сервер не вернул исследование целиком (HTTP 302)."},
-        {"multiple choices", {replyHead(300, {"Location: /elsewhere", "Content-Length: 0"}), ""},
+        {"multiple choices",
+         {replyHead(300, {"Location: /elsewhere", "Content-Length: 0"}), ""},
          "Сервер не вернул исследование целиком (HTTP 300)."},
-        {"declared empty", {replyHead(200, {"Content-Type: application/dicom", "Content-Length: 0"}), ""},
-         kIncomplete},
+        {"declared empty", {replyHead(200, {"Content-Type: application/dicom", "Content-Length: 0"}), ""}, kIncomplete},
         {"empty until close", {replyHead(200, {"Content-Type: application/dicom"}), ""}, kIncomplete},
         {"cut before the declared length",
-         {replyHead(200, {"Content-Length: " + std::to_string(body.size() + 10)}), body}, kIncomplete},
+         {replyHead(200, {"Content-Length: " + std::to_string(body.size() + 10)}), body},
+         kIncomplete},
         {"declared length shorter than the file", {replyHead(200, {"Content-Length: 40"}), body}, kNotAStudy},
         {"declared length over 20 GB",
          {replyHead(200, {"Content-Type: application/dicom", "Content-Length: 20000000001"}), body},
@@ -195,15 +204,19 @@ TEST_F(URLDownload, ResponsesAreAcceptedOrRefusedWithTheirMessage) {
         {"DICOM JSON", {replyHead(200, {"Content-Type: application/dicom+json"}), "[]"}, kNotAStudy},
         {"no length, ends at close", {replyHead(200, {"Content-Type: application/dicom"}), body}, ""},
         {"20 GB exactly declared is not over the limit",
-         {replyHead(200, {"Content-Length: 20000000000"}), body}, kIncomplete},
+         {replyHead(200, {"Content-Length: 20000000000"}), body},
+         kIncomplete},
         {"interim response first",
          {"HTTP/1.1 100 Continue\r\n\r\n" + replyHead(200, {"Content-Length: " + std::to_string(body.size())}), body},
          ""},
-        {"gzip without length", {replyHead(200, {"Content-Type: application/dicom", "Content-Encoding: gzip"}), zipped},
+        {"gzip without length",
+         {replyHead(200, {"Content-Type: application/dicom", "Content-Encoding: gzip"}), zipped},
          ""},
         {"gzip with its compressed length",
-         {replyHead(200, {"Content-Encoding: GZIP", "Content-Length: " + std::to_string(zipped.size())}), zipped}, ""},
-        {"unknown encoding", {replyHead(200, {"Content-Encoding: x-unknown"}), body},
+         {replyHead(200, {"Content-Encoding: GZIP", "Content-Length: " + std::to_string(zipped.size())}), zipped},
+         ""},
+        {"unknown encoding",
+         {replyHead(200, {"Content-Encoding: x-unknown"}), body},
          "Не удалось получить исследование. Проверьте сеть и срок действия ссылки (код 61)."},
     };
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -13,8 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-const PatientCaseManifest kManifest{"P-017", "L5–S1", "левая", "S1", "ab12", true,
-                                    "Хирург", std::nullopt, {"сосуд", "шванное ложе"}};
+const PatientCaseManifest kManifest{
+    "P-017", "L5–S1", "левая", "S1", "ab12", true, "Хирург", std::nullopt, {"сосуд", "шванное ложе"}};
 
 TEST(SimulatorCaseManifest, RoundTripsAndWritesOnlySetReviewers) {
     const json written = toJSON(kManifest);
@@ -35,8 +35,8 @@ TEST(SimulatorCaseManifest, ReviewersMayBeMissingOrNull) {
 }
 
 TEST(SimulatorCaseManifest, RefusesMissingKeysAndWrongTypes) {
-    for (const char* key : {"pseudonym", "level", "side", "root", "geometrySHA256",
-                            "sourceGeometryVerified", "unknownStructures"}) {
+    for (const char* key :
+         {"pseudonym", "level", "side", "root", "geometrySHA256", "sourceGeometryVerified", "unknownStructures"}) {
         json document = toJSON(kManifest);
         document.erase(key);
         EXPECT_THROW(patientCaseManifestFromJSON(document), DataDecodingError) << key;

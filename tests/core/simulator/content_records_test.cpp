@@ -14,12 +14,21 @@ namespace {
 
 using nlohmann::json;
 
-const SourceRecord kCard{"src-1", "Видео", "Микродискэктомия L5–S1", "https://example.org/v",
-                         "Разбор этапов", "Открытый доступ", "Серия случаев", "CC BY",
-                         "Просмотрено", {"диск", "s1"}, false, true};
+const SourceRecord kCard{"src-1",
+                         "Видео",
+                         "Микродискэктомия L5–S1",
+                         "https://example.org/v",
+                         "Разбор этапов",
+                         "Открытый доступ",
+                         "Серия случаев",
+                         "CC BY",
+                         "Просмотрено",
+                         {"диск", "s1"},
+                         false,
+                         true};
 
-const CourseModule kModule{"01", "Анатомия", "Кратко", "Разметка", "Ориентиры", 45,
-                           {"Назвать уровни"}, {"src-1", "src-missing"}};
+const CourseModule kModule{"01",        "Анатомия", "Кратко",           "Разметка",
+                           "Ориентиры", 45,         {"Назвать уровни"}, {"src-1", "src-missing"}};
 
 TEST(SimulatorContent, RoundTrips) {
     EXPECT_EQ(sourceRecordFromJSON(toJSON(kCard)), kCard);

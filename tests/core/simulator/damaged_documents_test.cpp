@@ -25,9 +25,7 @@ using nlohmann::json;
 
 constexpr std::string_view kSlot = "\"<damaged value>\"";
 
-VideoBookmark bookmark() {
-    return *VideoBookmark::make("note", "movie", 4.5, SurgicalTool::probe, Timestamp{7.0e8});
-}
+VideoBookmark bookmark() { return *VideoBookmark::make("note", "movie", 4.5, SurgicalTool::probe, Timestamp{7.0e8}); }
 
 /// The text of `document` with the member at `where` replaced by the slot for raw text.
 std::string withSlot(json document, const char* where) {
@@ -82,8 +80,7 @@ std::vector<EntryPoint> entryPoints() {
                                    "rows": [{"stage": "plan", "weights": {"venousBleeding": 1}}]})"),
                   "/rows/0/weights/venousBleeding"),
          refusedAsUndecodable(decodeEventScheduler)},
-        {"course",
-         withSlot(json::array({toJSON(CourseModule{"m", "t", "s", "p", "c", 5, {}, {}})}), "/0/minutes"),
+        {"course", withSlot(json::array({toJSON(CourseModule{"m", "t", "s", "p", "c", 5, {}, {}})}), "/0/minutes"),
          refusedAsUndecodable(decodeCourseModules)},
         {"catalog",
          withSlot(json::array({toJSON(SourceRecord{"s", "k", "t", "u", "u", "a", "e", "l", "c", {}, true, false})}),
@@ -118,8 +115,7 @@ const Damage kDamages[] = {
     {"WrongDocumentType", [](const std::string&) { return std::string(R"("документ")"); }},
     {"Truncated", [](const std::string& d) { return inSlot(d, "1").substr(0, d.size() / 2); }},
     {"TruncatedNumber", [](const std::string& d) { return d.substr(0, d.find(kSlot)) + "1e"; }},
-    {"DeepNesting",
-     [](const std::string& d) { return inSlot(d, std::string(kDeep, '[') + std::string(kDeep, ']')); }},
+    {"DeepNesting", [](const std::string& d) { return inSlot(d, std::string(kDeep, '[') + std::string(kDeep, ']')); }},
     {"TruncatedDeepNesting", [](const std::string&) { return std::string(kDeep, '['); }},
     {"InvalidUTF8", [](const std::string& d) { return inSlot(d, "\"\xC3\x28\""); }},
 };

@@ -39,10 +39,10 @@ TEST(SimulatorGenerator, BoundedChoiceRedrawsInTheBiasedZone) {
     // With a bound just above 2^63 about half the draws fall into the biased zone.
     SeededGenerator generator(0);
     const uint64_t bound = (uint64_t{1} << 63) + 1;
-    const std::vector<uint64_t> drawn = {generator.next(bound), generator.next(bound),
-                                         generator.next(bound), generator.next(bound)};
-    EXPECT_THAT(drawn, ::testing::ElementsAre(243808509735772839ull, 8954805688390271222ull,
-                                              980875101213047373ull, 1603648013000153456ull));
+    const std::vector<uint64_t> drawn = {generator.next(bound), generator.next(bound), generator.next(bound),
+                                         generator.next(bound)};
+    EXPECT_THAT(drawn, ::testing::ElementsAre(243808509735772839ull, 8954805688390271222ull, 980875101213047373ull,
+                                              1603648013000153456ull));
     SeededGenerator small(12345);
     std::vector<uint64_t> sevens;
     for (int i = 0; i < 5; ++i) sevens.push_back(small.next(7));
@@ -52,10 +52,8 @@ TEST(SimulatorGenerator, BoundedChoiceRedrawsInTheBiasedZone) {
 }
 
 TEST(SimulatorScheduler, EventsInKeyOrderAndRouletteByWeight) {
-    const EventScheduler model =
-        modelWith({{"bone", Weights{{"venousBleeding", 0.5}, {"obscuredView", 0.5}}}});
-    EXPECT_THAT(model.events("bone"),
-                ::testing::ElementsAre(Complication::obscuredView, Complication::venousBleeding));
+    const EventScheduler model = modelWith({{"bone", Weights{{"venousBleeding", 0.5}, {"obscuredView", 0.5}}}});
+    EXPECT_THAT(model.events("bone"), ::testing::ElementsAre(Complication::obscuredView, Complication::venousBleeding));
     // Seed 0 draws 0.0205…, seed 2 draws 0.7565….
     EXPECT_EQ(model.sample("bone", 0), Complication::obscuredView);
     EXPECT_EQ(model.sample("bone", 2), Complication::venousBleeding);
@@ -63,11 +61,9 @@ TEST(SimulatorScheduler, EventsInKeyOrderAndRouletteByWeight) {
 
 TEST(SimulatorScheduler, BoundaryBelongsToTheNextEvent) {
     const double u = SeededGenerator(0).nextUnit();
-    const EventScheduler atBoundary =
-        modelWith({{"plan", Weights{{"duralTear", u}, {"venousBleeding", 1.0 - u}}}});
+    const EventScheduler atBoundary = modelWith({{"plan", Weights{{"duralTear", u}, {"venousBleeding", 1.0 - u}}}});
     EXPECT_EQ(atBoundary.sample("plan", 0), Complication::venousBleeding);
-    const EventScheduler above =
-        modelWith({{"plan", Weights{{"duralTear", 0.03}, {"venousBleeding", 0.97}}}});
+    const EventScheduler above = modelWith({{"plan", Weights{{"duralTear", 0.03}, {"venousBleeding", 0.97}}}});
     EXPECT_EQ(above.sample("plan", 0), Complication::duralTear);
 }
 
@@ -168,8 +164,8 @@ TEST(SimulatorScheduler, DecodesTheResource) {
     EXPECT_EQ(model.scenarios->front().event, Complication::obscuredView);
     EXPECT_EQ(model.events("plan").size(), 2u);
 
-    const EventScheduler bare = decodeEventScheduler(
-        R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": []})");
+    const EventScheduler bare =
+        decodeEventScheduler(R"({"modelType": "x", "provenance": "p", "clinicallyValidated": false, "rows": []})");
     EXPECT_FALSE(bare.scenarios);
     EXPECT_FALSE(bare.trainingCards);
     EXPECT_FALSE(bare.datasetSHA256);
@@ -202,8 +198,7 @@ TEST(SimulatorScheduler, RefusesMalformedResources) {
         R"([1, 2])",
         "{",
     };
-    for (const char* text : refused)
-        EXPECT_THROW(decodeEventScheduler(text), DataDecodingError) << text;
+    for (const char* text : refused) EXPECT_THROW(decodeEventScheduler(text), DataDecodingError) << text;
 }
 
 }  // namespace

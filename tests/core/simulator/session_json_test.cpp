@@ -50,8 +50,7 @@ TEST(SimulatorSessionJSON, RoundTripsWithISODatesInWholeSeconds) {
     const json stored = toJSON(session, DateCoding::iso8601);
     EXPECT_EQ(stored["events"][0]["time"], "2023-12-23T04:53:20Z");
     const TrainingSession back = trainingSessionFromJSON(stored, DateCoding::iso8601);
-    for (SessionEvent& entry : session.events)
-        entry.time = Timestamp{std::floor(entry.time.sinceReferenceDate)};
+    for (SessionEvent& entry : session.events) entry.time = Timestamp{std::floor(entry.time.sinceReferenceDate)};
     EXPECT_EQ(session.events[0].time, Timestamp{7.25e8});
     EXPECT_EQ(back, session);
 }
@@ -101,8 +100,7 @@ TEST(SimulatorSessionJSON, RefusesBrokenDocuments) {
             stored[pointer.parent_pointer()].erase(pointer.back());
         else
             stored[pointer] = c.value;
-        EXPECT_THROW(trainingSessionFromJSON(stored, DateCoding::referenceSeconds), DataDecodingError)
-            << c.name;
+        EXPECT_THROW(trainingSessionFromJSON(stored, DateCoding::referenceSeconds), DataDecodingError) << c.name;
     }
     EXPECT_THROW(decodeSessionFromPreferences("[]"), DataDecodingError);
     EXPECT_THROW(decodeSessionFromPreferences("{\"stageIndex\": "), DataDecodingError);
@@ -116,8 +114,7 @@ TEST(SimulatorSessionJSON, StageIndexLoadsClamped) {
     for (const auto& c : cases) {
         json stored = newSessionJSON();
         stored["stageIndex"] = c.stored;
-        EXPECT_EQ(trainingSessionFromJSON(stored, DateCoding::referenceSeconds).stageIndex, c.loaded)
-            << c.stored;
+        EXPECT_EQ(trainingSessionFromJSON(stored, DateCoding::referenceSeconds).stageIndex, c.loaded) << c.stored;
     }
 }
 
@@ -127,8 +124,7 @@ TEST(SimulatorSessionJSON, IdentifiersCompareAsValues) {
     std::string id = stored["events"][0]["id"];
     for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     stored["events"][0]["id"] = id;
-    EXPECT_EQ(trainingSessionFromJSON(stored, DateCoding::referenceSeconds).events[0].id,
-              session.events[0].id);
+    EXPECT_EQ(trainingSessionFromJSON(stored, DateCoding::referenceSeconds).events[0].id, session.events[0].id);
 }
 
 TEST(SimulatorSessionJSON, EncoderRefusesNonFiniteTimes) {

@@ -33,14 +33,21 @@ TrainingWorkspace journal() {
 
 AnonymousAttempt attempt() {
     return {*UUID::parse("3F2504E0-4F89-41D3-9A0C-0305E82C3301"),
-            *UUID::parse("00000000-0000-4000-8000-000000000001"), 2, "L5–S1", "левая", "S1",
-            "model", "M51.1", std::nullopt, std::nullopt, {4, 12, 1, 9, false, false, true}};
+            *UUID::parse("00000000-0000-4000-8000-000000000001"),
+            2,
+            "L5–S1",
+            "левая",
+            "S1",
+            "model",
+            "M51.1",
+            std::nullopt,
+            std::nullopt,
+            {4, 12, 1, 9, false, false, true}};
 }
 
 std::vector<std::string> keysInTextOrder(const std::string& text, const json& object) {
     std::vector<std::pair<size_t, std::string>> found;
-    for (const auto& [key, value] : object.items())
-        found.emplace_back(text.find("\"" + key + "\""), key);
+    for (const auto& [key, value] : object.items()) found.emplace_back(text.find("\"" + key + "\""), key);
     std::sort(found.begin(), found.end());
     std::vector<std::string> keys;
     for (const auto& entry : found) keys.push_back(entry.second);
@@ -53,8 +60,7 @@ TEST(SimulatorJournal, SortedPrettyTextWithISODates) {
     const std::string text = encodeTrainingJournal(document);
     const json parsed = json::parse(text);
     EXPECT_EQ(keysInTextOrder(text, parsed),
-              (std::vector<std::string>{"attempt", "bookmarks", "disclaimer", "exportedAt", "format",
-                                        "session"}));
+              (std::vector<std::string>{"attempt", "bookmarks", "disclaimer", "exportedAt", "format", "session"}));
     EXPECT_NE(text.find("\n  \"attempt\": {\n"), std::string::npos);
     EXPECT_LT(text.find("\"accepted\""), text.find("\"time\""));  // nested objects sorted too
     EXPECT_EQ(parsed["format"], "varnholt-training-0.1");
@@ -131,18 +137,14 @@ const ImportCase kImportCases[] = {
     {"NoAttempt", [](json& f) { f.erase("attempt"); }, std::nullopt},
     {"NullAttempt", [](json& f) { f["attempt"] = nullptr; }, std::nullopt},
     {"OtherDisclaimer", [](json& f) { f["disclaimer"] = "x"; }, std::nullopt},
-    {"OtherVersion", [](json& f) { f["format"] = "varnholt-training-0.2"; },
-     TrainingJournalError::Reason::wrongFormat},
-    {"OtherCase", [](json& f) { f["format"] = "Varnholt-training-0.1"; },
-     TrainingJournalError::Reason::wrongFormat},
+    {"OtherVersion", [](json& f) { f["format"] = "varnholt-training-0.2"; }, TrainingJournalError::Reason::wrongFormat},
+    {"OtherCase", [](json& f) { f["format"] = "Varnholt-training-0.1"; }, TrainingJournalError::Reason::wrongFormat},
     {"NoSession", [](json& f) { f.erase("session"); }, TrainingJournalError::Reason::undecodable},
     {"NoFormat", [](json& f) { f.erase("format"); }, TrainingJournalError::Reason::undecodable},
-    {"NumericDate", [](json& f) { f["exportedAt"] = 7.0e8; },
-     TrainingJournalError::Reason::undecodable},
+    {"NumericDate", [](json& f) { f["exportedAt"] = 7.0e8; }, TrainingJournalError::Reason::undecodable},
     {"FractionalSeconds", [](json& f) { f["exportedAt"] = "2023-03-08T20:26:40.5Z"; },
      TrainingJournalError::Reason::undecodable},
-    {"BrokenAttempt", [](json& f) { f["attempt"] = json::object(); },
-     TrainingJournalError::Reason::undecodable},
+    {"BrokenAttempt", [](json& f) { f["attempt"] = json::object(); }, TrainingJournalError::Reason::undecodable},
 };
 
 TEST(SimulatorJournal, ImportChecks) {

@@ -32,11 +32,11 @@ struct ContactCase {
     const char* name;
     std::function<void(TrainingSession&)> setup;  // applied to readyAt(stage)
     int64_t stage;
-    std::optional<std::string> target;             // the stage's own target when empty
+    std::optional<std::string> target;  // the stage's own target when empty
     std::function<Point3(const TrainingStage&)> point;
     bool visible;
     bool expected;
-    std::optional<std::string> journalled;         // the new entry's message, or none
+    std::optional<std::string> journalled;  // the new entry's message, or none
 };
 
 auto atTarget = [](const TrainingStage& stage) { return stage.position; };
@@ -45,43 +45,100 @@ auto noChange = [](TrainingSession&) {};
 const ContactCase kContactCases[] = {
     {"EndedIsInert", [](TrainingSession& s) { s.ended = true; }, 0, {}, atTarget, true, false, {}},
     {"CompletedRouteIsInert", noChange, 12, {}, atTarget, true, false, {}},
-    {"ActiveEventBlocks", [](TrainingSession& s) { s.complication = Complication::duralTear; }, 0, {},
-     atTarget, true, false, "Действие заблокировано: активное событие"},
+    {"ActiveEventBlocks",
+     [](TrainingSession& s) { s.complication = Complication::duralTear; },
+     0,
+     {},
+     atTarget,
+     true,
+     false,
+     "Действие заблокировано: активное событие"},
     {"ActiveEventBeforeTracking",
-     [](TrainingSession& s) { s.complication = Complication::trackingLoss; s.trackingAvailable = false; },
-     0, {}, atTarget, false, false, "Действие заблокировано: активное событие"},
-    {"NoTracking", [](TrainingSession& s) { s.trackingAvailable = false; }, 0, {}, atTarget, false,
-     false, "Действие заблокировано: нет трекинга"},
+     [](TrainingSession& s) {
+         s.complication = Complication::trackingLoss;
+         s.trackingAvailable = false;
+     },
+     0,
+     {},
+     atTarget,
+     false,
+     false,
+     "Действие заблокировано: активное событие"},
+    {"NoTracking",
+     [](TrainingSession& s) { s.trackingAvailable = false; },
+     0,
+     {},
+     atTarget,
+     false,
+     false,
+     "Действие заблокировано: нет трекинга"},
     {"Invisible", noChange, 0, {}, atTarget, false, false, "Действие заблокировано: мишень не видна"},
-    {"OpticsOff", [](TrainingSession& s) { s.microscope = false; }, 4, {}, atTarget, true, false,
+    {"OpticsOff",
+     [](TrainingSession& s) { s.microscope = false; },
+     4,
+     {},
+     atTarget,
+     true,
+     false,
      "Сначала настройте микроскоп"},
     {"OpticsCheckedBeforeInstrument",
-     [](TrainingSession& s) { s.microscope = false; s.selectedTool = SurgicalTool::scalpel; }, 7, {},
-     atTarget, true, false, "Сначала настройте микроскоп"},
-    {"OpticsNotNeededAtClosure", [](TrainingSession& s) { s.microscope = false; }, 11, {}, atTarget,
-     true, true, "Учебная мишень обозначена: Иглодержатель"},
-    {"WrongInstrument", [](TrainingSession& s) { s.selectedTool = SurgicalTool::kerrison; }, 0, {},
-     atTarget, true, false, "Выбран другой инструмент: Kerrison"},
-    {"WrongTargetInsideRadius", noChange, 0, "level", atTarget, true, false,
-     "Контакт вне учебной мишени"},
-    {"AccessNeedsSkin", noChange, 2, "access", atTarget, true, false, "Контакт вне учебной мишени"},
-    {"AccessSkinHits", noChange, 2, "skin", atTarget, true, true,
-     "Учебная мишень обозначена: Скальпель"},
-    {"ExactlyAtRadiusIsInside", noChange, 0, {},
-     [](const TrainingStage& s) { return offsetX(s.position, s.radius); }, true, true,
-     "Учебная мишень обозначена: Указатель"},
-    {"JustBeyondRadius", noChange, 0, {},
-     [](const TrainingStage& s) {
-         return offsetX(s.position, std::nextafter(s.radius, 1.0f));
+     [](TrainingSession& s) {
+         s.microscope = false;
+         s.selectedTool = SurgicalTool::scalpel;
      },
-     true, false, "Контакт вне учебной мишени"},
-    {"NaNPointIsOutside", noChange, 0, {},
-     [](const TrainingStage& s) { return Point3{NAN, s.position.y, s.position.z}; }, true, false,
-     "Контакт вне учебной мишени"},
-    {"SecondHitAddsNothing", [](TrainingSession& s) { s.contactRegistered = true; }, 3, {}, atTarget,
-     true, true, {}},
-    {"NegativeIndexWorksTheFirstStage", noChange, -5, {}, atTarget, true, true,
+     7,
+     {},
+     atTarget,
+     true,
+     false,
+     "Сначала настройте микроскоп"},
+    {"OpticsNotNeededAtClosure",
+     [](TrainingSession& s) { s.microscope = false; },
+     11,
+     {},
+     atTarget,
+     true,
+     true,
+     "Учебная мишень обозначена: Иглодержатель"},
+    {"WrongInstrument",
+     [](TrainingSession& s) { s.selectedTool = SurgicalTool::kerrison; },
+     0,
+     {},
+     atTarget,
+     true,
+     false,
+     "Выбран другой инструмент: Kerrison"},
+    {"WrongTargetInsideRadius", noChange, 0, "level", atTarget, true, false, "Контакт вне учебной мишени"},
+    {"AccessNeedsSkin", noChange, 2, "access", atTarget, true, false, "Контакт вне учебной мишени"},
+    {"AccessSkinHits", noChange, 2, "skin", atTarget, true, true, "Учебная мишень обозначена: Скальпель"},
+    {"ExactlyAtRadiusIsInside",
+     noChange,
+     0,
+     {},
+     [](const TrainingStage& s) { return offsetX(s.position, s.radius); },
+     true,
+     true,
      "Учебная мишень обозначена: Указатель"},
+    {"JustBeyondRadius",
+     noChange,
+     0,
+     {},
+     [](const TrainingStage& s) { return offsetX(s.position, std::nextafter(s.radius, 1.0f)); },
+     true,
+     false,
+     "Контакт вне учебной мишени"},
+    {"NaNPointIsOutside",
+     noChange,
+     0,
+     {},
+     [](const TrainingStage& s) {
+         return Point3{NAN, s.position.y, s.position.z};
+     },
+     true,
+     false,
+     "Контакт вне учебной мишени"},
+    {"SecondHitAddsNothing", [](TrainingSession& s) { s.contactRegistered = true; }, 3, {}, atTarget, true, true, {}},
+    {"NegativeIndexWorksTheFirstStage", noChange, -5, {}, atTarget, true, true, "Учебная мишень обозначена: Указатель"},
 };
 
 class SimulatorContact : public ::testing::TestWithParam<ContactCase> {};
@@ -197,8 +254,7 @@ TEST(SimulatorSession, CriticalEventEndsOnlyByDebriefing) {
     EXPECT_EQ(session.events.size(), 1u);
     session.finishForReview();
     ASSERT_EQ(session.events.size(), 3u);
-    EXPECT_EQ(session.events[1].message,
-              "Как команда распознала событие и зафиксировала остановку упражнения?");
+    EXPECT_EQ(session.events[1].message, "Как команда распознала событие и зафиксировала остановку упражнения?");
     EXPECT_EQ(session.events[2].message, "Сессия завершена для разбора");
     EXPECT_TRUE(session.ended);
     EXPECT_EQ(session.complication, Complication::duralTear);  // kept for the debriefing
@@ -225,12 +281,9 @@ struct CardCase {
 const CardCase kCardCases[] = {
     {"FitsStage", 5, {"bone-1", "bone", Complication::venousBleeding, "Кровь в поле", "Вопрос?"}, true},
     {"OtherStage", 5, {"root-1", "root", Complication::venousBleeding, "Кровь", "Вопрос?"}, false},
-    {"HandoverOutsideClosure", 5,
-     {"bone-2", "bone", Complication::handoverIncomplete, "Передача", "Вопрос?"}, false},
-    {"HandoverAtClosure", 11,
-     {"closure-1", "closure", Complication::handoverIncomplete, "Передача", "Вопрос?"}, true},
-    {"RouteComplete", 12,
-     {"closure-2", "closure", Complication::obscuredView, "Обзор", "Вопрос?"}, false},
+    {"HandoverOutsideClosure", 5, {"bone-2", "bone", Complication::handoverIncomplete, "Передача", "Вопрос?"}, false},
+    {"HandoverAtClosure", 11, {"closure-1", "closure", Complication::handoverIncomplete, "Передача", "Вопрос?"}, true},
+    {"RouteComplete", 12, {"closure-2", "closure", Complication::obscuredView, "Обзор", "Вопрос?"}, false},
 };
 
 TEST(SimulatorSession, ScenarioCards) {

@@ -35,13 +35,11 @@ TEST(SimulatorBookmark, NoteIsTrimmed) {
     EXPECT_EQ(bookmark.seconds, 12.5);
 }
 
-TEST(SimulatorBookmark, SameNoteTwiceGetsTwoIdentifiers) {
-    EXPECT_NE(sample("a").id, sample("a").id);
-}
+TEST(SimulatorBookmark, SameNoteTwiceGetsTwoIdentifiers) { EXPECT_NE(sample("a").id, sample("a").id); }
 
 TEST(SimulatorBookmark, NonFiniteTimeIsStoredAsZero) {
-    for (double seconds : {std::nan(""), std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity()}) {
+    for (double seconds :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         const VideoBookmark bookmark = sample("note", seconds);
         EXPECT_EQ(bookmark.seconds, 0.0);
         const auto back = decodeBookmarksFromPreferences(encodeBookmarksForPreferences({bookmark}));

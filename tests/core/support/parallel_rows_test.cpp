@@ -19,9 +19,10 @@ TEST(ParallelRows, VisitsEveryRowOnce) {
 }
 
 TEST(ParallelRows, PassesTheFirstFailureOn) {
-    EXPECT_THROW(parallelRows(100, {}, [](int row) {
-                     if (row == 37) throw std::runtime_error("row 37");
-                 }),
+    EXPECT_THROW(parallelRows(100, {},
+                              [](int row) {
+                                  if (row == 37) throw std::runtime_error("row 37");
+                              }),
                  std::runtime_error);
 }
 

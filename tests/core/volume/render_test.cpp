@@ -169,10 +169,21 @@ TEST(RenderVolume, RefusesADegenerateOrNonFiniteCamera) {
     };
     const Case cases[] = {
         {"zero diagonal", [](DICOMVolume& v) { v.maximum = v.minimum; }},
-        {"infinite diagonal", [](DICOMVolume& v) { v.minimum = {-1e308, 0, 0}; v.maximum = {1e308, 0, 0}; }},
+        {"infinite diagonal",
+         [](DICOMVolume& v) {
+             v.minimum = {-1e308, 0, 0};
+             v.maximum = {1e308, 0, 0};
+         }},
         {"infinite corner", [inf](DICOMVolume& v) { v.maximum.z = inf; }},
-        {"NaN inverse row", [nan](DICOMVolume& v) { v.inverseY = {nan, 0, 0}; }},
-        {"infinite column step", [](DICOMVolume& v) { v.inverseX = {1e308, 0, 0}; v.minimum = {-1e300, 0, 0}; }},
+        {"NaN inverse row",
+         [nan](DICOMVolume& v) {
+             v.inverseY = {nan, 0, 0};
+         }},
+        {"infinite column step",
+         [](DICOMVolume& v) {
+             v.inverseX = {1e308, 0, 0};
+             v.minimum = {-1e300, 0, 0};
+         }},
         {"no motion along the ray", [](DICOMVolume& v) { v.inverseX = v.inverseY = v.inverseZ = {}; }},
     };
     for (const auto& c : cases) {
@@ -340,7 +351,11 @@ TEST(RaySample, BlendsBetweenThickSlicesWithAMonotoneCubic) {
         {"linear on the last plane", {0, 2, 4, 7}, 3, false, 0.7, 3 * 0.5},
         // The cubic takes the fraction unsnapped: t = 9e-8, slopes 0, p = 30, q = −20.
         // Its value moves by ~2e-13, lost in the float the window takes.
-        {"cubic within the snap of a plane", {2, 2, 12, 12}, 1.00000009, true, 0.2,
+        {"cubic within the snap of a plane",
+         {2, 2, 12, 12},
+         1.00000009,
+         true,
+         0.2,
          0.00000009 * (2 * 30 + 3 * 0.00000009 * -20) * 0.5},
     };
     for (const auto& c : cases) {
@@ -362,16 +377,15 @@ TEST(RaySample, GradientUsesCentralDifferencesWhereTheLatticeAllows) {
     DICOMWindow window{5, 20};
     window.linearExact = true;
     const auto volumeWith = [](float third) {
-        return stackVolume({4, 2, 2, "1\\0\\0\\0\\1\\0", "1\\0.5", {}, {0, 0, 1}}, [third](int x, int, int) {
-            return x == 3 ? third : static_cast<float>(x * x);
-        });
+        return stackVolume({4, 2, 2, "1\\0\\0\\0\\1\\0", "1\\0.5", {}, {0, 0, 1}},
+                           [third](int x, int, int) { return x == 3 ? third : static_cast<float>(x * x); });
     };
     struct Case {
         const char* name;
         float third;  // the value of the last column
         double x;
-        std::optional<double> value;    // windowed
-        double gradient;                // patient x, per mm
+        std::optional<double> value;  // windowed
+        double gradient;              // patient x, per mm
     };
     const Case cases[] = {
         {"interior: central both sides", 9, 1.5, (2.5 - 5) / 20 + 0.5, ((4 - 0) / 2.0 + (9 - 1) / 2.0) / 2 * 2},
@@ -380,8 +394,8 @@ TEST(RaySample, GradientUsesCentralDifferencesWhereTheLatticeAllows) {
         {"within the snap above a point", 9, 1.00000009, (1 - 5) / 20.0 + 0.5, (4 - 0) / 2.0 * 2},
         {"within the snap below a point", 9, 2 - 0.00000005, (4 - 5) / 20.0 + 0.5, (9 - 1) / 2.0 * 2},
         // Just outside the snap the blend is linear (the value rounded to float).
-        {"just beyond the snap above a point", 9, 1.0000002,
-         (static_cast<float>(1 + 0.0000002 * 3) - 5.0) / 20 + 0.5, (2 + 0.0000002 * (4 - 2)) * 2},
+        {"just beyond the snap above a point", 9, 1.0000002, (static_cast<float>(1 + 0.0000002 * 3) - 5.0) / 20 + 0.5,
+         (2 + 0.0000002 * (4 - 2)) * 2},
         {"just short of the snap below a point", 9, 2 - 0.0000002,
          (static_cast<float>(1 + 0.9999998 * 3) - 5.0) / 20 + 0.5, (2 + 0.9999998 * (4 - 2)) * 2},
         {"on the first face", 9, 0, (0 - 5) / 20.0 + 0.5, 1 * 2},
@@ -421,10 +435,8 @@ TEST(RaySample, ASingleColumnHasNoNeighbourAlongIt) {
     };
     const Case cases[] = {
         // y = 1.5 at z = 0.25: 2.5 + 2.5; y slope blends (4 − 0) / 2 and the one-sided 4 − 1.
-        {{0, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
-        {{0.7, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
-        {{-3, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
-        {{4, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
+        {{0, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},  {{0.7, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
+        {{-3, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5}, {{4, 1.5, 0.25}, (5 - 10) / 40.0 + 0.5, 2.5},
         {{0.5, 2, 0.25}, (6.5 - 10) / 40.0 + 0.5, 3},  // the last row
     };
     for (const auto& c : cases) {
@@ -454,13 +466,13 @@ TEST(RaySample, GradientOfATiltedStackIsInPatientSpace) {
     DICOMWindow sigmoid{45, 30};
     sigmoid.sigmoid = true;
     const DICOMWindow windows[] = {exact, {50, 101}, sigmoid};
-    const DICOMVector voxels[] = {{1.5, 2.25, 1.75}, {3.3, 0.6, 2.9},  {0, 0, 0},
-                                  {4, 3, 3},         {2.2, 1, 0.4},    {-1, 5, 7} /* clamped to (0, 3, 3) */};
+    const DICOMVector voxels[] = {{1.5, 2.25, 1.75}, {3.3, 0.6, 2.9}, {0, 0, 0},
+                                  {4, 3, 3},         {2.2, 1, 0.4},   {-1, 5, 7} /* clamped to (0, 3, 3) */};
     for (const DICOMVector voxel : voxels)
         for (const DICOMWindow& window : windows)
             for (const bool smooth : {false, true}) {
-                SCOPED_TRACE(fmt::format("{}, {}, {} smooth {} window {}", voxel.x, voxel.y, voxel.z, smooth,
-                                         window.width));
+                SCOPED_TRACE(
+                    fmt::format("{}, {}, {} smooth {} window {}", voxel.x, voxel.y, voxel.z, smooth, window.width));
                 const auto sample = raySample(volume, voxel, smooth, window, 0);
                 ASSERT_TRUE(sample);
                 const double x = std::clamp(voxel.x, 0.0, 4.0), y = std::clamp(voxel.y, 0.0, 3.0),
@@ -484,8 +496,8 @@ TEST(RaySample, CubicOnlyWhenSlicesAreFarApart) {
         {"1.5\\1.5", 2, true}, {"1\\1.8", 2, false}, {"1.8\\1", 2, false},
     };
     for (const auto& c : cases) {
-        const DICOMVolume volume = stackVolume({2, 2, 2, "1\\0\\0\\0\\1\\0", c.spacing, {}, {0, 0, c.sliceSpacing}},
-                                               constant(1));
+        const DICOMVolume volume =
+            stackVolume({2, 2, 2, "1\\0\\0\\0\\1\\0", c.spacing, {}, {0, 0, c.sliceSpacing}}, constant(1));
         EXPECT_EQ(smoothesBetweenSlices(volume), c.smooth) << c.spacing << " " << c.sliceSpacing;
     }
 }

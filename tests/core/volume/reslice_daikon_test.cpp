@@ -27,7 +27,9 @@ std::optional<double> bilinear(const DICOMImage& image, double x, double y) {
     if (!(x >= 0 && y >= 0 && x <= image.width - 1 && y <= image.height - 1)) return std::nullopt;
     const int x0 = std::min(static_cast<int>(x), image.width - 2), y0 = std::min(static_cast<int>(y), image.height - 2);
     const double fx = x - x0, fy = y - y0;
-    const auto at = [&](int px, int py) { return static_cast<double>((*image.values)[static_cast<size_t>(py * image.width + px)]); };
+    const auto at = [&](int px, int py) {
+        return static_cast<double>((*image.values)[static_cast<size_t>(py * image.width + px)]);
+    };
     const double value = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
                          (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
     if (!std::isfinite(value)) return std::nullopt;
@@ -103,11 +105,12 @@ TEST(DICOMResliceRealSeriesTest, MiddleSlicePlaneReproducesTheSlice) {
     double worst = 0;
     for (int y = 0; y < r.image.height; ++y) {
         for (int x = 0; x < r.image.width; ++x) {
-            const float value = (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) + static_cast<size_t>(x)];
+            const float value =
+                (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) + static_cast<size_t>(x)];
             const DICOMVector d = r.point(x, y) - geometry.origin;
             ASSERT_NEAR(d.dot(normal), 0, 1e-6);
-            const auto expected =
-                bilinear(source, d.dot(geometry.column) / geometry.columnSpacing, d.dot(geometry.row) / geometry.rowSpacing);
+            const auto expected = bilinear(source, d.dot(geometry.column) / geometry.columnSpacing,
+                                           d.dot(geometry.row) / geometry.rowSpacing);
             if (!expected || std::isnan(value)) continue;
             ++compared;
             worst = std::max(worst, std::abs(value - *expected));
@@ -116,7 +119,8 @@ TEST(DICOMResliceRealSeriesTest, MiddleSlicePlaneReproducesTheSlice) {
     EXPECT_LE(worst, tolerance) << "value range " << lo << " … " << hi;
     // The plane crosses the whole slice: nearly all of its measured area (padding is
     // missing data) was compared.
-    const auto measured = std::count_if(source.values->begin(), source.values->end(), [](float v) { return std::isfinite(v); });
+    const auto measured =
+        std::count_if(source.values->begin(), source.values->end(), [](float v) { return std::isfinite(v); });
     EXPECT_GT(static_cast<double>(compared) * r.step * r.step,
               0.9 * static_cast<double>(measured) * geometry.columnSpacing * geometry.rowSpacing);
 #endif

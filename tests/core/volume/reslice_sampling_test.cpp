@@ -58,9 +58,11 @@ int expectPixelsAreSamples(const DICOMVolume& volume, const DICOMReslice& r, con
             const float actual =
                 (*r.image.values)[static_cast<size_t>(y) * static_cast<size_t>(r.image.width) + static_cast<size_t>(x)];
             valid += std::isfinite(expected) ? 1 : 0;
-            if (std::isnan(expected)) EXPECT_TRUE(std::isnan(actual)) << label << " pixel " << x << ", " << y;
-            else EXPECT_EQ(std::bit_cast<uint32_t>(actual), std::bit_cast<uint32_t>(expected))
-                     << label << " pixel " << x << ", " << y;
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(actual)) << label << " pixel " << x << ", " << y;
+            else
+                EXPECT_EQ(std::bit_cast<uint32_t>(actual), std::bit_cast<uint32_t>(expected))
+                    << label << " pixel " << x << ", " << y;
         }
     }
     return valid;
@@ -71,15 +73,15 @@ int expectPixelsAreSamples(const DICOMVolume& volume, const DICOMReslice& r, con
 TEST(ResliceSamplingTest, EveryPixelIsTheVolumeSampleAtItsVoxel) {
     const DICOMVolume volume = holedVolume();
     const SamplingCase cases[] = {
-        {DICOMPlane::axial, 0, 0, 7},     {DICOMPlane::axial, 0, 0, 13},   {DICOMPlane::coronal, 0, 0, 11},
-        {DICOMPlane::sagittal, 0, 0, 9},  {DICOMPlane::axial, 25, 0, 17},  {DICOMPlane::coronal, 0, -40, 15},
+        {DICOMPlane::axial, 0, 0, 7},       {DICOMPlane::axial, 0, 0, 13},  {DICOMPlane::coronal, 0, 0, 11},
+        {DICOMPlane::sagittal, 0, 0, 9},    {DICOMPlane::axial, 25, 0, 17}, {DICOMPlane::coronal, 0, -40, 15},
         {DICOMPlane::sagittal, 33, 12, 19}, {DICOMPlane::axial, 90, 0, 8},
     };
     for (const SamplingCase& c : cases) {
         for (const double offset : {0.0, 0.65, 1.3}) {
             const DICOMVector crosshair = volume.center() + DICOMVector(offset, -offset, offset);
-            const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, c.yaw, c.pitch,
-                                           c.resolution);
+            const DICOMReslice r =
+                reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, c.yaw, c.pitch, c.resolution);
             const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " yaw " +
                                       std::to_string(c.yaw) + " pitch " + std::to_string(c.pitch) + " resolution " +
                                       std::to_string(c.resolution);
@@ -96,24 +98,22 @@ TEST(ResliceSamplingTest, PlanesOnAndBesideVoxelLatticeAreTheSamples) {
     const DICOMVolume volume = holedVolume();
     struct LatticeCase {
         DICOMPlane plane;
-        int axis;       // the voxel axis the crosshair is placed on: 1 rows, 2 slices
-        double voxel;   // its voxel coordinate
+        int axis;      // the voxel axis the crosshair is placed on: 1 rows, 2 slices
+        double voxel;  // its voxel coordinate
         int resolution;
     };
     const LatticeCase cases[] = {
-        {DICOMPlane::axial, 2, 1, 7},          {DICOMPlane::axial, 2, 1 + 3e-8, 7},
-        {DICOMPlane::axial, 2, 2 - 3e-8, 7},   {DICOMPlane::axial, 2, 5, 7},
-        {DICOMPlane::axial, 2, 1, 5},          {DICOMPlane::axial, 2, 2.5, 9},
-        {DICOMPlane::coronal, 1, 2, 11},       {DICOMPlane::coronal, 1, 2 + 3e-8, 6},
-        {DICOMPlane::coronal, 1, 3 - 3e-8, 11}, {DICOMPlane::coronal, 1, 4, 6},
-        {DICOMPlane::coronal, 1, 0.5, 11},
+        {DICOMPlane::axial, 2, 1, 7},    {DICOMPlane::axial, 2, 1 + 3e-8, 7},   {DICOMPlane::axial, 2, 2 - 3e-8, 7},
+        {DICOMPlane::axial, 2, 5, 7},    {DICOMPlane::axial, 2, 1, 5},          {DICOMPlane::axial, 2, 2.5, 9},
+        {DICOMPlane::coronal, 1, 2, 11}, {DICOMPlane::coronal, 1, 2 + 3e-8, 6}, {DICOMPlane::coronal, 1, 3 - 3e-8, 11},
+        {DICOMPlane::coronal, 1, 4, 6},  {DICOMPlane::coronal, 1, 0.5, 11},
     };
     for (const LatticeCase& c : cases) {
         const DICOMVector centre = volume.voxel(volume.center());
         DICOMVector voxel = centre;
         (c.axis == 1 ? voxel.y : voxel.z) = c.voxel;
-        const DICOMVector crosshair = volume.origin + volume.xStep * voxel.x + volume.yStep * voxel.y +
-                                      volume.zStep * voxel.z;
+        const DICOMVector crosshair =
+            volume.origin + volume.xStep * voxel.x + volume.yStep * voxel.y + volume.zStep * voxel.z;
         const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution);
         const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " at voxel " +
                                   std::to_string(c.voxel) + " resolution " + std::to_string(c.resolution);

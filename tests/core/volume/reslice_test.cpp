@@ -50,9 +50,8 @@ void serialRows(int rows, std::stop_token stop, const std::function<void(int)>& 
 
 /// 101 × 51 unit voxels over 5 slices: 100 mm across x, 50 mm across y, 4 mm deep.
 const DICOMVolume& boxVolume() {
-    static const DICOMVolume volume = unitVolume(101, 51, 5, [](int x, int y, int z) {
-        return static_cast<float>(x + 1000 * y + 100000 * z);
-    });
+    static const DICOMVolume volume =
+        unitVolume(101, 51, 5, [](int x, int y, int z) { return static_cast<float>(x + 1000 * y + 100000 * z); });
     return volume;
 }
 
@@ -175,9 +174,8 @@ TEST(DICOMResliceTest, SizesThePlaneToTheVolumeBox) {
 TEST(DICOMResliceTest, UntiltedPlanesShowTheVoxelsInTheirOrientation) {
     // At one pixel per voxel, each untilted plane reproduces voxels exactly; coronal and
     // sagittal rows run from the top of the volume (highest z) down.
-    const DICOMVolume volume = unitVolume(7, 6, 5, [](int x, int y, int z) {
-        return static_cast<float>(x + 10 * y + 100 * z);
-    });
+    const DICOMVolume volume =
+        unitVolume(7, 6, 5, [](int x, int y, int z) { return static_cast<float>(x + 10 * y + 100 * z); });
     struct Case {
         DICOMPlane plane;
         DICOMVector crosshair;
@@ -277,21 +275,23 @@ TEST(DICOMResliceTest, SlabsCombineTheValidSamplesAcrossTheThickness) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DICOMReslice r = reslice(*c.volume, DICOMPlane::axial, {4, 4, c.crosshairZ}, c.projection, c.thickness, 0, 0, 9);
+        const DICOMReslice r =
+            reslice(*c.volume, DICOMPlane::axial, {4, 4, c.crosshairZ}, c.projection, c.thickness, 0, 0, 9);
         ASSERT_EQ(r.image.width, 9);
         ASSERT_EQ(r.image.height, 9);
         for (float value : *r.image.values) {
-            if (std::isnan(c.expected)) ASSERT_TRUE(std::isnan(value)) << value;
-            else ASSERT_FLOAT_EQ(value, c.expected);
+            if (std::isnan(c.expected))
+                ASSERT_TRUE(std::isnan(value)) << value;
+            else
+                ASSERT_FLOAT_EQ(value, c.expected);
         }
     }
 }
 
 TEST(DICOMResliceTest, SlabsSkipMissingSamples) {
     // Slice 10 is missing: a MIP across it still sees its neighbours, a single slice on it is missing.
-    const DICOMVolume volume = unitVolume(5, 5, 20, [](int, int, int z) {
-        return z == 10 ? kMissingValue : static_cast<float>(z);
-    });
+    const DICOMVolume volume =
+        unitVolume(5, 5, 20, [](int, int, int z) { return z == 10 ? kMissingValue : static_cast<float>(z); });
     const DICOMReslice mip = reslice(volume, DICOMPlane::axial, {2, 2, 10}, DICOMProjection::mip, 4, 0, 0, 5);
     const DICOMReslice minip = reslice(volume, DICOMPlane::axial, {2, 2, 10}, DICOMProjection::minip, 4, 0, 0, 5);
     const DICOMReslice slice = reslice(volume, DICOMPlane::axial, {2, 2, 10}, DICOMProjection::slice, 4, 0, 0, 5);
@@ -301,12 +301,12 @@ TEST(DICOMResliceTest, SlabsSkipMissingSamples) {
 }
 
 TEST(DICOMResliceTest, ParallelRowsGiveTheSerialResultBitForBit) {
-    const DICOMVolume volume = gridVolume(
-        GridVolume{23, 19, 14, {-7.5, 3.25, 11}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, 0.9, 0.7, 1.6},
-        [](int x, int y, int z) {
-            if ((x * 7 + y * 3 + z) % 29 == 0) return kMissingValue;
-            return std::sin(x * 0.7f) * 100 + std::cos(y * 1.3f) * 50 + static_cast<float>(z * z);
-        });
+    const DICOMVolume volume =
+        gridVolume(GridVolume{23, 19, 14, {-7.5, 3.25, 11}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, 0.9, 0.7, 1.6},
+                   [](int x, int y, int z) {
+                       if ((x * 7 + y * 3 + z) % 29 == 0) return kMissingValue;
+                       return std::sin(x * 0.7f) * 100 + std::cos(y * 1.3f) * 50 + static_cast<float>(z * z);
+                   });
     const DICOMVector crosshair = volume.center() + DICOMVector(1.3, -0.7, 2.1);
     for (DICOMProjection projection : kAllDICOMProjections) {
         for (DICOMPlane plane : kAllDICOMPlanes) {
@@ -341,22 +341,23 @@ TEST(DICOMResliceTest, StopEndsTheResliceWithCancelled) {
 
     // Through the thread pool: rows ask for the stop while others run.
     std::stop_source pooled;
-    EXPECT_THROW(reslice(volume, DICOMPlane::axial, {50, 25, 2}, DICOMProjection::mip, 3, 10, 5, 256,
-                         pooled.get_token(),
-                         [&](int rows, std::stop_token stop, const std::function<void(int)>& body) {
-                             parallelRows(rows, stop, [&](int row) {
-                                 if (row == rows / 2) pooled.request_stop();
-                                 body(row);
-                             });
-                         }),
-                 Cancelled);
+    EXPECT_THROW(
+        reslice(volume, DICOMPlane::axial, {50, 25, 2}, DICOMProjection::mip, 3, 10, 5, 256, pooled.get_token(),
+                [&](int rows, std::stop_token stop, const std::function<void(int)>& body) {
+                    parallelRows(rows, stop, [&](int row) {
+                        if (row == rows / 2) pooled.request_stop();
+                        body(row);
+                    });
+                }),
+        Cancelled);
 
     std::stop_source stopped;
     stopped.request_stop();
-    EXPECT_THROW(reslice(volume, DICOMPlane::axial, {50, 25, 2}, DICOMProjection::slice, 1, 0, 0, 64, stopped.get_token()),
-                 Cancelled);
-    EXPECT_THROW(reslice(volume, DICOMPlane::axial, {50, 25, 2}, DICOMProjection::slice, 1, 0, 0, 64, stopped.get_token(),
-                         serialRows),
+    EXPECT_THROW(
+        reslice(volume, DICOMPlane::axial, {50, 25, 2}, DICOMProjection::slice, 1, 0, 0, 64, stopped.get_token()),
+        Cancelled);
+    EXPECT_THROW(reslice(volume, DICOMPlane::axial, {50, 25, 2}, DICOMProjection::slice, 1, 0, 0, 64,
+                         stopped.get_token(), serialRows),
                  Cancelled);
 }
 

@@ -21,12 +21,12 @@ struct GridVolume {
     int columns = 2;
     int rows = 2;
     int slices = 2;
-    DICOMVector origin;                 // patient position of voxel (0, 0, 0)
-    DICOMVector alongRow{1, 0, 0};      // direction in which the column index grows
-    DICOMVector alongColumn{0, 1, 0};   // direction in which the row index grows
+    DICOMVector origin;                // patient position of voxel (0, 0, 0)
+    DICOMVector alongRow{1, 0, 0};     // direction in which the column index grows
+    DICOMVector alongColumn{0, 1, 0};  // direction in which the row index grows
     double columnSpacing = 1;
     double rowSpacing = 1;
-    double sliceSpacing = 1;            // along alongRow × alongColumn
+    double sliceSpacing = 1;  // along alongRow × alongColumn
 };
 
 using VoxelValue = std::function<float(int x, int y, int z)>;

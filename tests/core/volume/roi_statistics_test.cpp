@@ -16,8 +16,7 @@ namespace {
 
 using Point = DICOMROIStatistics::Point;
 
-DICOMImage imageOf(int width, int height, std::vector<float> values, double columnSpacing = 1,
-                   double rowSpacing = 1) {
+DICOMImage imageOf(int width, int height, std::vector<float> values, double columnSpacing = 1, double rowSpacing = 1) {
     DICOMImage image;
     image.width = width;
     image.height = height;
@@ -185,7 +184,7 @@ TEST(DICOMROIStatistics, RunningUpdateMatchesTwoPassOnAwkwardData) {
         const char* name;
         double offset;  // every value is offset + step × (0 … 63); all exact in float
         double step;
-        int nanEvery;   // one value in this many is NaN
+        int nanEvery;  // one value in this many is NaN
     };
     const std::vector<Case> cases = {
         {"large positive offset", 3e7, 2, 7},

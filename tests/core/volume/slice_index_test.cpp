@@ -16,9 +16,9 @@ using namespace std::string_literals;
 
 /// Frame of reference, patient, study and series shared by the frames of one stack.
 DICOMTags stackTags() {
-    return {{"00200052", "1.2.3"},  {"00100020", "P1"},  {"00100010", "DOE^JANE"}, {"00100030", "19700101"},
-            {"00100040", "F"},      {"0020000d", "1.9"}, {"0020000e", "1.9.1"},    {"00280010", "10"},
-            {"00280011", "10"}};
+    return {{"00200052", "1.2.3"},    {"00100020", "P1"}, {"00100010", "DOE^JANE"},
+            {"00100030", "19700101"}, {"00100040", "F"},  {"0020000d", "1.9"},
+            {"0020000e", "1.9.1"},    {"00280010", "10"}, {"00280011", "10"}};
 }
 
 /// A 10 × 10 axial frame, 1 mm pixels, first pixel at (x, y, z): its rectangle spans
@@ -73,8 +73,7 @@ TEST(DICOMSliceIndex, SingleFrameGivesOneEntryAtItsCentre) {
     EXPECT_EQ(index->entries[0].field.horizontal, DICOMVector(5, 0, 0));
     EXPECT_EQ(index->entries[0].field.vertical, DICOMVector(0, 5, 0));
     EXPECT_EQ(index->coordinates.uid, "1.2.3");
-    EXPECT_EQ(index->coordinates.patient,
-              (std::array<std::string, 5>{"P1", "", "DOE^JANE", "19700101", "F"}));
+    EXPECT_EQ(index->coordinates.patient, (std::array<std::string, 5>{"P1", "", "DOE^JANE", "19700101", "F"}));
 }
 
 TEST(DICOMSliceIndex, NoFramesOrUnusableFirstFrameGiveNoIndex) {
@@ -96,7 +95,9 @@ TEST(DICOMSliceIndex, FrameOfReferenceUIDMustBeDigitGroups) {
         {"1.2.3", "1.2.3"},
         {" 1.2.3\0"s, "1.2.3"},
         {"\0\n 1.2.3 \0\t"s, "1.2.3"},
-        {"\xC2\xA0" "1.2.3\xE2\x80\xA8", "1.2.3"},  // no-break space, line separator
+        {"\xC2\xA0"
+         "1.2.3\xE2\x80\xA8",
+         "1.2.3"},  // no-break space, line separator
         {std::string(64, '7'), std::string(64, '7')},
         {std::string(65, '7'), std::nullopt},
         {"1..2", std::nullopt},
@@ -169,7 +170,8 @@ TEST(DICOMSliceIndex, EveryFrameMustBelongToTheFirstFramesStack) {
     }
     const DICOMTags echo = {{"00180086", "2"}, {"00200100", "3"}};
     EXPECT_TRUE(DICOMSliceIndex::fromFrames({axialFrame(0, echo), axialFrame(1, echo)}));
-    EXPECT_FALSE(DICOMSliceIndex::fromFrames({axialFrame(0, echo), axialFrame(1, {{"00180086", "1"}, {"00200100", "3"}})}));
+    EXPECT_FALSE(
+        DICOMSliceIndex::fromFrames({axialFrame(0, echo), axialFrame(1, {{"00180086", "1"}, {"00200100", "3"}})}));
 }
 
 TEST(DICOMSliceIndex, FramesMustBeMoreThanAThousandthOfAMillimetreApart) {
@@ -178,10 +180,8 @@ TEST(DICOMSliceIndex, FramesMustBeMoreThanAThousandthOfAMillimetreApart) {
         bool indexed;
     };
     const std::vector<Case> cases = {
-        {{0, 0.001}, false},
-        {{0, 0.0011}, true},
-        {{0, 0}, false},
-        {{0, 5, 2, 5.0005}, false},  // the close pair only meets after sorting
+        {{0, 0.001}, false},       {{0, 0.0011}, true},
+        {{0, 0}, false},           {{0, 5, 2, 5.0005}, false},  // the close pair only meets after sorting
         {{0, 5, 2, 5.0011}, true},
     };
     for (const auto& c : cases) {
@@ -209,11 +209,20 @@ TEST(DICOMSliceIndex, ClosestEntryAlongTheNormal) {
         std::optional<int> entry;
     };
     const std::vector<Case> cases = {
-        {0, 0},        {0.4, 0},      {0.5, 0},       // halfway goes to the lower slice
-        {0.5001, 1},   {1.5, 1},      {2.5, 2},       {2.9, 3},
-        {3, 3},        {3.0009, 3},   {3.0011, std::nullopt},
-        {-0.0009, 0},  {-0.0011, std::nullopt},
-        {NAN, std::nullopt}, {INFINITY, std::nullopt},
+        {0, 0},
+        {0.4, 0},
+        {0.5, 0},  // halfway goes to the lower slice
+        {0.5001, 1},
+        {1.5, 1},
+        {2.5, 2},
+        {2.9, 3},
+        {3, 3},
+        {3.0009, 3},
+        {3.0011, std::nullopt},
+        {-0.0009, 0},
+        {-0.0011, std::nullopt},
+        {NAN, std::nullopt},
+        {INFINITY, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.z);

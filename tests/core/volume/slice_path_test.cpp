@@ -47,10 +47,31 @@ TEST(DICOMSlicePathTest, RangeKeepsThePlaneInsideTheAllowedSlices) {
         {"axial through slice 10", stack, DICOMPlane::axial, {2, 2, 20}, 0, 0, std::nullopt, {{-20, 58}}},
         {"source slices 3…5", stack, DICOMPlane::axial, {2, 2, 20}, 0, 0, DICOMSliceRange{3, 5}, {{-14, -10}}},
         {"source slices 7…5", stack, DICOMPlane::axial, {2, 2, 20}, 0, 0, DICOMSliceRange{7, 5}, std::nullopt},
-        {"source slices beyond both ends", stack, DICOMPlane::axial, {2, 2, 20}, 0, 0, DICOMSliceRange{-5, 100}, {{-20, 58}}},
-        {"source slices past the last", stack, DICOMPlane::axial, {2, 2, 20}, 0, 0, DICOMSliceRange{50, 60}, std::nullopt},
+        {"source slices beyond both ends",
+         stack,
+         DICOMPlane::axial,
+         {2, 2, 20},
+         0,
+         0,
+         DICOMSliceRange{-5, 100},
+         {{-20, 58}}},
+        {"source slices past the last",
+         stack,
+         DICOMPlane::axial,
+         {2, 2, 20},
+         0,
+         0,
+         DICOMSliceRange{50, 60},
+         std::nullopt},
         {"crosshair outside in x", stack, DICOMPlane::axial, {10, 2, 20}, 0, 0, std::nullopt, std::nullopt},
-        {"crosshair outside along the normal", stack, DICOMPlane::axial, {2, 2, 100}, 0, 0, std::nullopt, {{-100, -22}}},
+        {"crosshair outside along the normal",
+         stack,
+         DICOMPlane::axial,
+         {2, 2, 100},
+         0,
+         0,
+         std::nullopt,
+         {{-100, -22}}},
         {"coronal moves along y", stack, DICOMPlane::coronal, {2, 1, 20}, 0, 0, std::nullopt, {{-1, 3}}},
         {"sagittal moves along x", stack, DICOMPlane::sagittal, {3, 1, 20}, 0, 0, std::nullopt, {{-3, 1}}},
         {"axial tilted 45° in yaw", cube, DICOMPlane::axial, {5, 5, 5}, 45, 0, std::nullopt, {{-diagonal, diagonal}}},
@@ -95,7 +116,8 @@ TEST(DICOMSlicePathTest, FractionAndPoints) {
         DICOMVector expected;
     };
     const OffsetCase offsets[] = {
-        {10, {1, 2, 13}}, {-100, {1, 2, -17}}, {100, {1, 2, 63}}, {kInfinity, {1, 2, 3}}, {-kInfinity, {1, 2, 3}}, {kNotANumber, {1, 2, 3}},
+        {10, {1, 2, 13}},       {-100, {1, 2, -17}},     {100, {1, 2, 63}},
+        {kInfinity, {1, 2, 3}}, {-kInfinity, {1, 2, 3}}, {kNotANumber, {1, 2, 3}},
     };
     for (const OffsetCase& c : offsets) {
         SCOPED_TRACE(c.offset);
@@ -109,8 +131,8 @@ TEST(DICOMSlicePathTest, FractionAndPoints) {
         DICOMVector expected;
     };
     const FractionCase fractions[] = {
-        {0, {1, 2, -17}}, {1, {1, 2, 63}}, {0.5, {1, 2, 23}}, {-3, {1, 2, -17}}, {7, {1, 2, 63}}, {kNotANumber, {1, 2, 3}},
-        {kInfinity, {1, 2, 3}},
+        {0, {1, 2, -17}}, {1, {1, 2, 63}},          {0.5, {1, 2, 23}},      {-3, {1, 2, -17}},
+        {7, {1, 2, 63}},  {kNotANumber, {1, 2, 3}}, {kInfinity, {1, 2, 3}},
     };
     for (const FractionCase& c : fractions) {
         SCOPED_TRACE(c.fraction);

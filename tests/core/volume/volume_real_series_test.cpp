@@ -16,8 +16,7 @@ namespace varnholt {
 
 namespace {
 
-const std::string kIrregular =
-    "Шаг срезов нерегулярный или есть пропуск. Для MPR требуется согласованная геометрия.";
+const std::string kIrregular = "Шаг срезов нерегулярный или есть пропуск. Для MPR требуется согласованная геометрия.";
 const std::string kGapNote = "Есть промежутки между срезами. Значения между ними интерполированы.";
 
 TEST(DaikonBrainSeries, GroupsIntoOneSeriesInFileOrder) {
@@ -25,8 +24,7 @@ TEST(DaikonBrainSeries, GroupsIntoOneSeriesInFileOrder) {
     ASSERT_EQ(series.size(), 1u);
     const std::vector<DICOMFrame> frames = series.front().frames();
     ASSERT_EQ(frames.size(), 20u);
-    for (int i = 0; i < kDaikonSlices; ++i)
-        EXPECT_EQ(frames[i].document->url, fileURL(daikonBrainFile(i + 1))) << i;
+    for (int i = 0; i < kDaikonSlices; ++i) EXPECT_EQ(frames[i].document->url, fileURL(daikonBrainFile(i + 1))) << i;
 }
 
 TEST(DaikonBrainSeries, WholeSeriesStraysTooFarFromAnEvenProgression) {
@@ -96,8 +94,7 @@ TEST_F(DaikonRegularRun, BuildsTheGridOfTheSlices) {
 TEST_F(DaikonRegularRun, SamplesAtGridPointsAreTheDecodedPixels) {
     float lo = INFINITY, hi = -INFINITY;
     for (int z = 0; z < 6; ++z) {
-        const DICOMImage image =
-            DICOMDecoded::read(daikonBrainFile(kDaikonRegularFirst + z)).image(0);
+        const DICOMImage image = DICOMDecoded::read(daikonBrainFile(kDaikonRegularFirst + z)).image(0);
         for (const float v : *image.values) {
             if (std::isnan(v)) continue;
             lo = std::min(lo, v);

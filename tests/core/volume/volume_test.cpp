@@ -144,8 +144,8 @@ TEST(VolumeAssembly, SliceStepIsTheStepAlongTheNormalWhenSmallest) {
 
 struct WindowCase {
     const char* name;
-    DICOMTags tags;                   // on every slice
-    std::vector<float> values;        // of both 2 × 2 slices, 8 in all
+    DICOMTags tags;                     // on every slice
+    std::vector<float> values;          // of both 2 × 2 slices, 8 in all
     std::optional<DICOMWindow> window;  // nothing: refused for lack of values
 };
 
@@ -166,7 +166,9 @@ TEST_P(DefaultWindowTest, FromFirstImageOrValueRange) {
 INSTANTIATE_TEST_SUITE_P(
     Volumes, DefaultWindowTest,
     testing::Values(
-        WindowCase{"FromAttributes", {{"00281050", "40"}, {"00281051", "400"}}, {0, 1, 2, 3, 4, 5, 6, 7},
+        WindowCase{"FromAttributes",
+                   {{"00281050", "40"}, {"00281051", "400"}},
+                   {0, 1, 2, 3, 4, 5, 6, 7},
                    DICOMWindow{40, 400, false, false}},
         WindowCase{"SigmoidFromAttributes",
                    {{"00281050", "40"}, {"00281051", "0.5"}, {"00281056", "SIGMOID"}},
@@ -175,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"ByteRange", {}, {0, 255, 12, 100, 3, 4, 5, 6}, DICOMWindow{128, 256, false, false}},
         WindowCase{"RangeOverAllSlices", {}, {10, 10, 10, 10, -20, 10, 10, 50}, DICOMWindow{15.5, 71, false, false}},
         WindowCase{"Constant", {}, {7, 7, 7, 7, 7, 7, 7, 7}, DICOMWindow{7.5, 2, false, false}},
-        WindowCase{"MissingValuesSkipped", {}, {kNaN, 2, kNaN, kNaN, kNaN, kNaN, 4, kNaN},
-                   DICOMWindow{3.5, 3, false, false}},
+        WindowCase{
+            "MissingValuesSkipped", {}, {kNaN, 2, kNaN, kNaN, kNaN, kNaN, 4, kNaN}, DICOMWindow{3.5, 3, false, false}},
         WindowCase{"PaddingOnly", {{"00280120", "0"}}, {0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
         WindowCase{"NoFiniteValue", {}, {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN}, std::nullopt}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
@@ -232,24 +234,23 @@ TEST_P(ChangedFileTest, IsRefused) {
     EXPECT_EQ(refusal(stack), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Volumes, ChangedFileTest,
-    testing::Values(ChangeCase{"Unchanged", {}, "built"},
-                    ChangeCase{"OtherInstance", {{"00080018", "9.9.9"}}, kChanged},
-                    ChangeCase{"InstanceRemoved", {{"00080018", ""}}, kChanged},
-                    ChangeCase{"OtherRows", {{"00280010", "3"}}, kChanged},
-                    ChangeCase{"OtherColumns", {{"00280011", "1"}}, kChanged},
-                    ChangeCase{"OtherPosition", {{"00200032", "0\\0\\1.5"}}, kChanged},
-                    ChangeCase{"GeometryRemoved", {{"00280030", ""}}, kChanged},
-                    ChangeCase{"OtherSeries", {{"0020000e", "5.5"}}, kChanged},
-                    ChangeCase{"EchoAdded", {{"00180086", "2"}}, kChanged},
-                    ChangeCase{"OtherWindowIsNoChange", {{"00281050", "1"}, {"00281051", "9"}}, "built"},
-                    ChangeCase{"Colour", {{"00280002", "3"}}, kColour}),
-    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Volumes, ChangedFileTest,
+                         testing::Values(ChangeCase{"Unchanged", {}, "built"},
+                                         ChangeCase{"OtherInstance", {{"00080018", "9.9.9"}}, kChanged},
+                                         ChangeCase{"InstanceRemoved", {{"00080018", ""}}, kChanged},
+                                         ChangeCase{"OtherRows", {{"00280010", "3"}}, kChanged},
+                                         ChangeCase{"OtherColumns", {{"00280011", "1"}}, kChanged},
+                                         ChangeCase{"OtherPosition", {{"00200032", "0\\0\\1.5"}}, kChanged},
+                                         ChangeCase{"GeometryRemoved", {{"00280030", ""}}, kChanged},
+                                         ChangeCase{"OtherSeries", {{"0020000e", "5.5"}}, kChanged},
+                                         ChangeCase{"EchoAdded", {{"00180086", "2"}}, kChanged},
+                                         ChangeCase{
+                                             "OtherWindowIsNoChange", {{"00281050", "1"}, {"00281051", "9"}}, "built"},
+                                         ChangeCase{"Colour", {{"00280002", "3"}}, kColour}),
+                         [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 TEST(VolumeAssembly, ColourSeriesIsRefused) {
-    const std::vector<DICOMTags> slices =
-        withAll(axialStackTags(2), {{"00280002", "3"}, {"00280004", "RGB"}});
+    const std::vector<DICOMTags> slices = withAll(axialStackTags(2), {{"00280002", "3"}, {"00280004", "RGB"}});
     MemoryStack stack(slices);
     for (auto& [url, decoded] : stack.decoded) {
         decoded.components = 3;
@@ -293,12 +294,13 @@ TEST(VolumeAssembly, StopsAtTheNextFrameWhenCancelled) {
 
     std::stop_source during;
     const DICOMVolume::Decode decode = stack.decode();
-    EXPECT_THROW(DICOMVolume::build(stack.frames,
-                                    [&](const DICOMDocument& document) {
-                                        during.request_stop();
-                                        return decode(document);
-                                    },
-                                    during.get_token()),
+    EXPECT_THROW(DICOMVolume::build(
+                     stack.frames,
+                     [&](const DICOMDocument& document) {
+                         during.request_stop();
+                         return decode(document);
+                     },
+                     during.get_token()),
                  Cancelled);
     EXPECT_EQ(*stack.decodes, 1);
 }
@@ -330,8 +332,7 @@ TEST(VolumeAssembly, RefusesDegenerateAndOutOfRangeGeometry) {
 /// 3 × 2 × 2 voxels:  slice 0   0  10  20     slice 1  100 110 120
 ///                            NaN  40  50              130 140 150
 DICOMVolume interpolationVolume() {
-    return MemoryStack(axialStackTags(2, 1, 3, 2), {{0, 10, 20, kNaN, 40, 50}, {100, 110, 120, 130, 140, 150}})
-        .build();
+    return MemoryStack(axialStackTags(2, 1, 3, 2), {{0, 10, 20, kNaN, 40, 50}, {100, 110, 120, 130, 140, 150}}).build();
 }
 
 struct InterpolationCase {
@@ -351,35 +352,33 @@ constexpr double kNaNCoordinate = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Volumes, InterpolationTest,
-    testing::Values(
-        InterpolationCase{"GridPoint", {1, 0, 1}, 110.0f},
-        InterpolationCase{"AlongX", {0.5, 0, 0}, 5.0f},
-        InterpolationCase{"AlongZ", {2, 1, 0.25}, 75.0f},
-        InterpolationCase{"Trilinear", {1.5, 0.5, 0.5}, 80.0f},
-        InterpolationCase{"LastCornerIsItsOwnNeighbour", {2, 1, 1}, 150.0f},
-        InterpolationCase{"JustPastTheLastColumn", {2 + 0.00000005, 0, 0}, 20.0f},
-        InterpolationCase{"JustPastAllLastPlanes", {2 + 0.00000005, 1 + 0.00000005, 1 + 0.00000005}, 150.0f},
-        InterpolationCase{"PastTheLastColumn", {2 + 0.0000002, 0, 0}, std::nullopt},
-        InterpolationCase{"PastTheLastRow", {0, 1 + 0.0000002, 0}, std::nullopt},
-        InterpolationCase{"PastTheLastSlice", {0, 0, 1 + 0.0000002}, std::nullopt},
-        InterpolationCase{"JustBeforeColumnZero", {-0.00000005, 0, 1}, 100.0f},
-        InterpolationCase{"BeforeColumnZero", {-0.000001, 0, 1}, std::nullopt},
-        InterpolationCase{"BeforeRowZero", {0, -0.000001, 1}, std::nullopt},
-        InterpolationCase{"BeforeSliceZero", {0, 0, -0.000001}, std::nullopt},
-        InterpolationCase{"NaNCoordinate", {kNaNCoordinate, 0, 0}, std::nullopt},
-        InterpolationCase{"GridPointBesideMissingValue", {0, 0, 0}, 0.0f},
-        InterpolationCase{"FractionAtToleranceKeepsLower", {0, 0.0000001, 0}, 0.0f},
-        InterpolationCase{"FractionAboveToleranceMeetsMissingValue", {0, 0.0000002, 0}, std::nullopt},
-        InterpolationCase{"FractionNearOneTakesUpper", {0.9999999, 1, 0}, 40.0f},
-        InterpolationCase{"FractionBelowNearOneMeetsMissingValue", {0.9999998, 1, 0}, std::nullopt},
-        InterpolationCase{"HalfwayToMissingValue", {0.5, 1, 0}, std::nullopt},
-        InterpolationCase{"MissingValue", {0, 1, 0}, std::nullopt}),
+    testing::Values(InterpolationCase{"GridPoint", {1, 0, 1}, 110.0f}, InterpolationCase{"AlongX", {0.5, 0, 0}, 5.0f},
+                    InterpolationCase{"AlongZ", {2, 1, 0.25}, 75.0f},
+                    InterpolationCase{"Trilinear", {1.5, 0.5, 0.5}, 80.0f},
+                    InterpolationCase{"LastCornerIsItsOwnNeighbour", {2, 1, 1}, 150.0f},
+                    InterpolationCase{"JustPastTheLastColumn", {2 + 0.00000005, 0, 0}, 20.0f},
+                    InterpolationCase{
+                        "JustPastAllLastPlanes", {2 + 0.00000005, 1 + 0.00000005, 1 + 0.00000005}, 150.0f},
+                    InterpolationCase{"PastTheLastColumn", {2 + 0.0000002, 0, 0}, std::nullopt},
+                    InterpolationCase{"PastTheLastRow", {0, 1 + 0.0000002, 0}, std::nullopt},
+                    InterpolationCase{"PastTheLastSlice", {0, 0, 1 + 0.0000002}, std::nullopt},
+                    InterpolationCase{"JustBeforeColumnZero", {-0.00000005, 0, 1}, 100.0f},
+                    InterpolationCase{"BeforeColumnZero", {-0.000001, 0, 1}, std::nullopt},
+                    InterpolationCase{"BeforeRowZero", {0, -0.000001, 1}, std::nullopt},
+                    InterpolationCase{"BeforeSliceZero", {0, 0, -0.000001}, std::nullopt},
+                    InterpolationCase{"NaNCoordinate", {kNaNCoordinate, 0, 0}, std::nullopt},
+                    InterpolationCase{"GridPointBesideMissingValue", {0, 0, 0}, 0.0f},
+                    InterpolationCase{"FractionAtToleranceKeepsLower", {0, 0.0000001, 0}, 0.0f},
+                    InterpolationCase{"FractionAboveToleranceMeetsMissingValue", {0, 0.0000002, 0}, std::nullopt},
+                    InterpolationCase{"FractionNearOneTakesUpper", {0.9999999, 1, 0}, 40.0f},
+                    InterpolationCase{"FractionBelowNearOneMeetsMissingValue", {0.9999998, 1, 0}, std::nullopt},
+                    InterpolationCase{"HalfwayToMissingValue", {0.5, 1, 0}, std::nullopt},
+                    InterpolationCase{"MissingValue", {0, 1, 0}, std::nullopt}),
     [](const testing::TestParamInfo<InterpolationCase>& info) { return std::string(info.param.name); });
 
 TEST(VolumeInterpolation, BlendsInDoubleFromFloatSamples) {
     // Blending in float would round after every step and give 187.86248779296875.
-    const DICOMVolume volume =
-        MemoryStack(axialStackTags(2), {{1000.0f, 0.1f, 0.3f, 1.0f}, {0, 0, 0, 0}}).build();
+    const DICOMVolume volume = MemoryStack(axialStackTags(2), {{1000.0f, 0.1f, 0.3f, 1.0f}, {0, 0, 0, 0}}).build();
     const double row0 = 1000 + 0.25 * (static_cast<double>(0.1f) - 1000);
     const double row1 = static_cast<double>(0.3f) + 0.25 * (1 - static_cast<double>(0.3f));
     const float expected = static_cast<float>(row0 + 0.75 * (row1 - row0));
@@ -387,9 +386,7 @@ TEST(VolumeInterpolation, BlendsInDoubleFromFloatSamples) {
     EXPECT_EQ(volume.interpolate({0.25, 0.75, 0}), expected);
 }
 
-TEST(VolumeInterpolation, NothingOnAnEmptyVolume) {
-    EXPECT_EQ(DICOMVolume{}.interpolate({0, 0, 0}), std::nullopt);
-}
+TEST(VolumeInterpolation, NothingOnAnEmptyVolume) { EXPECT_EQ(DICOMVolume{}.interpolate({0, 0, 0}), std::nullopt); }
 
 }  // namespace
 

@@ -32,7 +32,6 @@ std::string messageOf(const fs::path& archive, const fs::path& destination, std:
 
 class ZipTest : public ::testing::Test {
 protected:
-
     // Unpacks archive and expects exactly the tree of expected.
     void expectUnpacksTo(const fs::path& expected) {
         ASSERT_EQ(DICOMZIP::extract(archive, destination), std::vector<fs::path>{destination});
@@ -150,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, ZipToolArchiveTest, ::testing::ValuesIn(toolCase
 TEST_F(ZipTest, DecodesNamesWithoutTheUTF8FlagAsCodePage437) {
     writeBytes(archive, build({fileEntry("\x80\x82/\xE1\xFB.dcm", "x"), fileEntry("plain.dcm", "y")}).bytes);
     ASSERT_NO_THROW(DICOMZIP::extract(archive, destination));
-    EXPECT_EQ(tree(destination), (std::map<std::string, std::string>{
-                                     {"Çé/", ""}, {"Çé/ß√.dcm", "x"}, {"plain.dcm", "y"}}));
+    EXPECT_EQ(tree(destination),
+              (std::map<std::string, std::string>{{"Çé/", ""}, {"Çé/ß√.dcm", "x"}, {"plain.dcm", "y"}}));
 }
 
 TEST_F(ZipTest, UnpacksZip64RecordsAndEntryFieldsWrittenByHand) {
@@ -160,8 +159,8 @@ TEST_F(ZipTest, UnpacksZip64RecordsAndEntryFieldsWrittenByHand) {
     entry.centralExtra = le16(0x5455) + le16(1) + "\x01" + "xyz";  // a field, then 3 loose bytes
     writeBytes(archive, build({entry, folderEntry("Study/Sub/")}, commented("c", true)).bytes);
     ASSERT_NO_THROW(DICOMZIP::extract(archive, destination));
-    EXPECT_EQ(tree(destination), (std::map<std::string, std::string>{
-                                     {"Study/", ""}, {"Study/IM1", "zip64 data"}, {"Study/Sub/", ""}}));
+    EXPECT_EQ(tree(destination),
+              (std::map<std::string, std::string>{{"Study/", ""}, {"Study/IM1", "zip64 data"}, {"Study/Sub/", ""}}));
 }
 
 TEST_F(ZipTest, EmptyArchiveOfTwentyTwoBytesGivesAnEmptyFolder) {
@@ -182,7 +181,8 @@ TEST_F(ZipTest, FindsTheDirectoryBehindTheLongestComment) {
 
 TEST_F(ZipTest, CreatesPrivateFoldersAndFiles) {
     writeBytes(archive, build({fileEntry("a/b/c.dcm", "x"), withMode(folderEntry("d/"), 040755),
-                               withMode(fileEntry("e", "y"), 0100777)}).bytes);
+                               withMode(fileEntry("e", "y"), 0100777)})
+                            .bytes);
     const mode_t previous = ::umask(0);
     DICOMZIP::extract(archive, destination);
     ::umask(previous);
@@ -275,12 +275,23 @@ TEST(ZipNameTest, PathRulesAtTheirBoundaries) {
     std::string parts64 = "p";
     for (int i = 1; i < 64; ++i) parts64 += "/p";
     const PathCase cases[] = {
-        {"Study/IM1", true},      {"a/.b/..c", true},           {longest, true},
-        {longest + "a", false},   {parts64, true},              {parts64 + "/p", false},
-        {"", false},              {"/a", false},                {"a/", false},
-        {"a//b", false},          {"a/./b", false},             {"./a", false},
-        {"a/../b", false},        {"..", false},                {"a\\b", false},
-        {"C:/x", false},          {std::string("a\0b", 3), false},
+        {"Study/IM1", true},
+        {"a/.b/..c", true},
+        {longest, true},
+        {longest + "a", false},
+        {parts64, true},
+        {parts64 + "/p", false},
+        {"", false},
+        {"/a", false},
+        {"a/", false},
+        {"a//b", false},
+        {"a/./b", false},
+        {"./a", false},
+        {"a/../b", false},
+        {"..", false},
+        {"a\\b", false},
+        {"C:/x", false},
+        {std::string("a\0b", 3), false},
     };
     for (const PathCase& c : cases) EXPECT_EQ(DICOMZIP::isAcceptablePath(c.name), c.acceptable) << c.name;
 }

@@ -43,24 +43,24 @@ inline uint32_t crc32Of(const std::string& data) {
 /// One member as written by hand. Declared values default to the stored data.
 struct Entry {
     std::string name;
-    std::string data;                      // the bytes stored (compressed for method 8)
+    std::string data;  // the bytes stored (compressed for method 8)
     uint16_t flags = 0;
     uint16_t method = 0;
-    std::optional<uint32_t> crc;           // default: CRC-32 of data
-    std::optional<uint64_t> compressed;    // default: data.size()
-    std::optional<uint64_t> size;          // default: data.size()
+    std::optional<uint32_t> crc;         // default: CRC-32 of data
+    std::optional<uint64_t> compressed;  // default: data.size()
+    std::optional<uint64_t> size;        // default: data.size()
     uint32_t externalAttributes = 0;
     uint16_t disk = 0;
     std::string centralExtra;
     std::string comment;
-    bool zip64 = false;                    // sizes and offset escaped into a ZIP64 field
+    bool zip64 = false;  // sizes and offset escaped into a ZIP64 field
     // Local header deviations.
     std::optional<std::string> localName;
     std::optional<uint16_t> localFlags;
     std::optional<uint16_t> localMethod;
     std::string localExtra;
-    bool writeLocal = true;                // false: no local header of its own
-    std::optional<uint64_t> offset;        // default: where its local header was written
+    bool writeLocal = true;          // false: no local header of its own
+    std::optional<uint64_t> offset;  // default: where its local header was written
 };
 
 inline Entry fileEntry(std::string name, std::string data) {
@@ -105,8 +105,8 @@ inline Built build(const std::vector<Entry>& entries, const Layout& layout = {})
                le32(entry.crc.value_or(crc32Of(entry.data))) +
                le32(static_cast<uint32_t>(entry.compressed.value_or(entry.data.size()))) +
                le32(static_cast<uint32_t>(entry.size.value_or(entry.data.size()))) +
-               le16(static_cast<uint16_t>(name.size())) + le16(static_cast<uint16_t>(entry.localExtra.size())) +
-               name + entry.localExtra + entry.data;
+               le16(static_cast<uint16_t>(name.size())) + le16(static_cast<uint16_t>(entry.localExtra.size())) + name +
+               entry.localExtra + entry.data;
     }
     built.directoryOffset = out.size();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -114,11 +114,10 @@ inline Built build(const std::vector<Entry>& entries, const Layout& layout = {})
         const uint64_t compressed = entry.compressed.value_or(entry.data.size());
         const uint64_t size = entry.size.value_or(entry.data.size());
         std::string extra = entry.centralExtra;
-        if (entry.zip64)
-            extra = le16(1) + le16(24) + le64(size) + le64(compressed) + le64(offsets[i]) + extra;
+        if (entry.zip64) extra = le16(1) + le16(24) + le64(size) + le64(compressed) + le64(offsets[i]) + extra;
         auto field = [&](uint64_t value) { return le32(entry.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(value)); };
-        out += le32(0x02014B50) + le16(0x031E) + le16(20) + le16(entry.flags) + le16(entry.method) +
-               le32(0) + le32(entry.crc.value_or(crc32Of(entry.data))) + field(compressed) + field(size) +
+        out += le32(0x02014B50) + le16(0x031E) + le16(20) + le16(entry.flags) + le16(entry.method) + le32(0) +
+               le32(entry.crc.value_or(crc32Of(entry.data))) + field(compressed) + field(size) +
                le16(static_cast<uint16_t>(entry.name.size())) + le16(static_cast<uint16_t>(extra.size())) +
                le16(static_cast<uint16_t>(entry.comment.size())) + le16(entry.disk) + le16(0) +
                le32(entry.externalAttributes) + field(offsets[i]) + entry.name + extra + entry.comment;
@@ -127,14 +126,15 @@ inline Built build(const std::vector<Entry>& entries, const Layout& layout = {})
     const auto count = static_cast<uint16_t>(entries.size());
     if (layout.zip64) {
         built.zip64RecordOffset = out.size();
-        out += le32(0x06064B50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) +
-               le64(entries.size()) + le64(entries.size()) + le64(directorySize) + le64(built.directoryOffset);
+        out += le32(0x06064B50) + le64(44) + le16(45) + le16(45) + le32(0) + le32(0) + le64(entries.size()) +
+               le64(entries.size()) + le64(directorySize) + le64(built.directoryOffset);
         built.locatorOffset = out.size();
         out += le32(0x07064B50) + le32(0) + le64(built.zip64RecordOffset) + le32(1);
     }
     built.endOffset = out.size();
     out += le32(0x06054B50) + le16(0) + le16(0) + le16(layout.zip64 ? 0xFFFF : count) +
-           le16(layout.zip64 ? 0xFFFF : count) + le32(layout.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(directorySize)) +
+           le16(layout.zip64 ? 0xFFFF : count) +
+           le32(layout.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(directorySize)) +
            le32(layout.zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(built.directoryOffset)) +
            le16(static_cast<uint16_t>(layout.comment.size())) + layout.comment;
     return built;
@@ -149,9 +149,12 @@ inline std::map<std::string, std::string> tree(const fs::path& root) {
     std::map<std::string, std::string> result;
     for (const auto& item : fs::recursive_directory_iterator(root)) {
         const std::string relative = item.path().lexically_relative(root).string();
-        if (item.is_symlink()) result[relative] = "<symlink>";
-        else if (item.is_directory()) result[relative + "/"] = "";
-        else result[relative] = readBytes(item.path());
+        if (item.is_symlink())
+            result[relative] = "<symlink>";
+        else if (item.is_directory())
+            result[relative + "/"] = "";
+        else
+            result[relative] = readBytes(item.path());
     }
     return result;
 }
@@ -172,8 +175,8 @@ inline void runPython(const std::string& body, const fs::path& archive, const fs
                              "def expect_folder(name): os.makedirs(os.path.join(expected, name), exist_ok=True)\n"
                           << body << "\n";
     fs::create_directories(expected);
-    const std::string command = "/usr/bin/python3 '" + script.string() + "' '" + archive.string() + "' '" +
-                                expected.string() + "'";
+    const std::string command =
+        "/usr/bin/python3 '" + script.string() + "' '" + archive.string() + "' '" + expected.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << body;
     fs::remove(script);
 }

@@ -70,9 +70,7 @@ std::vector<DICOMSeries> writeStudy(const std::filesystem::path& folder, int sli
 
 class DICOMCanvasView : public testing::Test {
 protected:
-    void SetUp() override {
-        workspace = std::make_unique<DICOMWorkspace>();
-    }
+    void SetUp() override { workspace = std::make_unique<DICOMWorkspace>(); }
     void TearDown() override {
         canvas.reset();
         workspace.reset();
@@ -104,8 +102,8 @@ protected:
 
     void wheel(QPoint angle) {
         const QPointF at(100, 100);
-        QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(canvas.get(), &event);
     }
 
@@ -295,8 +293,8 @@ TEST_F(DICOMCanvasView, OtherPaneRepaintsItsReferenceLineWhenTheActivePaneMoves)
     second.setGeometry(200, 0, 200, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(test::spinUntil([&] { return second.bitmap() && second.displayedKey() == second.inputs().frameKey; },
-                                10000));
+    ASSERT_TRUE(
+        test::spinUntil([&] { return second.bitmap() && second.displayedKey() == second.inputs().frameKey; }, 10000));
     const int target = active->index() - 3;  // 6 mm lower
     const std::optional<int> before = referenceRow(second.grab().toImage());
     ASSERT_TRUE(before);

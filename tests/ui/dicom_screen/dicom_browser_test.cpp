@@ -35,9 +35,12 @@ TEST(DICOMBrowser, OpensTheTeachingStudyOnAppearanceAndDrawsItsMiddleSlice) {
     EXPECT_EQ(panels[0]->heading(), QStringLiteral("PHANTOM SPIDER29  –  Учебная МРТ  –  SPIDER 29  T2"));
 
     const QImage shot = screen.grab();
-    const int disc = test::grey(shot, screen.onScreen(panels[0], {double(test::kDiscL3L4.column), double(test::kDiscL3L4.row)}));
-    const int body = test::grey(shot, screen.onScreen(panels[0], {double(test::kBodyL3.column), double(test::kBodyL3.row)}));
-    const int air = test::grey(shot, screen.onScreen(panels[0], {double(test::kAirInFront.column), double(test::kAirInFront.row)}));
+    const int disc =
+        test::grey(shot, screen.onScreen(panels[0], {double(test::kDiscL3L4.column), double(test::kDiscL3L4.row)}));
+    const int body =
+        test::grey(shot, screen.onScreen(panels[0], {double(test::kBodyL3.column), double(test::kBodyL3.row)}));
+    const int air =
+        test::grey(shot, screen.onScreen(panels[0], {double(test::kAirInFront.column), double(test::kAirInFront.row)}));
     // Nucleus 620, marrow 430 and air below 12 in the stored values.
     EXPECT_GT(disc, body + 25) << "disc " << disc << ", body " << body;
     EXPECT_GT(body, air + 60) << "body " << body << ", air " << air;

@@ -57,17 +57,18 @@ class LessonScreen {
 public:
     explicit LessonScreen(LabSection previous = LabSection::patients, QSize size = {1000, 720}) {
         EXPECT_TRUE(folder_.isValid());
-        model_ = std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")},
-                                            std::make_unique<QSettings>(folder_.filePath("preferences.ini"),
-                                                                        QSettings::IniFormat),
-                                            ResourceBundle(QStringLiteral(VARNHOLT_BUNDLE_DIR)));
-        model_->dicom().setResourceLookup([bundle = model_->resources()](std::string_view name, std::string_view extension)
-                                              -> std::optional<std::filesystem::path> {
-            const auto path = bundle.path(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                                         QString::fromUtf8(extension.data(), qsizetype(extension.size())));
-            if (!path) return std::nullopt;
-            return std::filesystem::path(path->toStdString());
-        });
+        model_ = std::make_unique<LabModel>(
+            QStringList{QStringLiteral("varnholt")},
+            std::make_unique<QSettings>(folder_.filePath("preferences.ini"), QSettings::IniFormat),
+            ResourceBundle(QStringLiteral(VARNHOLT_BUNDLE_DIR)));
+        model_->dicom().setResourceLookup(
+            [bundle = model_->resources()](std::string_view name,
+                                           std::string_view extension) -> std::optional<std::filesystem::path> {
+                const auto path = bundle.path(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                              QString::fromUtf8(extension.data(), qsizetype(extension.size())));
+                if (!path) return std::nullopt;
+                return std::filesystem::path(path->toStdString());
+            });
         browser_.reset(makeDICOMBrowser(model_.get(), previous, nullptr));
         browser_->resize(size);
     }
@@ -98,17 +99,19 @@ public:
 
     /// Waits until every visible panel's canvas shows the bitmap of its current image.
     bool allPanelsDrawn() {
-        return spinUntil([&] {
-            const auto shown = visiblePanels();
-            if (shown.empty()) return false;
-            for (DICOMPanel* panel : shown) {
-                DICOMCanvas* canvas = panel->canvas();
-                if (!canvas || !canvas->bitmap() || canvas->displayedKey() != panel->frameKey() ||
-                    canvas->reading())
-                    return false;
-            }
-            return true;
-        }, 60000);
+        return spinUntil(
+            [&] {
+                const auto shown = visiblePanels();
+                if (shown.empty()) return false;
+                for (DICOMPanel* panel : shown) {
+                    DICOMCanvas* canvas = panel->canvas();
+                    if (!canvas || !canvas->bitmap() || canvas->displayedKey() != panel->frameKey() ||
+                        canvas->reading())
+                        return false;
+                }
+                return true;
+            },
+            60000);
     }
 
     /// The screen as drawn, and where an image pixel of a panel's image lies in it.

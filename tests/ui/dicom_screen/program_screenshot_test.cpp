@@ -45,8 +45,8 @@ std::optional<QRect> drawnImage(const QImage& shot) {
         if (best >= 200) ++runs[rowRun[y]];
     }
     if (runs.empty()) return std::nullopt;
-    const auto common = std::max_element(runs.begin(), runs.end(),
-                                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto common =
+        std::max_element(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     if (common->second < 200) return std::nullopt;
     int top = -1, bottom = -1;
     for (int y = 0; y < shot.height(); ++y)
@@ -96,14 +96,16 @@ TEST(Program, StartsOnTheTeachingStudyAndShowsItsMiddleSlice) {
     QImage shot;
     std::optional<QRect> image;
     Probe seen;
-    const bool shown = test::spinUntil([&] {
-        if (program.state() != QProcess::Running) return true;
-        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        image = drawnImage(shot);
-        if (!image) return false;
-        seen = probe(shot, *image);
-        return seen.showsPhantom();
-    }, 90000);
+    const bool shown = test::spinUntil(
+        [&] {
+            if (program.state() != QProcess::Running) return true;
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            image = drawnImage(shot);
+            if (!image) return false;
+            seen = probe(shot, *image);
+            return seen.showsPhantom();
+        },
+        90000);
 
     ASSERT_EQ(program.state(), QProcess::Running) << "the program ended with status " << program.exitCode();
     program.terminate();

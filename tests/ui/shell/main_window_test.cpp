@@ -29,8 +29,8 @@ QAction* itemTitled(const QMenu* menu, const QString& title) {
 }
 
 const QStringList kSectionItems{
-    "Операционная", "Курс", "Библиотека", "Клетка и терапия", "Микробиология", "Атлас L5–S1",
-    "Атлас человека", "Симулятор L5–S1",
+    "Операционная",  "Курс",        "Библиотека",     "Клетка и терапия",
+    "Микробиология", "Атлас L5–S1", "Атлас человека", "Симулятор L5–S1",
 };
 
 TEST(MainWindowMenus, PlaybackItemsExistOutsideTheLessonSectionsOnly) {
@@ -41,7 +41,9 @@ TEST(MainWindowMenus, PlaybackItemsExistOutsideTheLessonSectionsOnly) {
         model->setSection(section);
         const bool lesson = static_cast<int>(section) < 7;
         QStringList expected = kSectionItems;
-        if (!lesson) expected << "Смотреть / пауза" << "Отметить кадр";
+        if (!lesson)
+            expected << "Смотреть / пауза"
+                     << "Отметить кадр";
         expected << "Полный экран";
         EXPECT_EQ(visibleTitles(window.trainingMenu()), expected) << rawValue(section).toStdString();
     }

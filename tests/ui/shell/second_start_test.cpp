@@ -54,8 +54,8 @@ protected:
     QProcess* startFirst() {
         QFile::remove(socketPath());
         QProcess* process = start({});
-        const bool listening =
-            varnholt::test::spinUntil([&] { return QFileInfo(socketPath()).exists() || process->state() == QProcess::NotRunning; }, 30000);
+        const bool listening = varnholt::test::spinUntil(
+            [&] { return QFileInfo(socketPath()).exists() || process->state() == QProcess::NotRunning; }, 30000);
         EXPECT_TRUE(listening && process->state() == QProcess::Running)
             << process->readAllStandardError().toStdString();
         return process;
@@ -96,9 +96,10 @@ TEST_F(SecondStart, HandsItsFileToTheRunningInstanceAndEnds) {
     // An archive: the running instance that opens it unpacks it into its scratch folder,
     // where the test can see that the file arrived.
     const QString archive = path("handed-over.zip");
-    ASSERT_EQ(QProcess::execute("/usr/bin/python3",
-                                {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.argv[2], 'handed-over.dcm')",
-                                 archive, QString::fromStdString(pydicomTestFile("CT_small.dcm").string())}),
+    ASSERT_EQ(QProcess::execute(
+                  "/usr/bin/python3",
+                  {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1], 'w').write(sys.argv[2], 'handed-over.dcm')",
+                   archive, QString::fromStdString(pydicomTestFile("CT_small.dcm").string())}),
               0);
     QProcess* first = startFirst();
     ASSERT_FALSE(scratchHolds("handed-over.dcm"));

@@ -118,14 +118,14 @@ TEST(SurfaceEvents, FocusShowsAtOnceOnButtonsAndAnimatesOnFields) {
     EXPECT_TRUE(sameColour(shownAt(*button, onEdge(*button)), CorvasseTheme::line()));
     // The animation advances only with the event loop: the field still shows its rest border.
     EXPECT_TRUE(sameColour(shownAt(*field, onEdge(*field)), CorvasseTheme::line()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sameColour(shownAt(*field, onEdge(*field)), CorvasseTheme::accent()); },
-                                1000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sameColour(shownAt(*field, onEdge(*field)), CorvasseTheme::accent()); }, 1000));
 
     hover(*field, true);
     EXPECT_TRUE(field->surfaceState().hovered);
     field->clearFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sameColour(shownAt(*field, onEdge(*field)), CorvasseTheme::muted()); },
-                                1000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sameColour(shownAt(*field, onEdge(*field)), CorvasseTheme::muted()); }, 1000));
 }
 
 }  // namespace

@@ -19,9 +19,16 @@ QImage drawn(const QString& name, const QColor& colour = Qt::white) {
 TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
     QStringList names;
     for (LabSection section : kAllLabSections) names << icon(section);
-    names << "graduationcap.fill" << "lock.fill" << "lock.open.fill"          // sidebar
-          << "timer" << "film" << "hand.raised.fingers.spread" << "book.closed"  // dashboard header
-          << "xmark" << "xmark.circle" << "exclamationmark.triangle";            // DICOM screen
+    names << "graduationcap.fill"
+          << "lock.fill"
+          << "lock.open.fill"  // sidebar
+          << "timer"
+          << "film"
+          << "hand.raised.fingers.spread"
+          << "book.closed"  // dashboard header
+          << "xmark"
+          << "xmark.circle"
+          << "exclamationmark.triangle";  // DICOM screen
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     for (const QString& name : names) {
         EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
