@@ -50,7 +50,7 @@ SyntheticSeries syntheticSeries(int columns, int rows, int slices) {
         const SyntheticSlice slice{.rows = rows, .columns = columns, .instance = z + 1, .position = z * kSliceSpacing};
         const std::string url = fmt::format("file:///synthetic/slice-{}.dcm", z);
         series.frames.push_back(
-            DICOMFrame{std::make_shared<const DICOMDocument>(DICOMDocument{url, sliceTags(slice), {}, {}}), 0});
+            DICOMFrame{std::make_shared<const DICOMDocument>(DICOMDocument{url, sliceTags(slice), {}, {}, {}}), 0});
         byURL.emplace(url, slice);
     }
     series.decode = [byURL = std::move(byURL), documents = series.frames](const DICOMDocument& document) {

@@ -17,7 +17,7 @@ inline DICOMDocumentRef memoryDocument(std::string url, DICOMTags tags, std::vec
     tags.try_emplace("00280010", "2");
     tags.try_emplace("00280011", "2");
     return std::make_shared<const DICOMDocument>(
-        DICOMDocument{std::move(url), std::move(tags), std::move(frameTags), {}});
+        DICOMDocument{std::move(url), std::move(tags), std::move(frameTags), {}, {}});
 }
 
 /// Orientation, position and spacing of a plane through (x, y, z) with the given row

@@ -62,7 +62,7 @@ DICOMVolume stackVolume(const Stack& stack, const VoxelValue& value) {
                        {"00200032", fmt::format("{}\\{}\\{}", position.x, position.y, position.z)},
                        {"00280030", stack.spacing}};
         const std::string url = fmt::format("file:///render/slice-{}.dcm", z);
-        auto document = std::make_shared<const DICOMDocument>(DICOMDocument{url, std::move(tags), {}, {}});
+        auto document = std::make_shared<const DICOMDocument>(DICOMDocument{url, std::move(tags), {}, {}, {}});
         auto samples = std::make_shared<std::vector<float>>();
         for (int y = 0; y < stack.rows; ++y)
             for (int x = 0; x < stack.columns; ++x) samples->push_back(value(x, y, z));

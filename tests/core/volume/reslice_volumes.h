@@ -46,7 +46,7 @@ inline DICOMVolume gridVolume(const GridVolume& grid, const VoxelValue& value) {
             {"00280030", fmt::format("{}\\{}", grid.rowSpacing, grid.columnSpacing)},
         };
         const std::string url = fmt::format("file:///memory/slice-{}.dcm", z);
-        auto document = std::make_shared<const DICOMDocument>(DICOMDocument{url, std::move(tags), {}, {}});
+        auto document = std::make_shared<const DICOMDocument>(DICOMDocument{url, std::move(tags), {}, {}, {}});
         auto samples = std::make_shared<std::vector<float>>();
         for (int y = 0; y < grid.rows; ++y)
             for (int x = 0; x < grid.columns; ++x) samples->push_back(value(x, y, z));

@@ -47,7 +47,8 @@ inline std::vector<DICOMFrame> memoryFrames(const std::vector<DICOMTags>& slices
     std::vector<DICOMFrame> frames;
     for (size_t z = 0; z < slices.size(); ++z) {
         const std::string url = fmt::format("file:///stack/slice-{}.dcm", z);
-        frames.push_back(DICOMFrame{std::make_shared<const DICOMDocument>(DICOMDocument{url, slices[z], {}, {}}), 0});
+        frames.push_back(
+            DICOMFrame{std::make_shared<const DICOMDocument>(DICOMDocument{url, slices[z], {}, {}, {}}), 0});
     }
     return frames;
 }

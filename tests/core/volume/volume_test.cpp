@@ -190,7 +190,7 @@ DICOMDocumentRef multiFrameDocument(const std::string& url, const std::vector<do
     tags["00280008"] = std::to_string(heights.size());
     std::vector<DICOMTags> frameTags;
     for (double h : heights) frameTags.push_back({{"00200032", fmt::format("0\\0\\{}", h)}});
-    return std::make_shared<const DICOMDocument>(DICOMDocument{url, tags, frameTags, {}});
+    return std::make_shared<const DICOMDocument>(DICOMDocument{url, tags, frameTags, {}, {}});
 }
 
 TEST(VolumeAssembly, DecodesEachRunOfFramesOfOneFileOnce) {
