@@ -5,25 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <cerrno>
-#include <fmt/format.h>
+#include <stdexcept>
 
 #include "support/file_descriptor.h"
+#include "support/sha256_digest.h"
 
 namespace varnholt {
 
 namespace {
 
-struct DigestContext {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    ~DigestContext() { EVP_MD_CTX_free(context); }
-};
-
 // For files that cannot be mapped: reads to the end and checks the size stayed as it was.
-bool hashRead(int fd, std::size_t size, EVP_MD_CTX* context) {
+bool hashRead(int fd, std::size_t size, SHA256Digest& digest) {
     std::array<unsigned char, 1 << 16> buffer;
     std::size_t total = 0;
     for (;;) {
@@ -32,7 +26,8 @@ bool hashRead(int fd, std::size_t size, EVP_MD_CTX* context) {
         if (got < 0) return false;
         if (got == 0) break;
         total += static_cast<std::size_t>(got);
-        if (total > size || EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(got)) != 1) return false;
+        if (total > size) return false;
+        digest.update(buffer.data(), static_cast<std::size_t>(got));
     }
     return total == size;
 }
@@ -48,26 +43,25 @@ std::optional<std::string> fileSHA256(const std::filesystem::path& file, std::ui
         return std::nullopt;
     const auto size = static_cast<std::size_t>(status.st_size);
 
-    DigestContext digest;
-    if (digest.context == nullptr || EVP_DigestInit_ex(digest.context, EVP_sha256(), nullptr) != 1) return std::nullopt;
-    bool hashed = true;
-    if (size > 0) {
-        void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, input.get(), 0);
-        if (bytes != MAP_FAILED) {
-            hashed = EVP_DigestUpdate(digest.context, bytes, size) == 1;
-            ::munmap(bytes, size);
-        } else {
-            hashed = hashRead(input.get(), size, digest.context);
+    try {
+        SHA256Digest digest;
+        if (size > 0) {
+            void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, input.get(), 0);
+            if (bytes != MAP_FAILED) {
+                struct Unmap {
+                    void* bytes;
+                    std::size_t size;
+                    ~Unmap() { ::munmap(bytes, size); }
+                } unmap{bytes, size};
+                digest.update(bytes, size);
+            } else if (!hashRead(input.get(), size, digest)) {
+                return std::nullopt;
+            }
         }
+        return digest.hex();
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
     }
-    unsigned char value[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!hashed || EVP_DigestFinal_ex(digest.context, value, &length) != 1) return std::nullopt;
-
-    std::string text;
-    text.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) text += fmt::format("{:02x}", value[i]);
-    return text;
 }
 
 }  // namespace varnholt

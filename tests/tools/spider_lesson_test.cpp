@@ -54,7 +54,8 @@ TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
     for (const char* name : {"first", "second"}) {
         const ToolRun generated =
             run({"/usr/bin/python3", (kGeneratorFolder / "make_spider_lesson.py").string(), "--archive",
-                 (folder / name / "SPIDER29-DICOM.zip").string(), "--header", (folder / name / "constants.h").string()},
+                 (folder / name / "SPIDER29-DICOM.zip").string(), "--header", (folder / name / "constants.h").string(),
+                 "--mask", (folder / name / "SPIDER29.fieldmask").string()},
                 folder);
         ASSERT_EQ(generated.status, 0) << generated.out << generated.err;
     }
@@ -62,6 +63,9 @@ TEST(SpiderLessonArchive, GeneratorWritesTheSameBytesOnEveryRun) {
     EXPECT_TRUE(first == readBytes(folder / "second" / "SPIDER29-DICOM.zip"));
     EXPECT_TRUE(first == readBytes(kArchive)) << "the bundled archive is stale";
     EXPECT_EQ(readBytes(folder / "first" / "constants.h"), readBytes(folder / "second" / "constants.h"));
+    const std::string mask = readBytes(folder / "first" / "SPIDER29.fieldmask");
+    EXPECT_TRUE(mask == readBytes(folder / "second" / "SPIDER29.fieldmask"));
+    EXPECT_TRUE(mask == readBytes(fs::path(VARNHOLT_BUNDLE_DIR) / "SPIDER29.fieldmask")) << "the bundled mask is stale";
 }
 
 TEST(SpiderLessonArchive, LabelMapPutsTheAnchorsOnTheirDiscs) {

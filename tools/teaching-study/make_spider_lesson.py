@@ -2,6 +2,7 @@
 """Writes the teaching study that ships with the program, SPIDER29-DICOM.zip.
 
     /usr/bin/python3 make_spider_lesson.py --archive OUT.zip [--header OUT.h]
+                                           [--mask OUT.fieldmask]
 
 The public lumbar study the lessons are written around cannot be bundled, so the
 program ships this stand-in: one sagittal MR series of 26 single-frame, 16-bit
@@ -17,7 +18,9 @@ order of the volume the viewer builds: column fastest, then row, then slice):
     201...206  the intervertebral discs counted from below (201 is L5/S1)
 
 Each disc is centred on its teaching anchor (DISC_ANCHORS: column, row, slice), so the
-anchor voxel carries the disc's label. The later teaching-mask resource is this map.
+anchor voxel carries the disc's label. The teaching-mask resource SPIDER29.fieldmask is
+this map as one raw DEFLATE stream (no zlib or gzip wrapper); the header also carries
+the SHA-256 of the inflated map.
 
 Geometry. Columns run towards the patient's back (0, 1, 0), rows towards the head
 (0, 0, 1), so the slice normal points to the patient's left and the series sorts from
@@ -42,6 +45,7 @@ import os
 import sys
 import uuid
 import zipfile
+import zlib
 
 import numpy
 import pydicom
@@ -429,8 +433,21 @@ def write_atomically(path, data):
     os.replace(temporary, path)
 
 
-def constants_header(archive):
-    """The header text for the archive's bytes."""
+MASK_LIMIT = 128_000
+
+
+def mask_stream():
+    """(raw DEFLATE stream of the label map, SHA-256 of the map as lower-case hex)."""
+    labels = label_map().tobytes()
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = packer.compress(labels) + packer.flush()
+    if not 1 <= len(packed) <= MASK_LIMIT:
+        sys.exit(f"the teaching mask packs into {len(packed)} bytes, at most {MASK_LIMIT} are allowed")
+    return packed, hashlib.sha256(labels).hexdigest()
+
+
+def constants_header(archive, mask_digest):
+    """The header text for the archive's bytes and the mask's digest."""
     digest = hashlib.sha256(archive).hexdigest()
     return (
         "#pragma once\n"
@@ -440,21 +457,27 @@ def constants_header(archive):
         "/// The text the teaching study carries in Derivation Description (0008,2111).\n"
         f"inline constexpr std::string_view kSpiderDatasetIdentifier = \"{DATASET_IDENTIFIER}\";\n"
         f"/// SHA-256 of the {ARCHIVE_NAME} written into the resource bundle, lower-case hex.\n"
-        f"inline constexpr std::string_view kSpiderLessonArchiveSHA256 = \"{digest}\";\n\n"
+        f"inline constexpr std::string_view kSpiderLessonArchiveSHA256 = \"{digest}\";\n"
+        "/// SHA-256 of the inflated label map of SPIDER29.fieldmask, lower-case hex.\n"
+        f"inline constexpr std::string_view kSpiderFieldMaskSHA256 = \"{mask_digest}\";\n\n"
         "}  // namespace varnholt\n")
 
 
 def main(arguments):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--archive", required=True, help="the ZIP to write")
-    parser.add_argument("--header", help="the C++ header with the identifier and the archive digest")
+    parser.add_argument("--header", help="the C++ header with the identifier and the digests")
+    parser.add_argument("--mask", help="the raw DEFLATE label map to write (SPIDER29.fieldmask)")
     options = parser.parse_args(arguments)
     data = archive_bytes()
     if len(data) > 19_999_999:
         sys.exit(f"the teaching archive grew to {len(data)} bytes")
     write_atomically(options.archive, data)
+    packed, mask_digest = mask_stream()
+    if options.mask:
+        write_atomically(options.mask, packed)
     if options.header:
-        write_atomically(options.header, constants_header(data).encode("ascii"))
+        write_atomically(options.header, constants_header(data, mask_digest).encode("ascii"))
 
 
 if __name__ == "__main__":
