@@ -57,6 +57,8 @@ struct CurlTransfer::Callbacks {
             addValue(head.contentEncoding, value);
         } else if (sameHeaderText(name, "Location") && !head.location) {
             head.location = std::string(value);
+        } else if (sameHeaderText(name, "Warning")) {
+            addValue(head.warning, value);
         }
     }
 
@@ -116,11 +118,11 @@ struct CurlTransfer::Callbacks {
     }
 };
 
-CurlTransfer::CurlTransfer() {
+CurlTransfer::CurlTransfer(const TransferProfile& profile) {
     initialiseCurlOnce();
     multi_ = curl_multi_init();
     easy_ = curl_easy_init();
-    headers_ = curl_slist_append(nullptr, std::string(kAcceptHeader).c_str());
+    headers_ = curl_slist_append(nullptr, std::string(profile.acceptHeader).c_str());
     if (multi_ == nullptr || easy_ == nullptr || headers_ == nullptr) {
         release();
         throw std::bad_alloc();
@@ -135,10 +137,11 @@ CurlTransfer::CurlTransfer() {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
-    curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "identity");
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, 60L);
+    if (profile.identityEncoding) curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "identity");
+    const long stallSeconds = static_cast<long>(profile.stallLimit.count());
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, stallSeconds);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     // Large bodies arrive in fewer, larger reads and file writes than with the 16 KiB default.
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);

@@ -2,7 +2,7 @@
 // One plain HTTP(S) GET at a time on a single libcurl easy handle, driven on the
 // calling thread so that every callback runs there, one at a time. Fixed network
 // policy: no proxy, HTTP and HTTPS only, redirects not followed, TLS verified, no
-// cookies, and exactly two request headers of our own (Accept, Accept-Encoding).
+// cookies, no credentials, and only the request headers of the transfer's profile.
 #include <curl/curl.h>
 
 #include <chrono>
@@ -22,6 +22,14 @@ struct ResponseHead {
     std::string contentType;     // empty when absent
     std::optional<std::string> contentEncoding;
     std::optional<std::string> location;
+    std::optional<std::string> warning;  // every Warning header, joined by ", "
+};
+
+/// What a kind of transfer asks of the server and how long it may stall.
+struct TransferProfile {
+    std::string_view acceptHeader;        // the whole "Accept: …" request header line
+    bool identityEncoding = false;        // also send "Accept-Encoding: identity"
+    std::chrono::seconds stallLimit{60};  // no connection or no data for this long ends it
 };
 
 /// Called on the transfer's thread; none of them may throw.
@@ -42,8 +50,10 @@ public:
     static constexpr std::string_view kAcceptHeader =
         "Accept: multipart/related; type=\"application/dicom\", application/dicom, "
         "application/zip, application/octet-stream";
+    /// A study download: DICOM, multipart DICOM or ZIP, bodies not re-encoded.
+    static constexpr TransferProfile kDownloadProfile{kAcceptHeader, true, std::chrono::seconds(60)};
 
-    CurlTransfer();
+    explicit CurlTransfer(const TransferProfile& profile = kDownloadProfile);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;

@@ -189,6 +189,22 @@ std::string urlHost(const ParsedURL& url) {
     return lowerCase(urlPart(url.url.get(), CURLUPART_HOST).value_or(std::string()));
 }
 
+std::string urlPath(const ParsedURL& url) { return urlPart(url.url.get(), CURLUPART_PATH).value_or("/"); }
+
+bool hasQueryOrFragment(const ParsedURL& url) {
+    return urlPart(url.url.get(), CURLUPART_QUERY).has_value() ||
+           urlPart(url.url.get(), CURLUPART_FRAGMENT).has_value();
+}
+
+std::optional<std::string> urlTextWithPath(const ParsedURL& url, const std::string& path) {
+    CurlURL copy(curl_url_dup(url.url.get()));
+    if (!copy || curl_url_set(copy.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(copy.get(), CURLUPART_QUERY, nullptr, 0) != CURLUE_OK ||
+        curl_url_set(copy.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)
+        return std::nullopt;
+    return urlPart(copy.get(), CURLUPART_URL);
+}
+
 std::optional<int> urlPort(const ParsedURL& url) {
     const auto text = urlPart(url.url.get(), CURLUPART_PORT);
     if (!text) return std::nullopt;

@@ -32,6 +32,13 @@ std::optional<ParsedURL> resolveURL(const ParsedURL& base, std::string_view refe
 std::string urlScheme(const ParsedURL& url);
 std::string urlHost(const ParsedURL& url);
 std::optional<int> urlPort(const ParsedURL& url);
+/// The path as libcurl keeps it, still percent-encoded ("/" at least).
+std::string urlPath(const ParsedURL& url);
+/// Whether the URL carries a query or a fragment.
+bool hasQueryOrFragment(const ParsedURL& url);
+/// The URL's text with another path (percent-encoded) and neither query nor fragment;
+/// nothing when libcurl refuses the path.
+std::optional<std::string> urlTextWithPath(const ParsedURL& url, const std::string& path);
 
 /// HTTPS anywhere, plain HTTP only to a local host; no login, no odd host forms.
 bool allowedURL(const ParsedURL& url);
