@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ const ValidationCase kValidationCases[] = {
     {"StraightThroughVertex", "S", axial({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}), nullptr, 5},
 };
 
+void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.name; }
+
 class FindingValidation : public ::testing::TestWithParam<ValidationCase> {};
 
 TEST_P(FindingValidation, AcceptsOrRefusesWithTheSentence) {
@@ -114,7 +117,8 @@ TEST(FindingGeometry, SquareHasItsAreaCentreTrianglesAndDiagonalCalipers) {
     EXPECT_NEAR(finding.center.z, 12.5, 1e-12);
     EXPECT_EQ(finding.triangles.size(), 6u);
     const auto& calipers = finding.calipers;
-    EXPECT_EQ(calipers.second - calipers.first, 2) << calipers.first << "–" << calipers.second;
+    EXPECT_EQ(calipers.first, 0);  // both diagonals are equally wide: the first one stays
+    EXPECT_EQ(calipers.second, 2);
     EXPECT_NEAR(calipers.maximumMM, 10 * std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(calipers.perpendicularMM, 10 * std::sqrt(2.0), 1e-9);
 }
