@@ -68,7 +68,10 @@ const ValidationCase kValidationCases[] = {
     {"NotANumber", "S", axial({{0, 0}, {10, NAN}, {0, 10}}), kFindingCoordinatesMessage},
     {"Infinite", "S", axial({{0, 0}, {INFINITY, 0}, {0, 10}}), kFindingCoordinatesMessage},
     {"BeyondSinglePrecision", "S", axial({{0, 0}, {1e39, 0}, {0, 10}}), kFindingCoordinatesMessage},
-    {"LargestSingle", "S", axial({{0, 0}, {3.4e38, 0}, {0, 3.4e38}}), nullptr, 3},
+    // Just below and at the midpoint between the largest single and 2^128: the first
+    // rounds to the largest single, the second to infinity.
+    {"RoundsToLargestSingle", "S", axial({{0, 0}, {0x1.fffffefp+127, 0}, {0, 0x1.fffffefp+127}}), nullptr, 3},
+    {"RoundsToSingleInfinity", "S", axial({{0, 0}, {0x1.ffffffp+127, 0}, {0, 10}}), kFindingCoordinatesMessage},
     {"Collinear", "S", axial({{0, 0}, {5, 5}, {10, 10}}), kFindingDegenerateMessage},
     {"AllAtOnePoint", "S", axial({{1, 1}, {1, 1 + 5e-8}, {1 + 5e-8, 1}}), kFindingDegenerateMessage},
     {"ZeroLengthEdge", "S", axial({{0, 0}, {0, 0}, {10, 0}, {10, 10}}), kFindingDegenerateMessage},
