@@ -1,9 +1,8 @@
 #include "workspace/dicom_open_panel.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <system_error>
+
+#include "platform/removable_volumes.h"
 
 namespace varnholt {
 
@@ -18,11 +17,7 @@ DICOMOpenPanelSettings openPanelSettings(bool directory, bool volumes) {
 }
 
 std::optional<std::filesystem::path> removableMediaFolder() {
-    std::vector<std::filesystem::path> candidates;
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_name != nullptr) {
-        candidates.push_back(std::filesystem::path("/run/media") / user->pw_name);
-        candidates.push_back(std::filesystem::path("/media") / user->pw_name);
-    }
+    std::vector<std::filesystem::path> candidates = platform::userMediaFolders();
     candidates.emplace_back("/media");
     for (const auto& folder : candidates) {
         std::error_code error;

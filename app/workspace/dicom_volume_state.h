@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 #include "dicom/dicom_image.h"
 
@@ -16,5 +17,18 @@ struct DICOMVolumeState {
     bool rendering = false;
     friend bool operator==(const DICOMVolumeState&, const DICOMVolumeState&) = default;
 };
+
+/// A build or a render under way; a build also clears the previous failure.
+inline DICOMVolumeState buildingVolume(DICOMVolumeState state) {
+    state.volumeError.reset();
+    state.rendering = true;
+    return state;
+}
+/// A build or a render failed with `message`; the images already made stay.
+inline DICOMVolumeState failedVolume(DICOMVolumeState state, QString message) {
+    state.volumeError = std::move(message);
+    state.rendering = false;
+    return state;
+}
 
 }  // namespace varnholt

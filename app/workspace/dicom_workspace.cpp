@@ -5,6 +5,7 @@
 #include "net/dicom_url_download.h"
 #include "platform/memory_pressure_monitor.h"
 #include "platform/power_state.h"
+#include "platform/removable_volumes.h"
 #include "platform/resource_bundle.h"
 #include "workspace/dicom_import_job.h"
 #include "workspace/dicom_pixel_cache.h"
@@ -32,10 +33,13 @@ DICOMWorkspace::DICOMWorkspace()
       mriReview_(std::make_unique<MRIReviewSession>()),
       cache_(std::make_unique<DICOMPixelCache>(kPixelCacheLimit)),
       rasters_(std::make_unique<DICOMRasterCache>(kRasterCacheLimit)),
+      powerMonitor_(std::make_unique<platform::PowerStateMonitor>()),
       generation_(QUuid::createUuid()),
-      powerState_([] { return platform::savePower(); }),
+      powerState_([monitor = powerMonitor_.get()] { return monitor->savingPower(); }),
+      mountedVolumes_([] { return platform::removableVolumes(); }),
       resourceLookup_(bundledResource),
-      cineClock_(DICOMCineClock::timer()) {
+      cineClock_(DICOMCineClock::timer()),
+      renderClock_(DICOMCineClock::timer()) {
     opening_.studyGeneration = QUuid::createUuid();
     // The monitor calls back on this thread and never after it is gone (it dies with the
     // workspace); the reaction still runs as its own UI-thread step, as any event would.
@@ -62,6 +66,12 @@ void DICOMWorkspace::emptyCaches(std::function<void()> done) {
 bool DICOMWorkspace::savePower() const { return powerState_ ? powerState_() : false; }
 
 void DICOMWorkspace::setPowerState(PowerState state) { powerState_ = std::move(state); }
+
+std::vector<std::filesystem::path> DICOMWorkspace::mountedVolumes() const {
+    return mountedVolumes_ ? mountedVolumes_() : std::vector<std::filesystem::path>{};
+}
+
+void DICOMWorkspace::setMountedVolumes(MountedVolumes volumes) { mountedVolumes_ = std::move(volumes); }
 
 QString DICOMWorkspace::studyGenerationText() const {
     return opening_.studyGeneration.toString(QUuid::WithoutBraces).toUpper();
@@ -112,7 +122,6 @@ void DICOMWorkspace::setMode(DICOMViewMode mode) { apply(with(layout_, &DICOMLay
 
 void DICOMWorkspace::setSynchronize(bool on) { apply(with(layout_, &DICOMLayoutState::synchronize, on)); }
 void DICOMWorkspace::setDemoEdges(bool on) { apply(with(layout_, &DICOMLayoutState::demoEdges, on)); }
-void DICOMWorkspace::setFullFramesOnly(bool on) { apply(with(layout_, &DICOMLayoutState::fullFramesOnly, on)); }
 void DICOMWorkspace::setIndividualCursors(std::map<DICOMPlane, DICOMVector> cursors) {
     apply(with(view_, &DICOMVolumeView::individualCursors, std::move(cursors)));
 }

@@ -45,6 +45,7 @@
 #include "volume/dicom_plane.h"
 #include "volume/dicom_projection.h"
 #include "volume/dicom_reslice.h"
+#include "volume/dicom_slice_path.h"
 #include "volume/dicom_volume.h"
 #include "workspace/dicom_cine_clock.h"
 #include "workspace/dicom_cine_state.h"
@@ -58,6 +59,7 @@
 #include "workspace/dicom_volume_view.h"
 #include "workspace/dicom_mouse_tool.h"
 #include "workspace/dicom_pane.h"
+#include "workspace/dicom_render_request.h"
 #include "workspace/dicom_view_mode.h"
 #include "workspace/mri_review_item.h"
 #include "workspace/mri_review_session.h"
@@ -72,7 +74,8 @@ class DICOMRasterCache;
 struct DICOMOpenPanelSettings;  // workspace/dicom_open_panel.h
 namespace platform {
 class MemoryPressureMonitor;
-}
+class PowerStateMonitor;
+}  // namespace platform
 
 using DICOMPaneRef = std::shared_ptr<DICOMPane>;
 
@@ -174,6 +177,13 @@ public:
 
     /// Reads the system's power-saving state (true: render and play less).
     using PowerState = std::function<bool()>;
+    /// Builds the volume of a series' frames off the UI thread (DICOMVolume::build unless
+    /// a test gives another); throws DICOMError, or Cancelled when stopped.
+    using VolumeBuilder = std::function<DICOMVolume(const std::vector<DICOMFrame>& frames, std::stop_token stop)>;
+    /// Computes a render off the UI thread (renderImages unless a test gives another).
+    using Renderer = std::function<DICOMRenderResult(const DICOMRenderRequest& request, std::stop_token stop)>;
+    /// The mounted volumes a user plugs in or ejects.
+    using MountedVolumes = std::function<std::vector<std::filesystem::path>()>;
     /// Finds a shipped resource by name and extension ("SPIDER29-DICOM", "zip").
     using ResourceLookup =
         std::function<std::optional<std::filesystem::path>(std::string_view name, std::string_view extension)>;
@@ -200,9 +210,13 @@ public:
     /// the UI thread afterwards (not at all when the workspace is gone by then).
     void emptyCaches(std::function<void()> done = {});
 
-    /// True while the system saves power (read anew at every use).
+    /// True while the system saves power: low-power profile on, or running hot. The
+    /// platform's power-state monitor keeps the answer; reading it asks the system nothing.
     bool savePower() const;
     void setPowerState(PowerState state);
+    /// The removable and external disks a study can be opened from, asked anew at every read.
+    std::vector<std::filesystem::path> mountedVolumes() const;
+    void setMountedVolumes(MountedVolumes volumes);
 
     DICOMPixelCache& cache() { return *cache_; }
     DICOMRasterCache& rasters() { return *rasters_; }
@@ -234,9 +248,9 @@ public:
     bool demoEdges() const { return layout_.demoEdges; }
     void setDemoEdges(bool demoEdges);
     bool fullFramesOnly() const { return layout_.fullFramesOnly; }
-    /// Stores the flag. Moving the panes into the new frame range comes with the MPR and
-    /// 3D work; the writers here (the import's commit, showing an edge frame) need only
-    /// the stored flag.
+    /// Stores the flag; switching the lesson to its full slices also moves every pane into
+    /// its new frame range and, in MPR, the crosshair and the planes' own cursors into the
+    /// full slices, and renders again.
     void setFullFramesOnly(bool fullFramesOnly);
     const std::map<DICOMPlane, DICOMVector>& individualCursors() const { return view_.individualCursors; }
     void setIndividualCursors(std::map<DICOMPlane, DICOMVector> cursors);
@@ -395,10 +409,10 @@ public:
     void chooseMode(DICOMViewMode mode);
     /// Drops the volume and everything derived from it and draws a new `generation`.
     void resetVolume();
-    /// Asks for the volume of the first pane's series (the volume build comes with MPR).
-    void prepareVolume();
-    /// Asks for a new MPR or 3D image (nothing while no volume is loaded).
-    void render();
+    /// The line along which an MPR plane moves through the volume (none without a volume).
+    std::optional<DICOMSlicePath> slicePath(DICOMPlane plane) const;
+    /// Makes the plane active and moves its point to that fraction of its slice path.
+    void movePlane(DICOMPlane plane, double fraction);
     /// Closes the 3D field and drops everything it held.
     void closeField();
     /// Clears the previous synchronisation of the panes (moving them comes with
@@ -429,6 +443,19 @@ public:
     void group(const MRIFinding& finding, bool include);
     /// Takes the active series' findings out of the group; other series keep theirs.
     void clearGroup();
+
+    // ---- dicom_workspace_rendering.cpp: the volume build and the MPR and 3D renders ----
+
+    /// Builds the volume of the first pane's series in the background and installs it
+    /// while its `generation` is current; an installed volume is only rendered again.
+    void prepareVolume();
+    /// Asks for a new MPR or 3D image of the current settings: after a quiet period, in
+    /// the background, installed while `generation` is current (nothing without a volume).
+    void render();
+    void setVolumeBuilder(VolumeBuilder builder);
+    void setRenderer(Renderer renderer);
+    /// The clock the render's quiet period sleeps on (precise QTimers unless a test gives another).
+    void setRenderClock(DICOMCineClock clock);
 
     // ---- dicom_workspace_tools.cpp: mouse tools ----
 
@@ -635,6 +662,17 @@ private:
     void clearReview();
     /// True while only the lesson's full slices may be shown.
     bool lessonEdgesHidden() const { return varnholt::lessonEdgesHidden(layout_); }
+    /// The point a plane is positioned at: its own cursor while synchronisation is off and
+    /// it has one, else the crosshair.
+    DICOMVector planeCursor(DICOMPlane plane) const;
+    /// The MPR plane shown by the active panel.
+    DICOMPlane activePlane() const;
+    /// Clamps a point into the volume and the slices that may be shown, stores it as the
+    /// crosshair (as the active plane's own cursor while synchronisation is off) and renders.
+    void placeCrosshair(DICOMVector point);
+    /// Installs a finished build or render (dicom_workspace_rendering.cpp).
+    void installVolume(DICOMVolume volume);
+    void installRender(DICOMRenderResult result);
 
     // The observed state, one value per group; every write goes through `apply`.
     DICOMLayoutState layout_;
@@ -656,6 +694,7 @@ private:
     std::unique_ptr<DICOMPixelCache> cache_;
     std::unique_ptr<DICOMRasterCache> rasters_;
     std::unique_ptr<platform::MemoryPressureMonitor> memoryPressure_;
+    std::unique_ptr<platform::PowerStateMonitor> powerMonitor_;
     QUuid generation_;
     platform::TaskHandle fieldTask_, importTask_, volumeTask_, renderTask_, cineTask_;
     /// The running study download; shared with the worker that runs it.
@@ -664,9 +703,13 @@ private:
 
     // Hooks: where this workspace reads the world (replaced by tests).
     PowerState powerState_;
+    MountedVolumes mountedVolumes_;
     ResourceLookup resourceLookup_;
     OpenPanel openPanel_;
     DICOMCineClock cineClock_;
+    DICOMCineClock renderClock_;
+    VolumeBuilder volumeBuilder_;
+    Renderer renderer_;
     QMetaObject::Connection activePaneWatch_[7];
 };
 

@@ -1,6 +1,9 @@
 #include "workspace/dicom_workspace.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "workspace/dicom_state_apply.h"
 
 namespace varnholt {
 
@@ -58,16 +61,62 @@ void DICOMWorkspace::resetVolume() {
     setVolumeError(std::nullopt);
 }
 
-// For now only the part that needs no volume build: a loaded volume is rendered again.
-// Building the volume from the first pane in the background comes with MPR and 3D.
-void DICOMWorkspace::prepareVolume() {
-    if (volume_) render();
+void DICOMWorkspace::setFullFramesOnly(bool on) {
+    apply(with(layout_, &DICOMLayoutState::fullFramesOnly, on));
+    if (!lessonEdgesHidden()) return;
+    for (const DICOMPaneRef& each : panes_) {
+        if (!each || each->frames().empty()) continue;
+        const DICOMFrameRange range = frameRange(*each);
+        if (range.contains(each->index())) continue;
+        each->setIndex(each->index() < range.lower ? range.lower : range.upper - 1);
+        load(each);
+    }
+    if (layout_.mode != DICOMViewMode::mpr) return;
+    setCrosshair(withinCoverage(view_.crosshair));
+    std::map<DICOMPlane, DICOMVector> cursors = view_.individualCursors;
+    for (auto& [plane, point] : cursors) point = withinCoverage(point);
+    setIndividualCursors(std::move(cursors));
+    render();
 }
 
-// For now a volume is never built here, so there is nothing to render: the debounced
-// reslice and ray-cast task comes with MPR and 3D.
-void DICOMWorkspace::render() {
+std::optional<DICOMSlicePath> DICOMWorkspace::slicePath(DICOMPlane plane) const {
+    if (!volume_) return std::nullopt;
+    // While the lesson's edges are hidden a plane moves through its full slices only.
+    const std::optional<DICOMSliceRange> fullSlices =
+        lessonEdgesHidden() ? std::optional(DICOMSliceRange{kLessonFullFrames.lower, kLessonFullFrames.upper - 1})
+                            : std::nullopt;
+    return varnholt::slicePath(*volume_, plane, planeCursor(plane), view_.obliqueYaw, view_.obliquePitch, fullSlices);
+}
+
+void DICOMWorkspace::movePlane(DICOMPlane plane, double fraction) {
+    const std::optional<DICOMSlicePath> path = slicePath(plane);
+    if (!path) return;
+    setActivePanel(
+        static_cast<int>(std::find(kAllDICOMPlanes.begin(), kAllDICOMPlanes.end(), plane) - kAllDICOMPlanes.begin()));
+    placeCrosshair(path->pointAtFraction(fraction));
+}
+
+DICOMVector DICOMWorkspace::planeCursor(DICOMPlane plane) const {
+    const auto own = view_.individualCursors.find(plane);
+    return !layout_.synchronize && own != view_.individualCursors.end() ? own->second : view_.crosshair;
+}
+
+DICOMPlane DICOMWorkspace::activePlane() const { return kAllDICOMPlanes[std::clamp(layout_.activePanel, 0, 2)]; }
+
+void DICOMWorkspace::placeCrosshair(DICOMVector point) {
     if (!volume_) return;
+    point = {std::clamp(point.x, volume_->minimum.x, volume_->maximum.x),
+             std::clamp(point.y, volume_->minimum.y, volume_->maximum.y),
+             std::clamp(point.z, volume_->minimum.z, volume_->maximum.z)};
+    point = withinCoverage(point);
+    if (layout_.mode == DICOMViewMode::mpr && !layout_.synchronize) {
+        auto cursors = view_.individualCursors;
+        cursors[activePlane()] = point;
+        setIndividualCursors(std::move(cursors));
+    } else {
+        setCrosshair(point);
+    }
+    render();
 }
 
 void DICOMWorkspace::closeField() {

@@ -30,19 +30,24 @@ void writeRawVolume(const std::filesystem::path& path, const std::vector<float>&
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume,
-                                            const std::array<int, 3>& dimensions,
-                                            const std::vector<VTKResliceCase>& cases, int repetitions,
-                                            const std::filesystem::path& scratch) {
+namespace {
+
+/// Runs the script over the cases (moves of `group` cases when above 0) and reads the
+/// `expected` timings it writes.
+std::vector<VTKResliceTime> runScript(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+                                      const std::vector<VTKResliceCase>& cases, int repetitions, int group,
+                                      size_t expected, const std::filesystem::path& scratch) {
     const std::filesystem::path requestPath = scratch / "vtk-request.txt";
     const std::filesystem::path resultPath = scratch / "vtk-result.txt";
     {
         std::ofstream request(requestPath, std::ios::trunc);
         request << fmt::format("volume {} {} {} {}\nrepetitions {}\n", rawVolume.string(), dimensions[0], dimensions[1],
                                dimensions[2], repetitions);
+        if (group > 0) request << fmt::format("group {}\n", group);
         for (const VTKResliceCase& c : cases) {
             request << fmt::format("case {} {} {} {} {} {} {}\n", c.threads, c.width, c.height, vectorText(c.start),
-                                   vectorText(c.perColumn), vectorText(c.perRow), c.output.string());
+                                   vectorText(c.perColumn), vectorText(c.perRow),
+                                   c.output.empty() ? std::string("-") : c.output.string());
         }
         if (!request) throw std::runtime_error("cannot write " + requestPath.string());
     }
@@ -53,8 +58,29 @@ std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolu
     std::vector<VTKResliceTime> times;
     VTKResliceTime time;
     while (result >> time.threads >> time.seconds) times.push_back(time);
-    if (times.size() != cases.size()) throw std::runtime_error(kScript + " returned too few timings");
+    if (times.size() != expected) throw std::runtime_error(kScript + " returned too few timings");
     return times;
+}
+
+}  // namespace
+
+std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolume,
+                                            const std::array<int, 3>& dimensions,
+                                            const std::vector<VTKResliceCase>& cases, int repetitions,
+                                            const std::filesystem::path& scratch) {
+    return runScript(rawVolume, dimensions, cases, repetitions, 0, cases.size(), scratch);
+}
+
+std::vector<VTKResliceTime> vtkMoveTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+                                         const std::vector<std::vector<VTKResliceCase>>& moves,
+                                         const std::filesystem::path& scratch) {
+    if (moves.empty()) return {};
+    std::vector<VTKResliceCase> cases;
+    for (const auto& move : moves) {
+        if (move.size() != moves.front().size()) throw std::runtime_error("moves of different sizes");
+        cases.insert(cases.end(), move.begin(), move.end());
+    }
+    return runScript(rawVolume, dimensions, cases, 1, static_cast<int>(moves.front().size()), moves.size(), scratch);
 }
 
 }  // namespace varnholt

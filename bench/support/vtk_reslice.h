@@ -18,7 +18,7 @@ struct VTKResliceCase {
     DICOMVector start;             // voxel coordinates of output pixel (0, 0)
     DICOMVector perColumn;         // voxel displacement per output column
     DICOMVector perRow;            // voxel displacement per output row
-    std::filesystem::path output;  // gets VTK's image (raw float32, row by row)
+    std::filesystem::path output;  // gets VTK's image (raw float32, row by row); empty: none
 };
 
 struct VTKResliceTime {
@@ -39,5 +39,12 @@ std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolu
                                             const std::array<int, 3>& dimensions,
                                             const std::vector<VTKResliceCase>& cases, int repetitions,
                                             const std::filesystem::path& scratch);
+
+/// Times moves of an MPR view: each move is one case per plane, run one after another on
+/// reslicers that are made once and only re-aimed from move to move. One timing per move
+/// (the first move is also run once before, to warm up). Throws std::runtime_error.
+std::vector<VTKResliceTime> vtkMoveTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+                                         const std::vector<std::vector<VTKResliceCase>>& moves,
+                                         const std::filesystem::path& scratch);
 
 }  // namespace varnholt

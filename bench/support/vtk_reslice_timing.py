@@ -7,10 +7,16 @@ REQUEST is a text file:
     volume PATH COLUMNS ROWS SLICES     raw little-endian float32, x fastest
     repetitions N
     case THREADS WIDTH HEIGHT SX SY SZ CX CY CZ RX RY RZ OUTPUT   (one line per case)
+    group N                              (optional, before the cases)
 Output pixel (x, y) of a case samples the volume at voxel S + C·x + R·y with trilinear
 interpolation. THREADS 0 means VTK's default (one per processor). Each case is run once
 to warm up, then N times; RESULT gets one line per case, "THREADS MEDIAN_SECONDS", and
-OUTPUT the last image (raw float32). Only Update() is timed.
+OUTPUT the last image (raw float32; "-" writes none). Only Update() is timed.
+
+With "group N" the cases form moves of N consecutive cases (an MPR crosshair move: one
+case per plane). N reslicers are made once and each move sets their axes and extents
+anew, as an interactive viewer does; the first move is run once to warm up, then every
+move once, and RESULT gets one line per move, "THREADS SECONDS" (its N Update() calls).
 """
 import statistics
 import sys
@@ -59,9 +65,40 @@ def reslicer(image, threads, width, height, start, per_column, per_row):
     return reslice
 
 
+def place(reslice, width, height, start, per_column, per_row):
+    normal = np.cross(per_column, per_row)
+    normal = normal / np.linalg.norm(normal)
+    axes = vtkMatrix4x4()
+    for i in range(3):
+        axes.SetElement(i, 0, per_column[i])
+        axes.SetElement(i, 1, per_row[i])
+        axes.SetElement(i, 2, normal[i])
+        axes.SetElement(i, 3, start[i])
+    reslice.SetResliceAxes(axes)
+    reslice.SetOutputExtent(0, width - 1, 0, height - 1, 0, 0)
+
+
+def time_moves(image, cases, group):
+    moves = [cases[i:i + group] for i in range(0, len(cases), group)]
+    reslicers = [reslicer(image, *moves[0][i][:6]) for i in range(group)]
+
+    def run(move):
+        for reslice, (_, width, height, start, per_column, per_row, _) in zip(reslicers, move):
+            place(reslice, width, height, start, per_column, per_row)
+        begin = time.perf_counter()
+        for reslice in reslicers:
+            reslice.Update()
+        return time.perf_counter() - begin
+
+    run(moves[0])  # warm-up
+    threads = reslicers[0].GetNumberOfThreads()
+    return [f"{threads} {run(move)!r}\n" for move in moves]
+
+
 def main(request_path, result_path):
     cases = []
     repetitions = 9
+    group = 0
     with open(request_path) as request:
         for line in request:
             words = line.split()
@@ -71,10 +108,16 @@ def main(request_path, result_path):
                 image, keep = volume_image(words[1], *map(int, words[2:5]))
             elif words[0] == "repetitions":
                 repetitions = int(words[1])
+            elif words[0] == "group":
+                group = int(words[1])
             elif words[0] == "case":
                 numbers = list(map(float, words[4:13]))
                 cases.append((int(words[1]), int(words[2]), int(words[3]),
                               numbers[0:3], numbers[3:6], numbers[6:9], words[13]))
+    if group > 0:
+        with open(result_path, "w") as result:
+            result.writelines(time_moves(image, cases, group))
+        return
     results = []
     for threads, width, height, start, per_column, per_row, output in cases:
         reslice = reslicer(image, threads, width, height, start, per_column, per_row)

@@ -1,7 +1,8 @@
 #pragma once
 // A cine clock the test winds by hand: its time stands still until a tick, every sleep is
 // recorded, and `tick()` moves the time to the oldest sleeper's deadline and wakes it at
-// once, so playback is stepped frame by frame without waiting.
+// once, so playback is stepped frame by frame without waiting; `advance()` moves the time
+// by a given step and wakes whatever fell due (the render's quiet period).
 #include <QObject>
 #include <QPointer>
 #include <algorithm>
@@ -50,6 +51,27 @@ public:
         state_->now = std::max(state_->now, sleep.deadline);
         if (sleep.context) sleep.wake();
         return true;
+    }
+
+    /// Moves the time forward by `step` and wakes, oldest deadline first, every sleep due
+    /// by then (sleeps begun by a wake are woken too when they are due). Returns how many
+    /// woke.
+    int advance(std::chrono::nanoseconds step) {
+        const DICOMCineClock::TimePoint until = state_->now + step;
+        int woken = 0;
+        for (;;) {
+            auto& sleeps = state_->sleeps;
+            const auto due = std::min_element(sleeps.begin(), sleeps.end(),
+                                              [](const Sleep& a, const Sleep& b) { return a.deadline < b.deadline; });
+            if (due == sleeps.end() || due->deadline > until) break;
+            Sleep sleep = std::move(*due);
+            sleeps.erase(due);
+            state_->now = std::max(state_->now, sleep.deadline);
+            if (sleep.context) sleep.wake();
+            ++woken;
+        }
+        state_->now = until;
+        return woken;
     }
 
 private:
