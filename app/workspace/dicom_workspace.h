@@ -400,9 +400,37 @@ public:
     void render();
     /// Closes the 3D field and drops everything it held.
     void closeField();
-    /// Clears the previous synchronisation of the panes (moving them comes with
-    /// synchronisation).
+
+    // ---- dicom_workspace_sync.cpp: synchronisation, crosshair and landmarks ----
+
+    /// The point an MPR plane is placed at: its own cursor while unsynchronised and one is
+    /// held, else the crosshair.
+    DICOMVector cursor(DICOMPlane plane) const;
+    /// With a volume loaded: the point held inside the volume's box and the lesson's full
+    /// slices becomes the crosshair (in MPR while unsynchronised: the active plane's own
+    /// cursor), and a new image is asked for. Nothing without a volume.
+    void moveCrosshair(DICOMVector point);
+    /// Switches synchronisation. In MPR switching off gives every plane the active plane's
+    /// point and switching on folds it back into the crosshair (and renders); switching on
+    /// links and unparks every pane; the comparison panes are synchronised in any case.
+    void enableSync(bool on);
+    /// Clears the previous synchronisation; then, in the compare mode with synchronisation
+    /// on and a linked, unparked active pane whose frame has a plane geometry and a slice
+    /// index, the reference point follows the active slice and every other linked,
+    /// unparked pane with a slice index moves to its slice at that point: a parallel
+    /// series to its nearest slice, a crossing series to the slice that holds the point.
     void syncOther();
+    /// Whether the pane at `index` and the active pane show frames of one patient frame of
+    /// reference.
+    bool sharesCoordinates(int index) const;
+    /// The atlas landmarks of the active pane's series (empty without a series or marks).
+    LandmarkMap landmarks() const;
+    /// Marks the landmark at the active plane's cursor, for the active pane's series. Only
+    /// on a single-slice MPR plane already drawn, with the field closed, and where the
+    /// volume has data at that point; otherwise the error asks for such a point.
+    void markLandmark(AtlasLandmark landmark);
+    /// Forgets the landmark of the active pane's series (nothing when it has none).
+    void forgetLandmark(AtlasLandmark landmark);
 
     // ---- dicom_workspace_tools.cpp: mouse tools ----
 

@@ -78,11 +78,4 @@ void DICOMWorkspace::closeField() {
     setSelectedFinding(std::nullopt);
 }
 
-// For now only the reset every synchronisation starts with; projecting the reference
-// point onto the linked panes and moving them comes with synchronisation.
-void DICOMWorkspace::syncOther() {
-    setLinkedCount(0);
-    for (const DICOMPaneRef& each : panes_) each->setSynchronized(false);
-}
-
 }  // namespace varnholt

@@ -46,30 +46,15 @@ void DICOMWorkspace::stepActive(int step) {
     // The active plane moves along its slice path from its cursor, step slice steps of
     // the volume at a time, and the crosshair (or, unsynchronised, the plane's own
     // cursor) follows inside the volume and the slices that may be shown.
-    const DICOMPlane plane = kAllDICOMPlanes[std::clamp(layout_.activePanel, 0, 2)];
-    const auto own = view_.individualCursors.find(plane);
-    const bool separate = !layout_.synchronize && own != view_.individualCursors.end();
-    const DICOMVector cursor = separate ? own->second : view_.crosshair;
+    const DICOMPlane plane = planeOfPanel(layout_.activePanel);
     // While the lesson's edges are hidden the plane moves through its full slices only.
     const std::optional<DICOMSliceRange> fullSlices =
         lessonEdgesHidden() ? std::optional(DICOMSliceRange{kLessonFullFrames.lower, kLessonFullFrames.upper - 1})
                             : std::nullopt;
     const std::optional<DICOMSlicePath> path =
-        slicePath(*volume_, plane, cursor, view_.obliqueYaw, view_.obliquePitch, fullSlices);
+        slicePath(*volume_, plane, cursor(plane), view_.obliqueYaw, view_.obliquePitch, fullSlices);
     if (!path) return;
-    DICOMVector point = path->pointAtOffset(step * volume_->sliceStep());
-    point = {std::clamp(point.x, volume_->minimum.x, volume_->maximum.x),
-             std::clamp(point.y, volume_->minimum.y, volume_->maximum.y),
-             std::clamp(point.z, volume_->minimum.z, volume_->maximum.z)};
-    point = withinCoverage(point);
-    if (!layout_.synchronize) {
-        auto cursors = view_.individualCursors;
-        cursors[plane] = point;
-        setIndividualCursors(std::move(cursors));
-    } else {
-        setCrosshair(point);
-    }
-    render();
+    moveCrosshair(path->pointAtOffset(step * volume_->sliceStep()));
 }
 
 void DICOMWorkspace::stepSeries(int step) {
