@@ -514,6 +514,20 @@ public:
     void openRestored(const std::filesystem::path& directory, std::optional<std::string> preferredSeriesUID,
                       ImportFinished finished = {});
 
+    // ---- dicom_workspace_download.cpp: a study downloaded into the viewer ----
+
+    /// Downloads the study at the trimmed `remoteURL` into a new folder of the scratch
+    /// folder and imports it; with expected UIDs the import refuses objects of another
+    /// study or series. Nothing while busy; a link the URL policy refuses only sets the
+    /// error.
+    void downloadURL(std::optional<std::string> expectedStudyUID, std::optional<std::string> expectedSeriesUID);
+    /// The transfer of a study download (DICOMURLDownload::fetch unless a test gives
+    /// another); runs on a worker thread.
+    using StudyFetch =
+        std::function<void(DICOMURLDownload& download, const std::string& url, const std::filesystem::path& target,
+                           const std::function<void(std::int64_t, std::int64_t)>& progress, std::stop_token stop)>;
+    void setStudyFetch(StudyFetch fetch);
+
     // ---- dicom_workspace_open.cpp: opening and clearing ----
 
     void open(std::vector<std::filesystem::path> locations);
@@ -668,6 +682,7 @@ private:
     PowerState powerState_;
     ResourceLookup resourceLookup_;
     OpenPanel openPanel_;
+    StudyFetch studyFetch_;
     DICOMCineClock cineClock_;
     QMetaObject::Connection activePaneWatch_[7];
 };
