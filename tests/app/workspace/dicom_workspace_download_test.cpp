@@ -8,6 +8,7 @@
 
 #include "dicom/dicom_error.h"
 #include "support/cancelled.h"
+#include "support/file_bytes.h"
 #include "support/loopback_http_server.h"
 #include "workspace/dicom_workspace_test_seam.h"
 #include "workspace/import_scenario.h"
@@ -120,6 +121,27 @@ TEST_F(WorkspaceDownload, ShowsProgressAndImportsWhatArrived) {
 
     workspace.clear();
     EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(WorkspaceDownload, AZipLinkRunsTheWholeImport) {
+    const fs::path archive = folder / "study.zip";
+    ASSERT_TRUE(writeTestZip(studyFolder("zipped", TestSeries{.files = 3}), archive));
+    const std::string body = readBytes(archive);
+    LoopbackHTTPServer server;
+    server.on(
+        "/study.zip",
+        {.head = replyHead(200, {"Content-Type: application/zip", "Content-Length: " + std::to_string(body.size())}),
+         .body = body});
+    download(server.url("/study.zip"));
+    ASSERT_TRUE(waitForImport());
+
+    EXPECT_FALSE(workspace.error()) << workspace.error()->toStdString();
+    const auto unpacking = std::find(statuses.begin(), statuses.end(), "Проверка и распаковка архива…");
+    ASSERT_NE(unpacking, statuses.end());
+    EXPECT_NE(std::find(unpacking, statuses.end(), kReadingHeaders), statuses.end());
+    EXPECT_EQ(workspace.status().toStdString(), "Исследований: 1 · серий: 1 · файлов DICOM: 3");
+    EXPECT_EQ(workspace.sourceLabel(), QStringLiteral("download"));
+    EXPECT_EQ(workspace.temporary().size(), 2u);  // the download and its unpacked archive
 }
 
 TEST_F(WorkspaceDownload, CancelWhileBytesArriveLeavesNothingAndKeepsTheStudy) {
