@@ -27,5 +27,8 @@ struct DICOMOpeningState {
 
 /// An import starts: busy, no progress yet, the previous error dropped.
 DICOMOpeningState importStarted(DICOMOpeningState opening);
+/// A study download starts: as an import, and the link field emptied, the screen counted
+/// as opened and the status "Загрузка исследования…".
+DICOMOpeningState downloadStarted(DICOMOpeningState opening);
 
 }  // namespace varnholt

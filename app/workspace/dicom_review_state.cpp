@@ -58,4 +58,16 @@ DICOMReviewState withoutGrouped(DICOMReviewState review, const std::vector<MRIFi
     return review;
 }
 
+DICOMReviewState withLandmark(DICOMReviewState review, const std::string& seriesID, AtlasLandmark landmark,
+                              DICOMVector point) {
+    review.seriesLandmarks[seriesID][landmark] = point;
+    return review;
+}
+
+DICOMReviewState withoutLandmark(DICOMReviewState review, const std::string& seriesID, AtlasLandmark landmark) {
+    const auto map = review.seriesLandmarks.find(seriesID);
+    if (map != review.seriesLandmarks.end()) map->second.erase(landmark);
+    return review;
+}
+
 }  // namespace varnholt

@@ -65,6 +65,14 @@ DICOMReviewState withGrouped(DICOMReviewState review, const UUID& id, bool inclu
 /// With the given findings taken out of the lesion group; the others stay in it.
 DICOMReviewState withoutGrouped(DICOMReviewState review, const std::vector<MRIFinding>& findings);
 
+/// The landmark placed at `point` in the map of series `seriesID` (the map is made when
+/// the series has none).
+DICOMReviewState withLandmark(DICOMReviewState review, const std::string& seriesID, AtlasLandmark landmark,
+                              DICOMVector point);
+/// The landmark taken out of the map of series `seriesID`; nothing changes when the
+/// series has no map or the map no such landmark.
+DICOMReviewState withoutLandmark(DICOMReviewState review, const std::string& seriesID, AtlasLandmark landmark);
+
 /// Without the lesion group, the contours' source slices, the findings and the
 /// landmarks; the focus marker and the chosen finding are kept.
 DICOMReviewState withoutAnnotations(DICOMReviewState review);

@@ -26,6 +26,27 @@ struct DICOMVolumeView {
     friend bool operator==(const DICOMVolumeView&, const DICOMVolumeView&) = default;
 };
 
+/// The MPR plane a panel index stands for: 0 axial, 1 coronal, 2 and above sagittal; a
+/// negative index the axial plane.
+DICOMPlane planeOfPanel(int panel);
+/// The point a plane is placed at: its own cursor while unsynchronised and one is held,
+/// else the crosshair.
+DICOMVector planeCursor(const DICOMVolumeView& view, bool synchronize, DICOMPlane plane);
+/// `point` stored as the plane's own cursor when `separate`, else as the crosshair.
+DICOMVolumeView withCursor(DICOMVolumeView view, bool separate, DICOMPlane plane, DICOMVector point);
+/// MPR synchronisation switched from `synchronized` to `on`, the active plane being
+/// `active`: switching off gives every plane the active plane's point as its own cursor
+/// (nothing changes when it was off already); switching on folds that point into the
+/// crosshair and drops the planes' own cursors.
+DICOMVolumeView withSyncSwitched(DICOMVolumeView view, bool synchronized, bool on, DICOMPlane active);
+/// The reference point after a synchronisation to a slice with centre `center` and unit
+/// normal `normal`: the centre projected onto the line through the old reference point
+/// along the normal, so the point keeps its place in the plane and only follows the
+/// slice; the centre itself when there was no reference point.
+DICOMVector followedReference(const std::optional<DICOMVector>& reference, DICOMVector center, DICOMVector normal);
+/// Each coordinate of `point` held inside [minimum, maximum].
+DICOMVector clampedInto(DICOMVector point, DICOMVector minimum, DICOMVector maximum);
+
 /// What a new volume starts with: no reference point, no own cursors, no oblique angles,
 /// the slice projection. Slab, crosshair and the 3D settings are kept.
 DICOMVolumeView resetVolumeView(DICOMVolumeView view);

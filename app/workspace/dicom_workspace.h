@@ -415,9 +415,37 @@ public:
     void movePlane(DICOMPlane plane, double fraction);
     /// Closes the 3D field and drops everything it held.
     void closeField();
-    /// Clears the previous synchronisation of the panes (moving them comes with
-    /// synchronisation).
+
+    // ---- dicom_workspace_sync.cpp: synchronisation, crosshair and landmarks ----
+
+    /// The point an MPR plane is placed at: its own cursor while unsynchronised and one is
+    /// held, else the crosshair.
+    DICOMVector cursor(DICOMPlane plane) const;
+    /// With a volume loaded: the point held inside the volume's box and the lesson's full
+    /// slices becomes the crosshair (in MPR while unsynchronised: the active plane's own
+    /// cursor), and a new image is asked for. Nothing without a volume.
+    void moveCrosshair(DICOMVector point);
+    /// Switches synchronisation. In MPR switching off gives every plane the active plane's
+    /// point and switching on folds it back into the crosshair (and renders); switching on
+    /// links and unparks every pane; the comparison panes are synchronised in any case.
+    void enableSync(bool on);
+    /// Clears the previous synchronisation; then, in the compare mode with synchronisation
+    /// on and a linked, unparked active pane whose frame has a plane geometry and a slice
+    /// index, the reference point follows the active slice and every other linked,
+    /// unparked pane with a slice index moves to its slice at that point: a parallel
+    /// series to its nearest slice, a crossing series to the slice that holds the point.
     void syncOther();
+    /// Whether the pane at `index` and the active pane show frames of one patient frame of
+    /// reference.
+    bool sharesCoordinates(int index) const;
+    /// The atlas landmarks of the active pane's series (empty without a series or marks).
+    LandmarkMap landmarks() const;
+    /// Marks the landmark at the active plane's cursor, for the active pane's series. Only
+    /// on a single-slice MPR plane already drawn, with the field closed, and where the
+    /// volume has data at that point; otherwise the error asks for such a point.
+    void markLandmark(AtlasLandmark landmark);
+    /// Forgets the landmark of the active pane's series (nothing when it has none).
+    void forgetLandmark(AtlasLandmark landmark);
 
     // ---- dicom_workspace_findings.cpp: the doctor's contours ----
 
@@ -538,6 +566,20 @@ public:
     /// Opens a study restored into `directory` (owned by the import from then on).
     void openRestored(const std::filesystem::path& directory, std::optional<std::string> preferredSeriesUID,
                       ImportFinished finished = {});
+
+    // ---- dicom_workspace_download.cpp: a study downloaded into the viewer ----
+
+    /// Downloads the study at the trimmed `remoteURL` into a new folder of the scratch
+    /// folder and imports it; with expected UIDs the import refuses objects of another
+    /// study or series. Nothing while busy; a link the URL policy refuses only sets the
+    /// error.
+    void downloadURL(std::optional<std::string> expectedStudyUID, std::optional<std::string> expectedSeriesUID);
+    /// The transfer of a study download (DICOMURLDownload::fetch unless a test gives
+    /// another); runs on a worker thread.
+    using StudyFetch =
+        std::function<void(DICOMURLDownload& download, const std::string& url, const std::filesystem::path& target,
+                           const std::function<void(std::int64_t, std::int64_t)>& progress, std::stop_token stop)>;
+    void setStudyFetch(StudyFetch fetch);
 
     // ---- dicom_workspace_open.cpp: opening and clearing ----
 
@@ -662,14 +704,6 @@ private:
     void clearReview();
     /// True while only the lesson's full slices may be shown.
     bool lessonEdgesHidden() const { return varnholt::lessonEdgesHidden(layout_); }
-    /// The point a plane is positioned at: its own cursor while synchronisation is off and
-    /// it has one, else the crosshair.
-    DICOMVector planeCursor(DICOMPlane plane) const;
-    /// The MPR plane shown by the active panel.
-    DICOMPlane activePlane() const;
-    /// Clamps a point into the volume and the slices that may be shown, stores it as the
-    /// crosshair (as the active plane's own cursor while synchronisation is off) and renders.
-    void placeCrosshair(DICOMVector point);
     /// Installs a finished build or render (dicom_workspace_rendering.cpp).
     void installVolume(DICOMVolume volume);
     void installRender(DICOMRenderResult result);
@@ -706,6 +740,7 @@ private:
     MountedVolumes mountedVolumes_;
     ResourceLookup resourceLookup_;
     OpenPanel openPanel_;
+    StudyFetch studyFetch_;
     DICOMCineClock cineClock_;
     DICOMCineClock renderClock_;
     VolumeBuilder volumeBuilder_;

@@ -85,7 +85,7 @@ std::optional<DICOMSlicePath> DICOMWorkspace::slicePath(DICOMPlane plane) const 
     const std::optional<DICOMSliceRange> fullSlices =
         lessonEdgesHidden() ? std::optional(DICOMSliceRange{kLessonFullFrames.lower, kLessonFullFrames.upper - 1})
                             : std::nullopt;
-    return varnholt::slicePath(*volume_, plane, planeCursor(plane), view_.obliqueYaw, view_.obliquePitch, fullSlices);
+    return varnholt::slicePath(*volume_, plane, cursor(plane), view_.obliqueYaw, view_.obliquePitch, fullSlices);
 }
 
 void DICOMWorkspace::movePlane(DICOMPlane plane, double fraction) {
@@ -93,30 +93,7 @@ void DICOMWorkspace::movePlane(DICOMPlane plane, double fraction) {
     if (!path) return;
     setActivePanel(
         static_cast<int>(std::find(kAllDICOMPlanes.begin(), kAllDICOMPlanes.end(), plane) - kAllDICOMPlanes.begin()));
-    placeCrosshair(path->pointAtFraction(fraction));
-}
-
-DICOMVector DICOMWorkspace::planeCursor(DICOMPlane plane) const {
-    const auto own = view_.individualCursors.find(plane);
-    return !layout_.synchronize && own != view_.individualCursors.end() ? own->second : view_.crosshair;
-}
-
-DICOMPlane DICOMWorkspace::activePlane() const { return kAllDICOMPlanes[std::clamp(layout_.activePanel, 0, 2)]; }
-
-void DICOMWorkspace::placeCrosshair(DICOMVector point) {
-    if (!volume_) return;
-    point = {std::clamp(point.x, volume_->minimum.x, volume_->maximum.x),
-             std::clamp(point.y, volume_->minimum.y, volume_->maximum.y),
-             std::clamp(point.z, volume_->minimum.z, volume_->maximum.z)};
-    point = withinCoverage(point);
-    if (layout_.mode == DICOMViewMode::mpr && !layout_.synchronize) {
-        auto cursors = view_.individualCursors;
-        cursors[activePlane()] = point;
-        setIndividualCursors(std::move(cursors));
-    } else {
-        setCrosshair(point);
-    }
-    render();
+    moveCrosshair(path->pointAtFraction(fraction));
 }
 
 void DICOMWorkspace::closeField() {
@@ -125,13 +102,6 @@ void DICOMWorkspace::closeField() {
     apply(closedField(field_));
     if (fieldVolume_) setFieldVolume(std::nullopt);
     setSelectedFinding(std::nullopt);
-}
-
-// For now only the reset every synchronisation starts with; projecting the reference
-// point onto the linked panes and moving them comes with synchronisation.
-void DICOMWorkspace::syncOther() {
-    setLinkedCount(0);
-    for (const DICOMPaneRef& each : panes_) each->setSynchronized(false);
 }
 
 }  // namespace varnholt

@@ -42,12 +42,13 @@ void DICOMWorkspace::stepActive(int step) {
         case DICOMViewMode::mpr:
             break;
     }
-    // The active plane moves along its slice path from its point, step slice steps of
-    // the volume at a time.
     if (!volume_) return;
-    const std::optional<DICOMSlicePath> path = slicePath(activePlane());
+    // The active plane moves along its slice path from its cursor, step slice steps of
+    // the volume at a time, and the crosshair (or, unsynchronised, the plane's own
+    // cursor) follows inside the volume and the slices that may be shown.
+    const std::optional<DICOMSlicePath> path = slicePath(planeOfPanel(layout_.activePanel));
     if (!path) return;
-    placeCrosshair(path->pointAtOffset(step * volume_->sliceStep()));
+    moveCrosshair(path->pointAtOffset(step * volume_->sliceStep()));
 }
 
 void DICOMWorkspace::stepSeries(int step) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -26,6 +27,23 @@ std::string sourceLabel(const std::vector<fs::path>& sources) {
     fs::path source = sources.front().lexically_normal();
     if (source.filename().empty()) source = source.parent_path();  // "folder/" names the folder
     return source.filename().string();
+}
+
+namespace {
+
+constexpr std::int64_t kBytesPerMegabyte = 1'000'000;
+
+}  // namespace
+
+std::string downloadStatus(std::int64_t received, std::int64_t expected) {
+    std::string text = fmt::format("Загружено {} МБ", received / kBytesPerMegabyte);
+    if (expected >= 1) text += fmt::format(" из {} МБ", expected / kBytesPerMegabyte);
+    return text;
+}
+
+double downloadProgress(std::int64_t received, std::int64_t expected) {
+    if (expected < 1) return 0;
+    return std::clamp(static_cast<double>(received) / static_cast<double>(expected), 0.0, 1.0);
 }
 
 std::string scanStatus(int done, int total) { return fmt::format("Проверено {} из {} файлов", done, total); }

@@ -26,4 +26,31 @@ TEST(IntakeTexts, SourceLabelAndScanReport) {
     EXPECT_DOUBLE_EQ(scanProgress(0, 0), 0.0);
 }
 
+struct DownloadReportCase {
+    const char* name;
+    std::int64_t received, expected;
+    const char* status;
+    double progress;
+};
+
+const DownloadReportCase kDownloadReports[] = {
+    {"PartOfAKnownLength", 48'500'000, 120'000'000, "Загружено 48 МБ из 120 МБ", 48.5 / 120.0},
+    {"BelowOneMegabyte", 999'999, 2'000'000, "Загружено 0 МБ из 2 МБ", 999'999.0 / 2'000'000.0},
+    {"UnknownLength", 5'000'000, -1, "Загружено 5 МБ", 0},
+    {"ZeroLength", 0, 0, "Загружено 0 МБ", 0},
+    // A report may count more than the declared length; the bar still ends at 1.
+    {"BeyondTheDeclaredLength", 150'000'000, 100'000'000, "Загружено 150 МБ из 100 МБ", 1},
+};
+
+class IntakeDownloadReport : public testing::TestWithParam<DownloadReportCase> {};
+
+TEST_P(IntakeDownloadReport, StatusAndProgress) {
+    const DownloadReportCase& c = GetParam();
+    EXPECT_EQ(downloadStatus(c.received, c.expected), c.status);
+    EXPECT_DOUBLE_EQ(downloadProgress(c.received, c.expected), c.progress);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntakeDownloadReport, testing::ValuesIn(kDownloadReports),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace varnholt
