@@ -1,0 +1,33 @@
+#include "workspace/mri_review_item.h"
+
+namespace varnholt {
+
+namespace {
+
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+}  // namespace
+
+MRIReviewItemID MRIReviewItem::id() const {
+    return std::visit(Overloaded{
+                          [](const SPIDERObservation& disc) { return ID::forDisc(disc.id()); },
+                          [](const MRIReviewContour& contour) { return ID::forContour(contour.finding.id); },
+                      },
+                      source);
+}
+
+QString MRIReviewItem::region() const {
+    return std::visit(
+        Overloaded{
+            [](const SPIDERObservation& disc) {
+                return QStringLiteral("Диск № %1 снизу").arg(static_cast<int>(disc.disc));
+            },
+            [](const MRIReviewContour& contour) { return QStringLiteral("Контур № %1").arg(contour.number); },
+        },
+        source);
+}
+
+}  // namespace varnholt

@@ -1,0 +1,34 @@
+#pragma once
+// One hypothesis of the findings review: a grading of a disc by the teaching dataset, or
+// one of the doctor's contours with its number in the review list (from 1, in the order
+// of the active series' findings).
+#include <QString>
+
+#include <variant>
+
+#include "dicom/dicom_vector.h"
+#include "reconstruction/mri_finding.h"
+#include "reconstruction/spider_observation.h"
+#include "workspace/mri_review_item_id.h"
+
+namespace varnholt {
+
+struct MRIReviewContour {
+    MRIFinding finding;
+    int number = 0;
+};
+
+struct MRIReviewItem {
+    using ID = MRIReviewItemID;
+    using Source = std::variant<SPIDERObservation, MRIReviewContour>;
+
+    Source source;
+
+    /// The observation's id for a disc, the finding's id for a contour: two items of one
+    /// finding under different numbers are the same item.
+    ID id() const;
+    /// "Диск № 1 снизу" (the dataset counts discs from below) or "Контур № 3".
+    QString region() const;
+};
+
+}  // namespace varnholt
