@@ -4,6 +4,7 @@
 // contours and the atlas landmarks of each series.
 #include <QString>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,6 +27,9 @@ struct DICOMReviewFocus {
     friend bool operator==(const DICOMReviewFocus&, const DICOMReviewFocus&) = default;
 };
 
+/// The most contours one study may hold, over all its series.
+inline constexpr std::size_t kMaximumStudyFindings = 128;
+
 struct DICOMReviewState {
     /// Atlas landmarks per series, keyed by DICOMSeries::id.
     using LandmarkMap = std::map<AtlasLandmark, DICOMVector>;
@@ -38,6 +42,28 @@ struct DICOMReviewState {
     std::map<std::string, LandmarkMap> seriesLandmarks;
     friend bool operator==(const DICOMReviewState&, const DICOMReviewState&) = default;
 };
+
+/// The findings drawn on series `seriesID` (compared exactly), in the order they were added.
+std::vector<MRIFinding> findingsOf(const DICOMReviewState& review, const std::string& seriesID);
+
+/// Of `findings`, those in the lesion group, in the same order.
+std::vector<MRIFinding> groupedAmong(const DICOMReviewState& review, const std::vector<MRIFinding>& findings);
+
+/// With `finding` appended; `sourceSlice` is the frame index it was drawn on, given only
+/// when it was drawn on a source slice (and so may join the lesion group).
+DICOMReviewState withFinding(DICOMReviewState review, MRIFinding finding, std::optional<int> sourceSlice);
+
+/// Without a focus marker on a contour (on any contour); a focus on a disc stays.
+DICOMReviewState withoutContourFocus(DICOMReviewState review);
+
+/// Without the finding `id`, its place in the lesion group and its source slice.
+DICOMReviewState withoutFinding(DICOMReviewState review, const UUID& id);
+
+/// With `id` put into the lesion group (`include`) or taken out of it.
+DICOMReviewState withGrouped(DICOMReviewState review, const UUID& id, bool include);
+
+/// With the given findings taken out of the lesion group; the others stay in it.
+DICOMReviewState withoutGrouped(DICOMReviewState review, const std::vector<MRIFinding>& findings);
 
 /// Without the lesion group, the contours' source slices, the findings and the
 /// landmarks; the focus marker and the chosen finding are kept.

@@ -59,6 +59,7 @@
 #include "workspace/dicom_mouse_tool.h"
 #include "workspace/dicom_pane.h"
 #include "workspace/dicom_view_mode.h"
+#include "workspace/mri_review_item.h"
 #include "workspace/mri_review_session.h"
 
 namespace varnholt {
@@ -403,6 +404,31 @@ public:
     /// Clears the previous synchronisation of the panes (moving them comes with
     /// synchronisation).
     void syncOther();
+
+    // ---- dicom_workspace_findings.cpp: the doctor's contours ----
+
+    /// The findings of the active pane's series, in the order they were added; none when
+    /// that pane shows no series.
+    std::vector<MRIFinding> activeFindings() const;
+    /// The active findings in the lesion group, in the same order.
+    std::vector<MRIFinding> groupedFindings() const;
+    /// The active findings as review items, numbered from 1.
+    std::vector<MRIReviewItem> reviewContours() const;
+    /// Stores a closed contour of the active pane's series (patient positions) and reports
+    /// its area on the status line; true when stored. Refuses without a word when the
+    /// active pane shows another series, while an import runs or the 3D field is shown;
+    /// refuses through `error` at the study's 128th contour or when the vertices do not
+    /// make a contour. A contour drawn in 2D or in the comparison remembers its frame.
+    bool addFinding(const std::vector<DICOMVector>& points, const std::string& seriesID);
+    /// Deletes a finding and everything that refers to it: its review record, a focus on
+    /// any contour, its place in the group, its source slice, and the 3D field when that
+    /// was opened on it or lofted from it.
+    void removeFinding(const UUID& id);
+    /// Puts an active finding drawn on a source slice into the lesion group, or takes it
+    /// out; nothing for any other finding or while the 3D field is shown.
+    void group(const MRIFinding& finding, bool include);
+    /// Takes the active series' findings out of the group; other series keep theirs.
+    void clearGroup();
 
     // ---- dicom_workspace_tools.cpp: mouse tools ----
 

@@ -15,7 +15,8 @@ namespace varnholt {
 
 struct MRIReviewContour {
     MRIFinding finding;
-    int number = 0;
+    int number = 0;  // counted from 1 within the active series
+    friend bool operator==(const MRIReviewContour&, const MRIReviewContour&) = default;
 };
 
 struct MRIReviewItem {
@@ -24,11 +25,16 @@ struct MRIReviewItem {
 
     Source source;
 
+    MRIReviewItem(SPIDERObservation disc) : source(std::move(disc)) {}
+    MRIReviewItem(MRIFinding finding, int number) : source(MRIReviewContour{std::move(finding), number}) {}
+
     /// The observation's id for a disc, the finding's id for a contour: two items of one
     /// finding under different numbers are the same item.
     ID id() const;
     /// "Диск № 1 снизу" (the dataset counts discs from below) or "Контур № 3".
     QString region() const;
+
+    friend bool operator==(const MRIReviewItem&, const MRIReviewItem&) = default;
 };
 
 }  // namespace varnholt

@@ -27,6 +27,8 @@ public:
     /// Stores the record under the item; the default record removes the entry instead.
     /// Every write announces recordsChanged.
     void setRecord(const MRIReviewItemID& item, const MRIReviewRecord& record);
+    /// True when the item holds a record other than the default one.
+    bool hasRecord(const MRIReviewItemID& item) const { return records_.contains(item); }
     /// True when no item holds a record other than the default one.
     bool empty() const { return records_.empty(); }
 

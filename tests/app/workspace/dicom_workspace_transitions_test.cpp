@@ -199,5 +199,23 @@ TEST(DICOMOpeningState, AnImportStartsBusyAtZeroWithoutTheOldError) {
     EXPECT_EQ(importStarted(opening), expected);
 }
 
+TEST(DICOMReviewState, RemovingAFindingKeepsTheOthersInOrder) {
+    const std::vector<DICOMVector> triangle{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+    const MRIFinding a = MRIFinding::build("S", triangle);
+    const MRIFinding b = MRIFinding::build("S", triangle);
+    const MRIFinding c = MRIFinding::build("T", triangle);
+    DICOMReviewState review;
+    for (const MRIFinding& finding : {a, b, c}) review = withFinding(review, finding, 2);
+    review = withGrouped(review, a.id, true);
+    review = withGrouped(review, b.id, true);
+
+    const DICOMReviewState after = withoutFinding(review, b.id);
+    EXPECT_EQ(after.findings, (std::vector<MRIFinding>{a, c}));
+    EXPECT_EQ(after.groupedIDs, std::set<UUID>{a.id});
+    EXPECT_EQ(after.sourceSlices, (std::map<UUID, int>{{a.id, 2}, {c.id, 2}}));
+    EXPECT_EQ(findingsOf(after, "S"), std::vector<MRIFinding>{a});
+    EXPECT_EQ(withoutFinding(after, b.id), after);
+}
+
 }  // namespace
 }  // namespace varnholt

@@ -17,10 +17,6 @@ MRIReviewRecord noted(QString note = "Пояснение") {
     return record;
 }
 
-bool hasRecord(const MRIReviewSession& session, const MRIReviewItemID& item) {
-    return session.record(item) != MRIReviewRecord();
-}
-
 TEST(MRIReviewSession, UnwrittenItemHasTheDefaultRecord) {
     MRIReviewSession session;
     const MRIReviewRecord record = session.record(MRIReviewItemID::forDisc("1/Disc herniation"));
@@ -68,7 +64,7 @@ TEST(MRIReviewSession, ItemsOfOneFindingShareOneRecord) {
     MRIReviewSession session;
     session.setRecord(test::contourItem(finding, 1).id(), noted("Первый номер"));
     EXPECT_EQ(session.record(test::contourItem(finding, 4).id()), noted("Первый номер"));
-    EXPECT_FALSE(hasRecord(session, test::contourItem().id()));
+    EXPECT_FALSE(session.hasRecord(test::contourItem().id()));
 }
 
 TEST(MRIReviewSession, SelectingTheSameItemAgainIsNotAnnounced) {
@@ -91,15 +87,15 @@ TEST(MRIReviewSession, RemoveContourDropsItsRecordAndItsSelectionOnly) {
 
     session.setSelected(MRIReviewItemID::forContour(kept));
     session.removeContour(deleted);
-    EXPECT_FALSE(hasRecord(session, MRIReviewItemID::forContour(deleted)));
-    EXPECT_TRUE(hasRecord(session, MRIReviewItemID::forContour(kept)));
+    EXPECT_FALSE(session.hasRecord(MRIReviewItemID::forContour(deleted)));
+    EXPECT_TRUE(session.hasRecord(MRIReviewItemID::forContour(kept)));
     EXPECT_EQ(session.selected(), MRIReviewItemID::forContour(kept));
 
     QSignalSpy selection(&session, &MRIReviewSession::selectedChanged);
     session.removeContour(kept);
     EXPECT_FALSE(session.selected());
     EXPECT_EQ(selection.count(), 1);
-    EXPECT_TRUE(hasRecord(session, MRIReviewItemID::forDisc("L4-L5")));
+    EXPECT_TRUE(session.hasRecord(MRIReviewItemID::forDisc("L4-L5")));
 }
 
 TEST(MRIReviewSession, RemoveContourWithoutRecordStillClearsItsSelection) {

@@ -7,12 +7,10 @@
 namespace varnholt::test {
 
 inline MRIReviewItem discItem(std::string title, uint8_t disc = 4, std::string field = "Disc herniation") {
-    return {SPIDERObservation{disc, std::move(field), 1, std::move(title), {10, 20, 30}}};
+    return SPIDERObservation{disc, std::move(field), 1, std::move(title), {10, 20, 30}};
 }
 
-inline MRIReviewItem contourItem(const MRIFinding& finding, int number = 1) {
-    return {MRIReviewContour{finding, number}};
-}
+inline MRIReviewItem contourItem(const MRIFinding& finding, int number = 1) { return {finding, number}; }
 
 inline MRIReviewItem contourItem() {
     MRIFinding finding;
