@@ -30,4 +30,20 @@ QString MRIReviewItem::region() const {
         source);
 }
 
+DICOMVector MRIReviewItem::target() const {
+    return std::visit(Overloaded{
+                          [](const SPIDERObservation& disc) { return disc.anchor; },
+                          [](const MRIReviewContour& contour) {
+                              // A built finding has at least one triangle; at() keeps a hand-made one
+                              // without triangles from reading past the end.
+                              const MRIFinding& finding = contour.finding;
+                              const auto corner = [&](size_t at) {
+                                  return finding.points.at(finding.triangles.at(at));
+                              };
+                              return (corner(0) + corner(1) + corner(2)) / 3.0;
+                          },
+                      },
+                      source);
+}
+
 }  // namespace varnholt

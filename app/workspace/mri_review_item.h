@@ -33,6 +33,10 @@ struct MRIReviewItem {
     ID id() const;
     /// "Диск № 1 снизу" (the dataset counts discs from below) or "Контур № 3".
     QString region() const;
+    /// The patient point the item is about: the disc's anchor, or the centroid of the
+    /// contour's first triangle, which lies inside the contour even when it is concave
+    /// (unlike the finding's centre).
+    DICOMVector target() const;
 
     friend bool operator==(const MRIReviewItem&, const MRIReviewItem&) = default;
 };
