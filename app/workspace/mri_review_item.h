@@ -4,6 +4,7 @@
 // of the active series' findings).
 #include <QString>
 
+#include <utility>
 #include <variant>
 
 #include "dicom/dicom_vector.h"
