@@ -15,7 +15,7 @@
 #include "dicom/dicom_vector.h"
 #include "reconstruction/mri_finding.h"
 #include "support/uuid_value.h"
-#include "workspace/mri_review_session.h"
+#include "workspace/mri_review_item_id.h"
 
 namespace varnholt {
 

@@ -1,8 +1,19 @@
 #include "workspace/mri_review_session.h"
 
-#include <algorithm>
-
 namespace varnholt {
+
+MRIReviewRecord MRIReviewSession::record(const MRIReviewItemID& item) const {
+    const auto found = records_.find(item);
+    return found == records_.end() ? MRIReviewRecord() : found->second;
+}
+
+void MRIReviewSession::setRecord(const MRIReviewItemID& item, const MRIReviewRecord& record) {
+    if (record == MRIReviewRecord())
+        records_.erase(item);
+    else
+        records_.insert_or_assign(item, record);
+    emit recordsChanged();
+}
 
 void MRIReviewSession::setSelected(std::optional<MRIReviewItemID> item) {
     if (selected_ == item) return;
@@ -10,31 +21,16 @@ void MRIReviewSession::setSelected(std::optional<MRIReviewItemID> item) {
     emit selectedChanged();
 }
 
-bool MRIReviewSession::hasRecord(const MRIReviewItemID& item) const {
-    return std::find(recorded_.begin(), recorded_.end(), item) != recorded_.end();
-}
-
-void MRIReviewSession::markRecorded(const MRIReviewItemID& item) {
-    if (hasRecord(item)) return;
-    recorded_.push_back(item);
-    emit recordsChanged();
-}
-
 void MRIReviewSession::clear() {
-    if (!recorded_.empty()) {
-        recorded_.clear();
-        emit recordsChanged();
-    }
+    records_.clear();
+    emit recordsChanged();
     setSelected(std::nullopt);
 }
 
 void MRIReviewSession::removeContour(const UUID& finding) {
     const MRIReviewItemID item = MRIReviewItemID::forContour(finding);
-    const auto removed = std::remove(recorded_.begin(), recorded_.end(), item);
-    if (removed != recorded_.end()) {
-        recorded_.erase(removed, recorded_.end());
-        emit recordsChanged();
-    }
+    records_.erase(item);
+    emit recordsChanged();
     if (selected_ == item) setSelected(std::nullopt);
 }
 

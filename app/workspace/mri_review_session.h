@@ -1,50 +1,44 @@
 #pragma once
-// The findings-review session of the DICOM workspace: the doctor's records per review
-// item and the item selected in the review panel.
-// Minimal form: it knows which items hold a record and the selection, with the two
-// operations the workspace needs (empty it, forget a deleted contour); the record
-// contents and the review panel's operations arrive with the findings review.
+// The findings-review session of the DICOM workspace: the doctor's record per review item
+// and the item selected in the review panel. The workspace owns one for its whole life and
+// empties it whenever its panes are reset.
+// Only records that differ from the default record are stored; an item without an entry
+// has the default record (pending, a free description, empty texts).
 #include <QObject>
 
+#include <map>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "support/uuid_value.h"
+#include "workspace/mri_review_item_id.h"
+#include "workspace/mri_review_record.h"
 
 namespace varnholt {
 
-/// Identity of a review item: a teaching-dataset disc observation or a contour.
-struct MRIReviewItemID {
-    enum class Kind { disc, contour };
-    Kind kind = Kind::contour;
-    std::string observation;  // the observation's identifier, for a disc
-    UUID contour;             // the finding's id, for a contour
-
-    static MRIReviewItemID forContour(const UUID& finding) { return {Kind::contour, {}, finding}; }
-    static MRIReviewItemID forDisc(std::string observation) { return {Kind::disc, std::move(observation), {}}; }
-
-    friend bool operator==(const MRIReviewItemID&, const MRIReviewItemID&) = default;
-};
-
 class MRIReviewSession final : public QObject {
     Q_OBJECT
+    Q_PROPERTY(std::optional<MRIReviewItemID> selected READ selected WRITE setSelected NOTIFY selectedChanged)
 
 public:
     MRIReviewSession() = default;
 
+    /// The stored record, or the default record when there is none.
+    MRIReviewRecord record(const MRIReviewItemID& item) const;
+    /// Stores the record under the item; the default record removes the entry instead.
+    /// Every write announces recordsChanged.
+    void setRecord(const MRIReviewItemID& item, const MRIReviewRecord& record);
+    /// True when the item holds a record other than the default one.
+    bool hasRecord(const MRIReviewItemID& item) const { return records_.contains(item); }
+    /// True when no item holds a record other than the default one.
+    bool empty() const { return records_.empty(); }
+
     const std::optional<MRIReviewItemID>& selected() const { return selected_; }
     void setSelected(std::optional<MRIReviewItemID> item);
 
-    /// True when the doctor has recorded something for that item.
-    bool hasRecord(const MRIReviewItemID& item) const;
-    /// Notes that the item holds a record (the record itself is not kept yet).
-    void markRecorded(const MRIReviewItemID& item);
-    bool empty() const { return recorded_.empty(); }
-
-    /// Drops every record and the selection.
+    /// Drops every record (always announced), then the selection.
     void clear();
-    /// Drops the record of that contour and, when it is the selected item, the selection.
+    /// Drops the record of that contour (always announced, even when there was none) and,
+    /// when it is the selected item, the selection.
     void removeContour(const UUID& finding);
 
 signals:
@@ -52,7 +46,7 @@ signals:
     void recordsChanged();
 
 private:
-    std::vector<MRIReviewItemID> recorded_;
+    std::map<MRIReviewItemID, MRIReviewRecord> records_;
     std::optional<MRIReviewItemID> selected_;
 };
 

@@ -174,8 +174,10 @@ TEST_F(WorkspaceFindings, RemovalTakesTheGroupSliceRecordAndSelectionAlong) {
     workspace->group(kept, true);
     workspace->group(removed, true);
     MRIReviewSession& review = workspace->mriReview();
-    review.markRecorded(MRIReviewItemID::forContour(removed.id));
-    review.markRecorded(MRIReviewItemID::forContour(kept.id));
+    MRIReviewRecord noted;
+    noted.note = "Пояснение";
+    review.setRecord(MRIReviewItemID::forContour(removed.id), noted);
+    review.setRecord(MRIReviewItemID::forContour(kept.id), noted);
     review.setSelected(MRIReviewItemID::forContour(removed.id));
 
     workspace->removeFinding(removed.id);
