@@ -1,0 +1,279 @@
+#include "reconstruction/field_surface/surface_net.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "reconstruction/field_surface/field_mesh_finish.h"
+#include "reconstruction/field_surface/mesh_vector_math.h"
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kLayersPerPart = 4;     // cell layers one part walks with its own two sample layers
+constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
+// The 12 cube edges as corner pairs, in the order their crossings are summed.
+constexpr std::array<std::array<int, 2>, 12> kEdges{
+    {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+
+// What a cell vertex knows of the three grid edges that leave its base corner.
+enum : std::uint8_t { kCrossX = 1, kCrossY = 2, kCrossZ = 4, kFlip = 8 };
+
+/// A vertex of one cell of a cell layer, made before its id is known.
+struct CellVertex {
+    int column = 0;
+    int row = 0;
+    MeshVector position;
+    std::uint8_t edges = 0;
+};
+
+struct VolumeValues {
+    const float* values;
+    float operator()(std::ptrdiff_t offset) const { return values[offset]; }
+};
+
+struct MaskValues {
+    const std::uint8_t* mask;
+    const float* lookup;
+    float operator()(std::ptrdiff_t offset) const { return lookup[mask[offset]]; }
+};
+
+float blend(float v, double weight, float w) {
+    return static_cast<float>((1 - weight) * static_cast<double>(v) + weight * static_cast<double>(w));
+}
+
+/// Samples grid layer k into values, and whether each sample is inside into inside.
+template <class Values>
+void sampleLayer(const FieldSource& source, const FieldGrid& grid, int k, const Values& value, float* values,
+                 std::uint8_t* inside) {
+    const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
+    const int columns = grid.x.count();
+    for (const FieldAxis::Tick& ty : grid.y.ticks) {
+        for (int i = 0; i < columns; ++i) {
+            const FieldAxis::Tick& tx = grid.x.ticks[static_cast<size_t>(i)];
+            const auto alongX = [&](std::ptrdiff_t row) {
+                const float v = value(tx.index + row);
+                return tx.weight != 0 ? blend(v, tx.weight, value(tx.next + row)) : v;
+            };
+            const auto alongXY = [&](std::ptrdiff_t slice) {
+                const float v = alongX(ty.index + slice);
+                return ty.weight != 0 ? blend(v, ty.weight, alongX(ty.next + slice)) : v;
+            };
+            float v = alongXY(tz.index);
+            if (tz.weight != 0) v = blend(v, tz.weight, alongXY(tz.next));
+            *values++ = v;
+            *inside++ = source.inside(v) ? 1 : 0;
+        }
+    }
+}
+
+/// The vertices of the cells between two sampled grid layers (cell layer k), in order.
+void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, const float* previous,
+                   const std::uint8_t* previousInside, const float* current, const std::uint8_t* currentInside,
+                   double margin, std::vector<CellVertex>& out) {
+    const int columns = grid.x.count();
+    const int rows = grid.y.count();
+    for (int j = 0; j + 1 < rows; ++j) {
+        const size_t r0 = static_cast<size_t>(j) * static_cast<size_t>(columns);
+        const size_t r1 = r0 + static_cast<size_t>(columns);
+        for (int i = 0; i + 1 < columns; ++i) {
+            const size_t a = r0 + static_cast<size_t>(i), b = r1 + static_cast<size_t>(i);
+            const unsigned bits = previousInside[a] | previousInside[a + 1] << 1 | previousInside[b] << 2 |
+                                  previousInside[b + 1] << 3 | currentInside[a] << 4 | currentInside[a + 1] << 5 |
+                                  currentInside[b] << 6 | currentInside[b + 1] << 7;
+            if (bits == 0 || bits == 0xff) continue;
+            const std::array<float, 8> corners{previous[a], previous[a + 1], previous[b], previous[b + 1],
+                                               current[a],  current[a + 1],  current[b],  current[b + 1]};
+            const std::optional<std::array<double, 3>> p = SurfaceNet::intersection(corners, source.level, margin);
+            if (!p) continue;
+            const DICOMVector q =
+                grid.start + grid.dx * (i + (*p)[0]) + grid.dy * (j + (*p)[1]) + grid.dz * ((k - 1) + (*p)[2]);
+            if (q.dot(q) > grid.radiusSquared) continue;
+            const bool base = bits & 1;
+            std::uint8_t edges = 0;
+            if (base != static_cast<bool>(bits & 2)) edges |= kCrossX;
+            if (base != static_cast<bool>(bits & 4)) edges |= kCrossY;
+            if (base != static_cast<bool>(bits & 16)) edges |= kCrossZ;
+            if (base != grid.reflected) edges |= kFlip;
+            out.push_back({i, j, meshVector(grid.center + q), edges});
+        }
+    }
+}
+
+/// Appends the triangles of the quads around the crossed edges of one cell layer.
+class QuadWriter {
+public:
+    QuadWriter(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& out)
+        : vertices_(vertices), out_(out) {}
+
+    void quad(std::int64_t q0, std::int64_t q1, std::int64_t q2, std::int64_t q3) {
+        const auto a = static_cast<std::uint32_t>(q0), b = static_cast<std::uint32_t>(q1),
+                   c = static_cast<std::uint32_t>(q2), d = static_cast<std::uint32_t>(q3);
+        if (lengthSquared(vertices_[b] - vertices_[d]) < lengthSquared(vertices_[a] - vertices_[c])) {
+            triangle(a, b, d);
+            triangle(b, c, d);
+        } else {
+            triangle(a, b, c);
+            triangle(a, c, d);
+        }
+    }
+
+private:
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const float area = lengthSquared(cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]));
+        if (!(area > 0) || !std::isfinite(area)) return;
+        out_.insert(out_.end(), {a, b, c});
+    }
+
+    const std::vector<MeshVector>& vertices_;
+    std::vector<std::uint32_t>& out_;
+};
+
+}  // namespace
+
+std::optional<std::array<double, 3>> SurfaceNet::intersection(const std::array<float, 8>& values, double level,
+                                                              double margin) {
+    std::array<double, 3> sum{0, 0, 0};
+    int count = 0;
+    for (const auto& [a, b] : kEdges) {
+        const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
+        if (!std::isfinite(va) || !std::isfinite(vb)) return std::nullopt;
+        if ((level <= va) == (level <= vb)) continue;
+        double t = (level - va) / (vb - va);
+        t = std::max(t, margin);
+        t = std::min(t, 1 - margin);
+        for (int axis = 0; axis < 3; ++axis) {
+            const double from = kCorners[static_cast<size_t>(a)][static_cast<size_t>(axis)];
+            const double to = kCorners[static_cast<size_t>(b)][static_cast<size_t>(axis)];
+            sum[static_cast<size_t>(axis)] += from + (to - from) * t;
+        }
+        ++count;
+    }
+    if (count == 0) return std::nullopt;
+    return std::array<double, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+}
+
+std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const FieldGrid& grid, int limit,
+                                                std::stop_token stop, const DICOMRowRunner& rowsArgument) {
+    const DICOMRowRunner rows = rowsArgument ? rowsArgument : DICOMRowRunner(parallelRows);
+    const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
+    const bool masked = source.mask != nullptr;
+    const double margin = masked ? kMaskMargin : 0;
+    const std::size_t cap = 3 * static_cast<std::size_t>(limit);  // vertices, and triangle indices
+    if (layers < 2 || columns < 2 || gridRows < 2) {
+        throwIfStopped(stop);
+        return finishFieldMesh(grid, {}, {}, masked, stop, rows);
+    }
+    const int parts = (layers - 1 + kLayersPerPart - 1) / kLayersPerPart;
+    const auto firstLayer = [](int part) { return 1 + part * kLayersPerPart; };
+    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + kLayersPerPart); };
+    const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
+    const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
+
+    // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
+    // and k). The parts sample their own layers, so each computes what the serial walk would.
+    std::vector<std::vector<CellVertex>> cells(static_cast<size_t>(layers));
+    std::atomic<std::size_t> made{0};
+    std::atomic<bool> over{false};
+    rows(parts, stop, [&](int part) {
+        std::vector<float> values[2] = {std::vector<float>(layerSize), std::vector<float>(layerSize)};
+        std::vector<std::uint8_t> inside[2] = {std::vector<std::uint8_t>(layerSize),
+                                               std::vector<std::uint8_t>(layerSize)};
+        const auto sample = [&](int k) {
+            auto& v = values[k & 1];
+            auto& in = inside[k & 1];
+            if (masked)
+                sampleLayer(source, grid, k, MaskValues{source.mask->data(), source.lookup.data()}, v.data(),
+                            in.data());
+            else
+                sampleLayer(source, grid, k, VolumeValues{source.volume->values->data()}, v.data(), in.data());
+        };
+        const int first = firstLayer(part);
+        throwIfStopped(stop);
+        sample(first - 1);
+        for (int k = first; k < endLayer(part); ++k) {
+            throwIfStopped(stop);
+            if (over.load(std::memory_order_relaxed)) return;
+            sample(k);
+            std::vector<CellVertex>& out = cells[static_cast<size_t>(k)];
+            layerVertices(source, grid, k, values[(k - 1) & 1].data(), inside[(k - 1) & 1].data(), values[k & 1].data(),
+                          inside[k & 1].data(), margin, out);
+            if (made.fetch_add(out.size(), std::memory_order_relaxed) + out.size() > cap) over = true;
+        }
+    });
+    if (over) return std::nullopt;
+
+    // Ids in the serial order, then the quads of every cell layer, again by parts.
+    std::vector<std::int64_t> base(static_cast<size_t>(layers), 0);
+    std::vector<MeshVector> vertices;
+    vertices.reserve(made);
+    for (int k = 1; k < layers; ++k) {
+        base[static_cast<size_t>(k)] = static_cast<std::int64_t>(vertices.size());
+        for (const CellVertex& cell : cells[static_cast<size_t>(k)]) vertices.push_back(cell.position);
+    }
+    std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
+    std::atomic<std::size_t> emitted{0};
+    rows(parts, stop, [&](int part) {
+        std::vector<std::int64_t> ids[2] = {std::vector<std::int64_t>(cellLayerSize, -1),
+                                            std::vector<std::int64_t>(cellLayerSize, -1)};
+        const auto number = [&](int k) {
+            std::vector<std::int64_t>& layer = ids[k & 1];
+            std::fill(layer.begin(), layer.end(), -1);
+            std::int64_t id = base[static_cast<size_t>(k)];
+            for (const CellVertex& cell : cells[static_cast<size_t>(k)])
+                layer[static_cast<size_t>(cell.row) * static_cast<size_t>(columns - 1) +
+                      static_cast<size_t>(cell.column)] = id++;
+        };
+        const int first = firstLayer(part);
+        if (first >= 2) number(first - 1);
+        for (int k = first; k < endLayer(part); ++k) {
+            throwIfStopped(stop);
+            if (over.load(std::memory_order_relaxed)) return;
+            number(k);
+            const std::vector<std::int64_t>& now = ids[k & 1];
+            const std::vector<std::int64_t>& before = ids[(k - 1) & 1];
+            const auto at = [&](const std::vector<std::int64_t>& layer, int i, int j) {
+                return layer[static_cast<size_t>(j) * static_cast<size_t>(columns - 1) + static_cast<size_t>(i)];
+            };
+            std::vector<std::uint32_t>& out = triangles[static_cast<size_t>(k)];
+            QuadWriter writer(vertices, out);
+            std::int64_t a = base[static_cast<size_t>(k)];
+            for (const CellVertex& cell : cells[static_cast<size_t>(k)]) {
+                const int i = cell.column, j = cell.row;
+                const bool flip = cell.edges & kFlip;
+                if ((cell.edges & kCrossX) && j >= 1 && k >= 2) {
+                    const std::int64_t b = at(now, i, j - 1), d = at(before, i, j), e = at(before, i, j - 1);
+                    if (b >= 0 && d >= 0 && e >= 0) flip ? writer.quad(a, b, e, d) : writer.quad(a, d, e, b);
+                }
+                if ((cell.edges & kCrossY) && i >= 1 && k >= 2) {
+                    const std::int64_t f = at(now, i - 1, j), d = at(before, i, j), p = at(before, i - 1, j);
+                    if (f >= 0 && d >= 0 && p >= 0) flip ? writer.quad(a, d, p, f) : writer.quad(a, f, p, d);
+                }
+                if ((cell.edges & kCrossZ) && i >= 1 && j >= 1) {
+                    const std::int64_t b = at(now, i, j - 1), f = at(now, i - 1, j), g = at(now, i - 1, j - 1);
+                    if (b >= 0 && f >= 0 && g >= 0) flip ? writer.quad(a, f, g, b) : writer.quad(a, b, g, f);
+                }
+                ++a;
+            }
+            if (emitted.fetch_add(out.size(), std::memory_order_relaxed) + out.size() > cap) over = true;
+        }
+    });
+    if (over) return std::nullopt;
+
+    std::vector<std::uint32_t> indices;
+    indices.reserve(emitted);
+    for (std::vector<std::uint32_t>& layer : triangles) {
+        indices.insert(indices.end(), layer.begin(), layer.end());
+        layer = {};
+    }
+    cells = {};
+    return finishFieldMesh(grid, std::move(vertices), std::move(indices), masked, stop, rows);
+}
+
+}  // namespace varnholt
