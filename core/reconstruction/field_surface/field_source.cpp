@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "dicom/dicom_error.h"
 #include "reconstruction/field_surface/field_grid.h"
@@ -50,18 +51,24 @@ std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token s
     const size_t sliceSize = static_cast<size_t>(columns) * static_cast<size_t>(rowCount);
     std::vector<LabelBox> boxes(static_cast<size_t>(std::max(slices, 0)));
     rows(slices, stop, [&](int z) {
+        // The first and last label bytes of the slice bound its rows; only the rows
+        // between them are searched for their first and last label columns.
+        const std::uint8_t* slice = mask->data() + static_cast<size_t>(z) * sliceSize;
+        const void* first = std::memchr(slice, label, sliceSize);
+        if (!first) return;
+        const auto firstRow = static_cast<int>((static_cast<const std::uint8_t*>(first) - slice) / columns);
+        const auto lastRow =
+            static_cast<int>((static_cast<const std::uint8_t*>(memrchr(slice, label, sliceSize)) - slice) / columns);
         LabelBox& box = boxes[static_cast<size_t>(z)];
-        for (int y = 0; y < rowCount; ++y) {
-            const std::uint8_t* row = mask->data() + static_cast<size_t>(z) * sliceSize +
-                                      static_cast<size_t>(y) * static_cast<size_t>(columns);
-            const void* found = std::memchr(row, label, static_cast<size_t>(columns));
-            if (!found) continue;
-            const int first = static_cast<int>(static_cast<const std::uint8_t*>(found) - row);
-            int last = columns - 1;
-            while (row[last] != label) --last;
-            box.add(0, first, last);
-            box.add(1, y, y);
-            box.add(2, z, z);
+        box.add(1, firstRow, lastRow);
+        box.add(2, z, z);
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const std::uint8_t* row = slice + static_cast<size_t>(y) * static_cast<size_t>(columns);
+            const void* start = std::memchr(row, label, static_cast<size_t>(columns));
+            if (!start) continue;
+            const void* end = memrchr(row, label, static_cast<size_t>(columns));
+            box.add(0, static_cast<int>(static_cast<const std::uint8_t*>(start) - row),
+                    static_cast<int>(static_cast<const std::uint8_t*>(end) - row));
         }
     });
     LabelBox all;
@@ -73,6 +80,12 @@ std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token s
     for (int axis = 0; axis < 3; ++axis)
         ranges.push_back({static_cast<double>(all.low[axis]) - 1, static_cast<double>(all.high[axis]) + 1});
     return ranges;
+}
+
+float FieldSource::threshold() const {
+    float t = static_cast<float>(level);
+    if (static_cast<double>(t) < level) t = std::nextafter(t, std::numeric_limits<float>::infinity());
+    return t;
 }
 
 std::vector<int> fieldCellSequence(int cells) {

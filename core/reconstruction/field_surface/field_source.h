@@ -33,12 +33,15 @@ struct FieldSource {
     std::set<std::uint8_t> labels;    // the selected labels (none for the intensity surface)
 
     bool inside(float value) const { return level <= static_cast<double>(value); }
+    /// The smallest float t with level <= t in double: a value is inside exactly when
+    /// value >= t (NaN never is). For a level that is finite as a float.
+    float threshold() const;
 
     /// The box of the single selected label in voxel indices, widened by one voxel on each
     /// side (column, row, slice ranges); an empty list when the label does not occur;
     /// nothing without a mask or unless exactly one label is selected. Throws Cancelled
     /// (checked before every slice).
-    std::optional<std::vector<FieldRange>> maskBounds(std::stop_token stop, const DICOMRowRunner& rows = {}) const;
+    std::optional<std::vector<FieldRange>> maskBounds(std::stop_token stop = {}, const DICOMRowRunner& rows = {}) const;
 };
 
 /// The surface of the source inside the sphere of `radius` mm round `center`: the grid

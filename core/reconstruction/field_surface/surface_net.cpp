@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "reconstruction/field_surface/field_layer_sampler.h"
 #include "reconstruction/field_surface/field_mesh_finish.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
 #include "support/cancelled.h"
@@ -16,7 +18,7 @@ namespace varnholt {
 
 namespace {
 
-constexpr int kLayersPerPart = 4;     // cell layers one part walks with its own two sample layers
+constexpr int kLayersPerPart = 8;     // cell layers one part walks with its own two sample layers
 constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
 // The 12 cube edges as corner pairs, in the order their crossings are summed.
 constexpr std::array<std::array<int, 2>, 12> kEdges{
@@ -33,75 +35,59 @@ struct CellVertex {
     std::uint8_t edges = 0;
 };
 
-struct VolumeValues {
-    const float* values;
-    float operator()(std::ptrdiff_t offset) const { return values[offset]; }
-};
-
-struct MaskValues {
-    const std::uint8_t* mask;
-    const float* lookup;
-    float operator()(std::ptrdiff_t offset) const { return lookup[mask[offset]]; }
-};
-
-float blend(float v, double weight, float w) {
-    return static_cast<float>((1 - weight) * static_cast<double>(v) + weight * static_cast<double>(w));
-}
-
-/// Samples grid layer k into values, and whether each sample is inside into inside.
-template <class Values>
-void sampleLayer(const FieldSource& source, const FieldGrid& grid, int k, const Values& value, float* values,
-                 std::uint8_t* inside) {
-    const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
-    const int columns = grid.x.count();
-    for (const FieldAxis::Tick& ty : grid.y.ticks) {
-        for (int i = 0; i < columns; ++i) {
-            const FieldAxis::Tick& tx = grid.x.ticks[static_cast<size_t>(i)];
-            const auto alongX = [&](std::ptrdiff_t row) {
-                const float v = value(tx.index + row);
-                return tx.weight != 0 ? blend(v, tx.weight, value(tx.next + row)) : v;
-            };
-            const auto alongXY = [&](std::ptrdiff_t slice) {
-                const float v = alongX(ty.index + slice);
-                return ty.weight != 0 ? blend(v, ty.weight, alongX(ty.next + slice)) : v;
-            };
-            float v = alongXY(tz.index);
-            if (tz.weight != 0) v = blend(v, tz.weight, alongXY(tz.next));
-            *values++ = v;
-            *inside++ = source.inside(v) ? 1 : 0;
-        }
-    }
-}
+constexpr std::uint8_t kAllInside = 0x55;  // a column code with its four corners inside
+constexpr std::uint64_t kEightAllInside = 0x5555555555555555;
 
 /// The vertices of the cells between two sampled grid layers (cell layer k), in order.
+/// codes: scratch of at least columns + 8 bytes.
 void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, const float* previous,
                    const std::uint8_t* previousInside, const float* current, const std::uint8_t* currentInside,
-                   double margin, std::vector<CellVertex>& out) {
+                   double margin, std::uint8_t* codes, std::vector<CellVertex>& out) {
     const int columns = grid.x.count();
     const int rows = grid.y.count();
     for (int j = 0; j + 1 < rows; ++j) {
         const size_t r0 = static_cast<size_t>(j) * static_cast<size_t>(columns);
         const size_t r1 = r0 + static_cast<size_t>(columns);
-        for (int i = 0; i + 1 < columns; ++i) {
+        // Per grid column, the cube-index bits of its four points (corners 0, 2, 4, 6 of
+        // the cell to its right); a cell's index is its left code | its right code << 1.
+        for (int i = 0; i < columns; ++i) {
             const size_t a = r0 + static_cast<size_t>(i), b = r1 + static_cast<size_t>(i);
-            const unsigned bits = previousInside[a] | previousInside[a + 1] << 1 | previousInside[b] << 2 |
-                                  previousInside[b + 1] << 3 | currentInside[a] << 4 | currentInside[a + 1] << 5 |
-                                  currentInside[b] << 6 | currentInside[b + 1] << 7;
-            if (bits == 0 || bits == 0xff) continue;
+            codes[i] = static_cast<std::uint8_t>(previousInside[a] | previousInside[b] << 2 | currentInside[a] << 4 |
+                                                 currentInside[b] << 6);
+        }
+        std::memset(codes + columns, codes[columns - 1], 8);
+        int i = 0;
+        while (i + 1 < columns) {
+            // Eight cells at a time with all corners on one side.
+            std::uint64_t eight;
+            std::memcpy(&eight, codes + i, sizeof eight);
+            if ((eight == 0 && codes[i + 8] == 0) || (eight == kEightAllInside && codes[i + 8] == kAllInside)) {
+                i += 8;
+                continue;
+            }
+            const unsigned bits = codes[i] | codes[i + 1] << 1;
+            if (bits == 0 || bits == 0xff) {
+                ++i;
+                continue;
+            }
+            const size_t a = r0 + static_cast<size_t>(i), b = r1 + static_cast<size_t>(i);
             const std::array<float, 8> corners{previous[a], previous[a + 1], previous[b], previous[b + 1],
                                                current[a],  current[a + 1],  current[b],  current[b + 1]};
             const std::optional<std::array<double, 3>> p = SurfaceNet::intersection(corners, source.level, margin);
-            if (!p) continue;
-            const DICOMVector q =
-                grid.start + grid.dx * (i + (*p)[0]) + grid.dy * (j + (*p)[1]) + grid.dz * ((k - 1) + (*p)[2]);
-            if (q.dot(q) > grid.radiusSquared) continue;
-            const bool base = bits & 1;
-            std::uint8_t edges = 0;
-            if (base != static_cast<bool>(bits & 2)) edges |= kCrossX;
-            if (base != static_cast<bool>(bits & 4)) edges |= kCrossY;
-            if (base != static_cast<bool>(bits & 16)) edges |= kCrossZ;
-            if (base != grid.reflected) edges |= kFlip;
-            out.push_back({i, j, meshVector(grid.center + q), edges});
+            if (p) {
+                const DICOMVector q =
+                    grid.start + grid.dx * (i + (*p)[0]) + grid.dy * (j + (*p)[1]) + grid.dz * ((k - 1) + (*p)[2]);
+                if (!(q.dot(q) > grid.radiusSquared)) {
+                    const bool base = bits & 1;
+                    std::uint8_t edges = 0;
+                    if (base != static_cast<bool>(bits & 2)) edges |= kCrossX;
+                    if (base != static_cast<bool>(bits & 4)) edges |= kCrossY;
+                    if (base != static_cast<bool>(bits & 16)) edges |= kCrossZ;
+                    if (base != grid.reflected) edges |= kFlip;
+                    out.push_back({i, j, meshVector(grid.center + q), edges});
+                }
+            }
+            ++i;
         }
     }
 }
@@ -166,6 +152,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const bool masked = source.mask != nullptr;
     const double margin = masked ? kMaskMargin : 0;
     const std::size_t cap = 3 * static_cast<std::size_t>(limit);  // vertices, and triangle indices
+    const float threshold = source.threshold();
     if (layers < 2 || columns < 2 || gridRows < 2) {
         throwIfStopped(stop);
         return finishFieldMesh(grid, {}, {}, masked, stop, rows);
@@ -185,14 +172,21 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         std::vector<float> values[2] = {std::vector<float>(layerSize), std::vector<float>(layerSize)};
         std::vector<std::uint8_t> inside[2] = {std::vector<std::uint8_t>(layerSize),
                                                std::vector<std::uint8_t>(layerSize)};
+        std::optional<FieldLayerSampler<FieldMaskValues>> maskSampler;
+        std::optional<FieldLayerSampler<FieldVolumeValues>> volumeSampler;
+        if (masked)
+            maskSampler.emplace(grid, FieldMaskValues{source.mask->data(), source.lookup.data()});
+        else
+            volumeSampler.emplace(grid, FieldVolumeValues{source.volume->values->data()});
+        std::vector<std::uint8_t> codes(static_cast<size_t>(columns) + 8);
         const auto sample = [&](int k) {
-            auto& v = values[k & 1];
-            auto& in = inside[k & 1];
+            float* v = values[k & 1].data();
             if (masked)
-                sampleLayer(source, grid, k, MaskValues{source.mask->data(), source.lookup.data()}, v.data(),
-                            in.data());
+                maskSampler->layer(k, v);
             else
-                sampleLayer(source, grid, k, VolumeValues{source.volume->values->data()}, v.data(), in.data());
+                volumeSampler->layer(k, v);
+            std::uint8_t* in = inside[k & 1].data();
+            for (size_t i = 0; i < layerSize; ++i) in[i] = v[i] >= threshold;
         };
         const int first = firstLayer(part);
         throwIfStopped(stop);
@@ -203,7 +197,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
             sample(k);
             std::vector<CellVertex>& out = cells[static_cast<size_t>(k)];
             layerVertices(source, grid, k, values[(k - 1) & 1].data(), inside[(k - 1) & 1].data(), values[k & 1].data(),
-                          inside[k & 1].data(), margin, out);
+                          inside[k & 1].data(), margin, codes.data(), out);
             if (made.fetch_add(out.size(), std::memory_order_relaxed) + out.size() > cap) over = true;
         }
     });

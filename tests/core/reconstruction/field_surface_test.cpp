@@ -3,6 +3,8 @@
 // holes at missing data), the retry with coarser grids, label surfaces and their
 // smoothing bounds, the fold repair, parallel against serial rows, cancellation.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "dicom/dicom_error.h"
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/field_grid.h"
+#include "reconstruction/field_surface/field_layer_sampler.h"
 #include "reconstruction/field_surface/field_source.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
 #include "reconstruction/field_surface/surface_net.h"
@@ -254,6 +257,52 @@ TEST(FieldSurfaceTest, MissingValuesLeaveAHole) {
     }
 }
 
+TEST(FieldSurfaceTest, GridSamplesBlendAlongXThenYThenZInDoubleRoundedToFloat) {
+    // Uneven values with missing voxels on a tilted, anisotropic volume; grids of
+    // several sizes put ticks on voxels (weight 0, whose NaN neighbours must not leak
+    // in) and between them.
+    const FieldAxes axes{{3, -2, 1}, {0.7, 0.1, 0}, {-0.1, 0.8, 0}, {0, 0.2, 1.3}};
+    const DICOMVolume volume = fieldVolume(
+        19, 17, 13,
+        [](int x, int y, int z) {
+            if ((x * 7 + y * 3 + z * 5) % 23 == 0) return kNaN;
+            return static_cast<float>(std::sin(x * 0.9 + y * 0.37) * 50 + z * 3.3 + 0.1 * x * y);
+        },
+        axes);
+    const std::vector<float>& v = *volume.values;
+    const DICOMVector center = voxelPoint(volume, 9.2, 8.1, 6.3);
+    for (const auto& [radius, cells] : {std::pair{6.0, 4}, {6.0, 9}, {6.0, 37}, {20.0, 12}, {20.0, 18}, {20.0, 36}}) {
+        const std::optional<FieldGrid> grid = FieldGrid::make(volume, center, radius, cells, std::nullopt);
+        ASSERT_TRUE(grid) << cells;
+        const auto x = [&](const FieldAxis::Tick& t, std::ptrdiff_t row) {
+            const float a = v[static_cast<size_t>(t.index + row)];
+            if (t.weight == 0) return a;
+            return static_cast<float>((1 - t.weight) * a + t.weight * v[static_cast<size_t>(t.next + row)]);
+        };
+        const auto xy = [&](const FieldAxis::Tick& tx, const FieldAxis::Tick& ty, std::ptrdiff_t slice) {
+            const float a = x(tx, ty.index + slice);
+            if (ty.weight == 0) return a;
+            return static_cast<float>((1 - ty.weight) * a + ty.weight * x(tx, ty.next + slice));
+        };
+        FieldLayerSampler<FieldVolumeValues> sampler(*grid, FieldVolumeValues{v.data()});
+        std::vector<float> layer(grid->x.ticks.size() * grid->y.ticks.size());
+        int differences = 0;
+        for (int k = 0; k < grid->z.count(); ++k) {
+            sampler.layer(k, layer.data());
+            const FieldAxis::Tick& tz = grid->z.ticks[static_cast<size_t>(k)];
+            size_t n = 0;
+            for (const FieldAxis::Tick& ty : grid->y.ticks)
+                for (const FieldAxis::Tick& tx : grid->x.ticks) {
+                    float expected = xy(tx, ty, tz.index);
+                    if (tz.weight != 0)
+                        expected = static_cast<float>((1 - tz.weight) * expected + tz.weight * xy(tx, ty, tz.next));
+                    differences += std::bit_cast<uint32_t>(expected) != std::bit_cast<uint32_t>(layer[n++]);
+                }
+        }
+        EXPECT_EQ(differences, 0) << cells << " cells";
+    }
+}
+
 TEST(FieldSurfaceTest, CellVertexIsTheMeanOfTheEdgeCrossingsKeptOffTheCorners) {
     struct Case {
         const char* name;
@@ -297,6 +346,35 @@ TEST(FieldSurfaceTest, AnOverBudgetGridIsRetriedTwoThirdsAsFineDownToTwoCells) {
         EXPECT_NE(ballSurface(52, limit - 1), direct) << cells << " cells";
     }
     EXPECT_EQ(failure([] { (void)ballSurface(52, 2); }), kTriangleLimit);
+}
+
+TEST(FieldSurfaceTest, TheSingleLabelsBoxIsWidenedByAVoxel) {
+    const DICOMVolume volume = fieldVolume(9, 7, 5, [](int, int, int) { return 0.0f; });
+    const auto at = [](int x, int y, int z) { return static_cast<size_t>(x + 9 * (y + 7 * z)); };
+    std::vector<uint8_t> mask(9 * 7 * 5, 1);
+    mask[at(3, 2, 1)] = mask[at(6, 4, 1)] = mask[at(5, 1, 3)] = 4;  // the label's extremes
+    mask[at(0, 0, 0)] = mask[at(8, 6, 4)] = 2;                      // another label at the corners
+    struct Case {
+        const char* name;
+        std::set<uint8_t> labels;
+        std::optional<std::vector<FieldRange>> bounds;
+    };
+    const Case cases[] = {
+        {"one label", {4}, std::vector<FieldRange>{{2, 7}, {0, 5}, {0, 4}}},
+        {"label at the volume's corners", {2}, std::vector<FieldRange>{{-1, 9}, {-1, 7}, {-1, 5}}},
+        {"label absent", {3}, std::vector<FieldRange>{}},
+        {"two labels", {2, 4}, std::nullopt},
+    };
+    for (const Case& t : cases) {
+        FieldSource source;
+        source.volume = &volume;
+        source.mask = &mask;
+        source.labels = t.labels;
+        EXPECT_EQ(source.maskBounds(), t.bounds) << t.name;
+    }
+    FieldSource intensity;
+    intensity.volume = &volume;
+    EXPECT_EQ(intensity.maskBounds(), std::nullopt);
 }
 
 TEST(FieldSurfaceTest, ASingleLabelGridCoversItsBoxOneAndAHalfTimesAsFine) {
