@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "reconstruction/field_surface/field_grid.h"
@@ -40,7 +41,9 @@ public:
             rest_.push_back(1 - tick.weight);
             if (tick.weight == 0) unblended_.push_back(index_.size() - 1);
         }
-        for (std::vector<float>* row : {&lowerA_, &upperA_, &lowerB_, &upperB_}) row->resize(columns);
+        // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
+        while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
+        paired_ &= ~size_t{1};
         for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
     }
 
@@ -103,42 +106,49 @@ private:
         const size_t columns = index_.size();
         float* out = plane.values.data();
         for (const FieldAxis::Tick& ty : grid_.y.ticks) {
-            gather(ty.index + slice, lowerA_, upperA_);
+            const std::ptrdiff_t a = ty.index + slice;
+            size_t i = 0;
             if (ty.weight == 0) {
-                size_t i = 0;
-                for (; i + 2 <= columns; i += 2) store(out + i, alongX(lowerA_, upperA_, i));
-                for (; i < columns; ++i) out[i] = blend(lowerA_[i], rest_[i], weight_[i], upperA_[i]);
-                for (const size_t c : unblended_) out[c] = lowerA_[c];
+                for (; i < paired_; i += 2) store(out + i, alongX(a, i));
+                for (; i < columns; ++i) out[i] = alongX1(a, i);
+                for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
             } else {
-                gather(ty.next + slice, lowerB_, upperB_);
+                const std::ptrdiff_t b = ty.next + slice;
                 const double wy = ty.weight, ry = 1 - ty.weight;
                 const Pair rest = {ry, ry}, weight = {wy, wy};
-                size_t i = 0;
-                for (; i + 2 <= columns; i += 2)
-                    store(out + i,
-                          rest * rounded(alongX(lowerA_, upperA_, i)) + weight * rounded(alongX(lowerB_, upperB_, i)));
-                for (; i < columns; ++i)
-                    out[i] = blend(blend(lowerA_[i], rest_[i], weight_[i], upperA_[i]), ry, wy,
-                                   blend(lowerB_[i], rest_[i], weight_[i], upperB_[i]));
-                for (const size_t c : unblended_) out[c] = blend(lowerA_[c], ry, wy, lowerB_[c]);
+                for (; i < paired_; i += 2)
+                    store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
+                for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
+                for (const size_t c : unblended_)
+                    out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
             }
             out += columns;
         }
         return plane.values.data();
     }
 
-    /// The lower and upper neighbours of every grid column on the voxel row at an offset.
-    void gather(std::ptrdiff_t row, std::vector<float>& lower, std::vector<float>& upper) const {
-        for (size_t i = 0; i < index_.size(); ++i) {
-            lower[i] = values_(row + index_[i]);
-            upper[i] = values_(row + next_[i]);
+    /// The x-blends of columns i and i + 1 (both below paired_) on the voxel row at an
+    /// offset, before rounding; a column of weight 0 is overwritten afterwards by its
+    /// lower neighbour.
+    Pair alongX(std::ptrdiff_t row, size_t i) const {
+        Pair lower, upper;
+        if constexpr (std::is_same_v<Values, FieldVolumeValues>) {
+            // Each column's two neighbours are adjacent: one load of two floats.
+            const Pair a = load(values_.values + row + index_[i]);
+            const Pair b = load(values_.values + row + index_[i + 1]);
+            lower = __builtin_shufflevector(a, b, 0, 2);
+            upper = __builtin_shufflevector(a, b, 1, 3);
+        } else {
+            lower = Pair{values_(row + index_[i]), values_(row + index_[i + 1])};
+            upper = Pair{values_(row + next_[i]), values_(row + next_[i + 1])};
         }
+        return load(&rest_[i]) * lower + load(&weight_[i]) * upper;
     }
 
-    /// The x-blends of columns i and i + 1, before rounding; a column of weight 0 is
-    /// overwritten afterwards by its lower neighbour.
-    Pair alongX(const std::vector<float>& lower, const std::vector<float>& upper, size_t i) const {
-        return load(&rest_[i]) * load(&lower[i]) + load(&weight_[i]) * load(&upper[i]);
+    /// The x-blend of column i on the voxel row at an offset, rounded.
+    float alongX1(std::ptrdiff_t row, size_t i) const {
+        const float lower = values_(row + index_[i]);
+        return weight_[i] != 0 ? blend(lower, rest_[i], weight_[i], values_(row + next_[i])) : lower;
     }
 
     const FieldGrid& grid_;
@@ -146,7 +156,7 @@ private:
     std::vector<std::ptrdiff_t> index_, next_;  // per grid column
     std::vector<double> weight_, rest_;         // per grid column: w and 1 − w
     std::vector<size_t> unblended_;             // the grid columns of weight 0
-    std::vector<float> lowerA_, upperA_, lowerB_, upperB_;
+    size_t paired_ = 0;                         // the leading columns blended two at a time
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
 };
