@@ -38,6 +38,21 @@ struct CellVertex {
 constexpr std::uint8_t kAllInside = 0x55;  // a column code with its four corners inside
 constexpr std::uint64_t kEightAllInside = 0x5555555555555555;
 
+/// inside[i] = 1 where values[i] >= threshold, else 0.
+void markInside(const float* __restrict values, std::uint8_t* __restrict inside, size_t count, float threshold) {
+    for (size_t i = 0; i < count; ++i) inside[i] = values[i] >= threshold ? 1 : 0;
+}
+
+/// Per grid column of rows r0 and r1 = r0 + columns, the cube-index bits of its four
+/// points (corners 0, 2, 4, 6 of the cell to its right).
+void columnCodes(const std::uint8_t* __restrict previous, const std::uint8_t* __restrict current, size_t r0,
+                 size_t columns, std::uint8_t* __restrict codes) {
+    const size_t r1 = r0 + columns;
+    for (size_t i = 0; i < columns; ++i)
+        codes[i] = static_cast<std::uint8_t>(previous[r0 + i] | previous[r1 + i] << 2 | current[r0 + i] << 4 |
+                                             current[r1 + i] << 6);
+}
+
 /// The vertices of the cells between two sampled grid layers (cell layer k), in order.
 /// codes: scratch of at least columns + 8 bytes.
 void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, const float* previous,
@@ -48,13 +63,8 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
     for (int j = 0; j + 1 < rows; ++j) {
         const size_t r0 = static_cast<size_t>(j) * static_cast<size_t>(columns);
         const size_t r1 = r0 + static_cast<size_t>(columns);
-        // Per grid column, the cube-index bits of its four points (corners 0, 2, 4, 6 of
-        // the cell to its right); a cell's index is its left code | its right code << 1.
-        for (int i = 0; i < columns; ++i) {
-            const size_t a = r0 + static_cast<size_t>(i), b = r1 + static_cast<size_t>(i);
-            codes[i] = static_cast<std::uint8_t>(previousInside[a] | previousInside[b] << 2 | currentInside[a] << 4 |
-                                                 currentInside[b] << 6);
-        }
+        // A cell's cube index is its left column's code | its right column's code << 1.
+        columnCodes(previousInside, currentInside, r0, static_cast<size_t>(columns), codes);
         std::memset(codes + columns, codes[columns - 1], 8);
         int i = 0;
         while (i + 1 < columns) {
@@ -185,8 +195,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
                 maskSampler->layer(k, v);
             else
                 volumeSampler->layer(k, v);
-            std::uint8_t* in = inside[k & 1].data();
-            for (size_t i = 0; i < layerSize; ++i) in[i] = v[i] >= threshold;
+            markInside(v, inside[k & 1].data(), layerSize, threshold);
         };
         const int first = firstLayer(part);
         throwIfStopped(stop);
