@@ -42,10 +42,15 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
         if (used > 0) weights_[v] = 1.0f / static_cast<float>(2 * used);
         first_[v + 1] += first_[v];
     }
-    uses_.resize(indices_.size());
+    useTriangle_.resize(indices_.size());
+    useOthers_.resize(indices_.size());
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
-    for (std::size_t corner = 0; corner < indices_.size(); ++corner)
-        uses_[fill[indices_[corner]]++] = static_cast<std::uint32_t>(corner);
+    for (std::size_t corner = 0; corner < indices_.size(); ++corner) {
+        const std::size_t triangle = corner / 3, at = corner % 3;
+        const std::uint32_t use = fill[indices_[corner]]++;
+        useTriangle_[use] = static_cast<std::uint32_t>(triangle);
+        useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
+    }
 }
 
 template <class Contribution>
@@ -56,10 +61,7 @@ std::vector<MeshVector> DisplaySurface::gather(std::stop_token stop, const Contr
         const std::size_t end = std::min(count, (static_cast<std::size_t>(part) + 1) * kVerticesPerPart);
         for (std::size_t v = static_cast<std::size_t>(part) * kVerticesPerPart; v < end; ++v) {
             MeshVector sum;
-            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) {
-                const std::uint32_t corner = uses_[use];
-                sum += contribution(corner / 3, corner % 3);
-            }
+            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += contribution(use);
             sums[v] = sum;
         }
     });
@@ -67,10 +69,9 @@ std::vector<MeshVector> DisplaySurface::gather(std::stop_token stop, const Contr
 }
 
 std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& values, std::stop_token stop) const {
-    const std::uint32_t* t = indices_.data();
-    std::vector<MeshVector> sums = gather(stop, [&](std::uint32_t triangle, std::uint32_t corner) {
-        const std::uint32_t* abc = t + triangle * 3;
-        return values[abc[(corner + 1) % 3]] + values[abc[(corner + 2) % 3]];
+    std::vector<MeshVector> sums = gather(stop, [&](std::uint32_t use) {
+        const std::array<std::uint32_t, 2>& others = useOthers_[use];
+        return values[others[0]] + values[others[1]];
     });
     for (std::size_t v = 0; v < sums.size(); ++v) sums[v] = sums[v] * weights_[v];
     return sums;
@@ -124,8 +125,7 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
             faces[t] = cross(vertices[indices_[3 * t + 1]] - a, vertices[indices_[3 * t + 2]] - a);
         }
     });
-    std::vector<MeshVector> normals =
-        gather(stop, [&](std::uint32_t triangle, std::uint32_t) { return faces[triangle]; });
+    std::vector<MeshVector> normals = gather(stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; });
 
     bool zero = false;
     for (MeshVector& n : normals) {

@@ -4,6 +4,7 @@
 // surface every neighbour is met twice, once from each triangle on the shared edge, so
 // the weighted neighbour sum is the mean of the distinct neighbours. Every function
 // throws Cancelled only and gives the same result on any rows runner.
+#include <array>
 #include <cstdint>
 #include <stop_token>
 #include <vector>
@@ -35,16 +36,18 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
-    /// Adds, per vertex and in triangle order, contribution(triangle, corner).
+    /// Adds, per vertex and in triangle order, contribution(use).
     template <class Contribution>
     std::vector<MeshVector> gather(std::stop_token stop, const Contribution& contribution) const;
 
     std::vector<std::uint32_t> indices_;
     std::vector<float> weights_;
-    // The corners (triangle × 3 + corner) that use each vertex, in triangle order:
-    // uses_[first_[v]] … uses_[first_[v + 1] − 1].
+    // The uses of each vertex by triangles, in triangle order: uses first_[v] …
+    // first_[v + 1] − 1, each with its triangle and the triangle's other two corners in
+    // the order the neighbour sum adds them.
     std::vector<std::uint32_t> first_;
-    std::vector<std::uint32_t> uses_;
+    std::vector<std::uint32_t> useTriangle_;
+    std::vector<std::array<std::uint32_t, 2>> useOthers_;
     DICOMRowRunner rows_;
 };
 

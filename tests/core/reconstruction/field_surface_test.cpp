@@ -449,6 +449,35 @@ TEST(FieldSurfaceTest, SmoothingThatKeepsFoldingGivesBackTheUnsmoothedVertices) 
     EXPECT_EQ(DisplaySurface(withLineTriangles, withLine.size()).smoothed(withLine, 10, {2, 2, 0}, 100), withLine);
 }
 
+TEST(FieldSurfaceTest, NeighbourMeansAndNormalsAddInTriangleOrder) {
+    // Per vertex the sums must add the same terms in the same order as a walk over the
+    // triangles that adds each triangle's terms to its three corners.
+    const MRIFieldMesh mesh = ballSurface(40);
+    const std::vector<MeshVector>& v = mesh.vertices;
+    std::vector<MeshVector> means(v.size()), sums(v.size());
+    std::vector<int> uses(v.size());
+    for (size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        means[a] += v[b] + v[c];
+        means[b] += v[c] + v[a];
+        means[c] += v[a] + v[b];
+        const MeshVector face = cross(v[b] - v[a], v[c] - v[a]);
+        for (const uint32_t corner : {a, b, c}) {
+            sums[corner] += face;
+            ++uses[corner];
+        }
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        means[i] = means[i] * (1.0f / static_cast<float>(2 * uses[i]));
+        const float size = length(sums[i]);
+        sums[i] = {sums[i].x / size, sums[i].y / size, sums[i].z / size};
+    }
+    const DisplaySurface surface(mesh.indices, v.size());
+    EXPECT_EQ(surface.means(v), means);
+    EXPECT_EQ(surface.normals(v, false), sums);
+    EXPECT_EQ(mesh.normals, sums);
+}
+
 TEST(FieldSurfaceTest, NormalsWeighByAreaAndFallBackToTheFirstTriangle) {
     // Vertex 0 is shared by a large triangle facing +z and a small one facing −z; vertices
     // 3 … 5 belong to two triangles that cancel out, so they take the first one's normal.
