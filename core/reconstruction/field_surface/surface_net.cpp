@@ -223,15 +223,20 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
+        // The ids of two cell layers; a slot is cleared only where its last layer had ids.
         std::vector<std::int64_t> ids[2] = {std::vector<std::int64_t>(cellLayerSize, -1),
                                             std::vector<std::int64_t>(cellLayerSize, -1)};
+        int held[2] = {-1, -1};  // the cell layer each slot holds
+        const auto slot = [&](const CellVertex& cell) {
+            return static_cast<size_t>(cell.row) * static_cast<size_t>(columns - 1) + static_cast<size_t>(cell.column);
+        };
         const auto number = [&](int k) {
             std::vector<std::int64_t>& layer = ids[k & 1];
-            std::fill(layer.begin(), layer.end(), -1);
+            if (held[k & 1] >= 0)
+                for (const CellVertex& cell : cells[static_cast<size_t>(held[k & 1])]) layer[slot(cell)] = -1;
+            held[k & 1] = k;
             std::int64_t id = base[static_cast<size_t>(k)];
-            for (const CellVertex& cell : cells[static_cast<size_t>(k)])
-                layer[static_cast<size_t>(cell.row) * static_cast<size_t>(columns - 1) +
-                      static_cast<size_t>(cell.column)] = id++;
+            for (const CellVertex& cell : cells[static_cast<size_t>(k)]) layer[slot(cell)] = id++;
         };
         const int first = firstLayer(part);
         if (first >= 2) number(first - 1);
