@@ -2,6 +2,7 @@
 // in their order, faces only between observed voxels and never on the volume's outer
 // boundary, runs merged along a row, the triangle budget, left-handed volumes and
 // cancellation.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
