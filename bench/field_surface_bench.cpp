@@ -1,0 +1,272 @@
+// The field surfaces on the generated 512 × 512 × 300 CT series (0.5 mm pixels, 1 mm
+// slices) of the volume benchmark, inside a sphere of 60 mm round the volume's centre:
+// the iso-surface of bone (300 HU) and the smoothed surface of a bone label mask (the
+// voxels above 300 HU), at resolutions 52, 78 and 128, and the voxel-face surface of the
+// same label over the whole volume.
+//
+// Each field surface is timed on one thread (a serial row runner) and on the row pool
+// (one thread per processor), and compared with VTK (Debian's python3-vtk9) set to one
+// thread and to its default (one per processor) respectively, on the same grid: VTK gets
+// the part of the volume the grid covers (raw floats, and the labels as raw bytes),
+// resamples it onto exactly the grid points of our first attempt with vtkImageReslice
+// (trilinear; nearest for labels) and extracts the surface with vtkFlyingEdges3D at the
+// same level with normals (vtkDiscreteFlyingEdges3D for the label). Its resampling and
+// its extraction are timed separately in its own Python process before the benchmarks
+// run (medians after a warm-up). Ours is the whole build: resampling, surface nets,
+// compaction, smoothing of the label surface and normals. The goal compares our whole
+// build with VTK's extraction alone, which is the stricter reading.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include "reconstruction/field_surface/field_grid.h"
+#include "reconstruction/field_surface/field_source.h"
+#include "reconstruction/field_surface/surface_net.h"
+#include "reconstruction/mri_field_mesh.h"
+#include "support/bench_timing.h"
+#include "support/cancelled.h"
+#include "support/comparison_run.h"
+#include "support/scratch_folder.h"
+#include "support/synthetic_volume.h"
+#include "support/vtk_field_surface.h"
+#include "volume/dicom_volume.h"
+
+using namespace varnholt;
+
+namespace {
+
+constexpr int kColumns = 512;
+constexpr int kRows = 512;
+constexpr int kSlices = 300;
+constexpr double kRadius = 60;       // mm round the volume's centre
+constexpr double kBoneLevel = 300;   // HU
+constexpr std::uint8_t kBone = 1;    // label of the voxels above kBoneLevel
+constexpr std::uint8_t kBody = 2;    // label of the other voxels above kBodyLevel
+constexpr double kBodyLevel = -500;  // HU
+constexpr int kLimit = 120000;       // the largest triangle budget
+constexpr int kVoxelFaceLimit = 200000;
+constexpr int kVTKRepetitions = 9;
+constexpr int kResolutions[] = {52, 78, 128};
+constexpr int kGoalResolution = 128;
+
+enum class Threads { one, pool };
+
+void serialRows(int rows, std::stop_token stop, const std::function<void(int row)>& body) {
+    for (int row = 0; row < rows; ++row) {
+        throwIfStopped(stop);
+        body(row);
+    }
+}
+
+struct SurfaceCase {
+    bool labels = false;
+    int resolution = 0;
+    Threads threads = Threads::pool;
+    std::string label;         // "iso 128 pool"
+    FieldGrid grid;            // the grid of the first attempt
+    bool firstAttempt = true;  // whether the first attempt met the budget
+    size_t triangles = 0;
+    std::optional<VTKFieldSurfaceTime> vtk;
+};
+
+struct Fixture {
+    DICOMVolume volume;
+    std::vector<std::uint8_t> mask;
+    DICOMVector center;
+    std::vector<SurfaceCase> cases;
+    std::string vtkNote;
+};
+
+Fixture* fixture = nullptr;
+double voxelFaceSeconds = 0;
+size_t voxelFaceTriangles = 0;
+
+FieldSource source(const Fixture& f, bool labels) {
+    FieldSource s;
+    s.volume = &f.volume;
+    s.level = kBoneLevel;
+    if (labels) {
+        s.mask = &f.mask;
+        s.level = 0.5;
+        s.lookup[kBone] = 1;
+        s.labels = {kBone};
+    }
+    return s;
+}
+
+MRIFieldMesh surface(const Fixture& f, const SurfaceCase& c) {
+    const FieldSource s = source(f, c.labels);
+    if (c.threads == Threads::one) return fieldSurface(s, f.center, kRadius, c.resolution, kLimit, {}, serialRows);
+    if (c.labels) return MRIFieldMesh::build(f.volume, f.center, kRadius, f.mask, {kBone}, c.resolution, kLimit);
+    return MRIFieldMesh::build(f.volume, f.center, kRadius, kBoneLevel, c.resolution, kLimit);
+}
+
+std::vector<std::uint8_t> boneMask(const DICOMVolume& volume) {
+    std::vector<std::uint8_t> mask;
+    mask.reserve(volume.values->size());
+    for (const float v : *volume.values) mask.push_back(v > kBoneLevel ? kBone : v > kBodyLevel ? kBody : 0);
+    return mask;
+}
+
+/// The voxel index box that every case's grid lies in: lower corner and size.
+std::pair<std::array<int, 3>, std::array<int, 3>> coveredBox(const Fixture& f) {
+    std::array<int, 3> low{f.volume.dimensions}, high{0, 0, 0};
+    for (const SurfaceCase& c : f.cases) {
+        const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], static_cast<int>(std::floor(axes[a]->start)));
+            const double end = axes[a]->start + axes[a]->step * (axes[a]->count() - 1);
+            high[a] = std::max(high[a], std::min(f.volume.dimensions[a] - 1, static_cast<int>(std::ceil(end))));
+        }
+    }
+    return {low, {high[0] - low[0] + 1, high[1] - low[1] + 1, high[2] - low[2] + 1}};
+}
+
+template <class T>
+void writePart(const std::filesystem::path& path, const std::vector<T>& voxels, const std::array<int, 3>& dimensions,
+               const std::array<int, 3>& low, const std::array<int, 3>& size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (int z = low[2]; z < low[2] + size[2]; ++z)
+        for (int y = low[1]; y < low[1] + size[1]; ++y) {
+            const size_t first = (static_cast<size_t>(z) * dimensions[1] + y) * dimensions[0] + low[0];
+            out.write(reinterpret_cast<const char*>(voxels.data() + first), std::streamsize(size[0] * sizeof(T)));
+        }
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void prepareCases(Fixture& f, const std::filesystem::path& scratch) {
+    for (const bool labels : {false, true})
+        for (const int resolution : kResolutions)
+            for (const Threads threads : {Threads::one, Threads::pool}) {
+                SurfaceCase c;
+                c.labels = labels;
+                c.resolution = resolution;
+                c.threads = threads;
+                c.label = fmt::format("{} {} {}", labels ? "label" : "iso", resolution,
+                                      threads == Threads::one ? "1 thread" : "pool");
+                const FieldSource s = source(f, labels);
+                const auto bounds = s.maskBounds();
+                const int cells = bounds ? std::min(resolution * 3 / 2, 128) : resolution;
+                c.grid = *FieldGrid::make(f.volume, f.center, kRadius, cells, bounds);
+                c.firstAttempt = SurfaceNet::extract(s, c.grid, kLimit).has_value();
+                c.triangles = surface(f, c).triangleCount();
+                f.cases.push_back(std::move(c));
+            }
+    if (!vtkFieldSurfaceAvailable()) {
+        f.vtkNote = "python3-vtk9 is not installed (scripts/setup installs it): no VTK comparison";
+        return;
+    }
+    const auto [low, size] = coveredBox(f);
+    const std::filesystem::path rawVolume = scratch / "volume-part.f32", rawLabels = scratch / "labels-part.u8";
+    writePart(rawVolume, *f.volume.values, f.volume.dimensions, low, size);
+    writePart(rawLabels, f.mask, f.volume.dimensions, low, size);
+    for (const Threads threads : {Threads::one, Threads::pool}) {
+        std::vector<VTKFieldSurfaceCase> cases;
+        std::vector<SurfaceCase*> ours;
+        for (SurfaceCase& c : f.cases) {
+            if (c.threads != threads) continue;
+            const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
+            cases.push_back({.labels = c.labels,
+                             .level = c.labels ? double(kBone) : kBoneLevel,
+                             .start = {axes[0]->start - low[0], axes[1]->start - low[1], axes[2]->start - low[2]},
+                             .step = {axes[0]->step, axes[1]->step, axes[2]->step},
+                             .counts = {axes[0]->count(), axes[1]->count(), axes[2]->count()}});
+            ours.push_back(&c);
+        }
+        const std::vector<VTKFieldSurfaceTime> times = vtkFieldSurfaceTimes(
+            rawVolume, rawLabels, size, cases, threads == Threads::one ? 1 : 0, kVTKRepetitions, scratch);
+        for (size_t i = 0; i < ours.size(); ++i) ours[i]->vtk = times[i];
+    }
+    std::filesystem::remove(rawVolume);
+    std::filesystem::remove(rawLabels);
+}
+
+void surfaceBench(benchmark::State& state, const SurfaceCase* c) {
+    auto start = BenchClock::now();
+    for (auto _ : state) {
+        MRIFieldMesh mesh = surface(*fixture, *c);
+        benchmark::DoNotOptimize(mesh);
+    }
+    const double ours = secondsSince(start) / double(state.iterations());
+    state.counters["triangles"] = double(c->triangles);
+    if (!c->vtk) return;
+    state.counters["vtk_resample_ms"] = c->vtk->resampleSeconds * 1e3;
+    reportComparison(state, {c->label, c->labels ? "vtkDiscreteFlyingEdges3D" : "vtkFlyingEdges3D", ours,
+                             c->vtk->extractSeconds, 0, "build"});
+}
+
+void voxelFaceBench(benchmark::State& state) {
+    auto start = BenchClock::now();
+    for (auto _ : state) {
+        MRIFieldMesh mesh = MRIFieldMesh::nativeMask(fixture->volume, fixture->mask, kBone, kVoxelFaceLimit);
+        voxelFaceTriangles = mesh.triangleCount();
+        benchmark::DoNotOptimize(mesh);
+    }
+    voxelFaceSeconds = secondsSince(start) / double(state.iterations());
+}
+
+void printSummary(const Fixture& f) {
+    if (!f.vtkNote.empty()) fmt::print("{}\n", f.vtkNote);
+    for (const SurfaceCase& c : f.cases) {
+        fmt::print("{:<22} grid {} x {} x {} points, {} triangles{}", c.label, c.grid.x.count(), c.grid.y.count(),
+                   c.grid.z.count(), c.triangles, c.firstAttempt ? "" : " (first attempt over budget)");
+        if (c.vtk)
+            fmt::print("; VTK ({} threads): resample {:.2f} ms + extract {:.2f} ms, {} triangles", c.vtk->threads,
+                       c.vtk->resampleSeconds * 1e3, c.vtk->extractSeconds * 1e3, c.vtk->triangles);
+        fmt::print("\n");
+    }
+    for (const SurfaceCase& c : f.cases) {
+        if (!c.vtk || c.resolution != kGoalResolution) continue;
+        for (const Comparison& recorded : recordedComparisons()) {
+            if (recorded.label != c.label) continue;
+            const double ratio = recorded.oursSeconds / recorded.toolSeconds;
+            const double pipeline = recorded.oursSeconds / (c.vtk->resampleSeconds + c.vtk->extractSeconds);
+            fmt::print(
+                "Goal: {} at least as fast as {} alone: ratio {:.2f}: {} (against VTK's resampling + extraction: "
+                "{:.2f})\n",
+                c.label, recorded.tool, ratio, ratio <= 1 ? "met" : "NOT met", pipeline);
+        }
+    }
+    if (voxelFaceSeconds > 0)
+        fmt::print("Voxel faces of the bone label over {} x {} x {}: {:.1f} ms, {} triangles\n", kColumns, kRows,
+                   kSlices, voxelFaceSeconds * 1e3, voxelFaceTriangles);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    Fixture prepared;
+    try {
+        ScratchFolder scratch;
+        const SyntheticSeries series = syntheticSeries(kColumns, kRows, kSlices);
+        prepared.volume = DICOMVolume::build(series.frames, series.decode);
+        prepared.mask = boneMask(prepared.volume);
+        prepared.center = prepared.volume.center();
+        prepareCases(prepared, scratch.path());
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "field_surface_bench: {}\n", error.what());
+        return 1;
+    }
+    fixture = &prepared;
+
+    for (const SurfaceCase& c : prepared.cases) {
+        const std::string name = fmt::format("{}/{}/{}", c.labels ? "LabelSurface" : "IsoSurface", c.resolution,
+                                             c.threads == Threads::one ? "1thread" : "pool");
+        benchmark::RegisterBenchmark(name.c_str(), surfaceBench, &c)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("VoxelFaces/bone", voxelFaceBench)->UseRealTime()->Unit(benchmark::kMillisecond);
+    runBenchmarksAndPrintComparisons();
+    printSummary(prepared);
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "reconstruction/field_surface/display_surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "reconstruction/field_surface/mesh_vector_math.h"
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kTaubinRounds = 5;
+constexpr float kLambda = 0.5f;
+constexpr float kMu = -0.53f;
+constexpr int kFoldPasses = 4;
+constexpr std::size_t kVerticesPerPart = 8192;
+constexpr std::size_t kTrianglesPerPart = 8192;
+constexpr std::size_t kSerialCheck = 12288;   // indices between stop checks of the serial walks
+constexpr std::size_t kFallbackCheck = 8192;  // the same for the walk that fills zero normals
+
+int parts(std::size_t count, std::size_t perPart) { return static_cast<int>((count + perPart - 1) / perPart); }
+
+/// The unit vector by a reciprocal square root; nothing for a zero or non-finite length.
+bool unitInPlace(MeshVector& v) {
+    const float squared = lengthSquared(v);
+    if (!(squared > 0) || !std::isfinite(squared)) return false;
+    v = v * (1.0f / std::sqrt(squared));
+    return true;
+}
+
+}  // namespace
+
+DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows)
+    : indices_(std::move(indices)), weights_(count, 1.0f), first_(count + 1, 0), rows_(rows) {
+    if (!rows_) rows_ = parallelRows;
+    indices_.resize(indices_.size() / 3 * 3);
+    for (const std::uint32_t v : indices_) ++first_[v + 1];
+    for (std::size_t v = 0; v < count; ++v) {
+        const std::uint32_t used = first_[v + 1];
+        if (used > 0) weights_[v] = 1.0f / static_cast<float>(2 * used);
+        first_[v + 1] += first_[v];
+    }
+    useTriangle_.resize(indices_.size());
+    useOthers_.resize(indices_.size());
+    std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
+    for (std::size_t corner = 0; corner < indices_.size(); ++corner) {
+        const std::size_t triangle = corner / 3, at = corner % 3;
+        const std::uint32_t use = fill[indices_[corner]]++;
+        useTriangle_[use] = static_cast<std::uint32_t>(triangle);
+        useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
+    }
+}
+
+template <class Contribution>
+std::vector<MeshVector> DisplaySurface::gather(std::stop_token stop, const Contribution& contribution) const {
+    const std::size_t count = weights_.size();
+    std::vector<MeshVector> sums(count);
+    rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
+        const std::size_t end = std::min(count, (static_cast<std::size_t>(part) + 1) * kVerticesPerPart);
+        for (std::size_t v = static_cast<std::size_t>(part) * kVerticesPerPart; v < end; ++v) {
+            MeshVector sum;
+            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += contribution(use);
+            sums[v] = sum;
+        }
+    });
+    return sums;
+}
+
+std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& values, std::stop_token stop) const {
+    std::vector<MeshVector> sums = gather(stop, [&](std::uint32_t use) {
+        const std::array<std::uint32_t, 2>& others = useOthers_[use];
+        return values[others[0]] + values[others[1]];
+    });
+    for (std::size_t v = 0; v < sums.size(); ++v) sums[v] = sums[v] * weights_[v];
+    return sums;
+}
+
+std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
+                                                 MeshVector center, float radius, std::stop_token stop) const {
+    std::vector<MeshVector> q = vertices;
+    for (int round = 0; round < kTaubinRounds; ++round) {
+        for (const float factor : {kLambda, kMu}) {
+            const std::vector<MeshVector> m = means(q, stop);
+            for (std::size_t v = 0; v < q.size(); ++v) q[v] = q[v] + (m[v] - q[v]) * factor;
+        }
+    }
+    for (std::size_t v = 0; v < q.size(); ++v) {
+        const MeshVector d = q[v] - vertices[v];
+        const float moved = length(d);
+        if (moved > maxMove) q[v] = vertices[v] + d * (maxMove / moved);
+        const MeshVector e = q[v] - center;
+        const float distance = length(e);
+        if (distance > radius) q[v] = center + e * (radius / distance);
+    }
+    const std::vector<MeshVector>& o = vertices;
+    for (int pass = 0; pass < kFoldPasses; ++pass) {
+        bool restored = false;
+        for (std::size_t i = 0; i < indices_.size(); i += 3) {
+            if (i % kSerialCheck == 0) throwIfStopped(stop);
+            const std::uint32_t a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
+            const MeshVector u = cross(o[b] - o[a], o[c] - o[a]);
+            const MeshVector w = cross(q[b] - q[a], q[c] - q[a]);
+            if (dot(u, w) <= 0) {
+                q[a] = o[a];
+                q[b] = o[b];
+                q[c] = o[c];
+                restored = true;
+            }
+        }
+        if (!restored) return q;
+    }
+    return vertices;
+}
+
+std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& vertices, bool smooth,
+                                                std::stop_token stop) const {
+    const std::size_t triangles = indices_.size() / 3;
+    std::vector<MeshVector> faces(triangles);
+    rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
+        const std::size_t end = std::min(triangles, (static_cast<std::size_t>(part) + 1) * kTrianglesPerPart);
+        for (std::size_t t = static_cast<std::size_t>(part) * kTrianglesPerPart; t < end; ++t) {
+            const MeshVector& a = vertices[indices_[3 * t]];
+            faces[t] = cross(vertices[indices_[3 * t + 1]] - a, vertices[indices_[3 * t + 2]] - a);
+        }
+    });
+    std::vector<MeshVector> normals = gather(stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; });
+
+    bool zero = false;
+    for (MeshVector& n : normals) {
+        const float squared = lengthSquared(n);
+        if (squared > 0) {
+            const float size = std::sqrt(squared);
+            n = {n.x / size, n.y / size, n.z / size};
+        } else {
+            n = {};
+            zero = true;
+        }
+    }
+    if (zero) {
+        constexpr MeshVector kZero{};
+        for (std::size_t i = 0; i < indices_.size(); i += 3) {
+            if (i % kFallbackCheck == 0) throwIfStopped(stop);
+            const std::uint32_t* abc = &indices_[i];
+            if (!(normals[abc[0]] == kZero || normals[abc[1]] == kZero || normals[abc[2]] == kZero)) continue;
+            MeshVector own = faces[i / 3];
+            if (!unitInPlace(own)) continue;
+            for (int corner = 0; corner < 3; ++corner)
+                if (normals[abc[corner]] == kZero) normals[abc[corner]] = own;
+        }
+    }
+    if (smooth) {
+        const std::vector<MeshVector> m = means(normals, stop);
+        for (std::size_t v = 0; v < normals.size(); ++v) {
+            if (!(dot(normals[v], m[v]) > 0)) continue;
+            MeshVector leaned = normals[v] + m[v];
+            if (unitInPlace(leaned)) normals[v] = leaned;
+        }
+    }
+    return normals;
+}
+
+}  // namespace varnholt

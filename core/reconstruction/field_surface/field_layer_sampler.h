@@ -1,0 +1,164 @@
+#pragma once
+// Samples the layers of a field grid. A sample is the trilinear blend of the voxels its
+// ticks name, blended along x, then y, then z, each blend in double from float operands
+// and rounded back to float; a neighbour of weight 0 takes no part. The xy-blends of a
+// volume slice are kept for the two slices used last, so that consecutive layers
+// between the same two slices blend each slice once. Blends run two columns at a time in
+// double lanes with the same IEEE operations as one at a time.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "reconstruction/field_surface/field_grid.h"
+
+namespace varnholt {
+
+/// The values of an intensity surface: the volume's samples.
+struct FieldVolumeValues {
+    const float* values;
+    float operator()(std::ptrdiff_t offset) const { return values[offset]; }
+};
+
+/// The values of a label surface: 1 for a selected label, else 0.
+struct FieldMaskValues {
+    const std::uint8_t* mask;
+    const float* lookup;
+    float operator()(std::ptrdiff_t offset) const { return lookup[mask[offset]]; }
+};
+
+template <class Values>
+class FieldLayerSampler {
+public:
+    FieldLayerSampler(const FieldGrid& grid, Values values) : grid_(grid), values_(values) {
+        const size_t columns = grid.x.ticks.size();
+        for (const FieldAxis::Tick& tick : grid.x.ticks) {
+            index_.push_back(tick.index);
+            next_.push_back(tick.next);
+            weight_.push_back(tick.weight);
+            rest_.push_back(1 - tick.weight);
+            if (tick.weight == 0) unblended_.push_back(index_.size() - 1);
+        }
+        // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
+        while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
+        paired_ &= ~size_t{1};
+        for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
+    }
+
+    /// The samples of grid layer k, rows of grid columns.
+    void layer(int k, float* out) {
+        const FieldAxis::Tick& tz = grid_.z.ticks[static_cast<size_t>(k)];
+        const size_t count = index_.size() * grid_.y.ticks.size();
+        const float* lower = plane(tz.index);
+        if (tz.weight == 0) {
+            std::copy(lower, lower + count, out);
+            return;
+        }
+        const float* upper = plane(tz.next);
+        const Pair rest = {1 - tz.weight, 1 - tz.weight}, weight = {tz.weight, tz.weight};
+        size_t i = 0;
+        for (; i + 2 <= count; i += 2) store(out + i, rest * load(lower + i) + weight * load(upper + i));
+        for (; i < count; ++i) out[i] = blend(lower[i], rest[0], tz.weight, upper[i]);
+    }
+
+private:
+    struct Plane {
+        std::ptrdiff_t slice = -1;  // voxel offset of the slice, or −1 for none yet
+        unsigned used = 0;
+        std::vector<float> values;
+    };
+
+    using Pair = double __attribute__((vector_size(16)));
+    using FloatPair = float __attribute__((vector_size(8)));
+
+    static float blend(float v, double rest, double weight, float w) {
+        return static_cast<float>(rest * static_cast<double>(v) + weight * static_cast<double>(w));
+    }
+    static Pair load(const float* p) {
+        FloatPair f;
+        std::memcpy(&f, p, sizeof f);
+        return __builtin_convertvector(f, Pair);
+    }
+    static Pair load(const double* p) {
+        Pair d;
+        std::memcpy(&d, p, sizeof d);
+        return d;
+    }
+    static Pair rounded(Pair v) { return __builtin_convertvector(__builtin_convertvector(v, FloatPair), Pair); }
+    static void store(float* p, Pair v) {
+        const FloatPair f = __builtin_convertvector(v, FloatPair);
+        std::memcpy(p, &f, sizeof f);
+    }
+
+    /// The xy-blends of the volume slice at the given offset on the grid's rows and columns.
+    const float* plane(std::ptrdiff_t slice) {
+        ++clock_;
+        for (Plane& plane : planes_)
+            if (plane.slice == slice) {
+                plane.used = clock_;
+                return plane.values.data();
+            }
+        Plane& plane = planes_[0].used <= planes_[1].used ? planes_[0] : planes_[1];
+        plane.slice = slice;
+        plane.used = clock_;
+        const size_t columns = index_.size();
+        float* out = plane.values.data();
+        for (const FieldAxis::Tick& ty : grid_.y.ticks) {
+            const std::ptrdiff_t a = ty.index + slice;
+            size_t i = 0;
+            if (ty.weight == 0) {
+                for (; i < paired_; i += 2) store(out + i, alongX(a, i));
+                for (; i < columns; ++i) out[i] = alongX1(a, i);
+                for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
+            } else {
+                const std::ptrdiff_t b = ty.next + slice;
+                const double wy = ty.weight, ry = 1 - ty.weight;
+                const Pair rest = {ry, ry}, weight = {wy, wy};
+                for (; i < paired_; i += 2)
+                    store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
+                for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
+                for (const size_t c : unblended_)
+                    out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
+            }
+            out += columns;
+        }
+        return plane.values.data();
+    }
+
+    /// The x-blends of columns i and i + 1 (both below paired_) on the voxel row at an
+    /// offset, before rounding; a column of weight 0 is overwritten afterwards by its
+    /// lower neighbour.
+    Pair alongX(std::ptrdiff_t row, size_t i) const {
+        Pair lower, upper;
+        if constexpr (std::is_same_v<Values, FieldVolumeValues>) {
+            // Each column's two neighbours are adjacent: one load of two floats.
+            const Pair a = load(values_.values + row + index_[i]);
+            const Pair b = load(values_.values + row + index_[i + 1]);
+            lower = __builtin_shufflevector(a, b, 0, 2);
+            upper = __builtin_shufflevector(a, b, 1, 3);
+        } else {
+            lower = Pair{values_(row + index_[i]), values_(row + index_[i + 1])};
+            upper = Pair{values_(row + next_[i]), values_(row + next_[i + 1])};
+        }
+        return load(&rest_[i]) * lower + load(&weight_[i]) * upper;
+    }
+
+    /// The x-blend of column i on the voxel row at an offset, rounded.
+    float alongX1(std::ptrdiff_t row, size_t i) const {
+        const float lower = values_(row + index_[i]);
+        return weight_[i] != 0 ? blend(lower, rest_[i], weight_[i], values_(row + next_[i])) : lower;
+    }
+
+    const FieldGrid& grid_;
+    Values values_;
+    std::vector<std::ptrdiff_t> index_, next_;  // per grid column
+    std::vector<double> weight_, rest_;         // per grid column: w and 1 − w
+    std::vector<size_t> unblended_;             // the grid columns of weight 0
+    size_t paired_ = 0;                         // the leading columns blended two at a time
+    std::array<Plane, 2> planes_;
+    unsigned clock_ = 0;
+};
+
+}  // namespace varnholt
