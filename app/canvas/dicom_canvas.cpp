@@ -26,6 +26,9 @@ DICOMCanvas::DICOMCanvas(DICOMWorkspace* workspace, int panelIndex, QWidget* par
     lastUndoRevision_ = workspace_->undoRevision();
     lastResetRevision_ = pane_->resetRevision();
     lastFindingPlane_ = findingPlane();
+    findingControls_ = new DICOMFindingControlsView(this);
+    findingControls_->hide();
+    findingControls_->setActions([this] { undoFinding(); }, [this] { resetFinding(); }, [this] { closeFinding(); });
     watchWorkspace();
     watchPane();
     refresh();  // and follows the active pane
@@ -146,6 +149,7 @@ void DICOMCanvas::refresh() {
                           .arg(imageSize.height())
                           .arg(rawValue(workspace_->tool())));
     if (isVisible() && pixelKey() != requestedKey_) restartBitmapTask();
+    placeFindingControls();
     update();
 }
 
@@ -181,6 +185,7 @@ void DICOMCanvas::clampPan() {
 void DICOMCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     clampPan();
+    placeFindingControls();
 }
 
 void DICOMCanvas::showEvent(QShowEvent* event) {

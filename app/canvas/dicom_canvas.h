@@ -19,6 +19,7 @@
 #include "canvas/dicom_canvas_event.h"
 #include "canvas/dicom_canvas_inputs.h"
 #include "canvas/dicom_canvas_tools.h"
+#include "canvas/dicom_finding_controls.h"
 #include "canvas/dicom_finding_plane.h"
 #include "canvas/dicom_finding_tool.h"
 #include "canvas/dicom_mouse_surface.h"
@@ -79,6 +80,8 @@ public:
     void resetFinding(std::optional<QString> notice = std::nullopt);
     /// What the contour controls under the image show now.
     FindingControls findingControls() const;
+    /// The contour controls under the image, while they are shown.
+    const DICOMFindingControlsView* findingControlsView() const { return findingControls_; }
     /// The context menu for the workspace's current state.
     std::vector<DICOMContextItem> contextMenu() const;
 
@@ -117,6 +120,9 @@ private:
     void focus();
     void placeCrosshair(QPointF pixel);
     FindingCloseContext closeContext() const;
+    /// Shows the contour controls on the active canvas while the contour tool is chosen
+    /// or a contour is open, outside the 3D view.
+    void placeFindingControls();
     /// The change handlers of the tool state when what it refers to changed.
     void followToolState(bool frameChanged, bool wasActive);
 
@@ -147,6 +153,7 @@ private:
     QString requestedKey_;
 
     DICOMMouseSurface surface_;
+    DICOMFindingControlsView* findingControls_ = nullptr;
 };
 
 }  // namespace varnholt

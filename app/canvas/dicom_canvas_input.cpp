@@ -43,6 +43,7 @@ CanvasToolView DICOMCanvas::toolView(QSizeF size) const {
 void DICOMCanvas::handle(const CanvasEvent& event, QSizeF size) {
     const CanvasToolView view = toolView(size);
     apply(handleCanvasEvent(tools_, view, event));
+    placeFindingControls();
     update();
 }
 
@@ -118,17 +119,20 @@ FindingCloseContext DICOMCanvas::closeContext() const {
 
 void DICOMCanvas::closeFinding() {
     varnholt::closeFinding(tools_, closeContext());
+    placeFindingControls();
     update();
 }
 
 void DICOMCanvas::undoFinding() {
     tools_.finding.undo(readyPlane(), workspace_->findings(),
                         [this](const UUID& id) { workspace_->removeFinding(id); });
+    placeFindingControls();
     update();
 }
 
 void DICOMCanvas::resetFinding(std::optional<QString> notice) {
     varnholt::resetFinding(tools_, std::move(notice));
+    placeFindingControls();
     update();
 }
 
@@ -138,6 +142,19 @@ FindingControls DICOMCanvas::findingControls() const {
     return varnholt::findingControls(mpr && workspace_->projection() != DICOMProjection::slice,
                                      reading() || (mpr && workspace_->rendering()), readyPlane().has_value(),
                                      tools_.finding);
+}
+
+void DICOMCanvas::placeFindingControls() {
+    if (!findingControls_) return;
+    const bool shown = active() && workspace_->mode() != DICOMViewMode::volume &&
+                       (workspace_->tool() == DICOMMouseTool::finding || tools_.finding.draft());
+    if (!shown) {
+        findingControls_->hide();
+        return;
+    }
+    findingControls_->present(findingControls(), width());
+    findingControls_->move((width() - findingControls_->width()) / 2, height() - 28 - findingControls_->height());
+    findingControls_->raise();
 }
 
 std::vector<DICOMContextItem> DICOMCanvas::contextMenu() const {

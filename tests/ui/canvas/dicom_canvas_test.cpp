@@ -280,6 +280,8 @@ TEST_F(DICOMCanvasView, ContourClickedOnTheSliceBecomesAFindingOfTheWorkspace) {
     EXPECT_EQ(canvas->findingTool().draft()->points.size(), 3u);
     EXPECT_EQ(canvas->findingControls().text,
               QStringLiteral("3 из 128 · нажмите на первую точку или дважды для замыкания"));
+    ASSERT_TRUE(canvas->findingControlsView()->isVisible());
+    EXPECT_EQ(canvas->findingControlsView()->text().text(), canvas->findingControls().text);
     click({63, 62});  // next to the first vertex: closes
     EXPECT_FALSE(canvas->findingTool().draft());
     EXPECT_EQ(canvas->findingTool().notice(), QStringLiteral("Ручная отметка добавлена · откройте «Находки»"));
