@@ -238,6 +238,8 @@ void DICOMCanvas::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void DICOMCanvas::openContextMenu(QPoint globalPosition) {
+    // A canvas that takes no pointer input offers no menu either (the 3D view always does).
+    if (!interactive_ && workspace_->mode() != DICOMViewMode::volume) return;
     dispatch(surface_.contextOpened());
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStyleHints>
 #include <QColor>
+#include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -288,12 +289,44 @@ TEST_F(DICOMCanvasView, ContourClickedOnTheSliceBecomesAFindingOfTheWorkspace) {
     ASSERT_EQ(workspace->findings().size(), 1u);
     EXPECT_EQ(workspace->findings().front().points.size(), 3u);
 
+    // The undo counter with the contour tool and no open contour takes the slice's contour back.
+    workspace->setUndoRevision(workspace->undoRevision() + 1);
+    EXPECT_TRUE(workspace->findings().empty());
+    EXPECT_EQ(canvas->findingTool().notice(), QStringLiteral("Последний контур на этом срезе удалён."));
+
     // An open contour is dropped with a notice when the slice changes under it.
     click({60, 60});
     ASSERT_TRUE(canvas->findingTool().draft());
     workspace->setActiveFrame(pane()->index() + 1);
     EXPECT_FALSE(canvas->findingTool().draft());
     EXPECT_EQ(canvas->findingTool().notice(), QStringLiteral("Срез изменился. Начните контур заново."));
+}
+
+TEST_F(DICOMCanvasView, ContextMenuChoosesToolsAndEndsTheGesture) {
+    open(3);
+    workspace->assign(DICOMMouseTool::length, 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
+    QTest::mouseMove(canvas.get(), QPoint(120, 100));
+    ASSERT_TRUE(canvas->measurements().pending());
+    // The secondary button opens "Снимок": the measurement in progress is gone and the
+    // primary button's later release does nothing.
+    QTest::mousePress(canvas.get(), Qt::RightButton, Qt::NoModifier, QPoint(120, 100));
+    QMenu* menu = canvas->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(test::spinUntil([&] { return menu->isVisible(); }, 5000));
+    EXPECT_EQ(menu->title(), QStringLiteral("Снимок"));
+    EXPECT_FALSE(canvas->measurements().pending());
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
+    EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
+
+    QAction* contour = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Контур находки")) contour = action;
+    ASSERT_TRUE(contour);
+    EXPECT_FALSE(contour->isChecked());
+    contour->trigger();
+    EXPECT_EQ(workspace->tool(), DICOMMouseTool::finding);
+    menu->close();
 }
 
 /// Counts the paint events of a widget that come while a condition holds.
