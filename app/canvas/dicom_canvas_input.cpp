@@ -231,11 +231,8 @@ void DICOMCanvas::leaveEvent(QEvent* event) {
     dispatch(surface_.leave());
 }
 
-void DICOMCanvas::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    // The secondary press opened the menu already; the keyboard's menu key opens it here.
-    if (event->reason() != QContextMenuEvent::Mouse) openContextMenu(event->globalPos());
-}
+// The secondary press opens the menu itself.
+void DICOMCanvas::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
 
 void DICOMCanvas::openContextMenu(QPoint globalPosition) {
     // A canvas that takes no pointer input offers no menu either (the 3D view always does).
