@@ -25,6 +25,10 @@ DICOMCanvas::DICOMCanvas(DICOMWorkspace* workspace, int panelIndex, QWidget* par
     lastMeasurementRevision_ = workspace_->measurementRevision();
     lastUndoRevision_ = workspace_->undoRevision();
     lastResetRevision_ = pane_->resetRevision();
+    lastFindingPlane_ = findingPlane();
+    findingControls_ = new DICOMFindingControlsView(this);
+    findingControls_->hide();
+    findingControls_->setActions([this] { undoFinding(); }, [this] { resetFinding(); }, [this] { closeFinding(); });
     watchWorkspace();
     watchPane();
     refresh();  // and follows the active pane
@@ -60,7 +64,9 @@ void DICOMCanvas::watchWorkspace() {
                         &W::obliquePitchChanged})
         follow(signal);
     connect(workspace_, &W::toolChanged, this, [this] {
-        drag_.reset();
+        tools_.drag.reset();
+        tools_.measurements.discardPending();
+        resetFinding();
         refresh();
     });
 }
@@ -111,7 +117,7 @@ DICOMPaneView DICOMCanvas::paneView() const {
 
 QTransform DICOMCanvas::transform(QSizeF size) const {
     if (!inputs_.image) return {};
-    return displayTransform(size, *inputs_.image, paneView(), pan_);
+    return displayTransform(size, *inputs_.image, paneView(), tools_.pan);
 }
 
 std::optional<FindingPlane> DICOMCanvas::findingPlane() const {
@@ -130,27 +136,12 @@ void DICOMCanvas::refresh() {
     watchActivePane();
     inputs_ = canvasInputs(*workspace_, panelIndex_);
 
-    // Gestures and pointer positions never outlive what they refer to.
-    if (inputs_.frameKey != lastFrameKey_) {
-        lastFrameKey_ = inputs_.frameKey;
-        cursor_.reset();
-        if (drag_ && drag_->tool != DICOMMouseTool::browse && drag_->tool != DICOMMouseTool::crosshair) drag_.reset();
-    }
-    const bool isActive = active();
-    lastActive_ = isActive;
-    if (workspace_->measurementRevision() != lastMeasurementRevision_) {
-        lastMeasurementRevision_ = workspace_->measurementRevision();
-        if (isActive) drag_.reset();
-    }
-    if (workspace_->undoRevision() != lastUndoRevision_) {
-        lastUndoRevision_ = workspace_->undoRevision();
-        if (isActive) drag_.reset();
-    }
-    if (pane_->resetRevision() != lastResetRevision_) {
-        lastResetRevision_ = pane_->resetRevision();
-        pan_ = {};
-        drag_.reset();
-    }
+    // Gestures, pointer positions, measurements and contours never outlive what they refer to.
+    const bool frameChanged = inputs_.frameKey != lastFrameKey_;
+    lastFrameKey_ = inputs_.frameKey;
+    const bool wasActive = lastActive_;
+    lastActive_ = active();
+    followToolState(frameChanged, wasActive);
 
     const QSize imageSize = inputs_.image ? QSize(inputs_.image->width, inputs_.image->height) : QSize(0, 0);
     setAccessibleName(QStringLiteral("Изображение DICOM. %1 на %2. Инструмент %3")
@@ -158,6 +149,7 @@ void DICOMCanvas::refresh() {
                           .arg(imageSize.height())
                           .arg(rawValue(workspace_->tool())));
     if (isVisible() && pixelKey() != requestedKey_) restartBitmapTask();
+    placeFindingControls();
     update();
 }
 
@@ -187,12 +179,13 @@ void DICOMCanvas::restartBitmapTask() {
 void DICOMCanvas::clampPan() {
     if (!inputs_.image) return;
     const DICOMViewport viewport(panelSize(), physicalSize(*inputs_.image), pane_->rotation());
-    pan_ = viewport.offset(pan_, pane_->zoom());
+    tools_.pan = viewport.offset(tools_.pan, pane_->zoom());
 }
 
 void DICOMCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     clampPan();
+    placeFindingControls();
 }
 
 void DICOMCanvas::showEvent(QShowEvent* event) {
@@ -218,7 +211,7 @@ void DICOMCanvas::paintEvent(QPaintEvent*) {
     scene.image = inputs_.image;
     scene.showOverlays = workspace_->showOverlays();
     scene.reslice = inputs_.reslice;
-    scene.cursor = cursor_;
+    scene.cursor = tools_.cursor;
     const DICOMViewMode mode = workspace_->mode();
     scene.readout = mode != DICOMViewMode::volume;
 

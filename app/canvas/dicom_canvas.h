@@ -1,9 +1,10 @@
 #pragma once
 // The slice canvas of one panel: draws the pane's image (a 2D frame, an MPR plane or the
 // 3D image) from the workspace's display-bitmap cache under the display transform, with
-// its overlays, and turns mouse and wheel input into the view tools: browse, window,
-// pan and zoom. Everything it shows is read from the workspace and the pane; only the
-// view state (bitmap, pan, pointer, the gesture in progress) lives here.
+// its overlays, and turns mouse, wheel and context-menu input into tool actions: the view
+// tools, the measurements and the contour tool. Everything it shows is read from the
+// workspace and the pane; only the view state (bitmap, pan, pointer, the gesture in
+// progress, the measurements and the open contour) lives here.
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -15,9 +16,13 @@
 #include <functional>
 #include <optional>
 
-#include "canvas/dicom_canvas_gestures.h"
+#include "canvas/dicom_canvas_event.h"
 #include "canvas/dicom_canvas_inputs.h"
+#include "canvas/dicom_canvas_tools.h"
+#include "canvas/dicom_finding_controls.h"
 #include "canvas/dicom_finding_plane.h"
+#include "canvas/dicom_finding_tool.h"
+#include "canvas/dicom_mouse_surface.h"
 #include "canvas/dicom_viewport.h"
 #include "dicom/dicom_window.h"
 #include "platform/tasks/task_handle.h"
@@ -57,9 +62,28 @@ public:
     const std::optional<QImage>& bitmap() const { return shown_.bitmap; }
     /// Image pixels → widget points for a panel of `size`.
     QTransform transform(QSizeF size) const;
-    QPointF pan() const { return pan_; }
+    QPointF pan() const { return tools_.pan; }
     std::optional<FindingPlane> findingPlane() const;
     std::optional<FindingPlane> readyPlane() const;
+
+    /// Handles one input event for a canvas of `size` (the mouse surface's only way in).
+    void handle(const CanvasEvent& event, QSizeF size);
+    /// The finished measurements of every frame shown and the one being placed.
+    const DICOMMeasurements& measurements() const { return tools_.measurements; }
+    /// The open contour and its notice.
+    const DICOMFindingTool& findingTool() const { return tools_.finding; }
+    /// Closes the open contour into a finding of the workspace.
+    void closeFinding();
+    /// Removes the open contour's last vertex, or the slice's last stored contour.
+    void undoFinding();
+    /// Drops the open contour, showing `notice` in the contour controls.
+    void resetFinding(std::optional<QString> notice = std::nullopt);
+    /// What the contour controls under the image show now.
+    FindingControls findingControls() const;
+    /// The contour controls under the image, while they are shown.
+    const DICOMFindingControlsView* findingControlsView() const { return findingControls_; }
+    /// The context menu for the workspace's current state.
+    std::vector<DICOMContextItem> contextMenu() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,20 +100,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    /// A press–move–release gesture, captured at the press.
-    struct Drag {
-        DICOMMouseTool tool;
-        QPointF screen;
-        QPointF pixel;
-        QPointF pan;
-        double zoom = 1;
-        DICOMWindow window;
-        double yaw = 0;
-        double pitch = 0;
-        int steps = 0;
-        bool didDrag = false;
-    };
-
     // ---- dicom_canvas.cpp: following the workspace, the bitmap task, drawing ----
     void watchWorkspace();
     void watchPane();
@@ -102,18 +112,19 @@ private:
     DICOMPaneView paneView() const;
     QSizeF panelSize() const { return QSizeF(size()); }
 
-    // ---- dicom_canvas_input.cpp: mouse and wheel ----
-    std::optional<QPointF> pixelAt(QPointF screen) const;
-    bool acceptsInput() const;
+    // ---- dicom_canvas_input.cpp: mouse, wheel, context menu and the tool effects ----
+    CanvasToolView toolView(QSizeF size) const;
+    void apply(const CanvasToolEffects& effects);
+    void dispatch(const std::optional<CanvasEvent>& event);
+    void openContextMenu(QPoint globalPosition);
     void focus();
-    void press(QPointF point, int button, bool control, bool shift, int count);
-    void move(QPointF point);
-    void release(QPointF point);
-    void stepSlices(int steps);
-    void stepSeries(int steps);
-    void changeZoom(double factor, QPointF around);
     void placeCrosshair(QPointF pixel);
-    int clickCount(QMouseEvent* event);
+    FindingCloseContext closeContext() const;
+    /// Shows the contour controls on the active canvas while the contour tool is chosen
+    /// or a contour is open, outside the 3D view.
+    void placeFindingControls();
+    /// The change handlers of the tool state when what it refers to changed.
+    void followToolState(bool frameChanged, bool wasActive);
 
     DICOMWorkspace* workspace_;
     const int panelIndex_;
@@ -128,9 +139,7 @@ private:
     DICOMCanvasInputs inputs_;
     DICOMShownBitmap shown_;
     std::optional<QTransform> previousTransform_;
-    QPointF pan_;
-    std::optional<QPointF> cursor_;
-    std::optional<Drag> drag_;
+    CanvasToolState tools_;
 
     // What the change handlers compare against.
     QString lastFrameKey_;
@@ -138,17 +147,13 @@ private:
     int lastMeasurementRevision_ = 0;
     int lastUndoRevision_ = 0;
     int lastResetRevision_ = 0;
+    std::optional<FindingPlane> lastFindingPlane_;
 
     platform::TaskHandle bitmapTask_;
     QString requestedKey_;
 
-    // Mouse surface state.
-    std::optional<int> activeButton_;
-    DICOMScrollSteps scroll_;
-    int clicks_ = 0;
-    qint64 lastClickTime_ = 0;
-    QPointF lastClickPoint_;
-    Qt::MouseButton lastClickButton_ = Qt::NoButton;
+    DICOMMouseSurface surface_;
+    DICOMFindingControlsView* findingControls_ = nullptr;
 };
 
 }  // namespace varnholt

@@ -24,6 +24,8 @@ int browseSteps(double dy);
 struct DICOMVolumeAngles {
     double yaw = 0;
     double pitch = 0;
+
+    friend bool operator==(const DICOMVolumeAngles&, const DICOMVolumeAngles&) = default;
 };
 DICOMVolumeAngles draggedAngles(DICOMVolumeAngles start, QPointF delta, QSizeF size);
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QColor>
+#include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -234,6 +236,97 @@ TEST_F(DICOMCanvasView, ZoomDragAndPanStayWithinTheClamp) {
     // A view reset of the pane centres the image again.
     workspace->resetView();
     EXPECT_EQ(canvas->pan(), QPointF(0, 0));
+}
+
+TEST_F(DICOMCanvasView, LengthDraggedOnTheImageIsFinishedWithItsCaptionInMillimetres) {
+    open(3);
+    workspace->assign(DICOMMouseTool::length, 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
+    QTest::mouseMove(canvas.get(), QPoint(100, 100));
+    QTest::mouseMove(canvas.get(), QPoint(140, 100));
+    ASSERT_TRUE(canvas->measurements().pending());
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
+    EXPECT_FALSE(canvas->measurements().pending());
+    const auto& marks = canvas->measurements().annotations(canvas->inputs().frameKey);
+    ASSERT_EQ(marks.size(), 1u);
+    // 80 points on 32 mm fitted into 184 points.
+    EXPECT_EQ(marks.front().caption, QStringLiteral("13.91 мм"));
+
+    // Pressing next to its end grabs that end: the edited line keeps the position of the
+    // last move and gets a fresh caption.
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(142, 101));
+    QTest::mouseMove(canvas.get(), QPoint(160, 100));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(169, 100));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks.front().caption, QStringLiteral("17.39 мм"));
+
+    // The clear counter removes the marks of the shown frame.
+    workspace->setMeasurementRevision(workspace->measurementRevision() + 1);
+    EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
+}
+
+TEST_F(DICOMCanvasView, ContourClickedOnTheSliceBecomesAFindingOfTheWorkspace) {
+    open(5);
+    workspace->assign(DICOMMouseTool::finding, 0);
+    ASSERT_TRUE(canvas->readyPlane());
+    EXPECT_EQ(canvas->findingControls().text, QStringLiteral("Контур находки · укажите не менее трёх точек"));
+    const auto click = [&](QPoint at) {
+        QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(QApplication::styleHints()->mouseDoubleClickInterval() + 20);  // no double click
+    };
+    click({60, 60});
+    click({140, 60});
+    click({100, 140});
+    ASSERT_TRUE(canvas->findingTool().draft());
+    EXPECT_EQ(canvas->findingTool().draft()->points.size(), 3u);
+    EXPECT_EQ(canvas->findingControls().text,
+              QStringLiteral("3 из 128 · нажмите на первую точку или дважды для замыкания"));
+    ASSERT_TRUE(canvas->findingControlsView()->isVisible());
+    EXPECT_EQ(canvas->findingControlsView()->text().text(), canvas->findingControls().text);
+    click({63, 62});  // next to the first vertex: closes
+    EXPECT_FALSE(canvas->findingTool().draft());
+    EXPECT_EQ(canvas->findingTool().notice(), QStringLiteral("Ручная отметка добавлена · откройте «Находки»"));
+    ASSERT_EQ(workspace->findings().size(), 1u);
+    EXPECT_EQ(workspace->findings().front().points.size(), 3u);
+
+    // The undo counter with the contour tool and no open contour takes the slice's contour back.
+    workspace->setUndoRevision(workspace->undoRevision() + 1);
+    EXPECT_TRUE(workspace->findings().empty());
+    EXPECT_EQ(canvas->findingTool().notice(), QStringLiteral("Последний контур на этом срезе удалён."));
+
+    // An open contour is dropped with a notice when the slice changes under it.
+    click({60, 60});
+    ASSERT_TRUE(canvas->findingTool().draft());
+    workspace->setActiveFrame(pane()->index() + 1);
+    EXPECT_FALSE(canvas->findingTool().draft());
+    EXPECT_EQ(canvas->findingTool().notice(), QStringLiteral("Срез изменился. Начните контур заново."));
+}
+
+TEST_F(DICOMCanvasView, ContextMenuChoosesToolsAndEndsTheGesture) {
+    open(3);
+    workspace->assign(DICOMMouseTool::length, 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
+    QTest::mouseMove(canvas.get(), QPoint(120, 100));
+    ASSERT_TRUE(canvas->measurements().pending());
+    // The secondary button opens "Снимок": the measurement in progress is gone and the
+    // primary button's later release does nothing.
+    QTest::mousePress(canvas.get(), Qt::RightButton, Qt::NoModifier, QPoint(120, 100));
+    QMenu* menu = canvas->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(test::spinUntil([&] { return menu->isVisible(); }, 5000));
+    EXPECT_EQ(menu->title(), QStringLiteral("Снимок"));
+    EXPECT_FALSE(canvas->measurements().pending());
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
+    EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
+
+    QAction* contour = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Контур находки")) contour = action;
+    ASSERT_TRUE(contour);
+    EXPECT_FALSE(contour->isChecked());
+    contour->trigger();
+    EXPECT_EQ(workspace->tool(), DICOMMouseTool::finding);
+    menu->close();
 }
 
 /// Counts the paint events of a widget that come while a condition holds.
