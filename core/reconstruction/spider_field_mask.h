@@ -13,26 +13,14 @@
 #include <vector>
 
 #include "dicom/dicom_vector.h"
+#include "reconstruction/spider_observation.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
 
 struct SPIDERFieldMask {
     /// One grading of one disc, anchored on a voxel inside the disc.
-    struct Observation {
-        std::uint8_t disc = 0;  // counted from below
-        std::string field;      // the dataset's grading key, e.g. "Disc bulging"
-        int value = 0;          // the grade, always above 0
-        std::string title;      // Russian caption
-        DICOMVector anchor;     // patient position
-
-        /// "3/Disc bulging".
-        std::string id() const { return std::to_string(disc) + "/" + field; }
-        /// The mask label of the disc.
-        std::uint8_t label() const { return static_cast<std::uint8_t>(200 + disc); }
-
-        friend bool operator==(const Observation&, const Observation&) = default;
-    };
+    using Observation = SPIDERObservation;
 
     /// What the teaching data was made with: the accepted volume signatures
     /// (volume/volume_signature.h) and the SHA-256 of the inflated mask, lower-case hex.

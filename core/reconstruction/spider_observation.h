@@ -1,8 +1,6 @@
 #pragma once
 // One grading of one intervertebral disc by the SPIDER teaching dataset, anchored on the
-// disc in patient space.
-// Minimal form: the fields the findings review reads; the teaching mask that produces
-// these gradings arrives with the teaching-mask feature.
+// disc in patient space (reconstruction/spider_field_mask.h makes them).
 #include <cstdint>
 #include <string>
 
@@ -19,6 +17,8 @@ struct SPIDERObservation {
 
     /// The disc number in decimal, "/", the field: "3/Disc bulging".
     std::string id() const { return std::to_string(disc) + "/" + field; }
+    /// The mask label of the disc.
+    uint8_t label() const { return static_cast<uint8_t>(200 + disc); }
 
     friend bool operator==(const SPIDERObservation&, const SPIDERObservation&) = default;
 };
