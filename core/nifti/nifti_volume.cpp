@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "nifti/nifti_header.h"
 #include "nifti/nifti_quaternion.h"
 #include "nifti/volume_error.h"
+#include "support/huge_pages.h"
 
 namespace varnholt {
 
@@ -97,29 +99,79 @@ Affine qformAffine(const NiftiHeader& header, const std::array<float, 3>& spacin
     return affine;
 }
 
-/// Scales every stored value (value = intercept + slope × raw in float; a value that is
-/// not finite becomes 0) into out and returns the range.
-template <typename Raw, bool BigEndian>
-NiftiVolume::Range decodeVoxels(const uint8_t* at, float slope, float intercept, std::vector<float>& out) {
-    float lower = std::numeric_limits<float>::infinity();
-    float upper = -std::numeric_limits<float>::infinity();
-    float* values = out.data();
-    const size_t count = out.size();
-    for (size_t n = 0; n < count; ++n) {
-        float value = intercept + slope * static_cast<float>(niftiValue<Raw>(at + n * sizeof(Raw), BigEndian));
+/// The running smallest and largest value, four lanes at a time in one vector register
+/// (GCC's vector extensions), so that one value need not wait for the one before it.
+class RunningRange {
+public:
+    static constexpr size_t kLanes = 4;
+    using Lanes = float __attribute__((vector_size(kLanes * sizeof(float))));
+
+    void add(const Lanes& values) {
+        lower_ = values < lower_ ? values : lower_;
+        upper_ = values > upper_ ? values : upper_;
+    }
+    void add(float value) {
+        lower_[0] = std::min(lower_[0], value);
+        upper_[0] = std::max(upper_[0], value);
+    }
+    NiftiVolume::Range range() const {
+        NiftiVolume::Range range{lower_[0], upper_[0]};
+        for (size_t lane = 1; lane < kLanes; ++lane) {
+            range.lower = std::min(range.lower, lower_[lane]);
+            range.upper = std::max(range.upper, upper_[lane]);
+        }
+        return range;
+    }
+
+private:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    Lanes lower_ = Lanes{} + kInfinity;
+    Lanes upper_ = Lanes{} - kInfinity;
+};
+
+/// value = intercept + slope × raw in float, a value that is not finite becoming 0, for
+/// count little-endian stored values; each is written to values and added to the range.
+template <typename Raw>
+void scaleLittleEndian(const uint8_t* at, size_t count, float slope, float intercept, float* values,
+                       RunningRange& range) {
+    using Lanes = RunningRange::Lanes;
+    constexpr size_t kLanes = RunningRange::kLanes;
+    size_t n = 0;
+    for (; n + kLanes <= count; n += kLanes, at += kLanes * sizeof(Raw)) {
+        Lanes value;
+        for (size_t lane = 0; lane < kLanes; ++lane)
+            value[lane] = intercept + slope * static_cast<float>(niftiValue<Raw>(at + lane * sizeof(Raw), false));
+        value = value - value == 0 ? value : Lanes{};  // x − x is NaN for NaN and ±∞
+        std::memcpy(values + n, &value, sizeof value);
+        range.add(value);
+    }
+    for (; n < count; ++n, at += sizeof(Raw)) {
+        float value = intercept + slope * static_cast<float>(niftiValue<Raw>(at, false));
         if (!std::isfinite(value)) value = 0;
         values[n] = value;
-        lower = std::min(lower, value);
-        upper = std::max(upper, value);
+        range.add(value);
     }
-    return {lower, upper};
 }
 
+/// Scales every stored value into out and returns the range. Big-endian values are
+/// first swapped a block at a time into a small buffer that stays in the cache.
 template <typename Raw>
-NiftiVolume::Range decodeVoxels(const uint8_t* at, bool bigEndian, float slope, float intercept,
-                                std::vector<float>& out) {
-    return bigEndian ? decodeVoxels<Raw, true>(at, slope, intercept, out)
-                     : decodeVoxels<Raw, false>(at, slope, intercept, out);
+NiftiVolume::Range scaleVoxels(const uint8_t* at, bool bigEndian, float slope, float intercept,
+                               std::vector<float>& out) {
+    RunningRange range;
+    if (!bigEndian || sizeof(Raw) == 1) {
+        scaleLittleEndian<Raw>(at, out.size(), slope, intercept, out.data(), range);
+        return range.range();
+    }
+    constexpr size_t kBlock = 4096;  // values
+    std::array<Raw, kBlock> swapped;
+    for (size_t first = 0; first < out.size(); first += kBlock) {
+        const size_t count = std::min(kBlock, out.size() - first);
+        for (size_t n = 0; n < count; ++n) swapped[n] = niftiValue<Raw>(at + (first + n) * sizeof(Raw), true);
+        scaleLittleEndian<Raw>(reinterpret_cast<const uint8_t*>(swapped.data()), count, slope, intercept,
+                               out.data() + first, range);
+    }
+    return range.range();
 }
 
 }  // namespace
@@ -177,24 +229,27 @@ NiftiVolume NiftiVolume::fromData(std::span<const uint8_t> data) {
     else if (header->u16(field::kQformCode) != 0)
         volume.affine = qformAffine(*header, volume.spacing);
 
-    std::vector<float> values(static_cast<size_t>(count));
+    std::vector<float> values;
+    values.reserve(static_cast<size_t>(count));
+    adviseHugePages(values.data(), values.capacity() * sizeof(float));  // before the first write
+    values.resize(static_cast<size_t>(count));
     const uint8_t* at = data.data() + voxelOffset;
     const bool big = header->bigEndian();
     switch (static_cast<Datatype>(datatype)) {
         case Datatype::uint8:
-            volume.range = decodeVoxels<uint8_t>(at, big, slope, intercept, values);
+            volume.range = scaleVoxels<uint8_t>(at, big, slope, intercept, values);
             break;
         case Datatype::int16:
-            volume.range = decodeVoxels<int16_t>(at, big, slope, intercept, values);
+            volume.range = scaleVoxels<int16_t>(at, big, slope, intercept, values);
             break;
         case Datatype::uint16:
-            volume.range = decodeVoxels<uint16_t>(at, big, slope, intercept, values);
+            volume.range = scaleVoxels<uint16_t>(at, big, slope, intercept, values);
             break;
         case Datatype::int32:
-            volume.range = decodeVoxels<int32_t>(at, big, slope, intercept, values);
+            volume.range = scaleVoxels<int32_t>(at, big, slope, intercept, values);
             break;
         case Datatype::float32:
-            volume.range = decodeVoxels<float>(at, big, slope, intercept, values);
+            volume.range = scaleVoxels<float>(at, big, slope, intercept, values);
             break;
     }
     volume.values = std::make_shared<const std::vector<float>>(std::move(values));
