@@ -56,7 +56,9 @@ void DICOMWorkspace::removeFinding(const UUID& id) {
         return;
     }
     const auto& stack = field_.fieldStack;
-    if (stack && std::find(stack->findings.begin(), stack->findings.end(), id) != stack->findings.end()) closeField();
+    if (stack && std::any_of(stack->contours.begin(), stack->contours.end(),
+                             [&](const MRIFinding& contour) { return contour.id == id; }))
+        closeField();
 }
 
 void DICOMWorkspace::group(const MRIFinding& finding, bool include) {

@@ -34,10 +34,10 @@ protected:
         return workspace->findings().back();
     }
     /// Shows the 3D field as if it had been opened on `finding` or lofted from `lofted`.
-    void openFieldOn(std::optional<MRIFinding> finding, std::vector<UUID> lofted = {}) {
+    void openFieldOn(std::optional<MRIFinding> finding, std::vector<MRIFinding> lofted = {}) {
         workspace->setShowField(true);
         workspace->setSelectedFinding(std::move(finding));
-        if (!lofted.empty()) workspace->setFieldStack(MRIContourStack{std::move(lofted), {}});
+        if (!lofted.empty()) workspace->setFieldStack(MRIContourStack{.contours = std::move(lofted)});
     }
     static DICOMWorkspace::MRIReviewFocus focusOn(MRIReviewItemID id) { return {std::move(id), {}, {}}; }
 };
@@ -235,7 +235,7 @@ TEST_P(WorkspaceFindingField, ClosesOnlyWhenBuiltOnTheRemovedContour) {
     std::optional<MRIFinding> opened;
     if (c.openedOnRemoved) opened = removed;
     if (c.openedOnOther) opened = other;
-    openFieldOn(opened, c.loftedFromRemoved ? std::vector<UUID>{other.id, removed.id} : std::vector<UUID>{});
+    openFieldOn(opened, c.loftedFromRemoved ? std::vector<MRIFinding>{other, removed} : std::vector<MRIFinding>{});
 
     workspace->removeFinding(removed.id);
     EXPECT_EQ(workspace->showField(), !c.closes);
