@@ -22,6 +22,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <exception>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,6 +50,7 @@
 #include "volume/dicom_slice_path.h"
 #include "volume/dicom_volume.h"
 #include "workspace/dicom_cine_clock.h"
+#include "workspace/dicom_build_completion.h"
 #include "workspace/dicom_cine_state.h"
 #include "workspace/dicom_field_state.h"
 #include "workspace/dicom_layout_state.h"
@@ -68,7 +71,8 @@ namespace varnholt {
 
 class DICOMURLDownload;
 
-class DICOMImportSteps;  // workspace/dicom_workspace_import.cpp
+class DICOMImportSteps;    // workspace/dicom_workspace_import.cpp
+struct DICOMFieldRequest;  // workspace/dicom_workspace_field.cpp
 class DICOMPixelCache;
 class DICOMRasterCache;
 struct DICOMOpenPanelSettings;  // workspace/dicom_open_panel.h
@@ -416,6 +420,20 @@ public:
     /// Closes the 3D field and drops everything it held.
     void closeField();
 
+    // ---- dicom_workspace_field.cpp: the 3D field, opened and left ----
+
+    /// Shows the 3D field of the active series: at a finding, at the grouped lesion
+    /// (lofted from at least two contours of an MR series) or at the current point.
+    /// With a volume already installed in MPR or 3D the field is complete at once;
+    /// otherwise a field task chooses a volume (waiting for a running build, or building
+    /// one of its own), lofts the lesion and hands both over, or sets `fieldError`.
+    void openField(bool study, std::optional<MRIFinding> finding, bool registration, bool grouped, bool review);
+    /// Leaves the field for MPR at `point` (the field's volume becomes the MPR volume),
+    /// focused on the review item when one is given.
+    void fieldToMPR(DICOMVector point, std::optional<MRIReviewItem> item);
+    /// Leaves the field to outline a new contour on a single MPR slice.
+    void beginReviewContour();
+
     // ---- dicom_workspace_sync.cpp: synchronisation, crosshair and landmarks ----
 
     /// The point an MPR plane is placed at: its own cursor while unsynchronised and one is
@@ -704,6 +722,13 @@ private:
     void clearReview();
     /// True while only the lesson's full slices may be shown.
     bool lessonEdgesHidden() const { return varnholt::lessonEdgesHidden(layout_); }
+    /// The volume builder of the tests, or the core's.
+    VolumeBuilder volumeBuilder() const;
+    /// The steps of one field task (dicom_workspace_field.cpp).
+    void runFieldTask(std::shared_ptr<const DICOMFieldRequest> request);
+    void loftField(std::shared_ptr<const DICOMFieldRequest> request, DICOMVolume volume);
+    void finishField(const DICOMFieldRequest& request, DICOMVolume volume, std::optional<MRIContourStack> stack);
+    void failField(const DICOMFieldRequest& request, std::exception_ptr error);
     /// Installs a finished build or render (dicom_workspace_rendering.cpp).
     void installVolume(DICOMVolume volume);
     void installRender(DICOMRenderResult result);
@@ -744,6 +769,8 @@ private:
     DICOMCineClock cineClock_;
     DICOMCineClock renderClock_;
     VolumeBuilder volumeBuilder_;
+    /// The end of the running (or last) volume build, for a field task that waits for it.
+    std::shared_ptr<DICOMBuildCompletion> volumeBuild_;
     Renderer renderer_;
     QMetaObject::Connection activePaneWatch_[7];
 };

@@ -13,20 +13,6 @@
 
 namespace varnholt {
 
-namespace {
-
-/// The centre of a frame's image plane, when the frame has a geometry.
-std::optional<DICOMVector> frameCentre(const DICOMFrame& frame) {
-    const std::optional<DICOMGeometry> geometry = frame.geometry();
-    if (!geometry) return std::nullopt;
-    const double columns = frame.document->columns();
-    const double rows = frame.document->rows();
-    return geometry->origin + geometry->column * (geometry->columnSpacing * (columns - 1) * 0.5) +
-           geometry->row * (geometry->rowSpacing * (rows - 1) * 0.5);
-}
-
-}  // namespace
-
 void DICOMWorkspace::setVolumeBuilder(VolumeBuilder builder) { volumeBuilder_ = std::move(builder); }
 void DICOMWorkspace::setRenderer(Renderer renderer) { renderer_ = std::move(renderer); }
 void DICOMWorkspace::setRenderClock(DICOMCineClock clock) { renderClock_ = std::move(clock); }
@@ -44,24 +30,31 @@ void DICOMWorkspace::prepareVolume() {
     apply(buildingVolume(volumeState_));
     const platform::TaskHandle task = platform::TaskHandle::make();
     volumeTask_ = task;
+    // Whatever happens to the build, what waits for it goes on once it is handled.
+    const auto completion = std::make_shared<DICOMBuildCompletion>();
+    volumeBuild_ = completion;
 
-    const VolumeBuilder build =
-        volumeBuilder_ ? volumeBuilder_ : [](const std::vector<DICOMFrame>& frames, std::stop_token stop) {
-            return DICOMVolume::build(frames, DICOMVolume::defaultDecode(), stop);
-        };
+    const VolumeBuilder build = volumeBuilder();
     platform::runInBackground<DICOMVolume>(
         this, task, [build, frames = std::move(frames)](std::stop_token stop) { return build(frames, stop); },
-        [this, task, generation](DICOMVolume volume) {
-            if (task.cancelled() || generation_ != generation) return;
-            installVolume(std::move(volume));
+        [this, task, generation, completion](DICOMVolume volume) {
+            if (!task.cancelled() && generation_ == generation) installVolume(std::move(volume));
+            completion->end();
         },
-        [this, task, generation](std::exception_ptr error) {
+        [this, task, generation, completion](std::exception_ptr error) {
             const std::optional<QString> message =
                 platform::failureText(error, QStringLiteral("Не удалось собрать объём."));
             // A build that was replaced or reset reports nothing, failures included.
-            if (!message || task.cancelled() || generation_ != generation) return;
-            apply(failedVolume(volumeState_, *message));
+            if (message && !task.cancelled() && generation_ == generation) apply(failedVolume(volumeState_, *message));
+            completion->end();
         });
+}
+
+DICOMWorkspace::VolumeBuilder DICOMWorkspace::volumeBuilder() const {
+    if (volumeBuilder_) return volumeBuilder_;
+    return [](const std::vector<DICOMFrame>& frames, std::stop_token stop) {
+        return DICOMVolume::build(frames, DICOMVolume::defaultDecode(), stop);
+    };
 }
 
 void DICOMWorkspace::installVolume(DICOMVolume volume) {
@@ -70,7 +63,7 @@ void DICOMWorkspace::installVolume(DICOMVolume volume) {
     // centre of the volume when that frame is missing or has no geometry; written as it
     // is, without clamping.
     const std::optional<DICOMFrame> frame = panes_.front()->frame();
-    const std::optional<DICOMVector> centre = frame ? frameCentre(*frame) : std::nullopt;
+    const std::optional<DICOMVector> centre = frame ? frame->planeCentre() : std::nullopt;
     setCrosshair(centre.value_or(volume_->center()));
     setRendering(false);
     render();

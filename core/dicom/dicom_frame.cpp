@@ -14,4 +14,12 @@ int64_t DICOMFrame::instance() const {
     return index;
 }
 
+std::optional<DICOMVector> DICOMFrame::planeCentre() const {
+    const std::optional<DICOMGeometry> plane = geometry();
+    if (!plane) return std::nullopt;
+    const double columns = document->columns(), rows = document->rows();
+    return plane->origin + plane->column * (plane->columnSpacing * (columns - 1) * 0.5) +
+           plane->row * (plane->rowSpacing * (rows - 1) * 0.5);
+}
+
 }  // namespace varnholt

@@ -15,6 +15,8 @@ struct DICOMFrame {
     /// The document's URL, "#", the index.
     std::string id() const;
     std::optional<DICOMGeometry> geometry() const { return document->geometry(index); }
+    /// The centre of the frame's image plane, when the frame has a geometry.
+    std::optional<DICOMVector> planeCentre() const;
     /// Instance Number of the document, or the index when absent or not an integer.
     int64_t instance() const;
 
