@@ -11,6 +11,10 @@ inline std::filesystem::path pydicomTestFile(const char* name) {
 inline std::filesystem::path pydicomCharsetFile(const char* name) {
     return std::filesystem::path(VARNHOLT_PYDICOM_DATA) / "charset_files" / name;
 }
+/// The test files of Debian's python3-nibabel (nibabel/tests/data).
+inline std::filesystem::path nibabelTestFile(const char* name) {
+    return std::filesystem::path(VARNHOLT_NIBABEL_DATA) / "tests" / "data" / name;
+}
 inline std::filesystem::path fixtureFile(const char* name) {
     return std::filesystem::path(VARNHOLT_TEST_FIXTURES) / name;
 }
