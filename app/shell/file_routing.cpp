@@ -45,8 +45,7 @@ void openChosenFiles(LabModel& model, const QStringList& paths) {
     switch (fileRoute(first)) {
         case FileRoute::volume:
             model.setSection(LabSection::imaging);
-            // The teaching NIfTI import (LabModel::importVolume) is not part of the program
-            // yet; when it lands it is awaited here with `first`.
+            model.importVolume(first);
             return;
         case FileRoute::journal:
             try {

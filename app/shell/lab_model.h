@@ -31,11 +31,10 @@
 #include "simulator/video_bookmark.h"
 #include "video/operative_media_controller.h"
 
-struct NiftiVolume;
-
 namespace varnholt {
 
 class DICOMWorkspace;
+struct NiftiVolume;
 
 /// Preference keys of the root model.
 inline constexpr char kVideoBookmarksKey[] = "videoBookmarks";
@@ -163,6 +162,17 @@ public:
     void persist();
     void startPatientAttempt();
 
+    // Teaching volumes (lab_model_volume.cpp). Both switch the imaging section to the
+    // NIfTI display, clear the error and show the model busy at once, read and decode in
+    // the background and publish the outcome on the UI thread: a new volume with its
+    // origin line, or a message in volumeError with the volume on display kept. When
+    // requests overlap, only the latest one publishes, and the model stays busy until it
+    // has ended.
+    /// Loads one sequence ("T2", "T1") of the teaching lesson in the resource bundle.
+    void loadMRILesson(const QString& sequence);
+    /// Imports the NIfTI-1 file at `path` (at most 300 000 000 bytes, a regular file).
+    void importVolume(const QString& path);
+
     // Video bookmarks (lab_model_bookmarks.cpp).
     /// Adds a bookmark for the current moment of the operative recording and saves the
     /// whole list; a blank note changes nothing.
@@ -236,6 +246,12 @@ private:
     void readStoredBookmarks();
     void loadContent();
     void applyLaunchArguments(const QStringList& arguments);
+    /// Starts a volume request: the NIfTI display, no error, busy. Returns its number.
+    std::uint64_t beginVolumeRequest();
+    /// Ends request `request`: publishes `volume` with `provenance`, or `error`, unless a
+    /// later request was made since.
+    void endVolumeRequest(std::uint64_t request, std::shared_ptr<const NiftiVolume> volume, const QString& provenance,
+                          const std::optional<QString>& error);
 
     std::unique_ptr<QSettings> preferences_;
     ResourceBundle resources_;
@@ -267,6 +283,7 @@ private:
     std::optional<QString> volumeError_;
     QString volumeProvenance_;
     bool importingVolume_ = false;
+    std::uint64_t volumeRequest_ = 0;  ///< the number of the latest volume request
     std::optional<QString> modelLoadError_;
     QString trackingStatus_ = QStringLiteral("Жесты системы");
     QString selectedModule_ = QStringLiteral("01");

@@ -65,9 +65,14 @@ void StartupTask::start() {
     LabModel& model = *model_;
     if (plan_.volume) {
         model.setSection(LabSection::imaging);
-        // The teaching NIfTI import (LabModel::importVolume) is not part of the program
-        // yet; when it lands this step awaits it with `plan_.volume`.
+        model.importVolume(*plan_.volume);
     }
+    afterVolume([this] { startMovieAndLesson(); });
+}
+
+void StartupTask::startMovieAndLesson() {
+    if (!model_) return;
+    LabModel& model = *model_;
     if (plan_.movie) {
         model.setSection(LabSection::practice);
         // The operative video player (OperativeMediaController::openLocal) is not part of
@@ -75,9 +80,14 @@ void StartupTask::start() {
     }
     if (plan_.lesson) {
         model.setSection(LabSection::imaging);
-        // The teaching MRI lessons (LabModel::loadMRILesson) are not part of the program
-        // yet; when they land this step awaits the lesson `plan_.lesson`.
+        model.loadMRILesson(*plan_.lesson);
     }
+    afterVolume([this] { startDICOM(); });
+}
+
+void StartupTask::startDICOM() {
+    if (!model_) return;
+    LabModel& model = *model_;
     // Each import starts before the viewer comes into view (see file_routing.cpp).
     if (plan_.dicomLesson) {
         model.dicom().openLesson();
@@ -93,6 +103,21 @@ void StartupTask::start() {
     afterImport([this] {
         applyViewerOptions();
         finish();
+    });
+}
+
+void StartupTask::afterVolume(std::function<void()> next) {
+    if (!model_) return;
+    if (!model_->importingVolume()) {
+        next();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(model_, &LabModel::importingVolumeChanged, this, [this, connection, next = std::move(next)] {
+        if (!model_ || model_->importingVolume()) return;
+        disconnect(*connection);
+        // Queued: the load's own completion runs before the next step.
+        QTimer::singleShot(0, this, next);
     });
 }
 

@@ -63,6 +63,12 @@ signals:
     void finished();
 
 private:
+    /// The steps after the volume import: the movie and the lesson.
+    void startMovieAndLesson();
+    /// The steps after the lesson: the DICOM teaching study and the DICOM import.
+    void startDICOM();
+    /// Runs `next` once the model no longer loads a teaching volume.
+    void afterVolume(std::function<void()> next);
     /// Runs `next` once the DICOM workspace is no longer importing.
     void afterImport(std::function<void()> next);
     void applyViewerOptions();

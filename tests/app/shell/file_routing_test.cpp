@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lab_fixture.h"
+#include "lesson/lesson_texts.h"
 #include "shell/file_routing.h"
 #include "spin_until.h"
 #include "test_paths.h"
@@ -93,9 +94,12 @@ TEST_F(FileRouting, AJournalThatCannotBeReadOnlySaysSo) {
     }
 }
 
-TEST_F(FileRouting, VolumesAndVideosOnlyChooseTheirSectionsForNow) {
+TEST_F(FileRouting, VolumesAreImportedAndVideosOnlyChooseTheirSection) {
     openChosenFiles(*model, {QStringLiteral("/d/brain.NII"), pydicomFile("CT_small.dcm")});
     EXPECT_EQ(model->section(), LabSection::imaging);
+    // The first file goes to the NIfTI import (here it does not exist), not to the viewer.
+    EXPECT_EQ(model->imagingFormat(), QStringLiteral("nifti"));
+    EXPECT_EQ(model->volumeError(), test::text(lesson_text::kNoSuchFile));
     openChosenFiles(*model, {QStringLiteral("/d/op.mp4")});
     EXPECT_EQ(model->section(), LabSection::practice);
     EXPECT_FALSE(model->dicom().hasOpened());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "lab_fixture.h"
+#include "lesson/lesson_texts.h"
 #include "shell/startup_task.h"
 #include "spin_until.h"
 #include "test_paths.h"
@@ -157,6 +158,27 @@ TEST_F(StartupRun, LaterStepsSetTheSectionAgain) {
     EXPECT_EQ(model->section(), LabSection::imaging);
     ASSERT_TRUE(run({"--movie", "/v/op.mp4", "--volume"}));
     EXPECT_EQ(model->section(), LabSection::practice);
+}
+
+// "--volume" imports the file into the NIfTI display (it no longer leaves the DICOM
+// viewer to open the teaching study); the later steps wait for it.
+TEST_F(StartupRun, TheVolumeIsImportedIntoTheNIfTIDisplayAndAwaited) {
+    ASSERT_TRUE(run({"--volume", folder.path(QStringLiteral("missing.nii")), "--movie", "/v/op.mp4"}));
+    EXPECT_EQ(model->imagingFormat(), QStringLiteral("nifti"));
+    EXPECT_FALSE(model->importingVolume());
+    EXPECT_EQ(model->volumeError(), test::text(lesson_text::kNoSuchFile));
+    EXPECT_EQ(model->section(), LabSection::practice);
+    EXPECT_FALSE(model->dicom().hasOpened());
+}
+
+TEST_F(StartupRun, TheLessonIsLoadedIntoTheNIfTIDisplay) {
+    ASSERT_TRUE(run({"--lesson", "T2"}));
+    EXPECT_EQ(model->section(), LabSection::imaging);
+    EXPECT_EQ(model->imagingFormat(), QStringLiteral("nifti"));
+    EXPECT_FALSE(model->importingVolume());
+    // This bundle holds no lesson file.
+    EXPECT_EQ(model->volumeError(),
+              test::text(lesson_text::kLessonFailurePrefix) + test::text(lesson_text::kNoSuchFile));
 }
 
 TEST_F(StartupRun, AFailedImportStillEndsTheTask) {

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a whole file that the program is about to decode, with its size bounded before
+// and while it is read.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace varnholt {
+
+/// The size of the regular file at `path` (links followed). Throws LessonError:
+/// kNoSuchFile when there is nothing there, kNotRegularFile for a folder, device or pipe,
+/// kFileUnreadable when its status cannot be read.
+std::uintmax_t regularFileSize(const std::filesystem::path& path);
+
+/// The whole content of the regular file at `path`, or nothing when it holds more than
+/// `maximumSize` bytes. Reads at most maximumSize + 1 bytes whatever the file claims, so a
+/// file that grows while it is read is still bounded. The file is opened without waiting
+/// (a pipe put in its place is refused, not waited on). Throws LessonError as
+/// regularFileSize does, and kFileUnreadable for a failed read.
+std::optional<std::vector<std::uint8_t>> readBoundedFile(const std::filesystem::path& path, std::uintmax_t maximumSize);
+
+}  // namespace varnholt

@@ -1,0 +1,52 @@
+#pragma once
+// The bit stream of an entropy-coded segment. The encoder writes it forwards and the
+// decoder reads it from the end: the segment's bytes form one little-endian number whose
+// top bits come first, and the last byte holds only 8 + `finalBits` of them
+// (-7 <= finalBits <= 0; the bits above are zero). The first read takes the last eight
+// bytes (seven when finalBits is 0); refills take whole bytes from the end of what is
+// left, never before the segment's first byte. A read of more bits than are held fails.
+#include <cstdint>
+#include <span>
+
+#include "lzfse/lzfse_bytes.h"
+
+namespace varnholt::lzfse {
+
+class BackwardBits {
+public:
+    BackwardBits(std::span<const std::uint8_t> segment, int finalBits) : begin_(segment.data()) {
+        if (finalBits < -7 || finalBits > 0) throwDamagedLZFSE();
+        const std::size_t first = finalBits == 0 ? 7 : 8;
+        if (segment.size() < first) throwDamagedLZFSE();
+        next_ = begin_ + segment.size() - first;
+        for (std::size_t i = first; i-- > 0;) bits_ = bits_ << 8 | next_[i];
+        count_ = static_cast<int>(first * 8) + (finalBits == 0 ? 0 : finalBits);
+        if (count_ < 64 && (bits_ >> count_) != 0) throwDamagedLZFSE();
+    }
+
+    /// Tops the held bits up to at least 56 while bytes are left.
+    void refill() {
+        std::size_t bytes = static_cast<std::size_t>(63 - count_) / 8;
+        const auto left = static_cast<std::size_t>(next_ - begin_);
+        if (bytes > left) bytes = left;
+        for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+        count_ += static_cast<int>(bytes * 8);
+    }
+
+    /// The next `count` bits (0 <= count <= 32), the first of them the most significant.
+    std::uint32_t pull(int count) {
+        if (count > count_) throwDamagedLZFSE();
+        count_ -= count;
+        const std::uint64_t value = bits_ >> count_;
+        bits_ &= (std::uint64_t{1} << count_) - 1;
+        return static_cast<std::uint32_t>(value);
+    }
+
+private:
+    const std::uint8_t* begin_;
+    const std::uint8_t* next_;  // the bytes before it are not read yet
+    std::uint64_t bits_ = 0;
+    int count_ = 0;  // at most 63 after the first read
+};
+
+}  // namespace varnholt::lzfse

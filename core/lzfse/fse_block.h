@@ -1,0 +1,40 @@
+#pragma once
+// The entropy-coded LZFSE blocks ("bvx1" with plain header fields, "bvx2" with packed
+// ones). After the header come two segments: the literals, coded by four interleaved
+// literal states, and the L, M, D triples, each L literals followed by a copy of M bytes
+// from D bytes back (D = 0: the previous match's distance within the block).
+//
+// "bvx1" header, little-endian, 772 bytes: magic, n_raw_bytes, n_payload_bytes,
+// n_literals, n_matches, n_literal_payload_bytes, n_lmd_payload_bytes (u32 each),
+// literal_bits (i32), literal_state[4] (u16), lmd_bits (i32), l_state, m_state, d_state
+// (u16), then the frequencies of L (20), M (20), D (64) and literal (256) symbols (u16),
+// and two bytes of padding.
+//
+// "bvx2" header: magic, n_raw_bytes (u32), three u64 words of packed fields
+//   word 0: n_literals (bits 0-19), n_literal_payload_bytes (20-39), n_matches (40-59),
+//           literal_bits + 7 (60-62);
+//   word 1: literal_state[0..3] (10 bits each from bit 0), n_lmd_payload_bytes (40-59),
+//           lmd_bits + 7 (60-62);
+//   word 2: header size in bytes (0-31), l_state (32-41), m_state (42-51), d_state (52-61);
+// then the 360 frequencies in the same order as variable-length codes read from the low
+// bits up: ...0 is 2 bits long (value: bit 1), ..01 3 bits (2 + bit 2), .011 5 bits
+// (4 + bits 3-4), 0111 8 bits (8 + bits 4-7), 1111 14 bits (24 + bits 4-13); the codes
+// end in the header's last byte.
+//
+// The literals are decoded in groups of four, so a block carries up to three literals
+// beyond the n_literals that its triples may use.
+#include <cstdint>
+
+#include "lzfse/lzfse_bytes.h"
+
+namespace varnholt::lzfse {
+
+inline constexpr std::uint32_t kV1HeaderSize = 772;
+inline constexpr std::uint32_t kV2FixedHeaderSize = 32;
+inline constexpr std::uint32_t kLiteralsPerBlock = 40'000;
+inline constexpr std::uint32_t kMatchesPerBlock = 10'000;
+
+/// Decodes the block at the cursor (at its magic) and appends it to `output`.
+void decodeFSEBlock(InputCursor& input, bool packedHeader, StreamOutput& output);
+
+}  // namespace varnholt::lzfse

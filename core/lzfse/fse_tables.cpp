@@ -1,0 +1,85 @@
+#include "lzfse/fse_tables.h"
+
+#include <bit>
+
+#include "lzfse/lzfse_error.h"
+
+namespace varnholt::lzfse {
+
+namespace {
+
+constexpr std::array<std::uint8_t, kLSymbols> kLExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                             0, 0, 0, 0, 0, 0, 2, 3, 5, 8};
+constexpr std::array<std::uint8_t, kMSymbols> kMExtraBits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                             0, 0, 0, 0, 0, 0, 3, 5, 8, 11};
+constexpr std::array<std::uint8_t, kDSymbols> kDExtraBits = [] {
+    std::array<std::uint8_t, kDSymbols> bits{};
+    for (int symbol = 4; symbol < kDSymbols; ++symbol) bits[symbol] = static_cast<std::uint8_t>(symbol / 4);
+    return bits;
+}();
+
+/// One owned state: how many bits it reads and where its next states start.
+struct Transition {
+    int bits;
+    int nextBase;
+};
+
+/// Calls `place(state, symbol, transition)` for every owned state.
+template <class Place>
+void layStates(int states, std::span<const std::uint16_t> frequencies, Place&& place) {
+    int total = 0;
+    for (const std::uint16_t frequency : frequencies) total += frequency;
+    if (total > states) throwDamagedLZFSE();
+    const int stateWidth = std::countl_zero(static_cast<unsigned>(states));
+    int state = 0;
+    for (std::size_t symbol = 0; symbol < frequencies.size(); ++symbol) {
+        const int frequency = frequencies[symbol];
+        if (frequency == 0) continue;
+        const int shift = std::countl_zero(static_cast<unsigned>(frequency)) - stateWidth;
+        const int wide = ((2 * states) >> shift) - frequency;
+        for (int j = 0; j < frequency; ++j, ++state) {
+            if (j < wide)
+                place(state, symbol, Transition{shift, ((frequency + j) << shift) - states});
+            else
+                place(state, symbol, Transition{shift - 1, (j - wide) << (shift - 1)});
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ValueAlphabet::bases() const {
+    std::vector<std::uint32_t> result(extraBits.size());
+    std::uint32_t next = 0;
+    for (std::size_t symbol = 0; symbol < extraBits.size(); ++symbol) {
+        result[symbol] = next;
+        next += std::uint32_t{1} << extraBits[symbol];
+    }
+    return result;
+}
+
+ValueAlphabet lAlphabet() { return {kLExtraBits}; }
+ValueAlphabet mAlphabet() { return {kMExtraBits}; }
+ValueAlphabet dAlphabet() { return {kDExtraBits}; }
+
+std::vector<LiteralEntry> literalTable(std::span<const std::uint16_t> frequencies) {
+    std::vector<LiteralEntry> table(kLiteralStates);
+    layStates(kLiteralStates, frequencies, [&](int state, std::size_t symbol, Transition transition) {
+        table[state] = {static_cast<std::uint8_t>(transition.bits), static_cast<std::uint8_t>(symbol),
+                        static_cast<std::uint16_t>(transition.nextBase)};
+    });
+    return table;
+}
+
+std::vector<ValueEntry> valueTable(int states, std::span<const std::uint16_t> frequencies,
+                                   const ValueAlphabet& alphabet) {
+    const std::vector<std::uint32_t> bases = alphabet.bases();
+    std::vector<ValueEntry> table(static_cast<std::size_t>(states));
+    layStates(states, frequencies, [&](int state, std::size_t symbol, Transition transition) {
+        table[state] = {static_cast<std::uint8_t>(transition.bits), alphabet.extraBits[symbol],
+                        static_cast<std::uint16_t>(transition.nextBase), bases[symbol]};
+    });
+    return table;
+}
+
+}  // namespace varnholt::lzfse
