@@ -86,9 +86,13 @@ void DICOMCanvas::focus() {
 void DICOMCanvas::placeCrosshair(QPointF pixel) {
     if (!inputs_.image || !covered(*inputs_.image, pixel) || reading() || shown_.displayedKey != inputs_.frameKey)
         return;
-    // On an MPR plane the crosshair follows the MPR work of the workspace, which has no
-    // reslices yet; on a plain frame only compare mode has a reference point.
-    if (inputs_.reslice || workspace_->mode() != DICOMViewMode::compare) return;
+    // On an MPR plane the click is a patient point of the plane's reslice; on a plain
+    // frame only compare mode has a reference point.
+    if (inputs_.reslice) {
+        workspace_->moveCrosshair(inputs_.reslice->point(pixel.x(), pixel.y()));
+        return;
+    }
+    if (workspace_->mode() != DICOMViewMode::compare) return;
     const auto& geometry = inputs_.image->geometry;
     if (!geometry) return;
     workspace_->setReferencePoint(geometry->origin + geometry->column * (pixel.x() * geometry->columnSpacing) +

@@ -265,6 +265,20 @@ TEST_F(DICOMCanvasView, LengthDraggedOnTheImageIsFinishedWithItsCaptionInMillime
     EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
 }
 
+TEST_F(DICOMCanvasView, CrosshairClickOnAnMPRPlaneMovesTheCrosshairWithinThatPlane) {
+    open(5);
+    workspace->chooseMode(DICOMViewMode::mpr);
+    ASSERT_TRUE(test::spinUntil([&] { return canvas->inputs().reslice.has_value() && shown(); }, 10000));
+    const DICOMReslice plane = *canvas->inputs().reslice;
+    const DICOMVector before = workspace->crosshair();
+    workspace->assign(DICOMMouseTool::crosshair, 0);
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+    const DICOMVector after = workspace->crosshair();
+    EXPECT_NE(after, before);
+    // The new point lies on the clicked plane.
+    EXPECT_NEAR((after - plane.origin).dot(plane.normal()), 0, 1e-6);
+}
+
 TEST_F(DICOMCanvasView, ContourClickedOnTheSliceBecomesAFindingOfTheWorkspace) {
     open(5);
     workspace->assign(DICOMMouseTool::finding, 0);
