@@ -28,6 +28,7 @@
 
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
+#include "support/tool_timer.h"
 #include "support/vtk_reslice.h"
 #include "workspace/dicom_render_request.h"
 #include "workspace/dicom_workspace.h"
@@ -66,12 +67,9 @@ struct Latencies {
     double worst = 0;
 };
 
-Latencies summary(std::vector<double> milliseconds) {
+Latencies summary(const std::vector<double>& milliseconds) {
     if (milliseconds.empty()) return {};
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const size_t n = milliseconds.size();
-    const double median = n % 2 ? milliseconds[n / 2] : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2;
-    return {median, milliseconds.back()};
+    return {median(milliseconds), *std::max_element(milliseconds.begin(), milliseconds.end())};
 }
 
 /// The plane and the fraction of its path of move i: the planes in turn, each dragged
@@ -142,7 +140,8 @@ void measure(const std::string& study, const std::function<void(DICOMWorkspace&)
         vtkMoves.push_back(std::move(cases));
     }
     for (const DICOMVector& crosshair : crosshairs) {
-        const DICOMRenderRequest request{.volume = volume, .mode = DICOMViewMode::mpr, .crosshair = crosshair};
+        const DICOMRenderRequest request{
+            .volume = volume, .mode = DICOMViewMode::mpr, .view = {.crosshair = crosshair}};
         const auto start = Clock::now();
         const DICOMRenderResult result = renderImages(request, {});
         compute.push_back(millisecondsSince(start));

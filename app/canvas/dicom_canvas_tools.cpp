@@ -43,11 +43,7 @@ struct Step {
     QTransform transform;
     CanvasToolEffects effects;
 
-    QPointF pixel(QPointF screen) const {
-        bool invertible = false;
-        const QTransform inverse = transform.inverted(&invertible);
-        return invertible ? inverse.map(screen) : screen;
-    }
+    QPointF pixel(QPointF screen) const { return imagePixel(transform, screen).value_or(screen); }
     bool covers(QPointF pixel) const { return view.image && covered(*view.image, pixel); }
     double zoom() const { return effects.zoom.value_or(view.pane.zoom); }
 

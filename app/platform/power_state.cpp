@@ -21,11 +21,15 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool platformProfileSavesPower(const std::filesystem::path& file) {
+/// The first line of a file without its blanks; empty when there is none.
+std::string readLine(const std::filesystem::path& file) {
     std::ifstream in(file);
-    std::string profile;
-    return std::getline(in, profile) && trimmed(profile) == "low-power";
+    std::string line;
+    std::getline(in, line);
+    return std::string(trimmed(line));
 }
+
+bool platformProfileSavesPower(const std::filesystem::path& file) { return readLine(file) == "low-power"; }
 
 /// The daemon keeps its choice in a key file: a "[State]" group with "Profile=<name>".
 bool profilesDaemonSavesPower(const std::filesystem::path& file) {
@@ -40,7 +44,7 @@ bool profilesDaemonSavesPower(const std::filesystem::path& file) {
         }
         const auto equals = text.find('=');
         if (inState && equals != std::string_view::npos && trimmed(text.substr(0, equals)) == "Profile")
-            return trimmed(text.substr(equals + 1)) == "power-saver";
+            return trimmed(text.substr(equals + 1)) == kPowerSaverProfile;
     }
     return false;
 }
@@ -58,21 +62,11 @@ constexpr char kActiveProfile[] = "ActiveProfile";
 
 /// The first line of a sysfs file as a whole number, when it holds one.
 std::optional<long long> readNumber(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    const std::string_view text = trimmed(line);
+    const std::string text = readLine(file);
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-std::string readLine(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return std::string(trimmed(line));
 }
 
 /// Whether one zone's temperature reached a trip point at which the kernel throttles

@@ -1,12 +1,12 @@
 #include "shell/file_routing.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
 #include <filesystem>
 #include <vector>
 
+#include "platform/app_paths.h"
 #include "shell/lab_model.h"
 #include "workspace/dicom_workspace.h"
 
@@ -14,12 +14,10 @@ namespace varnholt {
 
 namespace {
 
-std::filesystem::path localLocation(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 void openInViewer(LabModel& model, const QStringList& paths) {
     std::vector<std::filesystem::path> locations;
     locations.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString& path : paths) locations.push_back(localLocation(path));
+    for (const QString& path : paths) locations.push_back(localPath(path));
     // The import starts before the viewer comes into view, so that the viewer, finding an
     // opening requested, does not open the teaching study in its place.
     model.dicom().open(std::move(locations));

@@ -1,6 +1,5 @@
 // The teaching volumes of the imaging section: one sequence of the teaching lesson in the
 // resource bundle, or a NIfTI-1 file the user chose.
-#include <QFile>
 
 #include <exception>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "lesson/lesson_volume.h"
 #include "lesson/mri_lesson.h"
 #include "nifti/nifti_volume.h"
+#include "platform/app_paths.h"
 #include "platform/failure_text.h"
 #include "platform/tasks/background.h"
 #include "shell/lab_model.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr std::uintmax_t kLessonFileMaximumBytes = 16 * 1024 * 1024;
 
 QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
-std::filesystem::path localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 /// The resource's path, or the no-such-file failure.
 std::filesystem::path resourcePath(const ResourceBundle& resources, const QString& name, const QString& extension) {

@@ -18,20 +18,19 @@ int resliceResolution(bool savingPower) { return savingPower ? kPowerSavingResli
 int volumeResolution(bool savingPower) { return savingPower ? kPowerSavingVolumeResolution : kVolumeResolution; }
 
 DICOMVector planePoint(const DICOMRenderRequest& request, DICOMPlane plane) {
-    const auto own = request.cursors.find(plane);
-    return own != request.cursors.end() ? own->second : request.crosshair;
+    return planeCursor(request.view, request.synchronize, plane);
 }
 
 DICOMRenderResult renderImages(const DICOMRenderRequest& request, std::stop_token stop) {
+    const DICOMVolumeView& view = request.view;
     if (request.mode == DICOMViewMode::volume)
-        return request.volume.renderVolume(request.volumeYaw, request.volumePitch, request.window,
-                                           request.volumeThreshold, request.volumeOpacity,
-                                           volumeResolution(request.savingPower), stop);
+        return request.volume.renderVolume(view.volumeYaw, view.volumePitch, request.window, view.volumeThreshold,
+                                           view.volumeOpacity, volumeResolution(request.savingPower), stop);
     DICOMResliceMap planes;
     for (const DICOMPlane plane : kAllDICOMPlanes)
         planes.emplace(plane,
-                       reslice(request.volume, plane, planePoint(request, plane), request.projection, request.slab,
-                               request.obliqueYaw, request.obliquePitch, resliceResolution(request.savingPower), stop));
+                       reslice(request.volume, plane, planePoint(request, plane), view.projection, view.slab,
+                               view.obliqueYaw, view.obliquePitch, resliceResolution(request.savingPower), stop));
     return planes;
 }
 

@@ -19,6 +19,7 @@
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 #include "workspace/dicom_view_mode.h"
+#include "workspace/dicom_volume_view.h"
 
 namespace varnholt {
 
@@ -27,18 +28,8 @@ struct DICOMRenderRequest {
     QUuid generation;    // the volume generation the result belongs to
     DICOMViewMode mode = DICOMViewMode::mpr;
     bool savingPower = false;
-    // MPR
-    DICOMVector crosshair;
-    std::map<DICOMPlane, DICOMVector> cursors;  // planes with a point of their own
-    DICOMProjection projection = DICOMProjection::slice;
-    double slab = 10;
-    double obliqueYaw = 0;
-    double obliquePitch = 0;
-    // 3D
-    double volumeYaw = 0;
-    double volumePitch = 0.2;
-    double volumeThreshold = 0.25;
-    double volumeOpacity = 0.16;
+    bool synchronize = true;  // one crosshair for every plane, else each plane's own cursor
+    DICOMVolumeView view;     // the MPR planes and the 3D camera
     DICOMWindow window;
 };
 

@@ -29,7 +29,7 @@ bool DICOMWorkspace::addFinding(const std::vector<DICOMVector>& points, const st
     if (active->seriesID() != seriesID) return false;
     if (busy() || showField()) return false;
     if (findings().size() >= kMaximumStudyFindings) {
-        setError(QStringLiteral("В этом исследовании уже 128 контуров."));
+        setError(QStringLiteral("В этом исследовании уже %1 контуров.").arg(kMaximumStudyFindings));
         return false;
     }
     std::optional<MRIFinding> finding;
@@ -49,8 +49,7 @@ bool DICOMWorkspace::addFinding(const std::vector<DICOMVector>& points, const st
 
 void DICOMWorkspace::removeFinding(const UUID& id) {
     mriReview().removeContour(id);
-    apply(withoutContourFocus(review_));
-    apply(withoutFinding(review_, id));
+    apply(withoutFinding(withoutContourFocus(review_), id));
     if (review_.selectedFinding && review_.selectedFinding->id == id) {
         closeField();
         return;

@@ -72,27 +72,17 @@ void DICOMWorkspace::installVolume(DICOMVolume volume) {
 void DICOMWorkspace::render() {
     if (!volume_) return;
     renderTask_.cancel();
-    DICOMRenderRequest request{
-        .volume = *volume_,
-        .generation = generation_,
-        .mode = layout_.mode,
-        .savingPower = savePower(),
-        .crosshair = view_.crosshair,
-        .cursors = layout_.synchronize ? std::map<DICOMPlane, DICOMVector>{} : view_.individualCursors,
-        .projection = view_.projection,
-        .slab = view_.slab,
-        .obliqueYaw = view_.obliqueYaw,
-        .obliquePitch = view_.obliquePitch,
-        .volumeYaw = view_.volumeYaw,
-        .volumePitch = view_.volumePitch,
-        .volumeThreshold = view_.volumeThreshold,
-        .volumeOpacity = view_.volumeOpacity,
-        .window = panes_.front()->window()};
+    DICOMRenderRequest request{.volume = *volume_,
+                               .generation = generation_,
+                               .mode = layout_.mode,
+                               .savingPower = savePower(),
+                               .synchronize = layout_.synchronize,
+                               .view = view_,
+                               .window = panes_.front()->window()};
     setRendering(true);
     const platform::TaskHandle task = platform::TaskHandle::make();
     renderTask_ = task;
 
-    if (!renderClock_.sleepUntil) renderClock_ = DICOMCineClock::timer();
     const auto deadline = renderClock_.now() + renderDelay(request.savingPower);
     const Renderer compute = renderer_ ? renderer_ : Renderer(renderImages);
     // A request during the quiet period cancels this one, which then wakes to nothing.

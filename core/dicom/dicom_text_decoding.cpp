@@ -6,6 +6,8 @@
 
 #include <iconv.h>
 
+#include "support/unicode_blanks.h"
+
 namespace varnholt {
 
 namespace {
@@ -20,31 +22,6 @@ constexpr std::array<int8_t, 256> base64Table() {
 }
 
 constexpr auto kBase64 = base64Table();
-
-// The length of the UTF-8 sequence of a white-space character at the start of the
-// text (Unicode White_Space), or 0.
-size_t whitespaceAt(std::string_view text) {
-    if (text.empty()) return 0;
-    const auto c = static_cast<unsigned char>(text[0]);
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-    auto starts = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
-    if (starts("\u0085") || starts("\u00A0")) return 2;
-    if (starts("\u1680") || starts("\u2028") || starts("\u2029") || starts("\u202F") || starts("\u205F") ||
-        starts("\u3000"))
-        return 3;
-    // U+2000 … U+200A: E2 80 80 … E2 80 8A
-    if (text.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(text[1]) == 0x80 &&
-        static_cast<unsigned char>(text[2]) <= 0x8A)
-        return 3;
-    return 0;
-}
-
-// The same for a white-space character that ends the text.
-size_t whitespaceBefore(std::string_view text) {
-    for (size_t length = 1; length <= 3 && length <= text.size(); ++length)
-        if (whitespaceAt(text.substr(text.size() - length)) == length) return length;
-    return 0;
-}
 
 // Encodings whose bytes 00–7F are exactly ASCII, with no shift states: ASCII text in
 // them converts to itself.
@@ -150,11 +127,7 @@ std::string_view trimAttributeText(std::string_view text) {
     return text;
 }
 
-std::string_view trimWhitespace(std::string_view text) {
-    while (size_t length = whitespaceAt(text)) text.remove_prefix(length);
-    while (size_t length = whitespaceBefore(text)) text.remove_suffix(length);
-    return text;
-}
+std::string_view trimWhitespace(std::string_view text) { return trimmedUnicode(text); }
 
 DICOMTextDecoder::DICOMTextDecoder(std::optional<std::string> encoding) {
     if (!encoding || *encoding == kUTF8EncodingName) return;

@@ -7,6 +7,7 @@
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_text_decoding.h"
 #include "reconstruction/contour_stack_messages.h"
+#include "reconstruction/field_surface/mesh_vector_math.h"
 #include "reconstruction/stack_ring.h"
 #include "support/cancelled.h"
 
@@ -37,7 +38,7 @@ std::vector<MeshVector> vertexNormals(const MRIFieldMesh& mesh) {
         const double length = sum.length();
         if (length == 0 || !std::isfinite(length)) throw DICOMError(kStackFoldMessage);
         const DICOMVector n = sum / length;
-        normals.push_back({static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
+        normals.push_back(meshVector(n));
     }
     return normals;
 }
@@ -87,7 +88,7 @@ MRIContourStack MRIContourStack::build(const DICOMVolume& volume, const std::str
 
     for (const StackRing& ring : rings)
         for (DICOMVector p : ring.finding.points) {
-            const MeshVector single{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+            const MeshVector single = meshVector(p);
             const DICOMVector narrowed = widened(single);
             if (!((volume.voxel(narrowed) - volume.voxel(p)).length() < kSinglePrecisionSlack))
                 throw DICOMError("Точности координат недостаточно для отображения исходной разметки МРТ.");

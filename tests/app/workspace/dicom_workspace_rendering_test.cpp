@@ -180,7 +180,7 @@ TEST_F(WorkspaceRendering, UnsynchronisedPlanesAreReslicedThroughTheirOwnCursors
     workspace->render();
     ASSERT_TRUE(rendered(2));
     std::lock_guard lock(mutex);
-    EXPECT_TRUE(seen->cursors.empty());
+    for (const DICOMPlane plane : kAllDICOMPlanes) EXPECT_EQ(planePoint(*seen, plane), workspace->crosshair());
 }
 
 TEST_F(WorkspaceRendering, AFailedRenderKeepsTheImagesAndShowsItsMessage) {
