@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "dicom_screen/dicom_empty_state.h"
+#include "dicom_screen/dicom_findings_bar.h"
 #include "panels/dicom_panel_grid.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -58,6 +60,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
+    findingsBar_ = new DICOMFindingsBar(workspace_, this);
     buildBusyBar();
     buildErrorBanner();
     workArea_ = new QWidget(this);
@@ -66,8 +69,11 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     row->setSpacing(0);
     panels_ = new DICOMPanels(workspace_, workArea_);
     row->addWidget(panels_);
+    emptyState_ = new DICOMEmptyState(workspace_, workArea_);
+    row->addWidget(emptyState_);
     buildStatusLine();
 
+    stack->addWidget(findingsBar_);
     stack->addWidget(busyBar_);
     stack->addWidget(errorBanner_);
     stack->addWidget(workArea_, 1);
@@ -75,12 +81,15 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
 
     for (auto signal :
          {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged, &DICOMWorkspace::progressChanged,
-          &DICOMWorkspace::errorChanged, &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged})
+          &DICOMWorkspace::errorChanged, &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged,
+          &DICOMWorkspace::modeChanged, &DICOMWorkspace::demoEdgesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refresh);
+    connect(workspace_, &DICOMWorkspace::showImportURLChanged, this, &DICOMBrowser::presentLinkSheet);
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
                         &DICOMWorkspace::seriesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refreshStatus);
     refresh();
+    presentLinkSheet();
 }
 
 DICOMBrowser::~DICOMBrowser() = default;
@@ -168,6 +177,8 @@ void DICOMBrowser::refresh() {
     errorText_->setText(workspace_->error().value_or(QString()));
     // The grid stays alive under the lightbox and while no study is open.
     panels_->setVisible(!workspace_->series().empty() && workspace_->lightbox() == 0);
+    emptyState_->setVisible(workspace_->series().empty());
+    findingsBar_->setVisible(DICOMFindingsBar::wanted(*workspace_));
     statusLine_->setVisible(toolbar);
     refreshStatus();
 }

@@ -1,16 +1,19 @@
 #pragma once
 // The screen of the DICOM viewer, shown over the whole window in the imaging section.
 //
-// From the top, each part only while its condition holds: a busy bar with the progress,
+// From the top, each part only while its condition holds: the findings bar (while the
+// toolbar is shown, a study is open and the mode is not 3D, unless the teaching study is
+// open); a busy bar with the progress,
 // the status and a cancel button (while the workspace is busy); an error banner (while
 // there is an error); the work area, which takes the rest (the panel grid while a study is
-// open and the lightbox is off); and the status line (while the toolbar is shown): the
+// open and the lightbox is off, the start page while none is); and the status line (while the toolbar is shown): the
 // status or the hovered help text, the teaching dataset's credit while the first pane
 // shows the teaching study, and the left button's tool.
 //
 // The screen keeps no viewer state: everything comes from the workspace, which outlives
 // the screen. Coming into view, it tells the program around it (which may open the
 // teaching study); leaving, it stops cine and closes the 3D field.
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +26,10 @@ class QPushButton;
 
 namespace varnholt {
 
+class DICOMEmptyState;
+class DICOMFindingsBar;
+class DICOMLinkSheet;
+class DICOMPACSSheet;
 class DICOMPanels;
 class DICOMWorkspace;
 
@@ -55,12 +62,21 @@ public:
     /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
 
+    /// Presents the PACS search sheet, empty; nothing while it is shown. The link sheet is
+    /// presented by the workspace's showImportURL.
+    void showPACS();
+    /// The sheets while they are shown, else null.
+    DICOMPACSSheet* pacsSheet() const;
+    DICOMLinkSheet* linkSheet() const;
+
     // Parts of the screen, for tests and accessibility.
     QWidget* busyBar() const { return busyBar_; }
     QWidget* errorBanner() const { return errorBanner_; }
     QWidget* workArea() const { return workArea_; }
     QWidget* statusLine() const { return statusLine_; }
     DICOMPanels* panels() const { return panels_; }
+    DICOMEmptyState* emptyState() const { return emptyState_; }
+    DICOMFindingsBar* findingsBar() const { return findingsBar_; }
     /// The status line's text before eliding.
     QString statusText() const;
     QLabel* toolLabel() const { return toolLabel_; }
@@ -77,6 +93,8 @@ private:
     void buildStatusLine();
     void refresh();
     void refreshStatus();
+    /// Shows or closes the link sheet as the workspace's showImportURL says.
+    void presentLinkSheet();
 
     DICOMWorkspace* workspace_;
     DICOMBrowserHooks hooks_;
@@ -89,6 +107,10 @@ private:
     QLabel* errorText_ = nullptr;
     QWidget* workArea_ = nullptr;
     DICOMPanels* panels_ = nullptr;
+    DICOMEmptyState* emptyState_ = nullptr;
+    DICOMFindingsBar* findingsBar_ = nullptr;
+    QPointer<DICOMPACSSheet> pacs_;
+    QPointer<DICOMLinkSheet> link_;
     QWidget* statusLine_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
