@@ -27,12 +27,16 @@ constexpr auto kSearchTimeLimit = std::chrono::seconds(60);
 constexpr int kMaximumJSONDepth = 64;
 
 /// Each name and value percent-encoded for a URL query; "+" therefore travels as "%2B".
+/// The characters a query may carry as they are and that mean nothing in one ("*", ",",
+/// ":" …) are not encoded: some DICOMweb servers (Orthanc among them) match a value
+/// without decoding it, so the wildcard "*" and the list separator "," must arrive as such.
 std::string encodedQuery(const std::vector<std::pair<std::string, std::string>>& items) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    static constexpr std::string_view kPlainMarks = "-._~*,:@!$'()/?";
     const auto encode = [](std::string& out, const std::string& text) {
         for (unsigned char c : text) {
-            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                               c == '.' || c == '_' || c == '~';
+            const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                               kPlainMarks.find(static_cast<char>(c)) != std::string_view::npos;
             if (plain) {
                 out.push_back(static_cast<char>(c));
             } else {

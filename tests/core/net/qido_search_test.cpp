@@ -57,10 +57,12 @@ protected:
 };
 
 TEST_F(QIDOSearch, SendsOneGETWithOnlyTheAcceptHeader) {
-    server_.on("/dicom-web/studies?PatientName=A%2BB&ModalitiesInStudy=MR&limit=50&offset=100", jsonReply(records(2)));
+    // "+" and "^" encoded, the wildcard "*" as it is.
+    server_.on("/dicom-web/studies?PatientName=A%2BB%5EC*&ModalitiesInStudy=MR&limit=50&offset=100",
+               jsonReply(records(2)));
     QIDOQuery form = query();
     form.server += "/";  // a trailing "/" makes no difference
-    form.patientName = "A+B";
+    form.patientName = "A+B^C*";
     form.modality = "mr";
     QIDOPage page;
     EXPECT_NO_THROW(page = form.search(std::nullopt, 100)) << server_.requests().back().target;
