@@ -109,10 +109,7 @@ DICOMPACSSheet::DICOMPACSSheet(DICOMWorkspace* workspace, QWidget* parent) : QDi
         state_.message = pacs_text::kCancelled;
         refresh();
     });
-    connect(resetButton_, &QPushButton::clicked, this, [this] {
-        editQuery(state_, withoutFilters(state_.query));
-        refresh();
-    });
+    connect(resetButton_, &QPushButton::clicked, this, [this] { edit(withoutFilters(state_.query)); });
     connect(studyBack_, &QPushButton::clicked, this,
             [this] { search(std::nullopt, previousPages(state_.studyPages)); });
     connect(studyNext_, &QPushButton::clicked, this,
@@ -150,7 +147,7 @@ QWidget* DICOMPACSSheet::buildHeader() {
 QLineEdit* DICOMPACSSheet::field(const QString& title) {
     auto* input = new CorvasseInput(this);
     input->setPlaceholderText(title);
-    connect(input, &QLineEdit::textEdited, this, &DICOMPACSSheet::queryEdited);
+    connect(input, &QLineEdit::textEdited, this, [this] { edit(typedQuery()); });
     masked_.push_back(input);
     return input;
 }
@@ -183,7 +180,7 @@ QWidget* DICOMPACSSheet::buildFilters() {
     modality_ = new CorvasseInput(block);  // readable in every mode
     modality_->setPlaceholderText(QStringLiteral("Метод, MR или CT"));
     modality_->setMaximumWidth(160);
-    connect(modality_, &QLineEdit::textEdited, this, &DICOMPACSSheet::queryEdited);
+    connect(modality_, &QLineEdit::textEdited, this, [this] { edit(typedQuery()); });
     for (QLineEdit* input : {patientName_, patientID_, accession_, modality_}) second->addWidget(input, 1);
     rows->addLayout(second);
 
@@ -275,10 +272,13 @@ QIDOQuery DICOMPACSSheet::typedQuery() const {
     return query;
 }
 
-void DICOMPACSSheet::queryEdited() {
-    const bool running = state_.searching;
-    editQuery(state_, typedQuery());
-    if (running && !state_.searching) request_.cancel();
+void DICOMPACSSheet::edit(QIDOQuery query) {
+    const QUuid ticket = state_.ticket;
+    editQuery(state_, std::move(query));
+    if (state_.ticket != ticket) {  // the edit cancelled the search
+        request_.cancel();
+        request_ = {};
+    }
     refresh();
 }
 

@@ -91,7 +91,8 @@ private:
 
     /// The form as the inputs hold it.
     QIDOQuery typedQuery() const;
-    void queryEdited();
+    /// An edit of the form (typing, or resetting the filters).
+    void edit(QIDOQuery query);
     void tableSelected(QTableView* table);
     /// Shows the state: texts, rows, selections and what may be pressed.
     void refresh();
