@@ -12,7 +12,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "dicom_screen/dicom_series_sidebar.h"
 #include "panels/dicom_panel_grid.h"
+#include "panels/dicom_study_list.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -64,8 +66,10 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     auto* row = new QHBoxLayout(workArea_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    seriesSidebar_ = new DICOMSeriesSidebar(workspace_, workArea_);
+    row->addWidget(seriesSidebar_);
     panels_ = new DICOMPanels(workspace_, workArea_);
-    row->addWidget(panels_);
+    row->addWidget(panels_, 1);
     buildStatusLine();
 
     stack->addWidget(busyBar_);
@@ -73,9 +77,9 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     stack->addWidget(workArea_, 1);
     stack->addWidget(statusLine_);
 
-    for (auto signal :
-         {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged, &DICOMWorkspace::progressChanged,
-          &DICOMWorkspace::errorChanged, &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged})
+    for (auto signal : {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged,
+                        &DICOMWorkspace::progressChanged, &DICOMWorkspace::errorChanged, &DICOMWorkspace::seriesChanged,
+                        &DICOMWorkspace::lightboxChanged, &DICOMWorkspace::showSeriesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refresh);
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
                         &DICOMWorkspace::seriesChanged})
@@ -168,6 +172,7 @@ void DICOMBrowser::refresh() {
     errorText_->setText(workspace_->error().value_or(QString()));
     // The grid stays alive under the lightbox and while no study is open.
     panels_->setVisible(!workspace_->series().empty() && workspace_->lightbox() == 0);
+    seriesSidebar_->setVisible(workspace_->showSeries() && !workspace_->series().empty());
     statusLine_->setVisible(toolbar);
     refreshStatus();
 }
@@ -189,6 +194,16 @@ void DICOMBrowser::setHovered(std::optional<QString> text) {
     if (hovered_ == text) return;
     hovered_ = std::move(text);
     refreshStatus();
+}
+
+void DICOMBrowser::showStudyList() {
+    if (studyList_) {
+        studyList_->raise();
+        return;
+    }
+    studyList_ = new DICOMStudyList(workspace_, this);
+    studyList_->setAttribute(Qt::WA_DeleteOnClose);
+    studyList_->open();
 }
 
 void DICOMBrowser::exitViewer() {

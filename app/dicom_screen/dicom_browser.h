@@ -3,16 +3,20 @@
 //
 // From the top, each part only while its condition holds: a busy bar with the progress,
 // the status and a cancel button (while the workspace is busy); an error banner (while
-// there is an error); the work area, which takes the rest (the panel grid while a study is
-// open and the lightbox is off); and the status line (while the toolbar is shown): the
+// there is an error); the work area, which takes the rest (the series strip while it is
+// switched on and a study is open, beside the panel grid while a study is open and the
+// lightbox is off); and the status line (while the toolbar is shown): the
 // status or the hovered help text, the teaching dataset's credit while the first pane
 // shows the teaching study, and the left button's tool.
 //
 // The screen keeps no viewer state: everything comes from the workspace, which outlives
 // the screen. Coming into view, it tells the program around it (which may open the
 // teaching study); leaving, it stops cine and closes the 3D field.
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include "panels/dicom_study_list.h"
 
 #include <functional>
 #include <optional>
@@ -24,6 +28,7 @@ class QPushButton;
 namespace varnholt {
 
 class DICOMPanels;
+class DICOMSeriesSidebar;
 class DICOMWorkspace;
 
 /// Author credit of the public dataset the teaching study is modelled on, and its record.
@@ -52,6 +57,10 @@ public:
     const std::optional<QString>& hovered() const { return hovered_; }
     void setHovered(std::optional<QString> text);
 
+    /// Presents the study list as a sheet over the screen (raised when it is already shown).
+    void showStudyList();
+    DICOMStudyList* studyList() const { return studyList_; }
+
     /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
 
@@ -61,6 +70,7 @@ public:
     QWidget* workArea() const { return workArea_; }
     QWidget* statusLine() const { return statusLine_; }
     DICOMPanels* panels() const { return panels_; }
+    DICOMSeriesSidebar* seriesSidebar() const { return seriesSidebar_; }
     /// The status line's text before eliding.
     QString statusText() const;
     QLabel* toolLabel() const { return toolLabel_; }
@@ -89,6 +99,8 @@ private:
     QLabel* errorText_ = nullptr;
     QWidget* workArea_ = nullptr;
     DICOMPanels* panels_ = nullptr;
+    DICOMSeriesSidebar* seriesSidebar_ = nullptr;
+    QPointer<DICOMStudyList> studyList_;
     QWidget* statusLine_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
