@@ -93,7 +93,6 @@ TEST_F(StudyList, EveryWayOfClosingClearsTheQuery) {
              const QRect row = sheet.table()->visualRect(sheet.table()->model()->index(0, 3));
              QTest::mouseClick(sheet.table()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
          }},
-        {"Lesson", [](DICOMStudyList& sheet) { QTest::mouseClick(sheet.lessonButton(), Qt::LeftButton); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,9 +106,21 @@ TEST_F(StudyList, EveryWayOfClosingClearsTheQuery) {
     // The row chosen above went into the active pane.
     EXPECT_EQ(workspace->pane(0)->seriesID(), series[1].id);
 
+    // The teaching-study button starts its import and closes the sheet at once.
+    {
+        const auto sheet = open();
+        QTest::keyClicks(sheet->searchField(), QStringLiteral("bone"));
+        QTest::mouseClick(sheet->lessonButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(workspace->query(), QString());
+        EXPECT_TRUE(workspace->busy());
+        ASSERT_TRUE(spinUntil([&] { return !workspace->busy(); }));
+    }
+
     // The next opening lists every series again.
     const auto sheet = open();
-    EXPECT_EQ(sheet->table()->model()->rowCount(), 3);
+    EXPECT_EQ(sheet->table()->model()->rowCount(), static_cast<int>(workspace->series().size()));
+    EXPECT_GE(sheet->table()->model()->rowCount(), 1);
 }
 
 }  // namespace
