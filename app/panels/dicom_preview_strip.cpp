@@ -284,8 +284,8 @@ void DICOMPreviewStrip::restart() {
     // A new study: every card, picture and the scroll position start afresh.
     refreshQueued_ = false;
     thumbnails_->clear();
-    loadedSlices_.clear();
-    loadingSeries_.clear();
+    nearSlices_.clear();
+    nearSeries_.clear();
     pressRow_.reset();
     model_->reset();
     lastActive_.reset();
@@ -352,13 +352,13 @@ void DICOMPreviewStrip::updateLoads() {
         }
     }
     const std::set<QString> keptSlices(slices.begin(), slices.end());
-    for (const QString& key : loadedSlices_)
+    for (const QString& key : nearSlices_)
         if (!keptSlices.contains(key)) thumbnails_->release(DICOMThumbnails::Kind::slice, key);
     const std::set<QString> keptSeries(series.begin(), series.end());
-    for (const QString& key : loadingSeries_)
+    for (const QString& key : nearSeries_)
         if (!keptSeries.contains(key)) thumbnails_->release(DICOMThumbnails::Kind::series, key);
-    loadedSlices_ = std::move(slices);
-    loadingSeries_ = std::move(series);
+    nearSlices_ = std::move(slices);
+    nearSeries_ = std::move(series);
 }
 
 std::optional<int> DICOMPreviewStrip::pinnedRow() const {

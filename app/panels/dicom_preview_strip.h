@@ -91,8 +91,9 @@ private:
     /// The active series id last seen; unset until the strip has seen one (the first value
     /// does not scroll).
     std::optional<std::optional<std::string>> lastActive_;
-    std::vector<QString> loadedSlices_;  // slice keys near the visible part at the last update
-    std::vector<QString> loadingSeries_;
+    // Keys of the slices and series near the visible part at the last update.
+    std::vector<QString> nearSlices_;
+    std::vector<QString> nearSeries_;
     std::optional<int> pressRow_;
     QPoint pressPoint_;
     bool swallowMenu_ = false;
