@@ -14,7 +14,9 @@
 
 #include "dicom_screen/dicom_empty_state.h"
 #include "dicom_screen/dicom_findings_bar.h"
+#include "dicom_screen/dicom_series_sidebar.h"
 #include "panels/dicom_panel_grid.h"
+#include "panels/dicom_study_list.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -67,10 +69,12 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     auto* row = new QHBoxLayout(workArea_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    seriesSidebar_ = new DICOMSeriesSidebar(workspace_, workArea_);
+    row->addWidget(seriesSidebar_);
     panels_ = new DICOMPanels(workspace_, workArea_);
-    row->addWidget(panels_);
+    row->addWidget(panels_, 1);
     emptyState_ = new DICOMEmptyState(workspace_, workArea_);
-    row->addWidget(emptyState_);
+    row->addWidget(emptyState_, 1);
     buildStatusLine();
 
     stack->addWidget(findingsBar_);
@@ -82,7 +86,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     for (auto signal :
          {&DICOMWorkspace::showToolbarChanged, &DICOMWorkspace::busyChanged, &DICOMWorkspace::progressChanged,
           &DICOMWorkspace::errorChanged, &DICOMWorkspace::seriesChanged, &DICOMWorkspace::lightboxChanged,
-          &DICOMWorkspace::modeChanged, &DICOMWorkspace::demoEdgesChanged})
+          &DICOMWorkspace::modeChanged, &DICOMWorkspace::demoEdgesChanged, &DICOMWorkspace::showSeriesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refresh);
     connect(workspace_, &DICOMWorkspace::showImportURLChanged, this, &DICOMBrowser::presentLinkSheet);
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
@@ -179,6 +183,7 @@ void DICOMBrowser::refresh() {
     panels_->setVisible(!workspace_->series().empty() && workspace_->lightbox() == 0);
     emptyState_->setVisible(workspace_->series().empty());
     findingsBar_->setVisible(DICOMFindingsBar::wanted(*workspace_));
+    seriesSidebar_->setVisible(workspace_->showSeries() && !workspace_->series().empty());
     statusLine_->setVisible(toolbar);
     refreshStatus();
 }
@@ -200,6 +205,16 @@ void DICOMBrowser::setHovered(std::optional<QString> text) {
     if (hovered_ == text) return;
     hovered_ = std::move(text);
     refreshStatus();
+}
+
+void DICOMBrowser::showStudyList() {
+    if (studyList_) {
+        studyList_->raise();
+        return;
+    }
+    studyList_ = new DICOMStudyList(workspace_, this);
+    studyList_->setAttribute(Qt::WA_DeleteOnClose);
+    studyList_->open();
 }
 
 void DICOMBrowser::exitViewer() {

@@ -3,10 +3,11 @@
 //
 // From the top, each part only while its condition holds: the findings bar (while the
 // toolbar is shown, a study is open and the mode is not 3D, unless the teaching study is
-// open); a busy bar with the progress,
-// the status and a cancel button (while the workspace is busy); an error banner (while
-// there is an error); the work area, which takes the rest (the panel grid while a study is
-// open and the lightbox is off, the start page while none is); and the status line (while the toolbar is shown): the
+// open); a busy bar with the progress, the status and a cancel button (while the workspace
+// is busy); an error banner (while there is an error); the work area, which takes the rest
+// (the series strip while it is switched on and a study is open, beside the panel grid
+// while a study is open and the lightbox is off, the start page while none is); and the
+// status line (while the toolbar is shown): the
 // status or the hovered help text, the teaching dataset's credit while the first pane
 // shows the teaching study, and the left button's tool.
 //
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include "panels/dicom_study_list.h"
 
 #include <functional>
 #include <optional>
@@ -31,6 +34,7 @@ class DICOMFindingsBar;
 class DICOMLinkSheet;
 class DICOMPACSSheet;
 class DICOMPanels;
+class DICOMSeriesSidebar;
 class DICOMWorkspace;
 
 /// Author credit of the public dataset the teaching study is modelled on, and its record.
@@ -59,6 +63,10 @@ public:
     const std::optional<QString>& hovered() const { return hovered_; }
     void setHovered(std::optional<QString> text);
 
+    /// Presents the study list as a sheet over the screen (raised when it is already shown).
+    void showStudyList();
+    DICOMStudyList* studyList() const { return studyList_; }
+
     /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
 
@@ -77,6 +85,7 @@ public:
     DICOMPanels* panels() const { return panels_; }
     DICOMEmptyState* emptyState() const { return emptyState_; }
     DICOMFindingsBar* findingsBar() const { return findingsBar_; }
+    DICOMSeriesSidebar* seriesSidebar() const { return seriesSidebar_; }
     /// The status line's text before eliding.
     QString statusText() const;
     QLabel* toolLabel() const { return toolLabel_; }
@@ -111,6 +120,8 @@ private:
     DICOMFindingsBar* findingsBar_ = nullptr;
     QPointer<DICOMPACSSheet> pacs_;
     QPointer<DICOMLinkSheet> link_;
+    DICOMSeriesSidebar* seriesSidebar_ = nullptr;
+    QPointer<DICOMStudyList> studyList_;
     QWidget* statusLine_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;

@@ -563,6 +563,10 @@ public:
     // ---- dicom_workspace_selection.cpp: selection, filter, drag and drop ----
 
     void selectForPanel(const std::string& seriesID, std::optional<int> panel, std::optional<int> frame);
+    /// Shows the series in the second pane of the comparison at its middle slice: switches
+    /// to the comparison (one row, two columns) unless it is shown, leaves the maximised
+    /// view and makes the second pane active.
+    void openSecond(const std::string& seriesID);
     QString dragToken(const std::string& seriesID, std::optional<int> frame) const;
     bool acceptDrop(const QString& payload, int panel);
     std::vector<std::string> studies() const;

@@ -40,6 +40,14 @@ void DICOMWorkspace::selectForPanel(const std::string& seriesID, std::optional<i
         syncOther();
 }
 
+void DICOMWorkspace::openSecond(const std::string& seriesID) {
+    if (layout_.mode != DICOMViewMode::compare) chooseMode(DICOMViewMode::compare);
+    if (layout_.mode != DICOMViewMode::compare) return;  // no study: there is no second pane
+    setMaximized(false);
+    setActivePanel(1);
+    selectForPanel(seriesID, 1, std::nullopt);
+}
+
 QString DICOMWorkspace::dragToken(const std::string& seriesID, std::optional<int> frame) const {
     const auto found = findSeries(series_, seriesID);
     if (found == series_.end()) return {};

@@ -120,6 +120,34 @@ TEST_F(WorkspaceSelection, DropOnASecondPanelShowsItThereOnlyInComparison) {
     EXPECT_EQ(workspace->pane(0)->seriesID(), series[1].id);
 }
 
+TEST_F(WorkspaceSelection, OpenSecondPutsTheSeriesIntoTheSecondComparePane) {
+    const auto series = showThree();
+    workspace->openSecond(series[1].id);
+    EXPECT_EQ(workspace->mode(), DICOMViewMode::compare);
+    EXPECT_EQ(workspace->rows(), 1);
+    EXPECT_EQ(workspace->columns(), 2);
+    EXPECT_EQ(workspace->activePanel(), 1);
+    EXPECT_EQ(workspace->pane(0)->seriesID(), series[0].id);
+    EXPECT_EQ(workspace->pane(1)->seriesID(), series[1].id);
+    EXPECT_EQ(workspace->pane(1)->index(), 2);  // the middle slice
+
+    // Already comparing in a larger, maximised grid: the grid stays, the view is restored.
+    workspace->layout(2, 2);
+    workspace->setActivePanel(3);
+    workspace->setMaximized(true);
+    workspace->openSecond(series[2].id);
+    EXPECT_EQ(workspace->panes().size(), 4u);
+    EXPECT_FALSE(workspace->maximized());
+    EXPECT_EQ(workspace->activePanel(), 1);
+    EXPECT_EQ(workspace->pane(1)->seriesID(), series[2].id);
+}
+
+TEST_F(WorkspaceSelection, OpenSecondWithoutAStudyLeavesOnePane) {
+    workspace->openSecond("not loaded");
+    EXPECT_EQ(workspace->mode(), DICOMViewMode::original);
+    EXPECT_EQ(workspace->activePanel(), 0);
+}
+
 TEST_F(WorkspaceSelection, LessonEdgeFrameTurnsFullFramesOnlyOff) {
     const TestSeries lesson{.framesPerFile = 26};
     const auto series = show({lesson});
