@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "panels/dicom_panel_grid.h"
+#include "dicom_screen/dicom_toolbar_tile.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -58,6 +59,10 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
+    DICOMToolbarHooks toolbarHooks = hooks_.toolbar;
+    toolbarHooks.exitViewer = [this] { exitViewer(); };
+    toolbar_ = new DICOMToolbar(workspace_, std::move(toolbarHooks), this);
+    connect(toolbar_->hover(), &DICOMToolbarHover::changed, this, [this] { setHovered(toolbar_->hover()->key()); });
     buildBusyBar();
     buildErrorBanner();
     workArea_ = new QWidget(this);
@@ -68,6 +73,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     row->addWidget(panels_);
     buildStatusLine();
 
+    stack->addWidget(toolbar_);
     stack->addWidget(busyBar_);
     stack->addWidget(errorBanner_);
     stack->addWidget(workArea_, 1);
@@ -162,6 +168,7 @@ void DICOMBrowser::buildStatusLine() {
 
 void DICOMBrowser::refresh() {
     const bool toolbar = workspace_->showToolbar();
+    toolbar_->setVisible(toolbar);
     busyBar_->setVisible(workspace_->busy());
     progress_->setValue(static_cast<int>(std::clamp(workspace_->progress(), 0.0, 1.0) * 1000.0 + 0.5));
     errorBanner_->setVisible(workspace_->error().has_value());

@@ -1,7 +1,8 @@
 #pragma once
 // The screen of the DICOM viewer, shown over the whole window in the imaging section.
 //
-// From the top, each part only while its condition holds: a busy bar with the progress,
+// From the top, each part only while its condition holds: the title bar (while the
+// toolbar is shown); a busy bar with the progress,
 // the status and a cancel button (while the workspace is busy); an error banner (while
 // there is an error); the work area, which takes the rest (the panel grid while a study is
 // open and the lightbox is off); and the status line (while the toolbar is shown): the
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "dicom_screen/dicom_toolbar.h"
 
 class QLabel;
 class QProgressBar;
@@ -37,6 +40,8 @@ struct DICOMBrowserHooks {
     /// The screen came into view (a window coming back from being minimised does not
     /// count); called on the next turn of the event loop.
     std::function<void()> appeared;
+    /// What the title bar asks of the program; the screen fills in `exitViewer`.
+    DICOMToolbarHooks toolbar;
 };
 
 class DICOMBrowser final : public QWidget {
@@ -56,6 +61,7 @@ public:
     void exitViewer();
 
     // Parts of the screen, for tests and accessibility.
+    DICOMToolbar* toolbar() const { return toolbar_; }
     QWidget* busyBar() const { return busyBar_; }
     QWidget* errorBanner() const { return errorBanner_; }
     QWidget* workArea() const { return workArea_; }
@@ -82,6 +88,7 @@ private:
     DICOMBrowserHooks hooks_;
     std::optional<QString> hovered_;
 
+    DICOMToolbar* toolbar_ = nullptr;
     QWidget* busyBar_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* busyStatus_ = nullptr;
