@@ -13,6 +13,7 @@
 #include "canvas/dicom_button_assignment.h"
 #include "dicom_screen/dicom_toolbar.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
+#include "theme/symbol_icon.h"
 #include "workspace/dicom_workspace.h"
 #include "workspace/dicom_workspace_test_seam.h"
 #include "workspace/test_series.h"
@@ -250,6 +251,28 @@ TEST_F(ToolbarFixture, MenusAreBuiltWhenTheyOpen) {
 
     menuItem(dropdownTitled(*bar_, QStringLiteral("Окно")), QStringLiteral("Свои значения…"))->trigger();
     EXPECT_EQ(windowEditors_, 1);
+}
+
+/// Every item of `menu` and its submenus whose icon draws like the fallback symbol.
+void collectPlaceholders(QMenu& menu, const QImage& fallback, QStringList& found) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        if (action->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32) == fallback)
+            found << action->text();
+        if (action->menu()) collectPlaceholders(*action->menu(), fallback, found);
+    }
+}
+
+TEST_F(ToolbarFixture, EveryMenuItemHasADrawingOfItsOwn) {
+    const QImage fallback =
+        symbolIcon(QStringLiteral("no.such.symbol")).pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    QStringList placeholders;
+    for (DICOMToolbarDropdown* dropdown : bar_->findChildren<DICOMToolbarDropdown*>()) {
+        dropdown->rebuildMenu();
+        EXPECT_FALSE(dropdown->menu()->actions().isEmpty()) << dropdown->title().toStdString();
+        collectPlaceholders(*dropdown->menu(), fallback, placeholders);
+    }
+    EXPECT_TRUE(placeholders.isEmpty()) << placeholders.join(u'|').toStdString();
 }
 
 TEST_F(ToolbarFixture, RotationAndViewResetActOnTheActivePane) {
