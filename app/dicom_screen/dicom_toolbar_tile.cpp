@@ -1,5 +1,6 @@
 #include "dicom_screen/dicom_toolbar_tile.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -165,6 +166,11 @@ DICOMToolbarDropdown::DICOMToolbarDropdown(QString title, std::function<void(QMe
     setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(this);
     connect(menu, &QMenu::aboutToShow, this, &DICOMToolbarDropdown::rebuildMenu);
+    // The open menu holds the pointer, so no leave reaches the dropdown when the pointer
+    // has moved away meanwhile; its hover ends with the menu.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        if (!rect().contains(mapFromGlobal(QCursor::pos()))) hover_->leave(hoverKey());
+    });
     setMenu(menu);
     setTitle(title);
     connect(hover_, &DICOMToolbarHover::changed, this, qOverload<>(&QWidget::update));

@@ -2,6 +2,7 @@
 // real workspace, tool tiles that follow the mouse tools, middle-click and Control-click
 // assignment with the context menu swallowed, and the menus built when they open.
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QTest>
@@ -327,6 +328,12 @@ TEST_F(ToolbarFixture, HoverWritesTheHelpTextAndLightsTilesOfTheSameHelp) {
     QApplication::sendEvent(archive, &leave);
     EXPECT_EQ(*bar_->hover()->key(), QStringLiteral("Связь · меню"));
     QApplication::sendEvent(sync, &leave);
+    EXPECT_FALSE(bar_->hover()->key().has_value());
+
+    // A menu that closes after the pointer went elsewhere ends its dropdown's hover.
+    QApplication::sendEvent(sync, &enterMenu);
+    QCursor::setPos(bar_->mapToGlobal(QPoint(bar_->width() - 2, bar_->height() + 200)));
+    emit sync->menu()->aboutToHide();
     EXPECT_FALSE(bar_->hover()->key().has_value());
     for (auto* tile : bar_->findChildren<DICOMToolbarTile*>()) EXPECT_EQ(tile->focusPolicy(), Qt::NoFocus);
     for (auto* dropdown : bar_->findChildren<DICOMToolbarDropdown*>()) {
