@@ -20,6 +20,8 @@ bool DICOMButtonAssignment::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
+            // A dimmed control assigns nothing.
+            if (auto* control = qobject_cast<QWidget*>(watched); control && !control->isEnabled()) break;
             const bool takes = controlClick_
                                    ? (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton) &&
                                          mouse->modifiers().testFlag(Qt::ControlModifier)

@@ -98,6 +98,10 @@ TEST(DICOMToolbarEnablingOnAWorkspace, FollowsSeriesFrameAndBusy) {
         EXPECT_TRUE(enabled(QString::fromUtf8(title))) << title;
     EXPECT_FALSE(
         menuItem(dropdownTitled(bar, QStringLiteral("Архив")), QStringLiteral("Закрыть исследование"))->isEnabled());
+    QMouseEvent middle(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::MiddleButton, Qt::MiddleButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(tileTitled(bar, QStringLiteral("Масштаб")), &middle);
+    EXPECT_EQ(workspace.middleTool(), DICOMMouseTool::window);  // a dimmed tile assigns nothing
 
     // A series without a frame in the first pane.
     DICOMWorkspaceTestSeam::setSeries(workspace, {test::memorySeries("s1", 5)});
