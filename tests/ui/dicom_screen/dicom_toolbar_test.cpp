@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "canvas/dicom_button_assignment.h"
@@ -256,6 +257,19 @@ TEST_F(ToolbarFixture, MenusAreBuiltWhenTheyOpen) {
 
     menuItem(dropdownTitled(*bar_, QStringLiteral("Окно")), QStringLiteral("Свои значения…"))->trigger();
     EXPECT_EQ(windowEditors_, 1);
+}
+
+TEST_F(ToolbarFixture, DriveMenuListsTheMountedVolumesInTheirOrder) {
+    DICOMToolbarDropdown* drives = dropdownTitled(*bar_, QStringLiteral("Диск и USB"));
+    workspace_.setMountedVolumes([] { return std::vector<std::filesystem::path>{}; });
+    EXPECT_EQ(menuItems(drives), (QStringList{"Выбрать флешку или диск…"}));
+    workspace_.setMountedVolumes([] {
+        return std::vector<std::filesystem::path>{"/media/doctor/R&D", "/media/doctor/USB STICK"};
+    });
+    // Names from outside are shown as they are, never as a keyboard mnemonic.
+    EXPECT_EQ(menuItems(drives), (QStringList{"Выбрать флешку или диск…", "R&&D", "USB STICK"}));
+    dropdownTitled(*bar_, QStringLiteral("Диск и USB"))->rebuildMenu();
+    EXPECT_EQ(drives->menu()->actions().at(1)->data().toString(), QStringLiteral("/media/doctor/R&D"));
 }
 
 /// Every item of `menu` and its submenus whose icon draws like the fallback symbol.
