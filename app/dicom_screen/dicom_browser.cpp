@@ -17,6 +17,7 @@
 #include "dicom_screen/dicom_series_sidebar.h"
 #include "panels/dicom_panel_grid.h"
 #include "panels/dicom_study_list.h"
+#include "dicom_screen/dicom_toolbar_tile.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -62,6 +63,12 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
+    DICOMToolbarHooks toolbarHooks = hooks_.toolbar;
+    toolbarHooks.exitViewer = [this] { exitViewer(); };
+    toolbarHooks.showArchive = [this] { showStudyList(); };
+    toolbarHooks.showPACS = [this] { showPACS(); };
+    toolbar_ = new DICOMToolbar(workspace_, std::move(toolbarHooks), this);
+    connect(toolbar_->hover(), &DICOMToolbarHover::changed, this, [this] { setHovered(toolbar_->hover()->key()); });
     findingsBar_ = new DICOMFindingsBar(workspace_, this);
     buildBusyBar();
     buildErrorBanner();
@@ -77,6 +84,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     row->addWidget(emptyState_, 1);
     buildStatusLine();
 
+    stack->addWidget(toolbar_);
     stack->addWidget(findingsBar_);
     stack->addWidget(busyBar_);
     stack->addWidget(errorBanner_);
@@ -175,6 +183,7 @@ void DICOMBrowser::buildStatusLine() {
 
 void DICOMBrowser::refresh() {
     const bool toolbar = workspace_->showToolbar();
+    toolbar_->setVisible(toolbar);
     busyBar_->setVisible(workspace_->busy());
     progress_->setValue(static_cast<int>(std::clamp(workspace_->progress(), 0.0, 1.0) * 1000.0 + 0.5));
     errorBanner_->setVisible(workspace_->error().has_value());

@@ -1,13 +1,13 @@
 #pragma once
 // The screen of the DICOM viewer, shown over the whole window in the imaging section.
 //
-// From the top, each part only while its condition holds: the findings bar (while the
-// toolbar is shown, a study is open and the mode is not 3D, unless the teaching study is
-// open); a busy bar with the progress, the status and a cancel button (while the workspace
-// is busy); an error banner (while there is an error); the work area, which takes the rest
-// (the series strip while it is switched on and a study is open, beside the panel grid
-// while a study is open and the lightbox is off, the start page while none is); and the
-// status line (while the toolbar is shown): the
+// From the top, each part only while its condition holds: the title bar (while the
+// toolbar is shown); the findings bar (while the toolbar is shown, a study is open and the
+// mode is not 3D, unless the teaching study is open); a busy bar with the progress, the
+// status and a cancel button (while the workspace is busy); an error banner (while there is
+// an error); the work area, which takes the rest (the series strip while it is switched on
+// and a study is open, beside the panel grid while a study is open and the lightbox is off,
+// the start page while none is); and the status line (while the toolbar is shown): the
 // status or the hovered help text, the teaching dataset's credit while the first pane
 // shows the teaching study, and the left button's tool.
 //
@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <optional>
+
+#include "dicom_screen/dicom_toolbar.h"
 
 class QLabel;
 class QProgressBar;
@@ -48,6 +50,8 @@ struct DICOMBrowserHooks {
     /// The screen came into view (a window coming back from being minimised does not
     /// count); called on the next turn of the event loop.
     std::function<void()> appeared;
+    /// What the title bar asks of the program; the screen fills in `exitViewer`.
+    DICOMToolbarHooks toolbar;
 };
 
 class DICOMBrowser final : public QWidget {
@@ -78,6 +82,7 @@ public:
     DICOMLinkSheet* linkSheet() const;
 
     // Parts of the screen, for tests and accessibility.
+    DICOMToolbar* toolbar() const { return toolbar_; }
     QWidget* busyBar() const { return busyBar_; }
     QWidget* errorBanner() const { return errorBanner_; }
     QWidget* workArea() const { return workArea_; }
@@ -109,6 +114,7 @@ private:
     DICOMBrowserHooks hooks_;
     std::optional<QString> hovered_;
 
+    DICOMToolbar* toolbar_ = nullptr;
     QWidget* busyBar_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* busyStatus_ = nullptr;

@@ -11,6 +11,14 @@ DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWid
         if (model->section() != target) model->setSection(target);
     };
     hooks.appeared = [model] { model->openTeachingStudyIfWanted(); };
+    const auto goTo = [model](LabSection section) {
+        return [model, section] {
+            if (model->section() != section) model->setSection(section);
+        };
+    };
+    hooks.toolbar.openCabinet = goTo(LabSection::cabinet);
+    hooks.toolbar.openPatients = goTo(LabSection::patients);
+    hooks.toolbar.openNifti = [model] { model->setImagingFormat(QStringLiteral("nifti")); };
     return new DICOMBrowser(&model->dicom(), std::move(hooks), parent);
 }
 

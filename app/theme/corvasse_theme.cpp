@@ -12,7 +12,9 @@ namespace {
 
 QColor design(float red, float green, float blue) { return QColor::fromRgbF(red, green, blue, 1.0f); }
 
-QPalette darkPalette() {
+}  // namespace
+
+QPalette corvasseDarkPalette() {
     QPalette palette;
     const auto both = [&](QPalette::ColorRole role, const QColor& colour) {
         palette.setColor(QPalette::Active, role, colour);
@@ -44,8 +46,6 @@ QPalette darkPalette() {
     palette.setColor(QPalette::Disabled, QPalette::Button, CorvasseTheme::field());
     return palette;
 }
-
-}  // namespace
 
 QColor CorvasseTheme::pine() {
     static const QColor c = design(0.063f, 0.176f, 0.145f);
@@ -96,7 +96,7 @@ ThemeAccessibility themeAccessibility() { return {}; }
 
 void installCorvasseTheme(QApplication& application) {
     application.setStyle(new CorvasseStyle);
-    application.setPalette(darkPalette());
+    application.setPalette(corvasseDarkPalette());
     application.setFont(themeFont(TextStyle::body));
 }
 

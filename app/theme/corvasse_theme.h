@@ -4,6 +4,7 @@
 // palette, fonts and widget style.
 #include <QColor>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QRectF>
 
 class QApplication;
@@ -39,6 +40,10 @@ struct ThemeAccessibility {
     bool reduceMotion = false;
 };
 ThemeAccessibility themeAccessibility();
+
+/// The theme's dark palette, which the application uses and a few bars force on
+/// themselves whatever the system appearance.
+QPalette corvasseDarkPalette();
 
 /// Installs the theme on the whole application: the dark palette, the text font, and
 /// the style that draws every button and text field with the theme's surfaces.

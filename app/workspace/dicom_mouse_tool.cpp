@@ -7,38 +7,39 @@ namespace {
 struct ToolText {
     const char* title;  // UTF-8
     const char* symbol;
+    const char* name;
 };
 
 ToolText text(DICOMMouseTool tool) {
     switch (tool) {
         case DICOMMouseTool::cobb:
-            return {"Угол Кобба", "line.diagonal"};
+            return {"Угол Кобба", "line.diagonal", "cobb"};
         case DICOMMouseTool::arrow:
-            return {"Стрелка", "arrow.up.right"};
+            return {"Стрелка", "arrow.up.right", "arrow"};
         case DICOMMouseTool::pen:
-            return {"Карандаш", "pencil"};
+            return {"Карандаш", "pencil", "pen"};
         case DICOMMouseTool::finding:
-            return {"Контур находки", "point.3.connected.trianglepath.dotted"};
+            return {"Контур находки", "point.3.connected.trianglepath.dotted", "finding"};
         case DICOMMouseTool::browse:
-            return {"Срезы", "square.stack.3d.up"};
+            return {"Срезы", "square.stack.3d.up", "browse"};
         case DICOMMouseTool::window:
-            return {"Окно", "circle.lefthalf.filled"};
+            return {"Окно", "circle.lefthalf.filled", "window"};
         case DICOMMouseTool::pan:
-            return {"Сдвиг", "hand.draw"};
+            return {"Сдвиг", "hand.draw", "pan"};
         case DICOMMouseTool::zoom:
-            return {"Масштаб", "magnifyingglass"};
+            return {"Масштаб", "magnifyingglass", "zoom"};
         case DICOMMouseTool::crosshair:
-            return {"Курсор", "scope"};
+            return {"Курсор", "scope", "crosshair"};
         case DICOMMouseTool::length:
-            return {"Длина", "ruler"};
+            return {"Длина", "ruler", "length"};
         case DICOMMouseTool::angle:
-            return {"Угол", "angle"};
+            return {"Угол", "angle", "angle"};
         case DICOMMouseTool::rectangle:
-            return {"ROI", "rectangle.dashed"};
+            return {"ROI", "rectangle.dashed", "rectangle"};
         case DICOMMouseTool::ellipse:
-            return {"Эллипс", "oval"};
+            return {"Эллипс", "oval", "ellipse"};
     }
-    return {"", ""};
+    return {"", "", ""};
 }
 
 }  // namespace
@@ -64,6 +65,8 @@ bool isMeasurement(DICOMMouseTool tool) {
 }
 
 QString contextSymbol(DICOMMouseTool tool) { return QString::fromUtf8(text(tool).symbol); }
+
+QString caseName(DICOMMouseTool tool) { return QString::fromLatin1(text(tool).name); }
 
 std::set<int> mouseButtons(DICOMMouseTool tool, DICOMMouseTool primary, DICOMMouseTool middle) {
     // Button 1 has no tool: it opens the canvas's context menu.

@@ -38,6 +38,8 @@ QString rawValue(DICOMMouseTool tool);
 std::optional<DICOMMouseTool> dicomMouseTool(QStringView rawValue);
 /// Every tool except the four navigation tools browse, window, pan and zoom.
 bool isMeasurement(DICOMMouseTool tool);
+/// The tool's case name ("browse", "length" …), which also names its toolbar glyph.
+QString caseName(DICOMMouseTool tool);
 /// Name of the icon the canvas's context menu shows beside the tool.
 QString contextSymbol(DICOMMouseTool tool);
 

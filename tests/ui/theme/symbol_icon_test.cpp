@@ -75,6 +75,34 @@ TEST(SymbolIcon, DrawsInTheColourAskedForAndMutedWhenDisabled) {
     EXPECT_GT(onlyColour(disabled, CorvasseTheme::muted()), 20);
 }
 
+TEST(SymbolIcon, PanelAndMenuControlsAreToldApart) {
+    // The pane header's sync, pin, maximise and drop controls, and the window menu's
+    // entries: each its own drawing, none like another.
+    const QStringList names{"video",
+                            "folder",
+                            "square.and.arrow.down",
+                            "playpause",
+                            "bookmark",
+                            "arrow.up.left.and.arrow.down.right",
+                            "link",
+                            "link.badge.plus",
+                            "pin.fill",
+                            "square",
+                            "square.on.square",
+                            "square.grid.3x2",
+                            "rectangle.stack.badge.plus"};
+    const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
+    std::vector<QImage> images;
+    for (const QString& name : names) {
+        EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
+        const QImage image = drawn(name);
+        EXPECT_NE(image, fallback) << name.toStdString();
+        for (std::size_t other = 0; other < images.size(); ++other)
+            EXPECT_NE(image, images[other]) << name.toStdString() << " looks like " << names[int(other)].toStdString();
+        images.push_back(image);
+    }
+}
+
 TEST(ThemeFonts, HeadlineIsSemiboldAndTheSansFallsBackToDejaVu) {
     EXPECT_EQ(themeFont(TextStyle::headline).weight(), QFont::DemiBold);
     EXPECT_EQ(themeFont(TextStyle::body).weight(), QFont::Normal);
