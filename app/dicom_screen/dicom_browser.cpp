@@ -12,6 +12,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "dicom_screen/dicom_help.h"
+#include "dicom_screen/dicom_shortcuts.h"
+#include "dicom_screen/dicom_tags_view.h"
 #include "panels/dicom_panel_grid.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -80,6 +83,11 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
                         &DICOMWorkspace::seriesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refreshStatus);
+    connect(workspace_, &DICOMWorkspace::showTagsChanged, this, &DICOMBrowser::presentTags);
+    DICOMShortcutActions actions;
+    actions.showHelp = [this] { presentHelp(); };
+    actions.toggleFullScreen = [this] { toggleFullScreen(); };
+    shortcuts_ = new DICOMShortcuts(workspace_, this, std::move(actions));
     refresh();
 }
 
@@ -194,6 +202,35 @@ void DICOMBrowser::setHovered(std::optional<QString> text) {
 void DICOMBrowser::exitViewer() {
     workspace_->stopCine();
     if (hooks_.leave) hooks_.leave();
+}
+
+DICOMHelp* DICOMBrowser::helpSheet() const { return help_; }
+DICOMTagsView* DICOMBrowser::tagsSheet() const { return tags_; }
+
+void DICOMBrowser::presentHelp() {
+    if (help_) return;
+    help_ = new DICOMHelp(this);
+    help_->setAttribute(Qt::WA_DeleteOnClose);
+    help_->open();
+}
+
+void DICOMBrowser::toggleFullScreen() {
+    QWidget* frame = window();
+    frame->setWindowState(frame->windowState() ^ Qt::WindowFullScreen);
+}
+
+void DICOMBrowser::presentTags() {
+    if (!workspace_->showTags() || tags_) return;
+    const auto frame = workspace_->pane(workspace_->activePanel())->frame();
+    if (!frame) {
+        // Nothing to list: the request is dropped rather than showing an empty sheet.
+        workspace_->setShowTags(false);
+        return;
+    }
+    tags_ = new DICOMTagsView(frame->document, this);
+    tags_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(tags_, &QDialog::finished, this, [this] { workspace_->setShowTags(false); });
+    tags_->open();
 }
 
 void DICOMBrowser::showEvent(QShowEvent* event) {

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -23,7 +25,10 @@ class QPushButton;
 
 namespace varnholt {
 
+class DICOMHelp;
 class DICOMPanels;
+class DICOMShortcuts;
+class DICOMTagsView;
 class DICOMWorkspace;
 
 /// Author credit of the public dataset the teaching study is modelled on, and its record.
@@ -54,6 +59,16 @@ public:
 
     /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
+    /// Opens the help sheet (once: a second call while it is open does nothing).
+    void presentHelp();
+    /// Switches the window into or out of full screen.
+    void toggleFullScreen();
+
+    /// The keyboard of the screen; its optional actions are set by whoever offers them.
+    DICOMShortcuts* shortcuts() const { return shortcuts_; }
+    /// The open sheets, or nothing.
+    DICOMHelp* helpSheet() const;
+    DICOMTagsView* tagsSheet() const;
 
     // Parts of the screen, for tests and accessibility.
     QWidget* busyBar() const { return busyBar_; }
@@ -77,6 +92,8 @@ private:
     void buildStatusLine();
     void refresh();
     void refreshStatus();
+    /// Shows the tags of the active pane's document while the workspace asks for them.
+    void presentTags();
 
     DICOMWorkspace* workspace_;
     DICOMBrowserHooks hooks_;
@@ -93,6 +110,9 @@ private:
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
     QLabel* toolLabel_ = nullptr;
+    DICOMShortcuts* shortcuts_ = nullptr;
+    QPointer<DICOMHelp> help_;
+    QPointer<DICOMTagsView> tags_;
 };
 
 }  // namespace varnholt
