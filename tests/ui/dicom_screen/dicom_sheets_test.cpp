@@ -59,7 +59,8 @@ TEST(DICOMScreenSheets, TagsSheetListsTheActiveDocumentAndFilters) {
 
 TEST(DICOMScreenSheets, HelpOpensWithF1AndReturnClosesIt) {
     LessonScreen screen;
-    screen.show();
+    // The teaching study opens as the screen appears; the test lets it finish.
+    ASSERT_TRUE(screen.showLesson());
     focusScreen(screen);
     DICOMWorkspace& workspace = screen.workspace();
 
