@@ -1,6 +1,8 @@
 // The tags and help sheets of the DICOM screen on the teaching study, opened by their keys:
 // the tags of the active image with a live search, the help card closed by Return, and
 // the screen's keys asleep while a sheet is up.
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +50,12 @@ TEST(DICOMScreenSheets, TagsSheetListsTheActiveDocumentAndFilters) {
     EXPECT_EQ(workspace.tool(), tool);
     ASSERT_EQ(sheet->model()->rowCount(), 1);
     EXPECT_EQ(sheet->model()->index(0, 0).data().toString(), QStringLiteral("(0010,0020)"));
+
+    // A selected value is copied as plain text.
+    sheet->list()->selectRow(0);
+    sheet->list()->setFocus();
+    QTest::keyClick(sheet->list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SPIDER-029"));
 
     QPushButton* done = nullptr;
     for (QPushButton* button : sheet->findChildren<QPushButton*>())
