@@ -11,10 +11,9 @@
 // The screen keeps no viewer state: everything comes from the workspace, which outlives
 // the screen. Coming into view, it tells the program around it (which may open the
 // teaching study); leaving, it stops cine and closes the 3D field.
+#include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <QPointer>
 
 #include <functional>
 #include <optional>
