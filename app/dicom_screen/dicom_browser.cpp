@@ -15,6 +15,9 @@
 #include "dicom_screen/dicom_empty_state.h"
 #include "dicom_screen/dicom_findings_bar.h"
 #include "dicom_screen/dicom_series_sidebar.h"
+#include "dicom_screen/dicom_help.h"
+#include "dicom_screen/dicom_shortcuts.h"
+#include "dicom_screen/dicom_tags_view.h"
 #include "panels/dicom_panel_grid.h"
 #include "panels/dicom_study_list.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
@@ -67,6 +70,8 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     toolbarHooks.exitViewer = [this] { exitViewer(); };
     toolbarHooks.showArchive = [this] { showStudyList(); };
     toolbarHooks.showPACS = [this] { showPACS(); };
+    toolbarHooks.showHelp = [this] { presentHelp(); };
+    toolbarHooks.toggleFullScreen = [this] { toggleFullScreen(); };
     toolbar_ = new DICOMToolbar(workspace_, std::move(toolbarHooks), this);
     connect(toolbar_->hover(), &DICOMToolbarHover::changed, this, [this] { setHovered(toolbar_->hover()->key()); });
     findingsBar_ = new DICOMFindingsBar(workspace_, this);
@@ -100,6 +105,13 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
                         &DICOMWorkspace::seriesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refreshStatus);
+    connect(workspace_, &DICOMWorkspace::showTagsChanged, this, &DICOMBrowser::presentTags);
+    DICOMShortcutActions actions;
+    actions.showHelp = [this] { presentHelp(); };
+    actions.toggleFullScreen = [this] { toggleFullScreen(); };
+    actions.showArchive = [this] { showStudyList(); };
+    actions.showPACS = [this] { showPACS(); };
+    shortcuts_ = new DICOMShortcuts(workspace_, this, std::move(actions));
     refresh();
     presentLinkSheet();
 }
@@ -229,6 +241,35 @@ void DICOMBrowser::showStudyList() {
 void DICOMBrowser::exitViewer() {
     workspace_->stopCine();
     if (hooks_.leave) hooks_.leave();
+}
+
+DICOMHelp* DICOMBrowser::helpSheet() const { return help_; }
+DICOMTagsView* DICOMBrowser::tagsSheet() const { return tags_; }
+
+void DICOMBrowser::presentHelp() {
+    if (help_) return;
+    help_ = new DICOMHelp(this);
+    help_->setAttribute(Qt::WA_DeleteOnClose);
+    help_->open();
+}
+
+void DICOMBrowser::toggleFullScreen() {
+    QWidget* frame = window();
+    frame->setWindowState(frame->windowState() ^ Qt::WindowFullScreen);
+}
+
+void DICOMBrowser::presentTags() {
+    if (!workspace_->showTags() || tags_) return;
+    const auto frame = workspace_->pane(workspace_->activePanel())->frame();
+    if (!frame) {
+        // Nothing to list: the request is dropped rather than showing an empty sheet.
+        workspace_->setShowTags(false);
+        return;
+    }
+    tags_ = new DICOMTagsView(frame->document, this);
+    tags_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(tags_, &QDialog::finished, this, [this] { workspace_->setShowTags(false); });
+    tags_->open();
 }
 
 void DICOMBrowser::showEvent(QShowEvent* event) {

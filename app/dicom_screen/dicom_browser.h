@@ -37,6 +37,10 @@ class DICOMLinkSheet;
 class DICOMPACSSheet;
 class DICOMPanels;
 class DICOMSeriesSidebar;
+class DICOMHelp;
+class DICOMPanels;
+class DICOMShortcuts;
+class DICOMTagsView;
 class DICOMWorkspace;
 
 /// Author credit of the public dataset the teaching study is modelled on, and its record.
@@ -73,6 +77,16 @@ public:
 
     /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
+    /// Opens the help sheet (once: a second call while it is open does nothing).
+    void presentHelp();
+    /// Switches the window into or out of full screen.
+    void toggleFullScreen();
+
+    /// The keyboard of the screen; its optional actions are set by whoever offers them.
+    DICOMShortcuts* shortcuts() const { return shortcuts_; }
+    /// The open sheets, or nothing.
+    DICOMHelp* helpSheet() const;
+    DICOMTagsView* tagsSheet() const;
 
     /// Presents the PACS search sheet, empty; nothing while it is shown. The link sheet is
     /// presented by the workspace's showImportURL.
@@ -109,6 +123,8 @@ private:
     void refreshStatus();
     /// Shows or closes the link sheet as the workspace's showImportURL says.
     void presentLinkSheet();
+    /// Shows the tags of the active pane's document while the workspace asks for them.
+    void presentTags();
 
     DICOMWorkspace* workspace_;
     DICOMBrowserHooks hooks_;
@@ -132,6 +148,9 @@ private:
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
     QLabel* toolLabel_ = nullptr;
+    DICOMShortcuts* shortcuts_ = nullptr;
+    QPointer<DICOMHelp> help_;
+    QPointer<DICOMTagsView> tags_;
 };
 
 }  // namespace varnholt

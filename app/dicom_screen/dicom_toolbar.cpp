@@ -76,7 +76,7 @@ DICOMToolbar::DICOMToolbar(DICOMWorkspace* workspace, DICOMToolbarHooks hooks, Q
 
     bar->addWidget(makeToolbarSeparator(this), 0, Qt::AlignVCenter);
     bar->addWidget(tile(QStringLiteral("fullscreen"), QStringLiteral("Экран"), QStringLiteral("На весь экран · F"),
-                        [this] { toggleFullScreen(); }));
+                        call(hooks_.toggleFullScreen)));
     bar->addWidget(tile(QStringLiteral("back"), QStringLiteral("Назад"), QStringLiteral("Вернуться в Ombrisk Lantrel"),
                         call(hooks_.exitViewer)));
 
@@ -226,12 +226,6 @@ void DICOMToolbar::watchActivePane() {
     for (auto signal : {&DICOMPane::framesChanged, &DICOMPane::indexChanged})
         paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMToolbar::refresh));
     refresh();
-}
-
-void DICOMToolbar::toggleFullScreen() {
-    QWidget* key = QApplication::activeWindow();
-    if (!key) return;
-    key->setWindowState(key->windowState() ^ Qt::WindowFullScreen);
 }
 
 void DICOMToolbar::fitRowHeight() {

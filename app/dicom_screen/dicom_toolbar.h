@@ -45,6 +45,7 @@ struct DICOMToolbarHooks {
     std::function<void()> openPatients;         // the patient cases section
     std::function<void()> openNifti;            // the teaching NIfTI view in place of the DICOM screen
     std::function<void()> exitViewer;           // back to the previous section
+    std::function<void()> toggleFullScreen;     // the window into or out of full screen
     /// Makes the grid picker shown under "Панели"; the picker calls `dismiss` once a
     /// layout is chosen.
     std::function<QWidget*(QWidget* parent, std::function<void()> dismiss)> gridPicker;
@@ -81,7 +82,6 @@ private:
     void refresh();
     void watchActivePane();
     void fitRowHeight();
-    void toggleFullScreen();
     /// A split of `glyph` with the caption, help text and cine rules of the bar.
     QWidget* split(const QString& glyph, const QString& caption, std::function<void()> action,
                    std::function<void(QMenu&)> menu, DICOMToolbarTile** tile = nullptr,
