@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -12,6 +13,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "dicom_screen/dicom_file_drops.h"
+#include "dicom_screen/dicom_png_export.h"
 #include "panels/dicom_panel_grid.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -80,6 +83,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     for (auto signal : {&DICOMWorkspace::statusChanged, &DICOMWorkspace::toolChanged, &DICOMWorkspace::panesChanged,
                         &DICOMWorkspace::seriesChanged})
         connect(workspace_, signal, this, &DICOMBrowser::refreshStatus);
+    new DICOMFileDrops(workspace_, this);
     refresh();
 }
 
@@ -194,6 +198,18 @@ void DICOMBrowser::setHovered(std::optional<QString> text) {
 void DICOMBrowser::exitViewer() {
     workspace_->stopCine();
     if (hooks_.leave) hooks_.leave();
+}
+
+void DICOMBrowser::exportPNG() {
+    auto png = encodeActivePNG(*workspace_);
+    if (!png) return;
+    png_ = std::move(*png);
+    exporting_ = true;
+    presentPNGSaveDialog(this, *workspace_, png_, [self = QPointer<DICOMBrowser>(this)] {
+        if (!self) return;
+        self->png_.clear();
+        self->exporting_ = false;
+    });
 }
 
 void DICOMBrowser::showEvent(QShowEvent* event) {

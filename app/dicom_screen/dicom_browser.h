@@ -11,6 +11,7 @@
 // The screen keeps no viewer state: everything comes from the workspace, which outlives
 // the screen. Coming into view, it tells the program around it (which may open the
 // teaching study); leaving, it stops cine and closes the 3D field.
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -54,6 +55,13 @@ public:
 
     /// Leaves the viewer: stops cine, then the leave hook takes the user elsewhere.
     void exitViewer();
+    /// Encodes the active image as displayed and opens the save dialog for it
+    /// (dicom_png_export); a failure shows in the error line instead.
+    void exportPNG();
+    /// The encoded picture waiting in the open save dialog; empty when none.
+    const QByteArray& png() const { return png_; }
+    /// The save dialog is open.
+    bool exporting() const { return exporting_; }
 
     // Parts of the screen, for tests and accessibility.
     QWidget* busyBar() const { return busyBar_; }
@@ -93,6 +101,8 @@ private:
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
     QLabel* toolLabel_ = nullptr;
+    QByteArray png_;
+    bool exporting_ = false;
 };
 
 }  // namespace varnholt
