@@ -277,12 +277,8 @@ void DICOMCanvas::paintEvent(QPaintEvent*) {
     const auto& annotations = tools_.measurements.annotations(inputs_.frameKey);
     for (int i = 0; i < static_cast<int>(annotations.size()); ++i)
         if (i != editing) scene.annotations.push_back(annotations[static_cast<size_t>(i)]);
-    scene.pending = tools_.measurements.pending();
-    if (scene.pending && editing < 0 && tools_.cursor && inputs_.image && covered(*inputs_.image, *tools_.cursor)) {
-        const DICOMMouseTool tool = scene.pending->tool;
-        if (tool == DICOMMouseTool::angle || (tool == DICOMMouseTool::cobb && scene.pending->points.size() % 2 == 1))
-            scene.pending->points.push_back(*tools_.cursor);
-    }
+    if (inputs_.image)
+        scene.pending = pendingPreview(tools_.measurements.pending(), tools_.cursor, *inputs_.image, editing >= 0);
 
     DICOMFindingsScene& findings = scene.findings;
     findings.readyPlane = readyPlane();

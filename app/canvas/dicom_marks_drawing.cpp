@@ -179,6 +179,18 @@ QPointF captionAnchor(const DICOMAnnotation& annotation, const std::vector<QPoin
     return s.front();
 }
 
+std::optional<DICOMAnnotation> pendingPreview(const std::optional<DICOMAnnotation>& pending,
+                                              const std::optional<QPointF>& cursor, const DICOMImage& image,
+                                              bool editing) {
+    if (!pending || editing || !cursor || !covered(image, *cursor)) return pending;
+    const DICOMMouseTool tool = pending->tool;
+    if (tool != DICOMMouseTool::angle && !(tool == DICOMMouseTool::cobb && pending->points.size() % 2 == 1))
+        return pending;
+    DICOMAnnotation preview = *pending;
+    preview.points.push_back(*cursor);
+    return preview;
+}
+
 void drawAnnotation(QPainter& painter, const DICOMAnnotation& annotation, const DICOMImage& image,
                     const QTransform& transform, QSizeF size) {
     if (annotation.points.empty()) return;

@@ -55,6 +55,13 @@ double arrowHeadLength(double length);
 /// between the two lines of a Cobb angle, otherwise the first point (screen points).
 QPointF captionAnchor(const DICOMAnnotation& annotation, const std::vector<QPointF>& screen);
 
+/// The measurement being placed as it is painted: with one more point at the pointer while
+/// an angle, or a Cobb angle holding an odd number of points, waits for its next click (the
+/// pointer on a sample of `image`, no saved measurement being edited).
+std::optional<DICOMAnnotation> pendingPreview(const std::optional<DICOMAnnotation>& pending,
+                                              const std::optional<QPointF>& cursor, const DICOMImage& image,
+                                              bool editing);
+
 /// One measurement on `image`: its shape, handles and caption (the stored one, or for
 /// lines and angles the one computed from the points).
 void drawAnnotation(QPainter& painter, const DICOMAnnotation& annotation, const DICOMImage& image,

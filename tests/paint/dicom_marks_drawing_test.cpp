@@ -138,6 +138,20 @@ TEST(DICOMMarksDrawing, OverlaysOffLeaveTheDraftAndThePendingMeasurement) {
     EXPECT_NE(painted(scene), bare);
 }
 
+TEST(DICOMMarksDrawing, AContourTouchingAMissingSampleIsLeftOutWhole) {
+    DICOMImage image = calibrated(100, 100, 1);
+    std::vector<float> values(100 * 100, 100);
+    values[34 * 100 + 62] = NAN;  // under the vertex (62, 34)
+    image.values = std::make_shared<const std::vector<float>>(values);
+    DICOMCanvasScene without = sceneOf(image, {120, 120});
+    without.findings.readyPlane = axialPlane("S");
+    DICOMCanvasScene with = without;
+    with.findings.findings = {contour("S", 0, {{30, 40}, {62, 34}, {70, 60}})};
+    EXPECT_EQ(painted(with), painted(without));
+    with.findings.findings = {contour("S", 0, {{30, 40}, {61, 34}, {70, 60}})};
+    EXPECT_NE(painted(with), painted(without));
+}
+
 TEST(DICOMMarksDrawing, RulersAtOneAndAHalfPointsPerMillimetre) {
     // A 400 × 300 panel: the bottom ruler covers 100 mm (150 points), the left one 50 mm.
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
@@ -164,6 +178,40 @@ TEST(DICOMMarksDrawing, ArrowHeadsAndCaptionAnchors) {
     EXPECT_EQ(captionAnchor({DICOMMouseTool::cobb, {}, {}}, s), QPointF(10, 5));
     EXPECT_EQ(captionAnchor({DICOMMouseTool::cobb, {}, {}}, {s[0], s[1], s[2]}), QPointF(0, 0));
     EXPECT_EQ(captionAnchor({DICOMMouseTool::length, {}, {}}, s), QPointF(0, 0));
+}
+
+TEST(DICOMMarksDrawing, PendingMeasurementsPreviewTheirNextPoint) {
+    DICOMImage image = calibrated(10, 10, 1);
+    std::vector<float> values(100, 1);
+    values[99] = NAN;  // pixel (9, 9) is missing
+    image.values = std::make_shared<const std::vector<float>>(values);
+    const QPointF cursor(5, 5);
+    const auto pending = [](DICOMMouseTool tool, size_t count) {
+        return DICOMAnnotation{tool, std::vector<QPointF>(count, QPointF(1, 1)), {}};
+    };
+    const struct {
+        const char* name;
+        std::optional<DICOMAnnotation> pending;
+        std::optional<QPointF> cursor;
+        bool editing;
+        size_t painted;  // points painted; 0 for none
+    } cases[] = {
+        {"angle after its first click", pending(DICOMMouseTool::angle, 1), cursor, false, 2},
+        {"angle after its second click", pending(DICOMMouseTool::angle, 2), cursor, false, 3},
+        {"Cobb with one line and a point", pending(DICOMMouseTool::cobb, 3), cursor, false, 4},
+        {"Cobb with one line", pending(DICOMMouseTool::cobb, 2), cursor, false, 2},
+        {"length", pending(DICOMMouseTool::length, 1), cursor, false, 1},
+        {"pointer off the image", pending(DICOMMouseTool::angle, 1), QPointF(12, 5), false, 1},
+        {"pointer on a missing sample", pending(DICOMMouseTool::angle, 1), QPointF(9, 9), false, 1},
+        {"no pointer", pending(DICOMMouseTool::angle, 1), std::nullopt, false, 1},
+        {"a saved measurement edited", pending(DICOMMouseTool::angle, 2), cursor, true, 2},
+        {"nothing pending", std::nullopt, cursor, false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto painted = pendingPreview(c.pending, c.cursor, image, c.editing);
+        EXPECT_EQ(painted ? painted->points.size() : 0u, c.painted) << c.name;
+        if (painted && painted->points.size() > c.pending->points.size()) EXPECT_EQ(painted->points.back(), cursor);
+    }
 }
 
 }  // namespace
