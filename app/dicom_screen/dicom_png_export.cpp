@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPointer>
 
+#include <cerrno>
 #include <system_error>
 
 #include "canvas/dicom_png_document.h"
@@ -40,12 +41,49 @@ std::optional<QByteArray> encodeActivePNG(DICOMWorkspace& workspace) {
     return png;
 }
 
+QString saveFailure(int error) {
+    QString cause;
+    switch (error) {
+        case EEXIST:
+            cause = QStringLiteral("файл с таким именем уже есть");
+            break;
+        case EACCES:
+        case EPERM:
+            cause = QStringLiteral("нет прав на запись в эту папку");
+            break;
+        case ENOENT:
+        case ENOTDIR:
+            cause = QStringLiteral("папка не найдена");
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            cause = QStringLiteral("на диске не хватает места");
+            break;
+        case EROFS:
+            cause = QStringLiteral("диск доступен только для чтения");
+            break;
+        case EISDIR:
+            cause = QStringLiteral("под этим именем уже есть папка");
+            break;
+        case ELOOP:
+            cause = QStringLiteral("имя указывает на символическую ссылку");
+            break;
+        case ENAMETOOLONG:
+            cause = QStringLiteral("слишком длинное имя файла");
+            break;
+        default:
+            // Qt's own words, translated by its catalogue where it has them.
+            cause = qt_error_string(error);
+            break;
+    }
+    return QStringLiteral("Снимок не сохранён: %1.").arg(cause);
+}
+
 void savePNG(DICOMWorkspace& workspace, const QByteArray& png, const QString& path, bool existed) {
     try {
         DICOMPNGDocument{png}.write(path, existed);
     } catch (const std::system_error& error) {
-        // Qt's description of the cause, in the language of the interface.
-        workspace.reportError(qt_error_string(error.code().value()));
+        workspace.reportError(saveFailure(error.code().value()));
     }
 }
 

@@ -28,6 +28,10 @@ inline const QString kExportFileName = QStringLiteral("Ombrisk-slice.png");
 /// loads, without an active image, or when it cannot be presented or encoded.
 std::optional<QByteArray> encodeActivePNG(DICOMWorkspace& workspace);
 
+/// The sentence for a save that failed with the system error `error` ("Снимок не сохранён:
+/// …"), in Russian for the causes a user meets.
+QString saveFailure(int error);
+
 /// Saves `png` at the path a save dialog answered: `existed` says whether the dialog
 /// accepted a file that was there (and so asked before replacing it). A failure is
 /// reported in the workspace's error line in the words of the interface.

@@ -153,18 +153,22 @@ TEST(DICOMPNGDocument, WritesNewPrivateFilesAndReplacesOnlyWhenAgreed) {
     EXPECT_EQ(DICOMPNGDocument::contentTypes(), QStringList{QStringLiteral("image/png")});
 }
 
-TEST(DICOMPNGExport, ASaveFailureShowsInTheErrorLine) {
+TEST(DICOMPNGExport, ASaveFailureShowsInTheErrorLineInRussian) {
     TestFolder folder("png-save");
     const auto workspace = showing();
     const QString path = QString::fromStdString((folder / "exists.png").string());
     DICOMPNGDocument{QByteArray("first")}.write(path, false);
     // The file appeared after the dialog had accepted a free name: it is left alone.
     savePNG(*workspace, QByteArray("second"), path, false);
-    EXPECT_TRUE(workspace->error());
+    EXPECT_EQ(workspace->error(), QStringLiteral("Снимок не сохранён: файл с таким именем уже есть."));
     EXPECT_EQ(contentsOf(folder / "exists.png"), QByteArray("first"));
-    workspace->dismissError();
     savePNG(*workspace, QByteArray("second"), QString::fromStdString((folder / "missing" / "a.png").string()), false);
-    EXPECT_TRUE(workspace->error());
+    EXPECT_EQ(workspace->error(), QStringLiteral("Снимок не сохранён: папка не найдена."));
+    savePNG(*workspace, QByteArray("second"), QString::fromStdString(folder.path().string()), true);
+    EXPECT_TRUE(workspace->error()->startsWith(QStringLiteral("Снимок не сохранён: ")))
+        << workspace->error()->toStdString();
+    EXPECT_EQ(saveFailure(ENOSPC), QStringLiteral("Снимок не сохранён: на диске не хватает места."));
+    EXPECT_EQ(saveFailure(EACCES), QStringLiteral("Снимок не сохранён: нет прав на запись в эту папку."));
 }
 
 }  // namespace
