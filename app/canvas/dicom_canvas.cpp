@@ -29,6 +29,15 @@ DICOMCanvas::DICOMCanvas(DICOMWorkspace* workspace, int panelIndex, QWidget* par
     findingControls_ = new DICOMFindingControlsView(this);
     findingControls_->hide();
     findingControls_->setActions([this] { undoFinding(); }, [this] { resetFinding(); }, [this] { closeFinding(); });
+    overview_ = new DICOMOverviewButton(this);
+    overview_->hide();
+    connect(overview_, &QAbstractButton::clicked, this, [this] {
+        focus();
+        pane_->setZoom(1);
+        tools_.pan = {};
+        placeOverview();
+        update();
+    });
     watchWorkspace();
     watchPane();
     refresh();  // and follows the active pane
@@ -58,11 +67,13 @@ void DICOMCanvas::watchWorkspace() {
                         &W::individualCursorsChanged,
                         &W::synchronizeChanged,
                         &W::reviewFocusChanged,
+                        &W::findingsChanged,
                         &W::projectionChanged,
                         &W::slabChanged,
                         &W::obliqueYawChanged,
                         &W::obliquePitchChanged})
         follow(signal);
+    connect(&workspace_->mriReview(), &MRIReviewSession::selectedChanged, this, qOverload<>(&QWidget::update));
     connect(workspace_, &W::toolChanged, this, [this] {
         tools_.drag.reset();
         tools_.measurements.discardPending();
@@ -150,7 +161,30 @@ void DICOMCanvas::refresh() {
                           .arg(rawValue(workspace_->tool())));
     if (isVisible() && pixelKey() != requestedKey_) restartBitmapTask();
     placeFindingControls();
+    placeOverview();
     update();
+}
+
+void DICOMCanvas::placeOverview() {
+    if (!overview_) return;
+    const auto& bitmap = shown_.bitmap;
+    if (!(pane_->zoom() > 1.001) || !bitmap || reading() || shown_.displayedKey != inputs_.frameKey || !inputs_.image) {
+        overview_->hide();
+        return;
+    }
+    const DICOMImage& image = *inputs_.image;
+    DICOMOverview overview;
+    overview.bitmap = *bitmap;
+    overview.viewport = DICOMViewport(panelSize(), physicalSize(image), pane_->rotation());
+    overview.rotation = pane_->rotation();
+    overview.mirrorX = pane_->flipHorizontal();
+    overview.mirrorY = pane_->flipVertical() != automaticVerticalFlip(image);
+    overview.zoom = pane_->zoom();
+    overview.pan = tools_.pan;
+    overview_->present(std::move(overview));
+    overview_->move(width() - 10 - overview_->width(), height() - 38 - overview_->height());
+    overview_->show();
+    overview_->raise();
 }
 
 void DICOMCanvas::restartBitmapTask() {
@@ -172,6 +206,7 @@ void DICOMCanvas::restartBitmapTask() {
             shown_.rasterPlane = plane;
             shown_.displayedKey = frameKey;
             previousTransform_ = transform(panelSize());
+            placeOverview();
             update();
         });
 }
@@ -186,6 +221,7 @@ void DICOMCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     clampPan();
     placeFindingControls();
+    placeOverview();
 }
 
 void DICOMCanvas::showEvent(QShowEvent* event) {
@@ -234,6 +270,25 @@ void DICOMCanvas::paintEvent(QPaintEvent*) {
     }
     if (const auto& focus = workspace_->reviewFocus(); focus && inputs_.reslice && readyPlane())
         scene.focus = DICOMCanvasScene::Focus{focus->target, focus->region};
+
+    // The measurement being edited is drawn from its copy in `pending`.
+    const auto& drag = tools_.drag;
+    const int editing = drag && drag->editing ? drag->editing->annotation : -1;
+    const auto& annotations = tools_.measurements.annotations(inputs_.frameKey);
+    for (int i = 0; i < static_cast<int>(annotations.size()); ++i)
+        if (i != editing) scene.annotations.push_back(annotations[static_cast<size_t>(i)]);
+    if (inputs_.image)
+        scene.pending = pendingPreview(tools_.measurements.pending(), tools_.cursor, *inputs_.image, editing >= 0);
+
+    DICOMFindingsScene& findings = scene.findings;
+    findings.readyPlane = readyPlane();
+    findings.showOverlays = scene.showOverlays;
+    findings.findings = workspace_->findings();
+    if (const auto& selected = workspace_->mriReview().selected();
+        selected && selected->kind == MRIReviewItemID::Kind::contour)
+        findings.selected = selected->contour;
+    findings.draft = tools_.finding.draft();
+    findings.cursor = tools_.cursor;
 
     QPainter painter(this);
     paintCanvas(painter, scene);

@@ -23,6 +23,7 @@
 #include "canvas/dicom_finding_plane.h"
 #include "canvas/dicom_finding_tool.h"
 #include "canvas/dicom_mouse_surface.h"
+#include "canvas/dicom_overview.h"
 #include "canvas/dicom_viewport.h"
 #include "dicom/dicom_window.h"
 #include "platform/tasks/task_handle.h"
@@ -80,6 +81,8 @@ public:
     void resetFinding(std::optional<QString> notice = std::nullopt);
     /// What the contour controls under the image show now.
     FindingControls findingControls() const;
+    /// The navigator in the bottom-trailing corner, while the pane is zoomed in.
+    const DICOMOverviewButton* overviewButton() const { return overview_; }
     /// The contour controls under the image, while they are shown.
     const DICOMFindingControlsView* findingControlsView() const { return findingControls_; }
     /// The context menu for the workspace's current state.
@@ -123,6 +126,8 @@ private:
     /// Shows the contour controls on the active canvas while the contour tool is chosen
     /// or a contour is open, outside the 3D view.
     void placeFindingControls();
+    /// Shows the navigator while the pane is zoomed in on a current bitmap.
+    void placeOverview();
     /// The change handlers of the tool state when what it refers to changed.
     void followToolState(bool frameChanged, bool wasActive);
 
@@ -154,6 +159,7 @@ private:
 
     DICOMMouseSurface surface_;
     DICOMFindingControlsView* findingControls_ = nullptr;
+    DICOMOverviewButton* overview_ = nullptr;
 };
 
 }  // namespace varnholt

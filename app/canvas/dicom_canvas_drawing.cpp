@@ -1,8 +1,5 @@
 #include "canvas/dicom_canvas_drawing.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPen>
 
@@ -11,58 +8,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/dicom_paint.h"
 #include "canvas/dicom_viewport.h"
 
 namespace varnholt {
 
 namespace {
 
-// Standard colours of the viewer's overlays.
-const QColor kYellow = QColor::fromRgbF(1.0f, 0.8f, 0.0f);
-const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
-const QColor kMint = QColor::fromRgbF(0.0f, 0.78f, 0.745f);
+using canvas_colour::kMint;
+using canvas_colour::kOrange;
+using canvas_colour::kYellow;
 const QColor kRulerRed = QColor::fromRgbF(1.0f, 0.12f, 0.08f);
 const QColor kReadoutRed = QColor::fromRgbF(1.0f, 0.32f, 0.14f);
-
-constexpr int kCaptionSize = 10;
-
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
-/// A font of `size` points; monospaced digits when asked.
-QFont font(int size, QFont::Weight weight = QFont::Normal, bool monospaced = false) {
-    QFont result = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-    result.setPixelSize(size);
-    result.setWeight(weight);
-    return result;
-}
-
-/// A dashed pen whose pattern is given in points (Qt measures dashes in pen widths).
-QPen dashedPen(const QColor& color, double width, double on, double off) {
-    QPen pen(color, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    pen.setDashPattern({on / width, off / width});
-    return pen;
-}
-
-QSizeF textSize(const QFont& font, const QString& text) {
-    const QFontMetricsF metrics(font);
-    return {metrics.horizontalAdvance(text), metrics.height()};
-}
-
-/// Draws `text` with its top-left corner at `topLeft`.
-void drawText(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft, const QString& text) {
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(QRectF(topLeft, textSize(font, text)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-}
-
-void drawCentredText(QPainter& painter, const QFont& font, const QColor& color, QPointF centre, const QString& text) {
-    const QSizeF size = textSize(font, text);
-    drawText(painter, font, color, centre - QPointF(size.width() / 2, size.height() / 2), text);
-}
 
 void drawBitmap(QPainter& painter, const QImage& bitmap, const QTransform& transform, QSizeF pixels) {
     painter.save();
@@ -93,20 +50,10 @@ void drawReferenceLine(QPainter& painter, const std::pair<QPointF, QPointF>& lin
 void drawReadout(QPainter& painter, const DICOMCanvasScene& scene) {
     const auto text = readoutText(*scene.image, *scene.cursor);
     if (!text) return;
-    const QFont readoutFont = font(11, QFont::Medium, true);
+    const QFont readoutFont = canvasFont(11, QFont::Medium, true);
     const QSizeF size = textSize(readoutFont, *text);
     drawText(painter, readoutFont, kReadoutRed,
              QPointF(scene.size.width() / 2 - size.width() / 2, scene.size.height() - 28 - size.height()), *text);
-}
-
-/// A text on a black rounded box, clamped into the panel.
-void drawBoxedLabel(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft, const QString& text,
-                    QMarginsF grow, double radius, double opacity) {
-    const QRectF box(topLeft, textSize(font, text));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(Qt::black, opacity));
-    painter.drawRoundedRect(box.marginsAdded(grow), radius, radius);
-    drawText(painter, font, color, topLeft, text);
 }
 
 void drawFocusMarker(QPainter& painter, const DICOMCanvasScene& scene) {
@@ -123,7 +70,7 @@ void drawFocusMarker(QPainter& painter, const DICOMCanvasScene& scene) {
     painter.setPen(QPen(kOrange, 2));
     painter.drawEllipse(p, 10, 10);
     const QString label = scene.focus->region + QStringLiteral(" · ориентир");
-    const QFont labelFont = font(kCaptionSize, QFont::Bold);
+    const QFont labelFont = canvasFont(kCanvasCaptionSize, QFont::Bold);
     const QSizeF size = textSize(labelFont, label);
     const double x0 = std::max(std::min(scene.size.width() - size.width() - 4, p.x() - size.width() / 2), 4.0);
     const double y0 = std::max(std::min(scene.size.height() - size.height() - 4, p.y() + 14), 4.0);
@@ -139,15 +86,23 @@ void paintCanvas(QPainter& painter, const DICOMCanvasScene& scene) {
     if (scene.outOfDate) {
         if (!scene.previousTransform) return;
         drawBitmap(painter, *scene.bitmap, *scene.previousTransform, scene.bitmap->size());
-        drawCentredText(painter, font(kCaptionSize), kYellow, QPointF(width / 2, 16), QStringLiteral("Загрузка…"));
+        drawCentredText(painter, canvasFont(kCanvasCaptionSize), kYellow, QPointF(width / 2, 16),
+                        QStringLiteral("Загрузка…"));
         return;
     }
     if (!scene.image) return;
     drawBitmap(painter, *scene.bitmap, scene.transform, QSizeF(scene.image->width, scene.image->height));
+    const QTransform& t = scene.transform;
     if (scene.showOverlays) {
         drawOverlays(painter, scene);
         if (scene.focus && scene.reslice) drawFocusMarker(painter, scene);
+        for (const DICOMAnnotation& annotation : scene.annotations)
+            drawAnnotation(painter, annotation, *scene.image, t, scene.size);
     }
+    const DICOMFindingsScene& findings = scene.findings;
+    if ((scene.showOverlays && !findings.findings.empty()) || findings.draft)
+        drawFindings(painter, findings, *scene.image, t, scene.size);
+    if (scene.pending) drawAnnotation(painter, *scene.pending, *scene.image, t, scene.size);
 }
 
 void drawOverlays(QPainter& painter, const DICOMCanvasScene& scene) {
@@ -185,7 +140,7 @@ void drawOrientation(QPainter& painter, QSizeF size, const QTransform& transform
         QPointF direction;
         QPointF place;
     } edges[] = {{{1, 0}, {w - 18, h / 2}}, {{-1, 0}, {18, h / 2}}, {{0, 1}, {w / 2, h - 18}}, {{0, -1}, {w / 2, 18}}};
-    const QFont letterFont = font(12, QFont::Medium);
+    const QFont letterFont = canvasFont(12, QFont::Medium);
     for (const auto& edge : edges) {
         const QPointF step = inverse.map(edge.direction) - origin;
         const DICOMVector direction = (u * (step.x() * columnSpacing) + v * (step.y() * rowSpacing)).unit();
@@ -227,7 +182,7 @@ void drawRuler(QPainter& painter, QSizeF size, double k, bool vertical) {
             painter.drawLine(QPointF(at, h - 3), QPointF(at, h - 3 - m));
     }
     const QString label = QString::fromStdString(fmt::format("{:g} мм", span->millimetres));
-    const QFont labelFont = font(10, QFont::Normal, true);
+    const QFont labelFont = canvasFont(10, QFont::Normal, true);
     const double th = textSize(labelFont, label).height();
     const QPointF bottomLeft = vertical ? QPointF(3, b - 3) : QPointF(b + l + 4, h - 3);
     drawText(painter, labelFont, kRulerRed, bottomLeft - QPointF(0, th), label);

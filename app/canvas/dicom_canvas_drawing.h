@@ -3,7 +3,8 @@
 // the previous bitmap under its old transform with "Загрузка…" while the next one is
 // made) and the overlays over it: the MPR cursor cross, the reference line of the active
 // pane, the direction letters, the millimetre rulers, the sample readout and the marker
-// of a review focus. The pass only reads the scene it is given.
+// of a review focus; then the measurements and the finding contours (dicom_marks_drawing).
+// The pass only reads the scene it is given.
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
@@ -14,7 +15,10 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "canvas/dicom_annotation.h"
+#include "canvas/dicom_marks_drawing.h"
 #include "dicom/dicom_image.h"
 #include "dicom/dicom_vector.h"
 #include "volume/dicom_reslice.h"
@@ -46,6 +50,12 @@ struct DICOMCanvasScene {
         QString region;
     };
     std::optional<Focus> focus;
+    /// The finished measurements of the shown image, except the one a drag is editing.
+    std::vector<DICOMAnnotation> annotations;
+    /// The measurement being placed, with its preview point at the pointer when it takes one.
+    std::optional<DICOMAnnotation> pending;
+    /// The doctor's contours and the open contour draft.
+    DICOMFindingsScene findings;
 };
 
 /// The whole pass for the scene's panel size.

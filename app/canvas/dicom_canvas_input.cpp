@@ -44,6 +44,7 @@ void DICOMCanvas::handle(const CanvasEvent& event, QSizeF size) {
     const CanvasToolView view = toolView(size);
     apply(handleCanvasEvent(tools_, view, event));
     placeFindingControls();
+    placeOverview();
     update();
 }
 
@@ -252,21 +253,8 @@ void DICOMCanvas::openContextMenu(QPoint globalPosition) {
 
 void DICOMCanvas::wheelEvent(QWheelEvent* event) {
     event->accept();
-    const QPoint pixels = event->pixelDelta();
-    const QPoint angle = event->angleDelta();
-    // X11 rarely reports pixel deltas; angles that are not whole notches come from smooth
-    // scrolling devices and count as points.
-    const bool notches = angle.x() % 120 == 0 && angle.y() % 120 == 0;
-    const bool precise = !pixels.isNull() || !notches;
-    const QPointF delta = !pixels.isNull() ? QPointF(pixels) : precise ? QPointF(angle) / 10.0 : QPointF(angle);
-    DICOMScrollInput input;
-    input.dx = delta.x();
-    input.dy = delta.y();
-    input.precise = precise;
-    input.began = event->phase() == Qt::ScrollBegin;
-    input.momentum = event->phase() == Qt::ScrollMomentum;
-    input.magnifier = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    input.seconds = static_cast<double>(event->timestamp()) / 1000.0;
+    const DICOMScrollInput input = wheelScrollInput(event->pixelDelta(), event->angleDelta(), event->phase(),
+                                                    event->modifiers(), static_cast<qint64>(event->timestamp()));
     dispatch(surface_.scroll(input, event->position()));
 }
 

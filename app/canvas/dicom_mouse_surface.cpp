@@ -31,6 +31,25 @@ Qt::MouseButton qtButton(int number) {
 
 }  // namespace
 
+DICOMScrollInput wheelScrollInput(QPoint pixels, QPoint angle, Qt::ScrollPhase phase, Qt::KeyboardModifiers modifiers,
+                                  qint64 milliseconds) {
+    constexpr double kNotch = 120;  // Qt's angle of one wheel notch, in eighths of a degree
+    const bool notches = angle.x() % 120 == 0 && angle.y() % 120 == 0;
+    const bool precise = !pixels.isNull() || !notches;
+    const QPointF delta = !pixels.isNull() ? QPointF(pixels)
+                          : precise        ? QPointF(angle) / 10.0
+                                           : QPointF(angle) / kNotch;
+    DICOMScrollInput input;
+    input.dx = delta.x();
+    input.dy = delta.y();
+    input.precise = precise;
+    input.began = phase == Qt::ScrollBegin;
+    input.momentum = phase == Qt::ScrollMomentum;
+    input.magnifier = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    input.seconds = static_cast<double>(milliseconds) / 1000.0;
+    return input;
+}
+
 std::optional<int> mouseButtonNumber(Qt::MouseButton button) {
     switch (button) {
         case Qt::LeftButton:

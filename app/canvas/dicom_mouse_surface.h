@@ -3,6 +3,7 @@
 // into canvas events, keeps which button's gesture is in progress and counts clicks, and
 // describes the canvas's context menu ("Снимок"). It decides nothing about tools.
 #include <QMenu>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 
@@ -15,6 +16,13 @@
 #include "workspace/dicom_mouse_tool.h"
 
 namespace varnholt {
+
+/// One Qt wheel event as the scroll rules read it. Pixel deltas are precise points; on X11
+/// they are mostly missing, and angles that are not whole notches of 120 come from smooth
+/// scrolling devices: a tenth of the angle in points. Whole notches are wheel lines, one
+/// per 120. Control or Meta held asks for magnification.
+DICOMScrollInput wheelScrollInput(QPoint pixels, QPoint angle, Qt::ScrollPhase phase, Qt::KeyboardModifiers modifiers,
+                                  qint64 milliseconds);
 
 /// Qt's buttons as the canvas numbers them: 0 primary, 1 secondary, 2 middle, 3 back,
 /// 4 forward; nothing for the others.

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -18,6 +19,8 @@
 #include "dicom_screen/dicom_help.h"
 #include "dicom_screen/dicom_shortcuts.h"
 #include "dicom_screen/dicom_tags_view.h"
+#include "dicom_screen/dicom_file_drops.h"
+#include "dicom_screen/dicom_png_export.h"
 #include "panels/dicom_panel_grid.h"
 #include "panels/dicom_study_list.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
@@ -71,6 +74,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     toolbarHooks.showArchive = [this] { showStudyList(); };
     toolbarHooks.showPACS = [this] { showPACS(); };
     toolbarHooks.showHelp = [this] { presentHelp(); };
+    toolbarHooks.exportPNG = [this] { exportPNG(); };
     toolbarHooks.toggleFullScreen = [this] { toggleFullScreen(); };
     toolbar_ = new DICOMToolbar(workspace_, std::move(toolbarHooks), this);
     connect(toolbar_->hover(), &DICOMToolbarHover::changed, this, [this] { setHovered(toolbar_->hover()->key()); });
@@ -111,7 +115,9 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     actions.toggleFullScreen = [this] { toggleFullScreen(); };
     actions.showArchive = [this] { showStudyList(); };
     actions.showPACS = [this] { showPACS(); };
+    actions.exportPNG = [this] { exportPNG(); };
     shortcuts_ = new DICOMShortcuts(workspace_, this, std::move(actions));
+    new DICOMFileDrops(workspace_, this);
     refresh();
     presentLinkSheet();
 }
@@ -270,6 +276,18 @@ void DICOMBrowser::presentTags() {
     tags_->setAttribute(Qt::WA_DeleteOnClose);
     connect(tags_, &QDialog::finished, this, [this] { workspace_->setShowTags(false); });
     tags_->open();
+}
+
+void DICOMBrowser::exportPNG() {
+    auto png = encodeActivePNG(*workspace_);
+    if (!png) return;
+    png_ = std::move(*png);
+    exporting_ = true;
+    presentPNGSaveDialog(this, *workspace_, png_, [self = QPointer<DICOMBrowser>(this)] {
+        if (!self) return;
+        self->png_.clear();
+        self->exporting_ = false;
+    });
 }
 
 void DICOMBrowser::showEvent(QShowEvent* event) {

@@ -15,6 +15,7 @@
 // the screen. Coming into view, it tells the program around it (which may open the
 // teaching study); leaving, it stops cine and closes the 3D field.
 #include <QPointer>
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -94,6 +95,13 @@ public:
     /// The sheets while they are shown, else null.
     DICOMPACSSheet* pacsSheet() const;
     DICOMLinkSheet* linkSheet() const;
+    /// Encodes the active image as displayed and opens the save dialog for it
+    /// (dicom_png_export); a failure shows in the error line instead.
+    void exportPNG();
+    /// The encoded picture waiting in the open save dialog; empty when none.
+    const QByteArray& png() const { return png_; }
+    /// The save dialog is open.
+    bool exporting() const { return exporting_; }
 
     // Parts of the screen, for tests and accessibility.
     DICOMToolbar* toolbar() const { return toolbar_; }
@@ -151,6 +159,8 @@ private:
     DICOMShortcuts* shortcuts_ = nullptr;
     QPointer<DICOMHelp> help_;
     QPointer<DICOMTagsView> tags_;
+    QByteArray png_;
+    bool exporting_ = false;
 };
 
 }  // namespace varnholt

@@ -381,12 +381,14 @@ void DICOMPanel::paintEvent(QPaintEvent*) {
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
+// Series and frames come as text; files dragged from the file manager (URLs, often with
+// their paths as text too) are left to the screen.
 void DICOMPanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasText()) event->acceptProposedAction();
+    if (event->mimeData()->hasText() && !event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void DICOMPanel::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasText()) event->acceptProposedAction();
+    if (event->mimeData()->hasText() && !event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
 void DICOMPanel::dropEvent(QDropEvent* event) {

@@ -340,6 +340,8 @@ public:
     const std::optional<QString>& error() const { return opening_.error; }
     /// Hides the error shown (the viewer's close button).
     void dismissError();
+    /// Shows the failure of a screen command (a finished sentence) in the error line.
+    void reportError(const QString& sentence) { setError(sentence); }
     const std::optional<QString>& volumeError() const { return volumeState_.volumeError; }
     void setVolumeError(std::optional<QString> error);
     const QString& sourceLabel() const { return opening_.sourceLabel; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -105,7 +106,11 @@ int openOwnFileAt(int folder, const char* name, const char* what) {
     return file.release();
 }
 
-void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what) {
+namespace {
+
+/// Writes `bytes` to a new 0600 file under a temporary name beside `path`, syncs it and
+/// moves it to `path`: over an existing file with `replace`, else only onto a free name.
+void writeThroughTemporary(const std::filesystem::path& path, std::string_view bytes, bool replace, const char* what) {
     std::filesystem::path temporary;
     int fd = -1;
     // A random name is free unless somebody placed that very name there.
@@ -119,11 +124,25 @@ void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view 
     int error = 0;
     if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error == 0) {
+        const int moved = replace ? ::rename(temporary.c_str(), path.c_str())
+                                  : ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (moved != 0) error = errno;
+    }
     if (error != 0) {
         ::unlink(temporary.c_str());
         throwError(what, path, error);
     }
+}
+
+}  // namespace
+
+void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what) {
+    writeThroughTemporary(path, bytes, true, what);
+}
+
+void createWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what) {
+    writeThroughTemporary(path, bytes, false, what);
 }
 
 }  // namespace varnholt

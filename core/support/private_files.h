@@ -45,4 +45,8 @@ int openOwnFileAt(int folder, const char* name, const char* what);
 /// removed and `path` is left as it was.
 void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what);
 
+/// The same for a file that must not exist yet: the temporary file is moved to `path` only
+/// while that name is free (EEXIST otherwise, and nothing is left behind).
+void createWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what);
+
 }  // namespace varnholt

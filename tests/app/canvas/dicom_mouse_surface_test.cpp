@@ -59,6 +59,41 @@ TEST(DICOMMouseSurface, ScrollingAndPinchesBecomeStepsAndMagnification) {
     EXPECT_EQ(surface.pinch(0.25, at), CanvasEvent(e::Magnify{1.25, at}));
 }
 
+TEST(DICOMMouseSurface, WheelEventsOfQtBecomeNotchesOrPoints) {
+    // What one Qt wheel event sends on a fresh surface.
+    const QPointF at(5, 5);
+    const struct {
+        QPoint pixels;
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        CanvasEvent sent;
+    } cases[] = {
+        // One notch with Control: one line, e^0.1 (a factor of 1.105, not e^0.4).
+        {{}, {0, 120}, Qt::ControlModifier, e::Magnify{std::exp(0.1), at}},
+        {{}, {0, -120}, Qt::ControlModifier, e::Magnify{std::exp(-0.1), at}},
+        {{}, {0, 240}, Qt::ControlModifier, e::Magnify{std::exp(0.2), at}},
+        // A smooth-scrolling device on X11: 50 is not a whole notch, so 5 points.
+        {{}, {0, 50}, Qt::ControlModifier, e::Magnify{std::exp(5 * 0.008), at}},
+        // Pixel deltas are points whatever the angle says.
+        {{0, 100}, {0, 120}, Qt::ControlModifier, e::Magnify{std::exp(0.4), at}},
+        // Without Control a notch is one slice, whatever its size.
+        {{}, {0, 120}, Qt::NoModifier, e::Slices{-1}},
+        {{}, {0, -360}, Qt::NoModifier, e::Slices{1}},
+        // 150 / 10 = 15 points: one slice of 12, keeping 3.
+        {{}, {0, -150}, Qt::NoModifier, e::Slices{1}},
+    };
+    for (const auto& c : cases) {
+        DICOMMouseSurface surface;
+        const auto sent = surface.scroll(wheelScrollInput(c.pixels, c.angle, Qt::NoScrollPhase, c.modifiers, 1000), at);
+        ASSERT_TRUE(sent) << c.angle.y();
+        EXPECT_EQ(*sent, c.sent) << c.angle.y() << " " << c.pixels.y();
+    }
+    const DICOMScrollInput began = wheelScrollInput({0, 3}, {0, 24}, Qt::ScrollBegin, Qt::NoModifier, 2500);
+    EXPECT_TRUE(began.precise && began.began && !began.momentum);
+    EXPECT_DOUBLE_EQ(began.seconds, 2.5);
+    EXPECT_TRUE(wheelScrollInput({0, 3}, {}, Qt::ScrollMomentum, Qt::NoModifier, 0).momentum);
+}
+
 QStringList titles(const std::vector<DICOMContextItem>& items) {
     QStringList titles;
     for (const auto& item : items) titles << (item.separator ? QStringLiteral("—") : item.title);

@@ -265,6 +265,82 @@ TEST_F(DICOMCanvasView, LengthDraggedOnTheImageIsFinishedWithItsCaptionInMillime
     EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
 }
 
+/// How many pixels of the canvas as drawn match `wanted`.
+int countPixels(const QImage& image, const std::function<bool(QColor)>& wanted) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += wanted(image.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
+// The marks' colours, also where they are blended with the image at their edges.
+bool measurementGreen(QColor c) { return c.green() - std::max(c.red(), c.blue()) > 60; }
+bool contourAmber(QColor c) { return c.red() > 200 && c.green() > 120 && c.green() < c.red() - 40 && c.blue() < 120; }
+
+TEST_F(DICOMCanvasView, MeasurementsAndContoursArePaintedOverTheImage) {
+    open(5);
+    const auto count = [&](const std::function<bool(QColor)>& wanted) {
+        return countPixels(canvas->grab().toImage(), wanted);
+    };
+    // The overlays' own letters and rulers are there before any mark.
+    const int green = count(measurementGreen);
+    workspace->assign(DICOMMouseTool::length, 0);
+    QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 150));
+    QTest::mouseMove(canvas.get(), QPoint(100, 150));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(160, 150));
+    EXPECT_GT(count(measurementGreen), green + 100);  // a 120-point line
+    workspace->setShowOverlays(false);
+    EXPECT_EQ(count(measurementGreen), 0);
+    workspace->setShowOverlays(true);
+
+    workspace->assign(DICOMMouseTool::finding, 0);
+    const int amber = count(contourAmber);  // the measurement's yellow caption has amber-like edges
+    for (const QPoint at : {QPoint(60, 60), QPoint(140, 60), QPoint(100, 120), QPoint(62, 61)}) {
+        QTest::mouseClick(canvas.get(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(QApplication::styleHints()->mouseDoubleClickInterval() + 20);
+    }
+    ASSERT_EQ(workspace->findings().size(), 1u);
+    EXPECT_GT(count(contourAmber), amber + 150);  // the outline and its label
+    workspace->removeFinding(workspace->findings().front().id);
+    EXPECT_EQ(count(contourAmber), amber);
+}
+
+TEST_F(DICOMCanvasView, ControlWheelZoomsByOneLinePerNotch) {
+    open(3);
+    const QPointF at(100, 100);
+    const auto notch = [&](int angle) {
+        QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas.get(), &event);
+    };
+    notch(120);
+    EXPECT_NEAR(pane()->zoom(), std::exp(0.1), 1e-9);  // ×1.105, not ×1.49
+    notch(120);
+    EXPECT_NEAR(pane()->zoom(), std::exp(0.2), 1e-9);
+    notch(-240);
+    EXPECT_NEAR(pane()->zoom(), 1, 1e-9);
+}
+
+TEST_F(DICOMCanvasView, NavigatorShowsWhileZoomedInAndFitsTheImageBack) {
+    open(3);
+    const auto* navigator = canvas->overviewButton();
+    ASSERT_TRUE(navigator);
+    EXPECT_FALSE(navigator->isVisible());
+    pane()->setZoom(1.001);
+    EXPECT_FALSE(navigator->isVisible());
+    pane()->setZoom(1.0011);
+    EXPECT_TRUE(navigator->isVisible());
+    pane()->setZoom(3);
+    ASSERT_TRUE(navigator->isVisible());
+    // 32 mm square in 200 × 200: a quarter of the panel, 50 × 50, in the bottom-trailing corner.
+    EXPECT_EQ(navigator->size(), QSize(50, 50));
+    EXPECT_EQ(navigator->geometry().bottomRight(), QPoint(200 - 10 - 1, 200 - 38 - 1));
+    QTest::mouseClick(const_cast<DICOMOverviewButton*>(navigator), Qt::LeftButton);
+    EXPECT_EQ(pane()->zoom(), 1);
+    EXPECT_EQ(canvas->pan(), QPointF());
+    EXPECT_FALSE(navigator->isVisible());
+}
+
 TEST_F(DICOMCanvasView, CrosshairClickOnAnMPRPlaneMovesTheCrosshairWithinThatPlane) {
     open(5);
     workspace->chooseMode(DICOMViewMode::mpr);
