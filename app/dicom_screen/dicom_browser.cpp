@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "panels/dicom_lightbox_host.h"
 #include "panels/dicom_panel_grid.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -66,6 +67,8 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     row->setSpacing(0);
     panels_ = new DICOMPanels(workspace_, workArea_);
     row->addWidget(panels_);
+    lightboxHost_ = new DICOMLightboxHost(workspace_, workArea_);
+    row->addWidget(lightboxHost_);
     buildStatusLine();
 
     stack->addWidget(busyBar_);

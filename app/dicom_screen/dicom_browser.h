@@ -4,7 +4,7 @@
 // From the top, each part only while its condition holds: a busy bar with the progress,
 // the status and a cancel button (while the workspace is busy); an error banner (while
 // there is an error); the work area, which takes the rest (the panel grid while a study is
-// open and the lightbox is off); and the status line (while the toolbar is shown): the
+// open and the lightbox is off, else the lightbox); and the status line (while the toolbar is shown): the
 // status or the hovered help text, the teaching dataset's credit while the first pane
 // shows the teaching study, and the left button's tool.
 //
@@ -23,6 +23,7 @@ class QPushButton;
 
 namespace varnholt {
 
+class DICOMLightboxHost;
 class DICOMPanels;
 class DICOMWorkspace;
 
@@ -61,6 +62,7 @@ public:
     QWidget* workArea() const { return workArea_; }
     QWidget* statusLine() const { return statusLine_; }
     DICOMPanels* panels() const { return panels_; }
+    DICOMLightboxHost* lightboxHost() const { return lightboxHost_; }
     /// The status line's text before eliding.
     QString statusText() const;
     QLabel* toolLabel() const { return toolLabel_; }
@@ -89,6 +91,7 @@ private:
     QLabel* errorText_ = nullptr;
     QWidget* workArea_ = nullptr;
     DICOMPanels* panels_ = nullptr;
+    DICOMLightboxHost* lightboxHost_ = nullptr;
     QWidget* statusLine_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
