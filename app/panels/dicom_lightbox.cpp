@@ -152,7 +152,7 @@ void DICOMLightbox::buildBar() {
     row->addWidget(slice_);
 
     panels_ = barButton(QStringLiteral("К панелям"), QStringLiteral("rectangle.split.2x1"), bar_);
-    connect(panels_, &QPushButton::clicked, this, &DICOMLightbox::close);
+    connect(panels_, &QPushButton::clicked, this, &DICOMLightbox::backToPanels);
     row->addWidget(panels_);
 }
 
@@ -216,20 +216,20 @@ void DICOMLightbox::showSelected() {
     refresh();
 }
 
-void DICOMLightbox::close() { workspace_->setLightbox(0); }
+void DICOMLightbox::backToPanels() { workspace_->setLightbox(0); }
 
 void DICOMLightbox::choose(int index, const DICOMLightboxPage& page) {
     if (state().request != page) return;
     workspace_->stopCine();
     workspace_->setActiveFrame(index);
-    close();
+    backToPanels();
 }
 
 void DICOMLightbox::sendToPanel(int index, int panel, const DICOMLightboxPage& page) {
     if (state().request != page || panel >= workspace_->panelCount()) return;
     workspace_->stopCine();
     workspace_->selectForPanel(page.series, panel, index);
-    close();
+    backToPanels();
 }
 
 QMenu* DICOMLightbox::cellMenu(int index, const DICOMLightboxPage& page, QWidget* parent) {

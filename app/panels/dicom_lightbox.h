@@ -55,7 +55,7 @@ public:
     /// Back to the page of the active frame.
     void showSelected();
     /// Closes the lightbox (the workspace's side becomes 0).
-    void close();
+    void backToPanels();
     /// A click on the cell of `index` drawn for `page`: shows that frame in the active pane
     /// and closes; nothing when `page` is no longer the page wanted.
     void choose(int index, const DICOMLightboxPage& page);

@@ -205,9 +205,35 @@ TEST(DICOMLightbox, ScreenShowsTheLightboxInItsWorkArea) {
     EXPECT_GT(lightbox->grid()->width(), 0);
     ASSERT_TRUE(test::spinUntil([&] { return pageDone(*lightbox, 9); }));
 
-    lightbox->close();  // "К панелям"
+    lightbox->panelsButton()->click();  // "К панелям"
     EXPECT_FALSE(browser.lightboxHost()->lightbox());
     EXPECT_TRUE(browser.panels()->isVisible());
+}
+
+TEST(DICOMLightbox, WithoutASeriesAskForOne) {
+    DICOMWorkspace workspace;
+    workspace.setLightbox(5);
+    auto lightbox = shownLightbox(workspace);
+    EXPECT_TRUE(lightbox->placeholder()->isVisible());
+    EXPECT_FALSE(lightbox->grid()->isVisible());
+    EXPECT_EQ(lightbox->barLabel()->text(), QStringLiteral("Панель 1  ·  4×4"));
+    EXPECT_EQ(lightbox->pageIndicator()->text(), QStringLiteral("1 / 1"));
+    EXPECT_FALSE(lightbox->backButton()->isEnabled());
+    EXPECT_FALSE(lightbox->forwardButton()->isEnabled());
+    EXPECT_FALSE(lightbox->sliceButton()->isVisible());
+    EXPECT_TRUE(lightbox->tiles().empty());
+}
+
+TEST(DICOMLightbox, HiddenLightboxReleasesItsTiles) {
+    LightboxStudy study(2, 3);
+    auto lightbox = shownLightbox(study.workspace);
+    ASSERT_TRUE(test::spinUntil([&] { return pageDone(*lightbox, 4); }));
+    lightbox->hide();
+    EXPECT_TRUE(lightbox->tiles().empty());
+    EXPECT_FALSE(lightbox->loaded());
+    lightbox->show();
+    ASSERT_TRUE(test::spinUntil([&] { return pageDone(*lightbox, 4); }));
+    EXPECT_EQ(lightbox->tiles().size(), 4u);
 }
 
 }  // namespace
