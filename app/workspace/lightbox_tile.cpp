@@ -1,7 +1,5 @@
 #include "workspace/lightbox_tile.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,16 +10,12 @@ namespace varnholt {
 
 namespace {
 
-/// `full` redrawn at w × h pixels, RGB with the fourth byte ignored; none when the
-/// bitmap cannot be allocated.
+/// `full` redrawn at w × h pixels with smooth (area-averaging) reduction, RGB with the
+/// fourth byte ignored; none when the bitmap cannot be allocated.
 std::optional<QImage> reduced(const QImage& full, int w, int h) {
-    QImage target(w, h, QImage::Format_RGBX8888);
+    QImage target =
+        full.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGBX8888);
     if (target.isNull()) return std::nullopt;
-    target.fill(Qt::black);
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, w, h), full);
-    painter.end();
     return target;
 }
 

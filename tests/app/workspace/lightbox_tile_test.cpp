@@ -72,6 +72,23 @@ TEST(LightboxTile, ReductionKeepsTheImage) {
     EXPECT_EQ(qGray(inverted->image.pixel(10, 100)), 255);
 }
 
+TEST(LightboxTile, ReductionAveragesFineDetail) {
+    // One-pixel stripes reduced seven times: every tile pixel is a mix of black and white,
+    // never a single stripe picked out.
+    DICOMImage image = flat(1344, 4);
+    auto values = std::make_shared<std::vector<float>>(1344 * 4);
+    for (size_t i = 0; i < values->size(); ++i) (*values)[i] = (i % 1344) % 2 == 0 ? 0.0f : 100.0f;
+    image.values = values;
+    const auto tile = LightboxTile::make(image, {50, 10}, false, 192);
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->image.size(), QSize(192, 1));
+    for (int x = 0; x < 192; ++x) {
+        const int grey = qGray(tile->image.pixel(x, 0));
+        EXPECT_GT(grey, 70) << x;
+        EXPECT_LT(grey, 185) << x;
+    }
+}
+
 TEST(LightboxTile, RatioFromTheSpacing) {
     struct Case {
         const char* name;
