@@ -177,6 +177,22 @@ TEST(DICOMLightbox, ClickShowsTheFrameAndCloses) {
     EXPECT_EQ(study.workspace.lightbox(), 0);
 }
 
+TEST(DICOMLightbox, ContextMenuSendsTheFrameToAShownPane) {
+    LightboxStudy study(3, 10);
+    study.workspace.layout(2, 2);
+    study.workspace.setLightbox(3);
+    auto lightbox = shownLightbox(study.workspace);
+    const DICOMLightboxPage page = lightbox->state().request;
+    const QList<QAction*> items = lightbox->cellMenu(12, page, lightbox.get())->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[2]->text(), QStringLiteral("В панель 3"));
+    items[2]->trigger();
+    EXPECT_EQ(study.workspace.activePanel(), 2);
+    EXPECT_EQ(study.workspace.pane(2)->index(), 12);
+    EXPECT_EQ(study.workspace.mode(), DICOMViewMode::compare);
+    EXPECT_EQ(study.workspace.lightbox(), 0);
+}
+
 TEST(DICOMLightbox, StaleCellDoesNothing) {
     LightboxStudy study(3, 10);
     auto lightbox = shownLightbox(study.workspace);
