@@ -21,8 +21,11 @@
 #include "dicom_screen/dicom_tags_view.h"
 #include "dicom_screen/dicom_file_drops.h"
 #include "dicom_screen/dicom_png_export.h"
+#include "panels/dicom_grid_picker.h"
+#include "panels/dicom_lightbox_host.h"
 #include "panels/dicom_panel_grid.h"
 #include "panels/dicom_study_list.h"
+#include "panels/dicom_window_editor.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -75,6 +78,12 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     toolbarHooks.showPACS = [this] { showPACS(); };
     toolbarHooks.showHelp = [this] { presentHelp(); };
     toolbarHooks.exportPNG = [this] { exportPNG(); };
+    toolbarHooks.showWindow = [this] { presentWindowEditor(); };
+    toolbarHooks.gridPicker = [this](QWidget* parent, std::function<void()> dismiss) {
+        auto* picker = new DICOMGridPicker(workspace_, parent);
+        connect(picker, &DICOMGridPicker::dismissRequested, picker, std::move(dismiss));
+        return picker;
+    };
     toolbarHooks.toggleFullScreen = [this] { toggleFullScreen(); };
     toolbar_ = new DICOMToolbar(workspace_, std::move(toolbarHooks), this);
     connect(toolbar_->hover(), &DICOMToolbarHover::changed, this, [this] { setHovered(toolbar_->hover()->key()); });
@@ -91,6 +100,8 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     row->addWidget(panels_, 1);
     emptyState_ = new DICOMEmptyState(workspace_, workArea_);
     row->addWidget(emptyState_, 1);
+    lightboxHost_ = new DICOMLightboxHost(workspace_, workArea_);
+    row->addWidget(lightboxHost_, 1);
     buildStatusLine();
 
     stack->addWidget(toolbar_);
@@ -116,6 +127,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     actions.showArchive = [this] { showStudyList(); };
     actions.showPACS = [this] { showPACS(); };
     actions.exportPNG = [this] { exportPNG(); };
+    actions.showWindow = [this] { presentWindowEditor(); };
     shortcuts_ = new DICOMShortcuts(workspace_, this, std::move(actions));
     new DICOMFileDrops(workspace_, this);
     refresh();
@@ -251,12 +263,20 @@ void DICOMBrowser::exitViewer() {
 
 DICOMHelp* DICOMBrowser::helpSheet() const { return help_; }
 DICOMTagsView* DICOMBrowser::tagsSheet() const { return tags_; }
+DICOMWindowEditor* DICOMBrowser::windowEditor() const { return windowEditor_; }
 
 void DICOMBrowser::presentHelp() {
     if (help_) return;
     help_ = new DICOMHelp(this);
     help_->setAttribute(Qt::WA_DeleteOnClose);
     help_->open();
+}
+
+void DICOMBrowser::presentWindowEditor() {
+    if (windowEditor_) return;
+    windowEditor_ = new DICOMWindowEditor(workspace_, this);
+    windowEditor_->setAttribute(Qt::WA_DeleteOnClose);
+    windowEditor_->open();
 }
 
 void DICOMBrowser::toggleFullScreen() {

@@ -7,7 +7,8 @@
 // status and a cancel button (while the workspace is busy); an error banner (while there is
 // an error); the work area, which takes the rest (the series strip while it is switched on
 // and a study is open, beside the panel grid while a study is open and the lightbox is off,
-// the start page while none is); and the status line (while the toolbar is shown): the
+// else the lightbox; the start page while no study is open); and the status line (while the
+// toolbar is shown): the
 // status or the hovered help text, the teaching dataset's credit while the first pane
 // shows the teaching study, and the left button's tool.
 //
@@ -36,12 +37,13 @@ class DICOMEmptyState;
 class DICOMFindingsBar;
 class DICOMLinkSheet;
 class DICOMPACSSheet;
+class DICOMLightboxHost;
 class DICOMPanels;
 class DICOMSeriesSidebar;
 class DICOMHelp;
-class DICOMPanels;
 class DICOMShortcuts;
 class DICOMTagsView;
+class DICOMWindowEditor;
 class DICOMWorkspace;
 
 /// Author credit of the public dataset the teaching study is modelled on, and its record.
@@ -80,6 +82,9 @@ public:
     void exitViewer();
     /// Opens the help sheet (once: a second call while it is open does nothing).
     void presentHelp();
+    /// Opens the window editor (once: a second call while it is open does nothing).
+    void presentWindowEditor();
+    DICOMWindowEditor* windowEditor() const;
     /// Switches the window into or out of full screen.
     void toggleFullScreen();
 
@@ -113,6 +118,7 @@ public:
     DICOMEmptyState* emptyState() const { return emptyState_; }
     DICOMFindingsBar* findingsBar() const { return findingsBar_; }
     DICOMSeriesSidebar* seriesSidebar() const { return seriesSidebar_; }
+    DICOMLightboxHost* lightboxHost() const { return lightboxHost_; }
     /// The status line's text before eliding.
     QString statusText() const;
     QLabel* toolLabel() const { return toolLabel_; }
@@ -152,6 +158,7 @@ private:
     QPointer<DICOMLinkSheet> link_;
     DICOMSeriesSidebar* seriesSidebar_ = nullptr;
     QPointer<DICOMStudyList> studyList_;
+    DICOMLightboxHost* lightboxHost_ = nullptr;
     QWidget* statusLine_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QPushButton* datasetLink_ = nullptr;
@@ -159,6 +166,7 @@ private:
     DICOMShortcuts* shortcuts_ = nullptr;
     QPointer<DICOMHelp> help_;
     QPointer<DICOMTagsView> tags_;
+    QPointer<DICOMWindowEditor> windowEditor_;
     QByteArray png_;
     bool exporting_ = false;
 };

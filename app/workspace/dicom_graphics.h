@@ -12,6 +12,8 @@ struct DICOMGraphics {
     /// A bitmap owning a copy of the bytes; none unless width and height are above 0 and
     /// the byte count is exactly width × height × 4, or when the bitmap cannot be allocated.
     static std::optional<QImage> bitmap(const std::vector<std::uint8_t>& rgba, int width, int height);
+    /// The same bitmap over the given bytes themselves, which it keeps: no copy is made.
+    static std::optional<QImage> bitmap(std::vector<std::uint8_t>&& rgba, int width, int height);
 };
 
 }  // namespace varnholt

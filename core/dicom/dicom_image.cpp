@@ -25,6 +25,19 @@ std::vector<uint8_t> DICOMImage::rgba(const DICOMWindow& window, bool inverted) 
     const float* source = values->data();
     if (components == 1) {
         const bool flip = inverted != monochrome1;
+        if (const auto ramp = window.linearRamp()) {
+            // The common window, without its checks for every pixel.
+            for (size_t i = 0; i < pixels; ++i) {
+                uint8_t* out = &bytes[i * 4];
+                if (!std::isfinite(source[i])) {
+                    out[0] = out[1] = out[2] = 0;
+                    continue;
+                }
+                const double n = (*ramp)(source[i]);
+                out[0] = out[1] = out[2] = byteOf(flip ? 1 - n : n);
+            }
+            return bytes;
+        }
         for (size_t i = 0; i < pixels; ++i) {
             uint8_t* out = &bytes[i * 4];
             if (!std::isfinite(source[i])) {

@@ -35,7 +35,12 @@ double DICOMWindow::normalized(float value) const {
     if (sigmoid) return 1 / (1 + std::exp(-4 * (x - c) / w));
     if (linearExact) return std::clamp((x - c) / w + 0.5, 0.0, 1.0);
     if (w <= 1) return x > c - 0.5 ? 1 : 0;
-    return std::clamp((x - (c - 0.5)) / (w - 1) + 0.5, 0.0, 1.0);
+    return DICOMLinearRamp{c - 0.5, w - 1}(x);
+}
+
+std::optional<DICOMLinearRamp> DICOMWindow::linearRamp() const {
+    if (sigmoid || linearExact || !std::isfinite(center) || !std::isfinite(width) || !(width > 1)) return std::nullopt;
+    return DICOMLinearRamp{center - 0.5, width - 1};
 }
 
 }  // namespace varnholt

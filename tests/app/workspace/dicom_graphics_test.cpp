@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace varnholt {
 
 using varnholt::DICOMGraphics;
@@ -32,12 +36,20 @@ TEST(DICOMGraphics, RefusesSizesThatDoNotMatchTheBytes) {
 TEST(DICOMGraphics, KeepsRowsTopToBottomWithAlphaLast) {
     const std::vector<uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128,  // top row
                                        70, 80, 90, 255, 1,  2,  3,  0};   // bottom row
-    const auto bitmap = DICOMGraphics::bitmap(rgba, 2, 2);
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(bitmap->format(), QImage::Format_RGBA8888);
-    EXPECT_EQ(bitmap->size(), QSize(2, 2));
-    EXPECT_EQ(bitmap->pixel(1, 0), qRgba(40, 50, 60, 128));
-    EXPECT_EQ(bitmap->pixel(0, 1), qRgba(70, 80, 90, 255));
+    // Copied from the bytes, or made over bytes handed over (which it then keeps alive).
+    std::vector<uint8_t> handed = rgba;
+    std::optional<QImage> kept = DICOMGraphics::bitmap(std::move(handed), 2, 2);
+    handed = std::vector<uint8_t>(16, 0);
+    for (const auto& bitmap : {DICOMGraphics::bitmap(rgba, 2, 2), kept}) {
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->format(), QImage::Format_RGBA8888);
+        EXPECT_EQ(bitmap->size(), QSize(2, 2));
+        EXPECT_EQ(bitmap->pixel(1, 0), qRgba(40, 50, 60, 128));
+        EXPECT_EQ(bitmap->pixel(0, 1), qRgba(70, 80, 90, 255));
+    }
+    const QImage copy = *kept;
+    kept.reset();
+    EXPECT_EQ(copy.pixel(1, 1), qRgba(1, 2, 3, 0));
 }
 
 }  // namespace varnholt

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -53,6 +54,40 @@ TEST(DICOMImageRender, GreyThroughWindow) {
     EXPECT_EQ(rgba[4 * 1 + 1], 127);
     EXPECT_EQ(rgba[4 * 1 + 2], 127);
     EXPECT_TRUE(alphaOpaque(rgba));
+}
+
+TEST(DICOMImageRender, EveryWindowGivesTheBytesOfItsFunction) {
+    // The common LINEAR window takes a path of its own; every window must still give
+    // exactly the bytes of normalized() for every sample.
+    std::vector<float> values;
+    for (int i = -2000; i <= 2000; i += 7) values.push_back(static_cast<float>(i) + 0.25f);
+    values.push_back(kNaN);
+    values.push_back(std::numeric_limits<float>::infinity());
+    const DICOMImage image = greyImage(static_cast<int>(values.size()), 1, values);
+    const DICOMWindow windows[] = {
+        {40, 400},
+        {-600.5, 1500},
+        {40, 1.5},
+        {40, 1},
+        {40, 0.5},
+        {40, 400, true, false},
+        {40, 400, false, true},
+        {kNaN, 400},
+        {40, std::numeric_limits<double>::infinity()},
+    };
+    for (const DICOMWindow& window : windows)
+        for (const bool inverted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << window.center << " " << window.width << " " << window.sigmoid
+                                            << window.linearExact << " inverted " << inverted);
+            const auto rgba = image.rgba(window, inverted);
+            ASSERT_EQ(rgba.size(), values.size() * 4);
+            for (size_t i = 0; i < values.size(); ++i) {
+                double n = std::isfinite(values[i]) ? window.normalized(values[i]) : 0;
+                if (inverted && std::isfinite(values[i])) n = 1 - n;
+                const int expected = static_cast<int>(std::clamp(n * 255, 0.0, 255.0));
+                ASSERT_EQ(rgba[i * 4], expected) << values[i];
+            }
+        }
 }
 
 TEST(DICOMImageRender, InversionAndMonochrome1) {
