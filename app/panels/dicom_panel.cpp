@@ -19,6 +19,8 @@
 
 #include "canvas/dicom_canvas.h"
 #include "panels/dicom_panel_content.h"
+#include "panels/dicom_panel_overlay.h"
+#include "panels/dicom_slice_track.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -63,7 +65,14 @@ DICOMPanel::DICOMPanel(DICOMWorkspace* workspace, int index, QWidget* parent)
     buildHeader();
     buildImageArea();
     column->addWidget(header_);
-    column->addWidget(imageArea_, 1);
+    // The image area and, along its right edge, the slice track.
+    auto* imageRow = new QHBoxLayout;
+    imageRow->setSpacing(0);
+    track_ = new DICOMSliceTrack(workspace_, index_, this);
+    track_->setOnFocus([this] { focus(); });
+    imageRow->addWidget(imageArea_, 1);
+    imageRow->addWidget(track_);
+    column->addLayout(imageRow, 1);
 
     for (auto signal :
          {&DICOMWorkspace::modeChanged, &DICOMWorkspace::activePanelChanged, &DICOMWorkspace::panesChanged,
@@ -188,6 +197,8 @@ void DICOMPanel::buildImageArea() {
     connect(emptyButton_, &QPushButton::clicked, this, &DICOMPanel::focus);
     emptyColumn->addWidget(emptyButton_, 0, Qt::AlignCenter);
     imageStack_->addWidget(emptyPage);
+
+    overlay_ = new DICOMPanelOverlay(workspace_, index_, imageArea_);
 }
 
 void DICOMPanel::scheduleRefresh() {
@@ -258,6 +269,7 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
 
 void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
     const DICOMViewMode mode = workspace_->mode();
+    track_->setVisible(mode != DICOMViewMode::volume && (pane->frames().size() > 1 || mode == DICOMViewMode::mpr));
     const bool hasImage = panelImage(*workspace_, index_).has_value();
     if (hasImage)
         imageState_ = ImageState::image;
@@ -277,6 +289,7 @@ void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
             imageStack_->addWidget(canvas_);
         }
         imageStack_->setCurrentWidget(canvas_);
+        overlay_->raise();  // the stack raises the widget it shows
         return;
     }
     if (canvas_) {

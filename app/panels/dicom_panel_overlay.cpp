@@ -1,0 +1,169 @@
+#include "panels/dicom_panel_overlay.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+#include "panels/dicom_panel_content.h"
+#include "theme/theme_fonts.h"
+
+namespace varnholt {
+
+namespace {
+
+const QColor kOverlayText = QColor::fromRgbF(1.0f, 0.89f, 0.29f);
+const QColor kOverlayHighlight = QColor::fromRgbF(1.0f, 0.46f, 0.37f);
+const QColor kSystemOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
+
+constexpr double kMarginX = 7;
+constexpr double kMarginY = 5;
+constexpr double kLineSpacing = 1;
+constexpr double kBlockGap = 8;  // kept free between the blocks of one row
+
+QFont fontOf(const DICOMOverlayLine& line) {
+    return line.style == DICOMOverlayLine::Style::notice ? themeFont(TextStyle::caption2)
+                                                         : DICOMPanelOverlay::lineFont();
+}
+
+QColor colourOf(const DICOMOverlayLine& line) {
+    switch (line.style) {
+        case DICOMOverlayLine::Style::highlighted:
+            return kOverlayHighlight;
+        case DICOMOverlayLine::Style::notice:
+            return kSystemOrange;
+        case DICOMOverlayLine::Style::plain:
+            break;
+    }
+    return kOverlayText;
+}
+
+/// One line as it is laid out: its font, text (elided when it must stay on one line) and height.
+struct LaidLine {
+    const DICOMOverlayLine* line;
+    QFont font;
+    QString text;
+    double height;
+};
+
+std::vector<LaidLine> layLines(const std::vector<DICOMOverlayLine>& lines, double width, Qt::Alignment alignment) {
+    std::vector<LaidLine> laid;
+    for (const DICOMOverlayLine& line : lines) {
+        const QFont font = fontOf(line);
+        const QFontMetricsF metrics(font);
+        if (line.maximumLines <= 1) {
+            laid.push_back({&line, font, metrics.elidedText(line.text, Qt::ElideRight, width), metrics.height()});
+            continue;
+        }
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6), alignment | Qt::TextWordWrap, line.text);
+        const double height = std::min(needed.height(), metrics.height() * line.maximumLines);
+        laid.push_back({&line, font, line.text, std::max(height, metrics.height())});
+    }
+    return laid;
+}
+
+/// Draws one block in `column` (x and width), from `top` downwards, or ending at `bottom`.
+void drawBlock(QPainter& painter, const std::vector<DICOMOverlayLine>& lines, double left, double width,
+               std::optional<double> top, std::optional<double> bottom, bool trailing) {
+    if (lines.empty() || width <= 0) return;
+    const Qt::Alignment alignment = (trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    const std::vector<LaidLine> laid = layLines(lines, width, alignment);
+    double total = 0;
+    for (const LaidLine& line : laid) total += line.line->spaceAbove + line.height;
+    total += kLineSpacing * static_cast<double>(laid.size() - 1);
+    double y = top ? *top : *bottom - total;
+    for (const LaidLine& line : laid) {
+        y += line.line->spaceAbove;
+        const QRectF box(left, y, width, line.height);
+        const int flags = static_cast<int>(alignment) | (line.line->maximumLines > 1 ? Qt::TextWordWrap : 0);
+        painter.setFont(line.font);
+        painter.setPen(Qt::black);
+        painter.drawText(box.translated(1, 1), flags, line.text);
+        painter.setPen(colourOf(*line.line));
+        painter.drawText(box, flags, line.text);
+        y += line.height + kLineSpacing;
+    }
+}
+
+}  // namespace
+
+QFont DICOMPanelOverlay::lineFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(12);
+    return font;
+}
+
+DICOMPanelOverlay::DICOMPanelOverlay(DICOMWorkspace* workspace, int index, QWidget* parent)
+    : QWidget(parent), workspace_(workspace), index_(index) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+    using W = DICOMWorkspace;
+    for (auto signal : {&W::modeChanged, &W::panesChanged, &W::showOverlaysChanged, &W::showInfoChanged,
+                        &W::demoEdgesChanged, &W::fullFramesOnlyChanged, &W::projectionChanged, &W::reslicesChanged,
+                        &W::volumeImageChanged, &W::volumeChanged, &W::crosshairChanged, &W::individualCursorsChanged,
+                        &W::synchronizeChanged, &W::obliqueYawChanged, &W::obliquePitchChanged})
+        connect(workspace_, signal, this, &DICOMPanelOverlay::scheduleRefresh);
+    refresh();
+}
+
+DICOMPanelOverlay::~DICOMPanelOverlay() {
+    for (const auto& connection : paneConnections_) disconnect(connection);
+}
+
+void DICOMPanelOverlay::scheduleRefresh() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, &DICOMPanelOverlay::refresh, Qt::QueuedConnection);
+}
+
+void DICOMPanelOverlay::watchPane() {
+    const DICOMPaneRef pane = workspace_->pane(index_);
+    if (pane == watchedPane_) return;
+    for (const auto& connection : paneConnections_) disconnect(connection);
+    paneConnections_.clear();
+    watchedPane_ = pane;
+    for (auto signal : {&DICOMPane::framesChanged, &DICOMPane::indexChanged, &DICOMPane::imageChanged,
+                        &DICOMPane::windowChanged, &DICOMPane::loadingChanged})
+        paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMPanelOverlay::scheduleRefresh));
+}
+
+void DICOMPanelOverlay::refresh() {
+    refreshQueued_ = false;
+    watchPane();
+    std::optional<DICOMOverlayText> next;
+    if (workspace_->showOverlays() && !watchedPane_->loading())
+        if (const auto image = panelImage(*workspace_, index_))
+            next = overlayText(panelOverlayContext(*workspace_, index_, *image));
+    setVisible(next.has_value());
+    if (next) raise();  // over a canvas made after it
+    if (next == text_) return;
+    text_ = std::move(next);
+    update();
+}
+
+bool DICOMPanelOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void DICOMPanelOverlay::paintEvent(QPaintEvent*) {
+    if (!text_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double innerWidth = width() - 2 * kMarginX;
+    const double blockWidth = std::max((innerWidth - kBlockGap) / 2, 0.0);
+    const double left = kMarginX;
+    const double right = kMarginX + innerWidth - blockWidth;
+    const double top = kMarginY;
+    const double bottom = height() - kMarginY;
+    drawBlock(painter, text_->topLeft, left, blockWidth, top, std::nullopt, false);
+    drawBlock(painter, text_->topRight, right, blockWidth, top, std::nullopt, true);
+    drawBlock(painter, text_->bottomLeft, left, blockWidth, std::nullopt, bottom, false);
+    drawBlock(painter, text_->bottomRight, right, blockWidth, std::nullopt, bottom, true);
+}
+
+}  // namespace varnholt
