@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "panels/dicom_panel_content.h"
 #include "theme/theme_fonts.h"
@@ -61,6 +62,14 @@ std::vector<LaidLine> layLines(const std::vector<DICOMOverlayLine>& lines, doubl
         laid.push_back({&line, font, line.text, std::max(height, metrics.height())});
     }
     return laid;
+}
+
+/// The width of a block's widest line on one line.
+double naturalWidth(const std::vector<DICOMOverlayLine>& lines) {
+    double widest = 0;
+    for (const DICOMOverlayLine& line : lines)
+        widest = std::max(widest, QFontMetricsF(fontOf(line)).horizontalAdvance(line.text));
+    return std::ceil(widest);
 }
 
 /// Draws one block in `column` (x and width), from `top` downwards, or ending at `bottom`.
@@ -155,15 +164,20 @@ void DICOMPanelOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double innerWidth = width() - 2 * kMarginX;
-    const double blockWidth = std::max((innerWidth - kBlockGap) / 2, 0.0);
-    const double left = kMarginX;
-    const double right = kMarginX + innerWidth - blockWidth;
     const double top = kMarginY;
     const double bottom = height() - kMarginY;
-    drawBlock(painter, text_->topLeft, left, blockWidth, top, std::nullopt, false);
-    drawBlock(painter, text_->topRight, right, blockWidth, top, std::nullopt, true);
-    drawBlock(painter, text_->bottomLeft, left, blockWidth, std::nullopt, bottom, false);
-    drawBlock(painter, text_->bottomRight, right, blockWidth, std::nullopt, bottom, true);
+    const auto row = [&](const std::vector<DICOMOverlayLine>& left, const std::vector<DICOMOverlayLine>& right,
+                         std::optional<double> rowTop, std::optional<double> rowBottom) {
+        // The right block keeps what it needs up to half the width, or more where the left
+        // block leaves it; the left block has the rest.
+        const double free = std::max(innerWidth - kBlockGap, 0.0);
+        const double rightWidth = std::min(naturalWidth(right), std::max(free / 2, free - naturalWidth(left)));
+        const double leftWidth = free - rightWidth;
+        drawBlock(painter, left, kMarginX, leftWidth, rowTop, rowBottom, false);
+        drawBlock(painter, right, kMarginX + innerWidth - rightWidth, rightWidth, rowTop, rowBottom, true);
+    };
+    row(text_->topLeft, text_->topRight, top, std::nullopt);
+    row(text_->bottomLeft, text_->bottomRight, std::nullopt, bottom);
 }
 
 }  // namespace varnholt
