@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -72,19 +73,59 @@ double naturalWidth(const std::vector<DICOMOverlayLine>& lines) {
     return std::ceil(widest);
 }
 
-/// Draws one block in `column` (x and width), from `top` downwards, or ending at `bottom`.
-void drawBlock(QPainter& painter, const std::vector<DICOMOverlayLine>& lines, double left, double width,
-               std::optional<double> top, std::optional<double> bottom, bool trailing) {
-    if (lines.empty() || width <= 0) return;
-    const Qt::Alignment alignment = (trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
-    const std::vector<LaidLine> laid = layLines(lines, width, alignment);
+/// One block placed in the overlay: its lines laid out in a column, from `top` downwards.
+struct PlacedBlock {
+    std::vector<LaidLine> lines;
+    QRectF bounds;
+    bool trailing = false;
+};
+
+PlacedBlock placeBlock(const std::vector<DICOMOverlayLine>& lines, double left, double width, std::optional<double> top,
+                       std::optional<double> bottom, bool trailing) {
+    PlacedBlock block;
+    block.trailing = trailing;
+    if (lines.empty() || width <= 0) return block;
+    block.lines = layLines(lines, width, (trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     double total = 0;
-    for (const LaidLine& line : laid) total += line.line->spaceAbove + line.height;
-    total += kLineSpacing * static_cast<double>(laid.size() - 1);
-    double y = top ? *top : *bottom - total;
-    for (const LaidLine& line : laid) {
+    for (const LaidLine& line : block.lines) total += line.line->spaceAbove + line.height;
+    total += kLineSpacing * static_cast<double>(block.lines.size() - 1);
+    block.bounds = QRectF(left, top ? *top : *bottom - total, width, total);
+    return block;
+}
+
+/// The four blocks of `text` in an overlay of `size`. Each row gives its right block what it
+/// needs up to half the width, or more where the left block leaves it; the left block has
+/// the rest.
+std::vector<PlacedBlock> placeBlocks(const DICOMOverlayText& text, QSizeF size) {
+    const double innerWidth = size.width() - 2 * kMarginX;
+    const double free = std::max(innerWidth - kBlockGap, 0.0);
+    std::vector<PlacedBlock> blocks;
+    const auto row = [&](const std::vector<DICOMOverlayLine>& left, const std::vector<DICOMOverlayLine>& right,
+                         std::optional<double> top, std::optional<double> bottom) {
+        const double rightWidth = std::min(naturalWidth(right), std::max(free / 2, free - naturalWidth(left)));
+        blocks.push_back(placeBlock(left, kMarginX, free - rightWidth, top, bottom, false));
+        blocks.push_back(placeBlock(right, kMarginX + innerWidth - rightWidth, rightWidth, top, bottom, true));
+    };
+    row(text.topLeft, text.topRight, kMarginY, std::nullopt);
+    row(text.bottomLeft, text.bottomRight, std::nullopt, size.height() - kMarginY);
+    return blocks;
+}
+
+/// Where the text of `text` is drawn, shadows included.
+QRegion textRegion(const std::optional<DICOMOverlayText>& text, QSizeF size) {
+    QRegion region;
+    if (!text) return region;
+    for (const PlacedBlock& block : placeBlocks(*text, size))
+        if (!block.lines.empty()) region += block.bounds.adjusted(-1, -1, 2, 2).toAlignedRect();
+    return region;
+}
+
+void drawBlock(QPainter& painter, const PlacedBlock& block) {
+    const Qt::Alignment alignment = (block.trailing ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    double y = block.bounds.top();
+    for (const LaidLine& line : block.lines) {
         y += line.line->spaceAbove;
-        const QRectF box(left, y, width, line.height);
+        const QRectF box(block.bounds.left(), y, block.bounds.width(), line.height);
         const int flags = static_cast<int>(alignment) | (line.line->maximumLines > 1 ? Qt::TextWordWrap : 0);
         painter.setFont(line.font);
         painter.setPen(Qt::black);
@@ -147,11 +188,12 @@ void DICOMPanelOverlay::refresh() {
     if (workspace_->showOverlays() && !watchedPane_->loading())
         if (const auto image = panelImage(*workspace_, index_))
             next = overlayText(panelOverlayContext(*workspace_, index_, *image));
-    setVisible(next.has_value());
     if (next) raise();  // over a canvas made after it
     if (next == text_) return;
+    // Only where the text was and will be: the canvas beneath repaints no more than that.
+    const QRegion changed = textRegion(text_, size()) + textRegion(next, size());
     text_ = std::move(next);
-    update();
+    update(changed);
 }
 
 bool DICOMPanelOverlay::eventFilter(QObject* watched, QEvent* event) {
@@ -163,21 +205,7 @@ void DICOMPanelOverlay::paintEvent(QPaintEvent*) {
     if (!text_) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double innerWidth = width() - 2 * kMarginX;
-    const double top = kMarginY;
-    const double bottom = height() - kMarginY;
-    const auto row = [&](const std::vector<DICOMOverlayLine>& left, const std::vector<DICOMOverlayLine>& right,
-                         std::optional<double> rowTop, std::optional<double> rowBottom) {
-        // The right block keeps what it needs up to half the width, or more where the left
-        // block leaves it; the left block has the rest.
-        const double free = std::max(innerWidth - kBlockGap, 0.0);
-        const double rightWidth = std::min(naturalWidth(right), std::max(free / 2, free - naturalWidth(left)));
-        const double leftWidth = free - rightWidth;
-        drawBlock(painter, left, kMarginX, leftWidth, rowTop, rowBottom, false);
-        drawBlock(painter, right, kMarginX + innerWidth - rightWidth, rightWidth, rowTop, rowBottom, true);
-    };
-    row(text_->topLeft, text_->topRight, top, std::nullopt);
-    row(text_->bottomLeft, text_->bottomRight, std::nullopt, bottom);
+    for (const PlacedBlock& block : placeBlocks(*text_, size())) drawBlock(painter, block);
 }
 
 }  // namespace varnholt

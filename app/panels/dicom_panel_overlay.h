@@ -4,9 +4,10 @@
 // where Tahoma is not installed) with a black shadow. It takes no mouse input and covers
 // its parent, the panel's image area.
 //
-// It shows while the workspace's overlay switch is on, the panel has an image and its
-// pane is not loading; it follows the workspace and the panel's pane by itself and redraws
-// only when its text changed.
+// It draws its text while the workspace's overlay switch is on, the panel has an image and
+// its pane is not loading; it follows the workspace and the panel's pane by itself. The
+// widget itself stays in place and repaints only where its text changed, so a scroll makes
+// the canvas beneath repaint the corners, not its whole area.
 #include <QMetaObject>
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     DICOMPanelOverlay(DICOMWorkspace* workspace, int index, QWidget* parent);
     ~DICOMPanelOverlay() override;
 
-    /// The blocks drawn now (nothing while the overlay is not shown).
+    /// The blocks drawn now (nothing while the overlay shows no text).
     const std::optional<DICOMOverlayText>& text() const { return text_; }
     /// Recomputes the text and the visibility at once (changes are otherwise gathered).
     void refresh();

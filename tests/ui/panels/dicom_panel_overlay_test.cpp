@@ -114,7 +114,8 @@ TEST(DICOMPanelOverlay, LiesOverTheCanvasAndFollowsTheSwitchAndTheFrame) {
     DICOMWorkspace& workspace = screen.workspace();
     DICOMPanel* panel = screen.visiblePanels().front();
     DICOMPanelOverlay* overlay = panel->overlay();
-    ASSERT_TRUE(test::spinUntil([&] { return overlay->isVisible(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay->text().has_value(); }, 5000));
+    EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->geometry(), panel->canvas()->geometry()) << "it covers the image area";
     EXPECT_TRUE(overlay->testAttribute(Qt::WA_TransparentForMouseEvents));
     const QWidget* area = overlay->parentWidget();
@@ -136,10 +137,11 @@ TEST(DICOMPanelOverlay, LiesOverTheCanvasAndFollowsTheSwitchAndTheFrame) {
     EXPECT_GT(yellowPixels(), 20);
 
     workspace.setShowOverlays(false);
-    ASSERT_TRUE(test::spinUntil([&] { return !overlay->isVisible(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return !overlay->text(); }, 5000));
     EXPECT_EQ(yellowPixels(), 0);
     workspace.setShowOverlays(true);
-    ASSERT_TRUE(test::spinUntil([&] { return overlay->isVisible(); }, 5000));
+    ASSERT_TRUE(test::spinUntil([&] { return overlay->text().has_value(); }, 5000));
+    EXPECT_GT(yellowPixels(), 20);
 
     workspace.stepActive(1);
     const int shown = workspace.pane(0)->index();
