@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "canvas/dicom_canvas.h"
 #include "panels/dicom_panel.h"
 #include "panels/dicom_panel_grid.h"
+#include "platform/tasks/delivery.h"
+#include "platform/tasks/serial_queue.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
@@ -213,6 +216,24 @@ void measure(const std::string& study, const std::function<void(DICOMWorkspace&)
                    warm.framesPerSecond() >= kGoalFramesPerSecond ? "met" : "NOT met");
 }
 
+/// The floor under every notch: one empty job through a serial queue and back to the UI
+/// thread, as the pixel cache and the bitmap cache answer (a notch makes two such trips).
+void measureRoundTrip() {
+    platform::SerialQueue queue;
+    QObject receiver;
+    std::vector<double> trips;
+    for (int i = 0; i < 200; ++i) {
+        bool back = false;
+        const auto start = Clock::now();
+        auto delivery = std::make_shared<platform::Delivery>(&receiver);
+        queue.post([delivery, &back] { delivery->send([&back] { back = true; }); });
+        waitFor([&] { return back; }, "a round trip");
+        trips.push_back(millisecondsSince(start));
+    }
+    fmt::print("One empty job to a serial queue and back to the UI thread: median {:.2f} ms, fastest {:.2f} ms\n",
+               median(trips), *std::min_element(trips.begin(), trips.end()));
+}
+
 fs::path shippedLesson() {
     return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Varnholt_VarnholtDesktop.bundle" /
            "SPIDER29-DICOM.zip";
@@ -232,6 +253,7 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     QApplication application(count, arguments.data());
     try {
+        measureRoundTrip();
         ScratchFolder scratch;
         if (fs::is_regular_file(shippedLesson()))
             measure("Teaching study (SPIDER29-DICOM.zip)", [](DICOMWorkspace& workspace) { workspace.openLesson(); });

@@ -47,6 +47,20 @@ QIcon tintedSymbol(const QString& name, const QColor& colour, qreal devicePixelR
     return QIcon(symbolPixmap(name, {kSymbolSize, kSymbolSize}, colour, devicePixelRatio));
 }
 
+/// Whether `widget` already shows what `look` names; remembers `look` when it does not.
+/// Drawing a symbol and applying a style sheet are slow, and the header is refreshed at
+/// every frame of a scroll.
+bool showsAlready(QWidget* widget, const QString& look) {
+    if (widget->property("varnholtLook").toString() == look) return true;
+    widget->setProperty("varnholtLook", look);
+    return false;
+}
+
+void showSymbol(QToolButton* button, const QString& name, const QColor& colour, qreal devicePixelRatio) {
+    if (!showsAlready(button, name + u'|' + colour.name(QColor::HexArgb) + u'|' + QString::number(devicePixelRatio)))
+        button->setIcon(tintedSymbol(name, colour, devicePixelRatio));
+}
+
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
@@ -237,9 +251,11 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
 
     badge_->setVisible(compare);
     badge_->setText(QString::number(index_ + 1));
-    badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; margin-left: 5px; }")
-                              .arg((active ? CorvasseTheme::base() : CorvasseTheme::text()).name(),
-                                   (active ? CorvasseTheme::mint() : CorvasseTheme::line()).name()));
+    const QString badgeStyle =
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; margin-left: 5px; }")
+            .arg((active ? CorvasseTheme::base() : CorvasseTheme::text()).name(),
+                 (active ? CorvasseTheme::mint() : CorvasseTheme::line()).name());
+    if (badge_->styleSheet() != badgeStyle) badge_->setStyleSheet(badgeStyle);
 
     handleSeriesID_ = pane->seriesID();
     dragHandle_->setVisible(compare && hasSeries);
@@ -254,17 +270,17 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
                                : inSync       ? QStringLiteral("link")
                                               : QStringLiteral("link.badge.plus");
     const qreal ratio = devicePixelRatioF();
-    sync_->setIcon(
-        tintedSymbol(syncSymbol, pane->synchronized() ? CorvasseTheme::accent() : CorvasseTheme::muted(), ratio));
+    showSymbol(sync_, syncSymbol, pane->synchronized() ? CorvasseTheme::accent() : CorvasseTheme::muted(), ratio);
     sync_->setToolTip(inSync ? QStringLiteral("Исключить окно из синхронизации")
                              : QStringLiteral("Вернуть окно в синхронизацию"));
 
-    maximize_->setIcon(tintedSymbol(
-        workspace_->maximized() ? QStringLiteral("square.on.square") : QStringLiteral("square"), foreground, ratio));
-    close_->setIcon(tintedSymbol(QStringLiteral("xmark"), foreground, ratio));
+    showSymbol(maximize_, workspace_->maximized() ? QStringLiteral("square.on.square") : QStringLiteral("square"),
+               foreground, ratio);
+    showSymbol(close_, QStringLiteral("xmark"), foreground, ratio);
     close_->setEnabled(!workspace_->busy());
-    dragHandle_->setPixmap(
-        symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
+    if (!showsAlready(dragHandle_, foreground.name(QColor::HexArgb) + u'|' + QString::number(ratio)))
+        dragHandle_->setPixmap(
+            symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
 }
 
 void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
