@@ -227,7 +227,12 @@ void DICOMPanel::refresh() {
     const DICOMPaneRef pane = workspace_->pane(index_);
     refreshHeader(pane, isActive());
     refreshImageArea(pane);
-    update();
+    // The panel paints only its border, whose colour follows the active state; repainting
+    // it at every refresh would repaint the canvas and everything over it with it.
+    if (borderActive_ != isActive()) {
+        borderActive_ = isActive();
+        update();
+    }
 }
 
 void DICOMPanel::watchPane() {

@@ -102,6 +102,7 @@ private:
     DICOMWorkspace* workspace_;
     int index_;
     bool refreshQueued_ = false;
+    std::optional<bool> borderActive_;  // the active state the border was last painted for
     DICOMPaneRef watchedPane_;
     std::vector<QMetaObject::Connection> paneConnections_;
     std::optional<std::string> handleSeriesID_;  // series id taken when the header was built
