@@ -73,7 +73,7 @@ double naturalWidth(const std::vector<DICOMOverlayLine>& lines) {
     return std::ceil(widest);
 }
 
-/// One block placed in the overlay: its lines laid out in a column, from `top` downwards.
+/// One block placed in the overlay: its lines laid out in a column within `bounds`.
 struct PlacedBlock {
     std::vector<LaidLine> lines;
     QRectF bounds;
@@ -127,11 +127,15 @@ void drawBlock(QPainter& painter, const PlacedBlock& block) {
         y += line.line->spaceAbove;
         const QRectF box(block.bounds.left(), y, block.bounds.width(), line.height);
         const int flags = static_cast<int>(alignment) | (line.line->maximumLines > 1 ? Qt::TextWordWrap : 0);
+        painter.save();
+        // A wrapped text keeps to its lines; what does not fit them is cut off.
+        painter.setClipRect(box.adjusted(0, 0, 1, 1));
         painter.setFont(line.font);
         painter.setPen(Qt::black);
         painter.drawText(box.translated(1, 1), flags, line.text);
         painter.setPen(colourOf(*line.line));
         painter.drawText(box, flags, line.text);
+        painter.restore();
         y += line.height + kLineSpacing;
     }
 }
