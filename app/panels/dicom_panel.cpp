@@ -19,6 +19,8 @@
 
 #include "canvas/dicom_canvas.h"
 #include "panels/dicom_panel_content.h"
+#include "panels/dicom_panel_overlay.h"
+#include "panels/dicom_slice_track.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -45,6 +47,20 @@ QIcon tintedSymbol(const QString& name, const QColor& colour, qreal devicePixelR
     return QIcon(symbolPixmap(name, {kSymbolSize, kSymbolSize}, colour, devicePixelRatio));
 }
 
+/// Whether `widget` already shows what `look` names; remembers `look` when it does not.
+/// Drawing a symbol and applying a style sheet are slow, and the header is refreshed at
+/// every frame of a scroll.
+bool showsAlready(QWidget* widget, const QString& look) {
+    if (widget->property("varnholtLook").toString() == look) return true;
+    widget->setProperty("varnholtLook", look);
+    return false;
+}
+
+void showSymbol(QToolButton* button, const QString& name, const QColor& colour, qreal devicePixelRatio) {
+    if (!showsAlready(button, name + u'|' + colour.name(QColor::HexArgb) + u'|' + QString::number(devicePixelRatio)))
+        button->setIcon(tintedSymbol(name, colour, devicePixelRatio));
+}
+
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
@@ -63,7 +79,14 @@ DICOMPanel::DICOMPanel(DICOMWorkspace* workspace, int index, QWidget* parent)
     buildHeader();
     buildImageArea();
     column->addWidget(header_);
-    column->addWidget(imageArea_, 1);
+    // The image area and, along its right edge, the slice track.
+    auto* imageRow = new QHBoxLayout;
+    imageRow->setSpacing(0);
+    track_ = new DICOMSliceTrack(workspace_, index_, this);
+    track_->setOnFocus([this] { focus(); });
+    imageRow->addWidget(imageArea_, 1);
+    imageRow->addWidget(track_);
+    column->addLayout(imageRow, 1);
 
     for (auto signal :
          {&DICOMWorkspace::modeChanged, &DICOMWorkspace::activePanelChanged, &DICOMWorkspace::panesChanged,
@@ -188,6 +211,8 @@ void DICOMPanel::buildImageArea() {
     connect(emptyButton_, &QPushButton::clicked, this, &DICOMPanel::focus);
     emptyColumn->addWidget(emptyButton_, 0, Qt::AlignCenter);
     imageStack_->addWidget(emptyPage);
+
+    overlay_ = new DICOMPanelOverlay(workspace_, index_, imageArea_);
 }
 
 void DICOMPanel::scheduleRefresh() {
@@ -202,7 +227,12 @@ void DICOMPanel::refresh() {
     const DICOMPaneRef pane = workspace_->pane(index_);
     refreshHeader(pane, isActive());
     refreshImageArea(pane);
-    update();
+    // The panel paints only its border, whose colour follows the active state; repainting
+    // it at every refresh would repaint the canvas and everything over it with it.
+    if (borderActive_ != isActive()) {
+        borderActive_ = isActive();
+        update();
+    }
 }
 
 void DICOMPanel::watchPane() {
@@ -226,9 +256,11 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
 
     badge_->setVisible(compare);
     badge_->setText(QString::number(index_ + 1));
-    badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; margin-left: 5px; }")
-                              .arg((active ? CorvasseTheme::base() : CorvasseTheme::text()).name(),
-                                   (active ? CorvasseTheme::mint() : CorvasseTheme::line()).name()));
+    const QString badgeStyle =
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; margin-left: 5px; }")
+            .arg((active ? CorvasseTheme::base() : CorvasseTheme::text()).name(),
+                 (active ? CorvasseTheme::mint() : CorvasseTheme::line()).name());
+    if (badge_->styleSheet() != badgeStyle) badge_->setStyleSheet(badgeStyle);
 
     handleSeriesID_ = pane->seriesID();
     dragHandle_->setVisible(compare && hasSeries);
@@ -243,21 +275,22 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
                                : inSync       ? QStringLiteral("link")
                                               : QStringLiteral("link.badge.plus");
     const qreal ratio = devicePixelRatioF();
-    sync_->setIcon(
-        tintedSymbol(syncSymbol, pane->synchronized() ? CorvasseTheme::accent() : CorvasseTheme::muted(), ratio));
+    showSymbol(sync_, syncSymbol, pane->synchronized() ? CorvasseTheme::accent() : CorvasseTheme::muted(), ratio);
     sync_->setToolTip(inSync ? QStringLiteral("Исключить окно из синхронизации")
                              : QStringLiteral("Вернуть окно в синхронизацию"));
 
-    maximize_->setIcon(tintedSymbol(
-        workspace_->maximized() ? QStringLiteral("square.on.square") : QStringLiteral("square"), foreground, ratio));
-    close_->setIcon(tintedSymbol(QStringLiteral("xmark"), foreground, ratio));
+    showSymbol(maximize_, workspace_->maximized() ? QStringLiteral("square.on.square") : QStringLiteral("square"),
+               foreground, ratio);
+    showSymbol(close_, QStringLiteral("xmark"), foreground, ratio);
     close_->setEnabled(!workspace_->busy());
-    dragHandle_->setPixmap(
-        symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
+    if (!showsAlready(dragHandle_, foreground.name(QColor::HexArgb) + u'|' + QString::number(ratio)))
+        dragHandle_->setPixmap(
+            symbolPixmap(QStringLiteral("square.grid.3x2"), {kSymbolSize, kSymbolSize}, foreground, ratio));
 }
 
 void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
     const DICOMViewMode mode = workspace_->mode();
+    track_->setVisible(mode != DICOMViewMode::volume && (pane->frames().size() > 1 || mode == DICOMViewMode::mpr));
     const bool hasImage = panelImage(*workspace_, index_).has_value();
     if (hasImage)
         imageState_ = ImageState::image;
@@ -277,6 +310,7 @@ void DICOMPanel::refreshImageArea(const DICOMPaneRef& pane) {
             imageStack_->addWidget(canvas_);
         }
         imageStack_->setCurrentWidget(canvas_);
+        overlay_->raise();  // the stack raises the widget it shows
         return;
     }
     if (canvas_) {

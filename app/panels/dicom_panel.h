@@ -4,10 +4,11 @@
 // The header carries, in the compare grid, the panel's number and a handle that drags the
 // shown slice to another panel; then the title (click: make this panel active; context
 // menu: show another series here), the synchronisation button (compare grid), maximise and
-// close. The image area shows the slice canvas while there is an image, the reconstruction
-// error with a way back to 2D, a progress indicator while the pane's image loads (nothing
-// while the viewer reports an error), or a prompt to drop a series. The whole panel takes
-// dropped drag payloads and hands them to the workspace.
+// close. The image area shows the slice canvas while there is an image, with the text
+// overlay over it, the reconstruction error with a way back to 2D, a progress indicator
+// while the pane's image loads (nothing while the viewer reports an error), or a prompt to
+// drop a series; the slice track runs along its right edge. The whole panel takes dropped
+// drag payloads and hands them to the workspace.
 //
 // The panel keeps nothing of the viewer's state: everything it shows is derived from the
 // workspace and the pane its index maps to, anew whenever one of them changes.
@@ -30,6 +31,8 @@ class QToolButton;
 namespace varnholt {
 
 class DICOMCanvas;
+class DICOMPanelOverlay;
+class DICOMSliceTrack;
 
 class DICOMPanel final : public QWidget {
     Q_OBJECT
@@ -52,6 +55,10 @@ public:
     QString heading() const;
     /// The canvas while there is an image, else null.
     DICOMCanvas* canvas() const { return canvas_; }
+    /// The text over the image (hidden while it has nothing to show).
+    DICOMPanelOverlay* overlay() const { return overlay_; }
+    /// The slice track (hidden in 3D and for a single frame outside MPR).
+    DICOMSliceTrack* track() const { return track_; }
 
     /// Makes this panel the active one (stopping cine); nothing when it already is.
     void focus();
@@ -95,6 +102,7 @@ private:
     DICOMWorkspace* workspace_;
     int index_;
     bool refreshQueued_ = false;
+    std::optional<bool> borderActive_;  // the active state the border was last painted for
     DICOMPaneRef watchedPane_;
     std::vector<QMetaObject::Connection> paneConnections_;
     std::optional<std::string> handleSeriesID_;  // series id taken when the header was built
@@ -118,6 +126,8 @@ private:
     QWidget* loading_ = nullptr;
     QWidget* blank_ = nullptr;
     QPushButton* emptyButton_ = nullptr;
+    DICOMPanelOverlay* overlay_ = nullptr;  // a child of the image area, over the canvas
+    DICOMSliceTrack* track_ = nullptr;
 };
 
 }  // namespace varnholt

@@ -1,9 +1,11 @@
 #include "panels/dicom_panel_grid.h"
 
 #include <QPalette>
+#include <QVBoxLayout>
 
 #include "panels/dicom_panel.h"
 #include "panels/dicom_panel_layout.h"
+#include "panels/dicom_reconstruction_bar.h"
 
 namespace varnholt {
 
@@ -27,12 +29,19 @@ DICOMPanelGridShape panelGridShape(const DICOMWorkspace& workspace) {
 DICOMPanels::DICOMPanels(DICOMWorkspace* workspace, QWidget* parent)
     : QWidget(parent),
       workspace_(workspace),
-      layout_(new DICOMPanelLayout(this)),
+      bar_(new DICOMReconstructionBar(workspace, this)),
+      cells_(new QWidget(this)),
+      layout_(new DICOMPanelLayout(cells_)),
       generation_(workspace->studyGeneration()) {
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
     setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bar_);
+    column->addWidget(cells_, 1);
     for (auto signal :
          {&DICOMWorkspace::modeChanged, &DICOMWorkspace::maximizedChanged, &DICOMWorkspace::activePanelChanged,
           &DICOMWorkspace::columnsChanged, &DICOMWorkspace::rowsChanged, &DICOMWorkspace::panesChanged})
@@ -67,11 +76,12 @@ void DICOMPanels::refresh() {
         panels_.pop_back();
     }
     while (static_cast<int>(panels_.size()) < shape.count) {
-        auto* panel = new DICOMPanel(workspace_, static_cast<int>(panels_.size()), this);
+        auto* panel = new DICOMPanel(workspace_, static_cast<int>(panels_.size()), cells_);
         layout_->addWidget(panel);
         panels_.push_back(panel);
     }
     layout_->setGrid(shape.columns, shape.rows);
+    bar_->setVisible(workspace_->mode() == DICOMViewMode::mpr || workspace_->mode() == DICOMViewMode::volume);
     const bool maximized = workspace_->maximized();
     for (DICOMPanel* panel : panels_) panel->setVisible(!maximized || panel->index() == workspace_->activePanel());
 }

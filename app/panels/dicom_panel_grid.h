@@ -1,7 +1,8 @@
 #pragma once
 // The image area of the DICOM screen: the panels the view mode calls for, on black.
 // 2D and 3D show one panel, MPR its three planes side by side, the compare mode one panel
-// per pane in the workspace's rows × columns. Maximised, every panel gets the whole area
+// per pane in the workspace's rows × columns; in MPR and 3D the reconstruction bar sits
+// above the panels. Maximised, every panel gets the whole area
 // and only the active one is shown; the others stay alive, laid out and hidden (not
 // painted, not hit, invisible to accessibility), so their canvases keep their state.
 //
@@ -18,6 +19,7 @@ namespace varnholt {
 
 class DICOMPanel;
 class DICOMPanelLayout;
+class DICOMReconstructionBar;
 
 /// Panels shown and the grid they are placed in.
 struct DICOMPanelGridShape {
@@ -41,6 +43,10 @@ public:
     /// The panels in index order (hidden ones included).
     const std::vector<DICOMPanel*>& panels() const { return panels_; }
     DICOMPanelLayout* panelLayout() const { return layout_; }
+    /// The area the panels are laid out in, below the reconstruction bar.
+    QWidget* panelArea() const { return cells_; }
+    /// The reconstruction bar, shown in MPR and 3D.
+    DICOMReconstructionBar* reconstructionBar() const { return bar_; }
     /// The study generation the panels were built for.
     const QUuid& generation() const { return generation_; }
 
@@ -52,6 +58,8 @@ private:
     void removePanel(DICOMPanel* panel);
 
     DICOMWorkspace* workspace_;
+    DICOMReconstructionBar* bar_;
+    QWidget* cells_;
     DICOMPanelLayout* layout_;
     std::vector<DICOMPanel*> panels_;
     QUuid generation_;

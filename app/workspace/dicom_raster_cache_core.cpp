@@ -17,6 +17,9 @@ std::optional<QImage> DICOMRasterCacheCore::image(const QString& key, const DICO
 
     std::optional<QImage> bitmap = DICOMGraphics::bitmap(image.rgba(window, inverted), image.width, image.height);
     if (!bitmap || stop.stop_requested()) return std::nullopt;
+    // Stored in the format the painter draws fastest: a scaled drawing of any other
+    // format converts every pixel again at every paint.
+    bitmap->convertTo(QImage::Format_ARGB32_Premultiplied);
 
     const std::int64_t size = cost(*bitmap);
     if (size > limit_) return bitmap;  // served, not stored, nothing evicted for it

@@ -12,6 +12,7 @@
 
 #include "lesson_screen.h"
 #include "panels/dicom_panel_layout.h"
+#include "panels/dicom_reconstruction_bar.h"
 #include "workspace/dicom_workspace_test_seam.h"
 
 namespace varnholt {
@@ -117,18 +118,21 @@ TEST(DICOMBrowser, LayoutsShowTheirPanelsInWholePixelCells) {
     EXPECT_EQ(grid->panels(), before) << "un-maximising shows the same panel views";
     EXPECT_EQ(screen.visiblePanels().size(), 4u);
 
-    // MPR: three planes side by side; maximised, only the active plane is shown.
+    // MPR: the reconstruction bar over three planes side by side; maximised, only the
+    // active plane is shown.
     workspace.chooseMode(DICOMViewMode::mpr);
     QCoreApplication::processEvents();
     ASSERT_EQ(grid->panels().size(), 3u);
     EXPECT_EQ(grid->panels().front(), first);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(grid->panels()[i]->geometry(), panelCell(area, i, 3, 1)) << "plane " << i;
+    const QRect belowBar = grid->panelArea()->rect();
+    EXPECT_EQ(belowBar.size(), QSize(area.width(), area.height() - DICOMReconstructionBar::kHeight));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grid->panels()[i]->geometry(), panelCell(belowBar, i, 3, 1)) << "plane " << i;
     workspace.maximize(1);
     QCoreApplication::processEvents();
     shown = screen.visiblePanels();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->index(), 1);
-    EXPECT_EQ(shown[0]->geometry(), area);
+    EXPECT_EQ(shown[0]->geometry(), belowBar);
 
     // Back to 2D: panel 0 stays, the other ones go.
     workspace.chooseMode(DICOMViewMode::original);
