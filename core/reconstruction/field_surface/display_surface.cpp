@@ -19,6 +19,10 @@ constexpr std::size_t kVerticesPerPart = 8192;
 constexpr std::size_t kTrianglesPerPart = 8192;
 constexpr std::size_t kSerialCheck = 12288;   // indices between stop checks of the serial walks
 constexpr std::size_t kFallbackCheck = 8192;  // the same for the walk that fills zero normals
+constexpr std::size_t kVertexCheck = 4096;    // vertices between stop checks of the sums on the calling thread
+// Below this many triangle corners the sums run on the calling thread: they take well under
+// a millisecond there, less than handing them to other threads costs.
+constexpr std::size_t kParallelCorners = 3 * 65536;
 
 int parts(std::size_t count, std::size_t perPart) { return static_cast<int>((count + perPart - 1) / perPart); }
 
@@ -45,45 +49,79 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     useTriangle_.resize(indices_.size());
     useOthers_.resize(indices_.size());
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
-    for (std::size_t corner = 0; corner < indices_.size(); ++corner) {
-        const std::size_t triangle = corner / 3, at = corner % 3;
-        const std::uint32_t use = fill[indices_[corner]]++;
-        useTriangle_[use] = static_cast<std::uint32_t>(triangle);
-        useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
+    for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
+        const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
+        const auto triangle = static_cast<std::uint32_t>(corner / 3);
+        const std::uint32_t useA = fill[a]++;
+        useTriangle_[useA] = triangle;
+        useOthers_[useA] = {b, c};
+        const std::uint32_t useB = fill[b]++;
+        useTriangle_[useB] = triangle;
+        useOthers_[useB] = {c, a};
+        const std::uint32_t useC = fill[c]++;
+        useTriangle_[useC] = triangle;
+        useOthers_[useC] = {a, b};
     }
 }
 
-template <class Contribution>
-std::vector<MeshVector> DisplaySurface::gather(std::stop_token stop, const Contribution& contribution) const {
+template <class Contribution, class Finish>
+void DisplaySurface::gather(std::stop_token stop, const Contribution& contribution, const Finish& finish,
+                            std::vector<MeshVector>& out) const {
     const std::size_t count = weights_.size();
-    std::vector<MeshVector> sums(count);
-    rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
-        const std::size_t end = std::min(count, (static_cast<std::size_t>(part) + 1) * kVerticesPerPart);
-        for (std::size_t v = static_cast<std::size_t>(part) * kVerticesPerPart; v < end; ++v) {
+    out.resize(count);
+    const auto sums = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
             MeshVector sum;
             for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += contribution(use);
-            sums[v] = sum;
+            out[v] = finish(v, sum);
         }
+    };
+    if (indices_.size() < kParallelCorners) {
+        for (std::size_t begin = 0; begin < count; begin += kVertexCheck) {
+            throwIfStopped(stop);
+            sums(begin, std::min(count, begin + kVertexCheck));
+        }
+        return;
+    }
+    rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
+        const std::size_t begin = static_cast<std::size_t>(part) * kVerticesPerPart;
+        sums(begin, std::min(count, begin + kVerticesPerPart));
     });
-    return sums;
+}
+
+template <class Finish>
+void DisplaySurface::neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
+                                   std::vector<MeshVector>& out) const {
+    gather(
+        stop,
+        [&](std::uint32_t use) {
+            const std::array<std::uint32_t, 2>& others = useOthers_[use];
+            return values[others[0]] + values[others[1]];
+        },
+        finish, out);
 }
 
 std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& values, std::stop_token stop) const {
-    std::vector<MeshVector> sums = gather(stop, [&](std::uint32_t use) {
-        const std::array<std::uint32_t, 2>& others = useOthers_[use];
-        return values[others[0]] + values[others[1]];
-    });
-    for (std::size_t v = 0; v < sums.size(); ++v) sums[v] = sums[v] * weights_[v];
-    return sums;
+    std::vector<MeshVector> out;
+    neighbourSums(
+        values, stop, [&](std::size_t v, MeshVector sum) { return sum * weights_[v]; }, out);
+    return out;
 }
 
 std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
-    std::vector<MeshVector> q = vertices;
+    std::vector<MeshVector> q = vertices, next;
     for (int round = 0; round < kTaubinRounds; ++round) {
         for (const float factor : {kLambda, kMu}) {
-            const std::vector<MeshVector> m = means(q, stop);
-            for (std::size_t v = 0; v < q.size(); ++v) q[v] = q[v] + (m[v] - q[v]) * factor;
+            // Each vertex moves by factor × (its neighbours' mean − itself).
+            neighbourSums(
+                q, stop,
+                [&](std::size_t v, MeshVector sum) {
+                    const MeshVector m = sum * weights_[v];
+                    return q[v] + (m - q[v]) * factor;
+                },
+                next);
+            q.swap(next);
         }
     }
     for (std::size_t v = 0; v < q.size(); ++v) {
@@ -118,14 +156,27 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
                                                 std::stop_token stop) const {
     const std::size_t triangles = indices_.size() / 3;
     std::vector<MeshVector> faces(triangles);
-    rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
-        const std::size_t end = std::min(triangles, (static_cast<std::size_t>(part) + 1) * kTrianglesPerPart);
-        for (std::size_t t = static_cast<std::size_t>(part) * kTrianglesPerPart; t < end; ++t) {
+    const auto face = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
             const MeshVector& a = vertices[indices_[3 * t]];
             faces[t] = cross(vertices[indices_[3 * t + 1]] - a, vertices[indices_[3 * t + 2]] - a);
         }
-    });
-    std::vector<MeshVector> normals = gather(stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; });
+    };
+    if (indices_.size() < kParallelCorners) {
+        for (std::size_t begin = 0; begin < triangles; begin += kSerialCheck / 3) {
+            throwIfStopped(stop);
+            face(begin, std::min(triangles, begin + kSerialCheck / 3));
+        }
+    } else {
+        rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
+            const std::size_t begin = static_cast<std::size_t>(part) * kTrianglesPerPart;
+            face(begin, std::min(triangles, begin + kTrianglesPerPart));
+        });
+    }
+    std::vector<MeshVector> normals;
+    gather(
+        stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; },
+        [](std::size_t, MeshVector sum) { return sum; }, normals);
 
     bool zero = false;
     for (MeshVector& n : normals) {

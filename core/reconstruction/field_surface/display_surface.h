@@ -36,9 +36,14 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
-    /// Adds, per vertex and in triangle order, contribution(use).
-    template <class Contribution>
-    std::vector<MeshVector> gather(std::stop_token stop, const Contribution& contribution) const;
+    /// out[v] = finish(v, the sum of contribution(use) over the uses of v in triangle order).
+    template <class Contribution, class Finish>
+    void gather(std::stop_token stop, const Contribution& contribution, const Finish& finish,
+                std::vector<MeshVector>& out) const;
+    /// gather with each use contributing the sum of its triangle's other two corners.
+    template <class Finish>
+    void neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
+                       std::vector<MeshVector>& out) const;
 
     std::vector<std::uint32_t> indices_;
     std::vector<float> weights_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "reconstruction/field_surface/field_grid.h"
+#include "reconstruction/field_surface/field_wide_blends.h"
 
 namespace varnholt {
 
@@ -44,6 +45,9 @@ public:
         // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
         while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
         paired_ &= ~size_t{1};
+        for (const FieldAxis::Tick& tick : grid.z.ticks)
+            if (tick.next != tick.index) sliceStride_ = tick.next - tick.index;
+        lastSlice_ = grid.z.ticks.back().next;
         for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
     }
 
@@ -59,6 +63,10 @@ public:
         const float* upper = plane(tz.next);
         const Pair rest = {1 - tz.weight, 1 - tz.weight}, weight = {tz.weight, tz.weight};
         size_t i = 0;
+        if (wide_) {
+            i = count & ~size_t{3};
+            fieldWideBlend(lower, upper, rest[0], weight[0], i, out);
+        }
         for (; i + 2 <= count; i += 2) store(out + i, rest * load(lower + i) + weight * load(upper + i));
         for (; i < count; ++i) out[i] = blend(lower[i], rest[0], tz.weight, upper[i]);
     }
@@ -105,10 +113,26 @@ private:
         plane.used = clock_;
         const size_t columns = index_.size();
         float* out = plane.values.data();
-        for (const FieldAxis::Tick& ty : grid_.y.ticks) {
+        const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
+        for (size_t r = 0; r < yTicks.size(); ++r) {
+            const FieldAxis::Tick& ty = yTicks[r];
+            if (slice + sliceStride_ <= lastSlice_) {
+                prefetchRow(ty.index + slice + sliceStride_);
+                if (ty.weight != 0) prefetchRow(ty.next + slice + sliceStride_);
+            } else if (r + kRowsAhead < yTicks.size()) {
+                const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
+                prefetchRow(ahead.index + slice);
+                if (ahead.weight != 0) prefetchRow(ahead.next + slice);
+            }
             const std::ptrdiff_t a = ty.index + slice;
             size_t i = 0;
             if (ty.weight == 0) {
+                if constexpr (kVolume) {
+                    if (wide_) {
+                        i = paired_ & ~size_t{3};
+                        fieldWideBlendAlongX(values_.values + a, index_.data(), rest_.data(), weight_.data(), i, out);
+                    }
+                }
                 for (; i < paired_; i += 2) store(out + i, alongX(a, i));
                 for (; i < columns; ++i) out[i] = alongX1(a, i);
                 for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
@@ -116,6 +140,13 @@ private:
                 const std::ptrdiff_t b = ty.next + slice;
                 const double wy = ty.weight, ry = 1 - ty.weight;
                 const Pair rest = {ry, ry}, weight = {wy, wy};
+                if constexpr (kVolume) {
+                    if (wide_) {
+                        i = paired_ & ~size_t{3};
+                        fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
+                                              weight_.data(), ry, wy, i, out);
+                    }
+                }
                 for (; i < paired_; i += 2)
                     store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
                 for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
@@ -125,6 +156,17 @@ private:
             out += columns;
         }
         return plane.values.data();
+    }
+
+    // Voxel rows are read ahead: those of the next slice while a plane is blended, or else
+    // those of the grid row this many rows on.
+    static constexpr size_t kRowsAhead = 3;
+    void prefetchRow(std::ptrdiff_t row) const {
+        if constexpr (kVolume) {
+            const char* first = reinterpret_cast<const char*>(values_.values + row + index_.front());
+            const char* last = reinterpret_cast<const char*>(values_.values + row + next_.back());
+            for (const char* p = first; p <= last + 63; p += 64) __builtin_prefetch(p);
+        }
     }
 
     /// The x-blends of columns i and i + 1 (both below paired_) on the voxel row at an
@@ -157,8 +199,12 @@ private:
     std::vector<double> weight_, rest_;         // per grid column: w and 1 − w
     std::vector<size_t> unblended_;             // the grid columns of weight 0
     size_t paired_ = 0;                         // the leading columns blended two at a time
+    // Volume values blend four lanes at a time where the processor allows.
+    static constexpr bool kVolume = std::is_same_v<Values, FieldVolumeValues>;
+    bool wide_ = fieldWideBlends();
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
+    std::ptrdiff_t sliceStride_ = 0, lastSlice_ = 0;
 };
 
 }  // namespace varnholt

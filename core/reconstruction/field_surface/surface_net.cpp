@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,42 @@ constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge
 // The 12 cube edges as corner pairs, in the order their crossings are summed.
 constexpr std::array<std::array<int, 2>, 12> kEdges{
     {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+
+/// Per cube index (bit c: corner c inside), the cube edges with one end inside: bit e for
+/// kEdges[e].
+constexpr std::array<std::uint16_t, 256> kCrossedEdges = [] {
+    std::array<std::uint16_t, 256> crossed{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (size_t e = 0; e < kEdges.size(); ++e)
+            if (((bits >> kEdges[e][0]) & 1) != ((bits >> kEdges[e][1]) & 1))
+                crossed[bits] = static_cast<std::uint16_t>(crossed[bits] | 1u << e);
+    return crossed;
+}();
+
+/// SurfaceNet::intersection with the corners' sides given as a cube index.
+std::optional<std::array<double, 3>> cellVertex(const std::array<float, 8>& values, unsigned bits, double level,
+                                                double margin) {
+    for (const float value : values)
+        if (!std::isfinite(value)) return std::nullopt;
+    std::array<double, 3> sum{0, 0, 0};
+    int count = 0;
+    // The crossed edges in kEdges order; the others add nothing to the sums.
+    for (unsigned crossed = kCrossedEdges[bits]; crossed != 0; crossed &= crossed - 1) {
+        const auto& [a, b] = kEdges[static_cast<size_t>(std::countr_zero(crossed))];
+        const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
+        double t = (level - va) / (vb - va);
+        t = std::max(t, margin);
+        t = std::min(t, 1 - margin);
+        for (size_t axis = 0; axis < 3; ++axis) {
+            const double from = SurfaceNet::kCorners[static_cast<size_t>(a)][axis];
+            const double to = SurfaceNet::kCorners[static_cast<size_t>(b)][axis];
+            sum[axis] += from + (to - from) * t;
+        }
+        ++count;
+    }
+    if (count == 0) return std::nullopt;
+    return std::array<double, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+}
 
 // What a cell vertex knows of the three grid edges that leave its base corner.
 enum : std::uint8_t { kCrossX = 1, kCrossY = 2, kCrossZ = 4, kFlip = 8 };
@@ -83,7 +120,7 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
             const size_t a = r0 + static_cast<size_t>(i), b = r1 + static_cast<size_t>(i);
             const std::array<float, 8> corners{previous[a], previous[a + 1], previous[b], previous[b + 1],
                                                current[a],  current[a + 1],  current[b],  current[b + 1]};
-            const std::optional<std::array<double, 3>> p = SurfaceNet::intersection(corners, source.level, margin);
+            const std::optional<std::array<double, 3>> p = cellVertex(corners, bits, source.level, margin);
             if (p) {
                 const DICOMVector q =
                     grid.start + grid.dx * (i + (*p)[0]) + grid.dy * (j + (*p)[1]) + grid.dz * ((k - 1) + (*p)[2]);
@@ -135,24 +172,10 @@ private:
 
 std::optional<std::array<double, 3>> SurfaceNet::intersection(const std::array<float, 8>& values, double level,
                                                               double margin) {
-    std::array<double, 3> sum{0, 0, 0};
-    int count = 0;
-    for (const auto& [a, b] : kEdges) {
-        const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
-        if (!std::isfinite(va) || !std::isfinite(vb)) return std::nullopt;
-        if ((level <= va) == (level <= vb)) continue;
-        double t = (level - va) / (vb - va);
-        t = std::max(t, margin);
-        t = std::min(t, 1 - margin);
-        for (int axis = 0; axis < 3; ++axis) {
-            const double from = kCorners[static_cast<size_t>(a)][static_cast<size_t>(axis)];
-            const double to = kCorners[static_cast<size_t>(b)][static_cast<size_t>(axis)];
-            sum[static_cast<size_t>(axis)] += from + (to - from) * t;
-        }
-        ++count;
-    }
-    if (count == 0) return std::nullopt;
-    return std::array<double, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+    unsigned bits = 0;
+    for (size_t c = 0; c < values.size(); ++c)
+        if (level <= static_cast<double>(values[c])) bits |= 1u << c;
+    return cellVertex(values, bits, level, margin);
 }
 
 std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const FieldGrid& grid, int limit,
