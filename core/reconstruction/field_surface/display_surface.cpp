@@ -19,10 +19,14 @@ constexpr std::size_t kVerticesPerPart = 8192;
 constexpr std::size_t kTrianglesPerPart = 8192;
 constexpr std::size_t kSerialCheck = 12288;   // indices between stop checks of the serial walks
 constexpr std::size_t kFallbackCheck = 8192;  // the same for the walk that fills zero normals
-constexpr std::size_t kVertexCheck = 4096;    // vertices between stop checks of the sums on the calling thread
-// Below this many triangle corners the sums run on the calling thread: they take well under
-// a millisecond there, less than handing them to other threads costs.
+constexpr std::size_t kVertexCheck = 4096;    // vertices between stop checks of the sums by vertex
+// Below this many triangle corners the sums run on the calling thread: they take about a
+// millisecond there, less than handing them to other threads costs. There the normals of
+// a surface that is not smoothed are summed triangle by triangle, without collecting the
+// uses of each vertex first.
 constexpr std::size_t kParallelCorners = 3 * 65536;
+
+using Lanes = float __attribute__((vector_size(16)));
 
 int parts(std::size_t count, std::size_t perPart) { return static_cast<int>((count + perPart - 1) / perPart); }
 
@@ -36,67 +40,86 @@ bool unitInPlace(MeshVector& v) {
 
 }  // namespace
 
-DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows)
-    : indices_(std::move(indices)), weights_(count, 1.0f), first_(count + 1, 0), rows_(rows) {
+DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows,
+                               bool smoothing)
+    : indices_(std::move(indices)), weights_(count, 1.0f), rows_(rows) {
     if (!rows_) rows_ = parallelRows;
     indices_.resize(indices_.size() / 3 * 3);
-    for (const std::uint32_t v : indices_) ++first_[v + 1];
-    for (std::size_t v = 0; v < count; ++v) {
-        const std::uint32_t used = first_[v + 1];
-        if (used > 0) weights_[v] = 1.0f / static_cast<float>(2 * used);
-        first_[v + 1] += first_[v];
-    }
+    std::vector<std::uint32_t> used(count, 0);
+    for (const std::uint32_t v : indices_) ++used[v];
+    for (std::size_t v = 0; v < count; ++v)
+        if (used[v] > 0) weights_[v] = 1.0f / static_cast<float>(2 * used[v]);
+    if (!smoothing && indices_.size() < kParallelCorners) return;
+    first_.assign(count + 1, 0);
+    for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
     useTriangle_.resize(indices_.size());
     useOthers_.resize(indices_.size());
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
     for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
         const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
         const auto triangle = static_cast<std::uint32_t>(corner / 3);
-        const std::uint32_t useA = fill[a]++;
-        useTriangle_[useA] = triangle;
+        const std::uint32_t useA = fill[a]++, useB = fill[b]++, useC = fill[c]++;
+        useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = triangle;
         useOthers_[useA] = {b, c};
-        const std::uint32_t useB = fill[b]++;
-        useTriangle_[useB] = triangle;
         useOthers_[useB] = {c, a};
-        const std::uint32_t useC = fill[c]++;
-        useTriangle_[useC] = triangle;
         useOthers_[useC] = {a, b};
     }
 }
 
-template <class Contribution, class Finish>
-void DisplaySurface::gather(std::stop_token stop, const Contribution& contribution, const Finish& finish,
+template <class ByUse, class ByCorner, class Finish>
+void DisplaySurface::gather(std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner, const Finish& finish,
                             std::vector<MeshVector>& out) const {
     const std::size_t count = weights_.size();
+    if (first_.empty()) {
+        // Triangle by triangle: each vertex's sum takes its uses in triangle order.
+        out.assign(count, MeshVector{});
+        for (std::size_t i = 0; i < indices_.size(); i += 3) {
+            if (i % kSerialCheck == 0) throwIfStopped(stop);
+            out[indices_[i]] += byCorner(i, 0);
+            out[indices_[i + 1]] += byCorner(i, 1);
+            out[indices_[i + 2]] += byCorner(i, 2);
+        }
+        for (std::size_t v = 0; v < count; ++v) out[v] = finish(v, out[v]);
+        return;
+    }
     out.resize(count);
-    const auto sums = [&](std::size_t begin, std::size_t end) {
+    byVertices(stop, [&](std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             MeshVector sum;
-            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += contribution(use);
+            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += byUse(use);
             out[v] = finish(v, sum);
         }
-    };
+    });
+}
+
+template <class Body>
+void DisplaySurface::byVertices(std::stop_token stop, const Body& body) const {
+    const std::size_t count = weights_.size();
     if (indices_.size() < kParallelCorners) {
         for (std::size_t begin = 0; begin < count; begin += kVertexCheck) {
             throwIfStopped(stop);
-            sums(begin, std::min(count, begin + kVertexCheck));
+            body(begin, std::min(count, begin + kVertexCheck));
         }
         return;
     }
     rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
         const std::size_t begin = static_cast<std::size_t>(part) * kVerticesPerPart;
-        sums(begin, std::min(count, begin + kVerticesPerPart));
+        body(begin, std::min(count, begin + kVerticesPerPart));
     });
 }
 
 template <class Finish>
 void DisplaySurface::neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
                                    std::vector<MeshVector>& out) const {
+    // Corner a adds b + c, corner b adds c + a, corner c adds a + b.
     gather(
         stop,
         [&](std::uint32_t use) {
             const std::array<std::uint32_t, 2>& others = useOthers_[use];
             return values[others[0]] + values[others[1]];
+        },
+        [&](std::size_t triangle, std::size_t at) {
+            return values[indices_[triangle + (at + 1) % 3]] + values[indices_[triangle + (at + 2) % 3]];
         },
         finish, out);
 }
@@ -110,9 +133,11 @@ std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& val
 
 std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
-    std::vector<MeshVector> q = vertices, next;
-    for (int round = 0; round < kTaubinRounds; ++round) {
-        for (const float factor : {kLambda, kMu}) {
+    std::vector<MeshVector> q = vertices;
+    if (first_.empty()) {
+        std::vector<MeshVector> next;
+        for (int step = 0; step < 2 * kTaubinRounds; ++step) {
+            const float factor = step % 2 == 0 ? kLambda : kMu;
             // Each vertex moves by factor × (its neighbours' mean − itself).
             neighbourSums(
                 q, stop,
@@ -123,6 +148,24 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
                 next);
             q.swap(next);
         }
+    } else {
+        // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
+        std::vector<Lanes> at(q.size()), next(q.size());
+        for (std::size_t v = 0; v < q.size(); ++v) at[v] = Lanes{q[v].x, q[v].y, q[v].z, 0};
+        for (int step = 0; step < 2 * kTaubinRounds; ++step) {
+            const float factor = step % 2 == 0 ? kLambda : kMu;
+            byVertices(stop, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t v = begin; v < end; ++v) {
+                    Lanes sum{};
+                    for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use)
+                        sum += at[useOthers_[use][0]] + at[useOthers_[use][1]];
+                    const Lanes m = sum * weights_[v];
+                    next[v] = at[v] + (m - at[v]) * factor;
+                }
+            });
+            at.swap(next);
+        }
+        for (std::size_t v = 0; v < q.size(); ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
     }
     for (std::size_t v = 0; v < q.size(); ++v) {
         const MeshVector d = q[v] - vertices[v];
@@ -176,6 +219,7 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
     std::vector<MeshVector> normals;
     gather(
         stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; },
+        [&](std::size_t triangle, std::size_t) { return faces[triangle / 3]; },
         [](std::size_t, MeshVector sum) { return sum; }, normals);
 
     bool zero = false;

@@ -116,10 +116,13 @@ private:
         const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
         for (size_t r = 0; r < yTicks.size(); ++r) {
             const FieldAxis::Tick& ty = yTicks[r];
-            if (slice + sliceStride_ <= lastSlice_) {
+            // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
+            const bool nextSlice = slice + sliceStride_ <= lastSlice_;
+            const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
+            if (!spread && nextSlice) {
                 prefetchRow(ty.index + slice + sliceStride_);
                 if (ty.weight != 0) prefetchRow(ty.next + slice + sliceStride_);
-            } else if (r + kRowsAhead < yTicks.size()) {
+            } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
                 const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
                 prefetchRow(ahead.index + slice);
                 if (ahead.weight != 0) prefetchRow(ahead.next + slice);
@@ -143,8 +146,10 @@ private:
                 if constexpr (kVolume) {
                     if (wide_) {
                         i = paired_ & ~size_t{3};
+                        const float* base = values_.values + index_.front() + sliceStride_;
                         fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
-                                              weight_.data(), ry, wy, i, out);
+                                              weight_.data(), ry, wy, i, out, spread ? base + a : nullptr, base + b,
+                                              static_cast<size_t>(next_.back() - index_.front() + 16));
                     }
                 }
                 for (; i < paired_; i += 2)

@@ -45,9 +45,15 @@ __attribute__((target("avx2"))) void fieldWideBlendAlongX(const float* row, cons
 
 __attribute__((target("avx2"))) void fieldWideBlendAlongXY(const float* a, const float* b, const std::ptrdiff_t* index,
                                                            const double* rest, const double* weight, double ry,
-                                                           double wy, std::size_t count, float* out) {
+                                                           double wy, std::size_t count, float* out,
+                                                           const float* aheadA, const float* aheadB,
+                                                           std::size_t aheadFloats) {
     const __m256d restY = _mm256_set1_pd(ry), weightY = _mm256_set1_pd(wy);
     for (std::size_t i = 0; i < count; i += 4) {
+        if (aheadA && i * 4 < aheadFloats) {
+            _mm_prefetch(reinterpret_cast<const char*>(aheadA + i * 4), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(aheadB + i * 4), _MM_HINT_T0);
+        }
         const __m256d r = _mm256_loadu_pd(rest + i), w = _mm256_loadu_pd(weight + i);
         const __m256d xa = _mm256_cvtps_pd(alongX(a, index + i, r, w));
         const __m256d xb = _mm256_cvtps_pd(alongX(b, index + i, r, w));

@@ -15,9 +15,12 @@ void fieldWideBlendAlongX(const float* row, const std::ptrdiff_t* index, const d
                           std::size_t count, float* out);
 
 /// The same x-blends on two voxel rows, then blended between them: out[n] =
-/// float(ry·xa[n] + wy·xb[n]) with xa and xb the rounded x-blends on rows a and b.
+/// float(ry·xa[n] + wy·xb[n]) with xa and xb the rounded x-blends on rows a and b. With
+/// aheadA, the first aheadFloats values from aheadA and from aheadB are read into the cache
+/// on the way, a cache line of each per step.
 void fieldWideBlendAlongXY(const float* a, const float* b, const std::ptrdiff_t* index, const double* rest,
-                           const double* weight, double ry, double wy, std::size_t count, float* out);
+                           const double* weight, double ry, double wy, std::size_t count, float* out,
+                           const float* aheadA = nullptr, const float* aheadB = nullptr, std::size_t aheadFloats = 0);
 
 /// out[n] = float(rest·lower[n] + weight·upper[n]) for `count` values (a multiple of 4).
 void fieldWideBlend(const float* lower, const float* upper, double rest, double weight, std::size_t count, float* out);

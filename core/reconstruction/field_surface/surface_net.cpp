@@ -19,7 +19,11 @@ namespace varnholt {
 
 namespace {
 
-constexpr int kLayersPerPart = 8;     // cell layers one part walks with its own two sample layers
+// A part walks a run of cell layers with its own two sample layers, and samples the layer
+// before its first once more. On the row pool the parts are spread over its threads, at
+// least kFewestLayersPerPart layers each; another runner walks kLayersPerPart at a time.
+constexpr int kFewestLayersPerPart = 4;
+constexpr int kLayersPerPart = 32;
 constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
 // The 12 cube edges as corner pairs, in the order their crossings are summed.
 constexpr std::array<std::array<int, 2>, 12> kEdges{
@@ -190,9 +194,15 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         throwIfStopped(stop);
         return finishFieldMesh(grid, {}, {}, masked, stop, rows);
     }
-    const int parts = (layers - 1 + kLayersPerPart - 1) / kLayersPerPart;
-    const auto firstLayer = [](int part) { return 1 + part * kLayersPerPart; };
-    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + kLayersPerPart); };
+    using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
+    const RowFunction* function = rows.target<RowFunction>();
+    const int perPart =
+        function && *function == parallelRows
+            ? std::max(kFewestLayersPerPart, (layers - 1 + parallelRowThreads() - 1) / parallelRowThreads())
+            : kLayersPerPart;
+    const int parts = (layers - 1 + perPart - 1) / perPart;
+    const auto firstLayer = [&](int part) { return 1 + part * perPart; };
+    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + perPart); };
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
