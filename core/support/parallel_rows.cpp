@@ -122,8 +122,6 @@ RowPool& rowPool() {
 
 }  // namespace
 
-int parallelRowThreads() { return rowPool().size() + 1; }
-
 void parallelRows(int rows, std::stop_token stop, const std::function<void(int row)>& body) {
     if (rows <= 0) return;
     RowPool& pool = rowPool();

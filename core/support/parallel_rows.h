@@ -10,7 +10,4 @@ namespace varnholt {
 
 void parallelRows(int rows, std::stop_token stop, const std::function<void(int row)>& body);
 
-/// How many threads parallelRows runs rows on at most, the caller included.
-int parallelRowThreads();
-
 }  // namespace varnholt

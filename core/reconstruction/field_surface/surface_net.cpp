@@ -20,9 +20,9 @@ namespace varnholt {
 namespace {
 
 // A part walks a run of cell layers with its own two sample layers, and samples the layer
-// before its first once more. On the row pool the parts are spread over its threads, at
-// least kFewestLayersPerPart layers each; another runner walks kLayersPerPart at a time.
-constexpr int kFewestLayersPerPart = 4;
+// before its first once more. On the row pool short parts keep every thread busy to the
+// end, also when some of them start late; another runner walks longer runs.
+constexpr int kPoolLayersPerPart = 4;
 constexpr int kLayersPerPart = 32;
 constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
 // The 12 cube edges as corner pairs, in the order their crossings are summed.
@@ -149,7 +149,7 @@ public:
     QuadWriter(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& out)
         : vertices_(vertices), out_(out) {}
 
-    void quad(std::int64_t q0, std::int64_t q1, std::int64_t q2, std::int64_t q3) {
+    void quad(std::int32_t q0, std::int32_t q1, std::int32_t q2, std::int32_t q3) {
         const auto a = static_cast<std::uint32_t>(q0), b = static_cast<std::uint32_t>(q1),
                    c = static_cast<std::uint32_t>(q2), d = static_cast<std::uint32_t>(q3);
         if (lengthSquared(vertices_[b] - vertices_[d]) < lengthSquared(vertices_[a] - vertices_[c])) {
@@ -196,10 +196,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     }
     using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
     const RowFunction* function = rows.target<RowFunction>();
-    const int perPart =
-        function && *function == parallelRows
-            ? std::max(kFewestLayersPerPart, (layers - 1 + parallelRowThreads() - 1) / parallelRowThreads())
-            : kLayersPerPart;
+    const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
     const int parts = (layers - 1 + perPart - 1) / perPart;
     const auto firstLayer = [&](int part) { return 1 + part * perPart; };
     const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + perPart); };
@@ -245,30 +242,31 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     });
     if (over) return std::nullopt;
 
-    // Ids in the serial order, then the quads of every cell layer, again by parts.
-    std::vector<std::int64_t> base(static_cast<size_t>(layers), 0);
+    // Ids in the serial order (one at most per cell, so they fit 32 bits), then the quads of
+    // every cell layer, again by parts.
+    std::vector<std::int32_t> base(static_cast<size_t>(layers), 0);
     std::vector<MeshVector> vertices;
     vertices.reserve(made);
     for (int k = 1; k < layers; ++k) {
-        base[static_cast<size_t>(k)] = static_cast<std::int64_t>(vertices.size());
+        base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertices.size());
         for (const CellVertex& cell : cells[static_cast<size_t>(k)]) vertices.push_back(cell.position);
     }
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
         // The ids of two cell layers; a slot is cleared only where its last layer had ids.
-        std::vector<std::int64_t> ids[2] = {std::vector<std::int64_t>(cellLayerSize, -1),
-                                            std::vector<std::int64_t>(cellLayerSize, -1)};
+        std::vector<std::int32_t> ids[2] = {std::vector<std::int32_t>(cellLayerSize, -1),
+                                            std::vector<std::int32_t>(cellLayerSize, -1)};
         int held[2] = {-1, -1};  // the cell layer each slot holds
         const auto slot = [&](const CellVertex& cell) {
             return static_cast<size_t>(cell.row) * static_cast<size_t>(columns - 1) + static_cast<size_t>(cell.column);
         };
         const auto number = [&](int k) {
-            std::vector<std::int64_t>& layer = ids[k & 1];
+            std::vector<std::int32_t>& layer = ids[k & 1];
             if (held[k & 1] >= 0)
                 for (const CellVertex& cell : cells[static_cast<size_t>(held[k & 1])]) layer[slot(cell)] = -1;
             held[k & 1] = k;
-            std::int64_t id = base[static_cast<size_t>(k)];
+            std::int32_t id = base[static_cast<size_t>(k)];
             for (const CellVertex& cell : cells[static_cast<size_t>(k)]) layer[slot(cell)] = id++;
         };
         const int first = firstLayer(part);
@@ -277,27 +275,27 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
             throwIfStopped(stop);
             if (over.load(std::memory_order_relaxed)) return;
             number(k);
-            const std::vector<std::int64_t>& now = ids[k & 1];
-            const std::vector<std::int64_t>& before = ids[(k - 1) & 1];
-            const auto at = [&](const std::vector<std::int64_t>& layer, int i, int j) {
+            const std::vector<std::int32_t>& now = ids[k & 1];
+            const std::vector<std::int32_t>& before = ids[(k - 1) & 1];
+            const auto at = [&](const std::vector<std::int32_t>& layer, int i, int j) {
                 return layer[static_cast<size_t>(j) * static_cast<size_t>(columns - 1) + static_cast<size_t>(i)];
             };
             std::vector<std::uint32_t>& out = triangles[static_cast<size_t>(k)];
             QuadWriter writer(vertices, out);
-            std::int64_t a = base[static_cast<size_t>(k)];
+            std::int32_t a = base[static_cast<size_t>(k)];
             for (const CellVertex& cell : cells[static_cast<size_t>(k)]) {
                 const int i = cell.column, j = cell.row;
                 const bool flip = cell.edges & kFlip;
                 if ((cell.edges & kCrossX) && j >= 1 && k >= 2) {
-                    const std::int64_t b = at(now, i, j - 1), d = at(before, i, j), e = at(before, i, j - 1);
+                    const std::int32_t b = at(now, i, j - 1), d = at(before, i, j), e = at(before, i, j - 1);
                     if (b >= 0 && d >= 0 && e >= 0) flip ? writer.quad(a, b, e, d) : writer.quad(a, d, e, b);
                 }
                 if ((cell.edges & kCrossY) && i >= 1 && k >= 2) {
-                    const std::int64_t f = at(now, i - 1, j), d = at(before, i, j), p = at(before, i - 1, j);
+                    const std::int32_t f = at(now, i - 1, j), d = at(before, i, j), p = at(before, i - 1, j);
                     if (f >= 0 && d >= 0 && p >= 0) flip ? writer.quad(a, d, p, f) : writer.quad(a, f, p, d);
                 }
                 if ((cell.edges & kCrossZ) && i >= 1 && j >= 1) {
-                    const std::int64_t b = at(now, i, j - 1), f = at(now, i - 1, j), g = at(now, i - 1, j - 1);
+                    const std::int32_t b = at(now, i, j - 1), f = at(now, i - 1, j), g = at(now, i - 1, j - 1);
                     if (b >= 0 && f >= 0 && g >= 0) flip ? writer.quad(a, f, g, b) : writer.quad(a, b, g, f);
                 }
                 ++a;
