@@ -149,7 +149,7 @@ private:
                         const float* base = values_.values + index_.front() + sliceStride_;
                         fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
                                               weight_.data(), ry, wy, i, out, spread ? base + a : nullptr, base + b,
-                                              static_cast<size_t>(next_.back() - index_.front() + 16));
+                                              static_cast<size_t>(next_.back() - index_.front() + 1));
                     }
                 }
                 for (; i < paired_; i += 2)
@@ -166,11 +166,12 @@ private:
     // Voxel rows are read ahead: those of the next slice while a plane is blended, or else
     // those of the grid row this many rows on.
     static constexpr size_t kRowsAhead = 3;
+    static constexpr std::ptrdiff_t kLineFloats = 16;  // floats per cache line
     void prefetchRow(std::ptrdiff_t row) const {
         if constexpr (kVolume) {
-            const char* first = reinterpret_cast<const char*>(values_.values + row + index_.front());
-            const char* last = reinterpret_cast<const char*>(values_.values + row + next_.back());
-            for (const char* p = first; p <= last + 63; p += 64) __builtin_prefetch(p);
+            const float* voxels = values_.values + row;
+            for (std::ptrdiff_t o = index_.front(); o < next_.back(); o += kLineFloats) __builtin_prefetch(voxels + o);
+            __builtin_prefetch(voxels + next_.back());
         }
     }
 
