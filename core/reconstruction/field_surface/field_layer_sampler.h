@@ -4,7 +4,9 @@
 // and rounded back to float; a neighbour of weight 0 takes no part. The xy-blends of a
 // volume slice are kept for the two slices used last, so that consecutive layers
 // between the same two slices blend each slice once. Blends run two columns at a time in
-// double lanes with the same IEEE operations as one at a time.
+// double lanes (four with AVX2) with the same IEEE operations as one at a time. While a
+// slice of volume values is blended, the voxel rows of the next slice are read into the
+// cache, so that its blends wait less for memory.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -205,12 +207,12 @@ private:
     std::vector<double> weight_, rest_;         // per grid column: w and 1 − w
     std::vector<size_t> unblended_;             // the grid columns of weight 0
     size_t paired_ = 0;                         // the leading columns blended two at a time
-    // Volume values blend four lanes at a time where the processor allows.
     static constexpr bool kVolume = std::is_same_v<Values, FieldVolumeValues>;
-    bool wide_ = fieldWideBlends();
+    bool wide_ = fieldWideBlends();  // four double lanes where the processor allows
+    // The voxel offset between slices, and that of the last slice the grid reads.
+    std::ptrdiff_t sliceStride_ = 0, lastSlice_ = 0;
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
-    std::ptrdiff_t sliceStride_ = 0, lastSlice_ = 0;
 };
 
 }  // namespace varnholt
