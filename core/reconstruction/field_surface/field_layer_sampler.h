@@ -148,9 +148,11 @@ private:
                 if constexpr (kVolume) {
                     if (wide_) {
                         i = paired_ & ~size_t{3};
-                        const float* base = values_.values + index_.front() + sliceStride_;
+                        // The same grid row's voxel rows in the next slice.
+                        const float* ahead = values_.values + index_.front() + sliceStride_;
                         fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
-                                              weight_.data(), ry, wy, i, out, spread ? base + a : nullptr, base + b,
+                                              weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
+                                              spread ? ahead + b : nullptr,
                                               static_cast<size_t>(next_.back() - index_.front() + 1));
                     }
                 }
