@@ -7,6 +7,7 @@
 // double lanes (four with AVX2) with the same IEEE operations as one at a time. While a
 // slice of volume values is blended, the voxel rows of the next slice are read into the
 // cache, so that its blends wait less for memory.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,11 @@ public:
         // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
         while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
         paired_ &= ~size_t{1};
+        // The slices blended, in the order the layers take them (a weight-0 tick takes only its lower one).
         for (const FieldAxis::Tick& tick : grid.z.ticks)
-            if (tick.next != tick.index) sliceStride_ = tick.next - tick.index;
-        lastSlice_ = grid.z.ticks.back().next;
+            for (const std::ptrdiff_t slice : {tick.index, tick.next})
+                if ((slice == tick.index || tick.weight != 0) && (slices_.empty() || slice > slices_.back()))
+                    slices_.push_back(slice);
         for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
     }
 
@@ -116,14 +119,17 @@ private:
         const size_t columns = index_.size();
         float* out = plane.values.data();
         const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
+        // The slice blended after this one, or −1.
+        const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
+        const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
         for (size_t r = 0; r < yTicks.size(); ++r) {
             const FieldAxis::Tick& ty = yTicks[r];
             // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
-            const bool nextSlice = slice + sliceStride_ <= lastSlice_;
+            const bool nextSlice = following >= 0;
             const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
             if (!spread && nextSlice) {
-                prefetchRow(ty.index + slice + sliceStride_);
-                if (ty.weight != 0) prefetchRow(ty.next + slice + sliceStride_);
+                prefetchRow(ty.index + following);
+                if (ty.weight != 0) prefetchRow(ty.next + following);
             } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
                 const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
                 prefetchRow(ahead.index + slice);
@@ -149,7 +155,7 @@ private:
                     if (wide_) {
                         i = paired_ & ~size_t{3};
                         // The same grid row's voxel rows in the next slice.
-                        const float* ahead = values_.values + index_.front() + sliceStride_;
+                        const float* ahead = values_.values + index_.front() + (following - slice);
                         fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
                                               weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
                                               spread ? ahead + b : nullptr,
@@ -210,9 +216,8 @@ private:
     std::vector<size_t> unblended_;             // the grid columns of weight 0
     size_t paired_ = 0;                         // the leading columns blended two at a time
     static constexpr bool kVolume = std::is_same_v<Values, FieldVolumeValues>;
-    bool wide_ = fieldWideBlends();  // four double lanes where the processor allows
-    // The voxel offset between slices, and that of the last slice the grid reads.
-    std::ptrdiff_t sliceStride_ = 0, lastSlice_ = 0;
+    bool wide_ = fieldWideBlends();       // four double lanes where the processor allows
+    std::vector<std::ptrdiff_t> slices_;  // the voxel offsets of the slices blended, ascending
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
 };
