@@ -19,6 +19,14 @@ constexpr std::size_t kVerticesPerPart = 8192;
 constexpr std::size_t kTrianglesPerPart = 8192;
 constexpr std::size_t kSerialCheck = 12288;   // indices between stop checks of the serial walks
 constexpr std::size_t kFallbackCheck = 8192;  // the same for the walk that fills zero normals
+constexpr std::size_t kVertexCheck = 4096;    // vertices between stop checks of the sums by vertex
+// Below this many triangle corners the sums run on the calling thread: they take about a
+// millisecond there, less than handing them to other threads costs. There the normals of
+// a surface that is not smoothed are summed triangle by triangle, without collecting the
+// uses of each vertex first.
+constexpr std::size_t kParallelCorners = 3 * 65536;
+
+using Lanes = float __attribute__((vector_size(16)));
 
 int parts(std::size_t count, std::size_t perPart) { return static_cast<int>((count + perPart - 1) / perPart); }
 
@@ -32,59 +40,132 @@ bool unitInPlace(MeshVector& v) {
 
 }  // namespace
 
-DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows)
-    : indices_(std::move(indices)), weights_(count, 1.0f), first_(count + 1, 0), rows_(rows) {
+DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows,
+                               bool smoothing)
+    : indices_(std::move(indices)), weights_(count, 1.0f), rows_(rows) {
     if (!rows_) rows_ = parallelRows;
     indices_.resize(indices_.size() / 3 * 3);
-    for (const std::uint32_t v : indices_) ++first_[v + 1];
-    for (std::size_t v = 0; v < count; ++v) {
-        const std::uint32_t used = first_[v + 1];
-        if (used > 0) weights_[v] = 1.0f / static_cast<float>(2 * used);
-        first_[v + 1] += first_[v];
-    }
+    std::vector<std::uint32_t> used(count, 0);
+    for (const std::uint32_t v : indices_) ++used[v];
+    for (std::size_t v = 0; v < count; ++v)
+        if (used[v] > 0) weights_[v] = 1.0f / static_cast<float>(2 * used[v]);
+    if (!smoothing && indices_.size() < kParallelCorners) return;
+    first_.assign(count + 1, 0);
+    for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
     useTriangle_.resize(indices_.size());
     useOthers_.resize(indices_.size());
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
-    for (std::size_t corner = 0; corner < indices_.size(); ++corner) {
-        const std::size_t triangle = corner / 3, at = corner % 3;
-        const std::uint32_t use = fill[indices_[corner]]++;
-        useTriangle_[use] = static_cast<std::uint32_t>(triangle);
-        useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
+    for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
+        const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
+        const auto triangle = static_cast<std::uint32_t>(corner / 3);
+        const std::uint32_t useA = fill[a]++, useB = fill[b]++, useC = fill[c]++;
+        useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = triangle;
+        useOthers_[useA] = {b, c};
+        useOthers_[useB] = {c, a};
+        useOthers_[useC] = {a, b};
     }
 }
 
-template <class Contribution>
-std::vector<MeshVector> DisplaySurface::gather(std::stop_token stop, const Contribution& contribution) const {
+template <class ByUse, class ByCorner, class Finish>
+void DisplaySurface::gather(std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner, const Finish& finish,
+                            std::vector<MeshVector>& out) const {
     const std::size_t count = weights_.size();
-    std::vector<MeshVector> sums(count);
-    rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
-        const std::size_t end = std::min(count, (static_cast<std::size_t>(part) + 1) * kVerticesPerPart);
-        for (std::size_t v = static_cast<std::size_t>(part) * kVerticesPerPart; v < end; ++v) {
+    if (first_.empty()) {
+        // Triangle by triangle: each vertex's sum takes its uses in triangle order.
+        out.assign(count, MeshVector{});
+        for (std::size_t i = 0; i < indices_.size(); i += 3) {
+            if (i % kSerialCheck == 0) throwIfStopped(stop);
+            out[indices_[i]] += byCorner(i, 0);
+            out[indices_[i + 1]] += byCorner(i, 1);
+            out[indices_[i + 2]] += byCorner(i, 2);
+        }
+        for (std::size_t v = 0; v < count; ++v) out[v] = finish(v, out[v]);
+        return;
+    }
+    out.resize(count);
+    byVertices(stop, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
             MeshVector sum;
-            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += contribution(use);
-            sums[v] = sum;
+            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) sum += byUse(use);
+            out[v] = finish(v, sum);
         }
     });
-    return sums;
+}
+
+template <class Body>
+void DisplaySurface::byVertices(std::stop_token stop, const Body& body) const {
+    const std::size_t count = weights_.size();
+    if (indices_.size() < kParallelCorners) {
+        for (std::size_t begin = 0; begin < count; begin += kVertexCheck) {
+            throwIfStopped(stop);
+            body(begin, std::min(count, begin + kVertexCheck));
+        }
+        return;
+    }
+    rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
+        const std::size_t begin = static_cast<std::size_t>(part) * kVerticesPerPart;
+        body(begin, std::min(count, begin + kVerticesPerPart));
+    });
+}
+
+template <class Finish>
+void DisplaySurface::neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
+                                   std::vector<MeshVector>& out) const {
+    // Corner a adds b + c, corner b adds c + a, corner c adds a + b.
+    gather(
+        stop,
+        [&](std::uint32_t use) {
+            const std::array<std::uint32_t, 2>& others = useOthers_[use];
+            return values[others[0]] + values[others[1]];
+        },
+        [&](std::size_t triangle, std::size_t at) {
+            return values[indices_[triangle + (at + 1) % 3]] + values[indices_[triangle + (at + 2) % 3]];
+        },
+        finish, out);
 }
 
 std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& values, std::stop_token stop) const {
-    std::vector<MeshVector> sums = gather(stop, [&](std::uint32_t use) {
-        const std::array<std::uint32_t, 2>& others = useOthers_[use];
-        return values[others[0]] + values[others[1]];
-    });
-    for (std::size_t v = 0; v < sums.size(); ++v) sums[v] = sums[v] * weights_[v];
-    return sums;
+    std::vector<MeshVector> out;
+    neighbourSums(
+        values, stop, [&](std::size_t v, MeshVector sum) { return sum * weights_[v]; }, out);
+    return out;
 }
 
 std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
     std::vector<MeshVector> q = vertices;
-    for (int round = 0; round < kTaubinRounds; ++round) {
-        for (const float factor : {kLambda, kMu}) {
-            const std::vector<MeshVector> m = means(q, stop);
-            for (std::size_t v = 0; v < q.size(); ++v) q[v] = q[v] + (m[v] - q[v]) * factor;
+    if (first_.empty()) {
+        std::vector<MeshVector> next;
+        for (int step = 0; step < 2 * kTaubinRounds; ++step) {
+            const float factor = step % 2 == 0 ? kLambda : kMu;
+            // Each vertex moves by factor × (its neighbours' mean − itself).
+            neighbourSums(
+                q, stop,
+                [&](std::size_t v, MeshVector sum) {
+                    const MeshVector m = sum * weights_[v];
+                    return q[v] + (m - q[v]) * factor;
+                },
+                next);
+            q.swap(next);
         }
+    } else {
+        // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
+        std::vector<Lanes> at(q.size()), next(q.size());
+        for (std::size_t v = 0; v < q.size(); ++v) at[v] = Lanes{q[v].x, q[v].y, q[v].z, 0};
+        for (int step = 0; step < 2 * kTaubinRounds; ++step) {
+            const float factor = step % 2 == 0 ? kLambda : kMu;
+            byVertices(stop, [&](std::size_t begin, std::size_t end) {
+                for (std::size_t v = begin; v < end; ++v) {
+                    Lanes sum{};
+                    for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use)
+                        sum += at[useOthers_[use][0]] + at[useOthers_[use][1]];
+                    const Lanes m = sum * weights_[v];
+                    next[v] = at[v] + (m - at[v]) * factor;
+                }
+            });
+            at.swap(next);
+        }
+        for (std::size_t v = 0; v < q.size(); ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
     }
     for (std::size_t v = 0; v < q.size(); ++v) {
         const MeshVector d = q[v] - vertices[v];
@@ -118,14 +199,28 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
                                                 std::stop_token stop) const {
     const std::size_t triangles = indices_.size() / 3;
     std::vector<MeshVector> faces(triangles);
-    rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
-        const std::size_t end = std::min(triangles, (static_cast<std::size_t>(part) + 1) * kTrianglesPerPart);
-        for (std::size_t t = static_cast<std::size_t>(part) * kTrianglesPerPart; t < end; ++t) {
+    const auto face = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end; ++t) {
             const MeshVector& a = vertices[indices_[3 * t]];
             faces[t] = cross(vertices[indices_[3 * t + 1]] - a, vertices[indices_[3 * t + 2]] - a);
         }
-    });
-    std::vector<MeshVector> normals = gather(stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; });
+    };
+    if (indices_.size() < kParallelCorners) {
+        for (std::size_t begin = 0; begin < triangles; begin += kSerialCheck / 3) {
+            throwIfStopped(stop);
+            face(begin, std::min(triangles, begin + kSerialCheck / 3));
+        }
+    } else {
+        rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
+            const std::size_t begin = static_cast<std::size_t>(part) * kTrianglesPerPart;
+            face(begin, std::min(triangles, begin + kTrianglesPerPart));
+        });
+    }
+    std::vector<MeshVector> normals;
+    gather(
+        stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; },
+        [&](std::size_t triangle, std::size_t) { return faces[triangle / 3]; },
+        [](std::size_t, MeshVector sum) { return sum; }, normals);
 
     bool zero = false;
     for (MeshVector& n : normals) {

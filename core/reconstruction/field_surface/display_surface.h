@@ -17,7 +17,11 @@ namespace varnholt {
 class DisplaySurface {
 public:
     /// indices: three per triangle into `count` vertices.
-    DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows = {});
+    /// smoothing: whether neighbour means will be taken (they then use the uses of each
+    /// vertex, collected once); a small surface given normals only sums them triangle by
+    /// triangle instead.
+    DisplaySurface(std::vector<std::uint32_t> indices, std::size_t count, const DICOMRowRunner& rows = {},
+                   bool smoothing = true);
 
     const std::vector<float>& weights() const { return weights_; }
 
@@ -36,15 +40,26 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
-    /// Adds, per vertex and in triangle order, contribution(use).
-    template <class Contribution>
-    std::vector<MeshVector> gather(std::stop_token stop, const Contribution& contribution) const;
+    /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
+    /// byUse(use) when the uses are collected per vertex, else byCorner(i, at) for the
+    /// triangle's first index i and the corner's place at in it.
+    template <class ByUse, class ByCorner, class Finish>
+    void gather(std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner, const Finish& finish,
+                std::vector<MeshVector>& out) const;
+    /// body(begin, end) over consecutive ranges of all vertices: in parts on the rows runner
+    /// for a large surface, else on the calling thread.
+    template <class Body>
+    void byVertices(std::stop_token stop, const Body& body) const;
+    /// gather with each corner contributing the sum of its triangle's other two corners.
+    template <class Finish>
+    void neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
+                       std::vector<MeshVector>& out) const;
 
     std::vector<std::uint32_t> indices_;
     std::vector<float> weights_;
     // The uses of each vertex by triangles, in triangle order: uses first_[v] …
     // first_[v + 1] − 1, each with its triangle and the triangle's other two corners in
-    // the order the neighbour sum adds them.
+    // the order the neighbour sum adds them. Empty for a small surface that is not smoothed.
     std::vector<std::uint32_t> first_;
     std::vector<std::uint32_t> useTriangle_;
     std::vector<std::array<std::uint32_t, 2>> useOthers_;

@@ -4,7 +4,10 @@
 // and rounded back to float; a neighbour of weight 0 takes no part. The xy-blends of a
 // volume slice are kept for the two slices used last, so that consecutive layers
 // between the same two slices blend each slice once. Blends run two columns at a time in
-// double lanes with the same IEEE operations as one at a time.
+// double lanes (four with AVX2) with the same IEEE operations as one at a time. While a
+// slice of volume values is blended, the voxel rows of the next slice are read into the
+// cache, so that its blends wait less for memory.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "reconstruction/field_surface/field_grid.h"
+#include "reconstruction/field_surface/field_wide_blends.h"
 
 namespace varnholt {
 
@@ -44,6 +48,11 @@ public:
         // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
         while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
         paired_ &= ~size_t{1};
+        // The slices blended, in the order the layers take them (a weight-0 tick takes only its lower one).
+        for (const FieldAxis::Tick& tick : grid.z.ticks)
+            for (const std::ptrdiff_t slice : {tick.index, tick.next})
+                if ((slice == tick.index || tick.weight != 0) && (slices_.empty() || slice > slices_.back()))
+                    slices_.push_back(slice);
         for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
     }
 
@@ -59,6 +68,10 @@ public:
         const float* upper = plane(tz.next);
         const Pair rest = {1 - tz.weight, 1 - tz.weight}, weight = {tz.weight, tz.weight};
         size_t i = 0;
+        if (wide_) {
+            i = count & ~size_t{3};
+            fieldWideBlend(lower, upper, rest[0], weight[0], i, out);
+        }
         for (; i + 2 <= count; i += 2) store(out + i, rest * load(lower + i) + weight * load(upper + i));
         for (; i < count; ++i) out[i] = blend(lower[i], rest[0], tz.weight, upper[i]);
     }
@@ -105,10 +118,32 @@ private:
         plane.used = clock_;
         const size_t columns = index_.size();
         float* out = plane.values.data();
-        for (const FieldAxis::Tick& ty : grid_.y.ticks) {
+        const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
+        // The slice blended after this one, or −1.
+        const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
+        const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
+        for (size_t r = 0; r < yTicks.size(); ++r) {
+            const FieldAxis::Tick& ty = yTicks[r];
+            // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
+            const bool nextSlice = following >= 0;
+            const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
+            if (!spread && nextSlice) {
+                prefetchRow(ty.index + following);
+                if (ty.weight != 0) prefetchRow(ty.next + following);
+            } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
+                const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
+                prefetchRow(ahead.index + slice);
+                if (ahead.weight != 0) prefetchRow(ahead.next + slice);
+            }
             const std::ptrdiff_t a = ty.index + slice;
             size_t i = 0;
             if (ty.weight == 0) {
+                if constexpr (kVolume) {
+                    if (wide_) {
+                        i = paired_ & ~size_t{3};
+                        fieldWideBlendAlongX(values_.values + a, index_.data(), rest_.data(), weight_.data(), i, out);
+                    }
+                }
                 for (; i < paired_; i += 2) store(out + i, alongX(a, i));
                 for (; i < columns; ++i) out[i] = alongX1(a, i);
                 for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
@@ -116,6 +151,17 @@ private:
                 const std::ptrdiff_t b = ty.next + slice;
                 const double wy = ty.weight, ry = 1 - ty.weight;
                 const Pair rest = {ry, ry}, weight = {wy, wy};
+                if constexpr (kVolume) {
+                    if (wide_) {
+                        i = paired_ & ~size_t{3};
+                        // The same grid row's voxel rows in the next slice.
+                        const float* ahead = values_.values + index_.front() + (following - slice);
+                        fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
+                                              weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
+                                              spread ? ahead + b : nullptr,
+                                              static_cast<size_t>(next_.back() - index_.front() + 1));
+                    }
+                }
                 for (; i < paired_; i += 2)
                     store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
                 for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
@@ -125,6 +171,18 @@ private:
             out += columns;
         }
         return plane.values.data();
+    }
+
+    // Voxel rows are read ahead: those of the next slice while a plane is blended, or else
+    // those of the grid row this many rows on.
+    static constexpr size_t kRowsAhead = 3;
+    static constexpr std::ptrdiff_t kLineFloats = 16;  // floats per cache line
+    void prefetchRow(std::ptrdiff_t row) const {
+        if constexpr (kVolume) {
+            const float* voxels = values_.values + row;
+            for (std::ptrdiff_t o = index_.front(); o < next_.back(); o += kLineFloats) __builtin_prefetch(voxels + o);
+            __builtin_prefetch(voxels + next_.back());
+        }
     }
 
     /// The x-blends of columns i and i + 1 (both below paired_) on the voxel row at an
@@ -157,6 +215,9 @@ private:
     std::vector<double> weight_, rest_;         // per grid column: w and 1 − w
     std::vector<size_t> unblended_;             // the grid columns of weight 0
     size_t paired_ = 0;                         // the leading columns blended two at a time
+    static constexpr bool kVolume = std::is_same_v<Values, FieldVolumeValues>;
+    bool wide_ = fieldWideBlends();       // four double lanes where the processor allows
+    std::vector<std::ptrdiff_t> slices_;  // the voxel offsets of the slices blended, ascending
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
 };

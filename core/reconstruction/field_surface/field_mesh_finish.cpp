@@ -36,7 +36,7 @@ MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vert
     }
     vertices = {};
 
-    const DisplaySurface surface(triangles, kept.size(), rows);
+    const DisplaySurface surface(triangles, kept.size(), rows, smooth);
     if (smooth && !kept.empty()) {
         const double step = std::min({grid.dx.length(), grid.dy.length(), grid.dz.length()});
         const double move = kMoveOfStep * step;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -18,11 +19,51 @@ namespace varnholt {
 
 namespace {
 
-constexpr int kLayersPerPart = 8;     // cell layers one part walks with its own two sample layers
+// A part walks a run of cell layers with its own two sample layers, and samples the layer
+// before its first once more. On the row pool short parts keep every thread busy to the
+// end, also when some of them start late; another runner walks longer runs.
+constexpr int kPoolLayersPerPart = 4;
+constexpr int kLayersPerPart = 32;
 constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
 // The 12 cube edges as corner pairs, in the order their crossings are summed.
 constexpr std::array<std::array<int, 2>, 12> kEdges{
     {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+
+/// Per cube index (bit c: corner c inside), the cube edges with one end inside: bit e for
+/// kEdges[e].
+constexpr std::array<std::uint16_t, 256> kCrossedEdges = [] {
+    std::array<std::uint16_t, 256> crossed{};
+    for (unsigned bits = 0; bits < 256; ++bits)
+        for (size_t e = 0; e < kEdges.size(); ++e)
+            if (((bits >> kEdges[e][0]) & 1) != ((bits >> kEdges[e][1]) & 1))
+                crossed[bits] = static_cast<std::uint16_t>(crossed[bits] | 1u << e);
+    return crossed;
+}();
+
+/// SurfaceNet::intersection with the corners' sides given as a cube index.
+std::optional<std::array<double, 3>> cellVertex(const std::array<float, 8>& values, unsigned bits, double level,
+                                                double margin) {
+    for (const float value : values)
+        if (!std::isfinite(value)) return std::nullopt;
+    std::array<double, 3> sum{0, 0, 0};
+    int count = 0;
+    // The crossed edges in kEdges order; the others add nothing to the sums.
+    for (unsigned crossed = kCrossedEdges[bits]; crossed != 0; crossed &= crossed - 1) {
+        const auto& [a, b] = kEdges[static_cast<size_t>(std::countr_zero(crossed))];
+        const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
+        double t = (level - va) / (vb - va);
+        t = std::max(t, margin);
+        t = std::min(t, 1 - margin);
+        for (size_t axis = 0; axis < 3; ++axis) {
+            const double from = SurfaceNet::kCorners[static_cast<size_t>(a)][axis];
+            const double to = SurfaceNet::kCorners[static_cast<size_t>(b)][axis];
+            sum[axis] += from + (to - from) * t;
+        }
+        ++count;
+    }
+    if (count == 0) return std::nullopt;
+    return std::array<double, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+}
 
 // What a cell vertex knows of the three grid edges that leave its base corner.
 enum : std::uint8_t { kCrossX = 1, kCrossY = 2, kCrossZ = 4, kFlip = 8 };
@@ -83,7 +124,7 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
             const size_t a = r0 + static_cast<size_t>(i), b = r1 + static_cast<size_t>(i);
             const std::array<float, 8> corners{previous[a], previous[a + 1], previous[b], previous[b + 1],
                                                current[a],  current[a + 1],  current[b],  current[b + 1]};
-            const std::optional<std::array<double, 3>> p = SurfaceNet::intersection(corners, source.level, margin);
+            const std::optional<std::array<double, 3>> p = cellVertex(corners, bits, source.level, margin);
             if (p) {
                 const DICOMVector q =
                     grid.start + grid.dx * (i + (*p)[0]) + grid.dy * (j + (*p)[1]) + grid.dz * ((k - 1) + (*p)[2]);
@@ -108,7 +149,7 @@ public:
     QuadWriter(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& out)
         : vertices_(vertices), out_(out) {}
 
-    void quad(std::int64_t q0, std::int64_t q1, std::int64_t q2, std::int64_t q3) {
+    void quad(std::int32_t q0, std::int32_t q1, std::int32_t q2, std::int32_t q3) {
         const auto a = static_cast<std::uint32_t>(q0), b = static_cast<std::uint32_t>(q1),
                    c = static_cast<std::uint32_t>(q2), d = static_cast<std::uint32_t>(q3);
         if (lengthSquared(vertices_[b] - vertices_[d]) < lengthSquared(vertices_[a] - vertices_[c])) {
@@ -135,24 +176,10 @@ private:
 
 std::optional<std::array<double, 3>> SurfaceNet::intersection(const std::array<float, 8>& values, double level,
                                                               double margin) {
-    std::array<double, 3> sum{0, 0, 0};
-    int count = 0;
-    for (const auto& [a, b] : kEdges) {
-        const double va = values[static_cast<size_t>(a)], vb = values[static_cast<size_t>(b)];
-        if (!std::isfinite(va) || !std::isfinite(vb)) return std::nullopt;
-        if ((level <= va) == (level <= vb)) continue;
-        double t = (level - va) / (vb - va);
-        t = std::max(t, margin);
-        t = std::min(t, 1 - margin);
-        for (int axis = 0; axis < 3; ++axis) {
-            const double from = kCorners[static_cast<size_t>(a)][static_cast<size_t>(axis)];
-            const double to = kCorners[static_cast<size_t>(b)][static_cast<size_t>(axis)];
-            sum[static_cast<size_t>(axis)] += from + (to - from) * t;
-        }
-        ++count;
-    }
-    if (count == 0) return std::nullopt;
-    return std::array<double, 3>{sum[0] / count, sum[1] / count, sum[2] / count};
+    unsigned bits = 0;
+    for (size_t c = 0; c < values.size(); ++c)
+        if (level <= static_cast<double>(values[c])) bits |= 1u << c;
+    return cellVertex(values, bits, level, margin);
 }
 
 std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const FieldGrid& grid, int limit,
@@ -167,9 +194,12 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         throwIfStopped(stop);
         return finishFieldMesh(grid, {}, {}, masked, stop, rows);
     }
-    const int parts = (layers - 1 + kLayersPerPart - 1) / kLayersPerPart;
-    const auto firstLayer = [](int part) { return 1 + part * kLayersPerPart; };
-    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + kLayersPerPart); };
+    using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
+    const RowFunction* function = rows.target<RowFunction>();
+    const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
+    const int parts = (layers - 1 + perPart - 1) / perPart;
+    const auto firstLayer = [&](int part) { return 1 + part * perPart; };
+    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + perPart); };
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
@@ -212,30 +242,31 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     });
     if (over) return std::nullopt;
 
-    // Ids in the serial order, then the quads of every cell layer, again by parts.
-    std::vector<std::int64_t> base(static_cast<size_t>(layers), 0);
+    // Ids in the serial order (one at most per cell, so they fit 32 bits), then the quads of
+    // every cell layer, again by parts.
+    std::vector<std::int32_t> base(static_cast<size_t>(layers), 0);
     std::vector<MeshVector> vertices;
     vertices.reserve(made);
     for (int k = 1; k < layers; ++k) {
-        base[static_cast<size_t>(k)] = static_cast<std::int64_t>(vertices.size());
+        base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertices.size());
         for (const CellVertex& cell : cells[static_cast<size_t>(k)]) vertices.push_back(cell.position);
     }
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
         // The ids of two cell layers; a slot is cleared only where its last layer had ids.
-        std::vector<std::int64_t> ids[2] = {std::vector<std::int64_t>(cellLayerSize, -1),
-                                            std::vector<std::int64_t>(cellLayerSize, -1)};
+        std::vector<std::int32_t> ids[2] = {std::vector<std::int32_t>(cellLayerSize, -1),
+                                            std::vector<std::int32_t>(cellLayerSize, -1)};
         int held[2] = {-1, -1};  // the cell layer each slot holds
         const auto slot = [&](const CellVertex& cell) {
             return static_cast<size_t>(cell.row) * static_cast<size_t>(columns - 1) + static_cast<size_t>(cell.column);
         };
         const auto number = [&](int k) {
-            std::vector<std::int64_t>& layer = ids[k & 1];
+            std::vector<std::int32_t>& layer = ids[k & 1];
             if (held[k & 1] >= 0)
                 for (const CellVertex& cell : cells[static_cast<size_t>(held[k & 1])]) layer[slot(cell)] = -1;
             held[k & 1] = k;
-            std::int64_t id = base[static_cast<size_t>(k)];
+            std::int32_t id = base[static_cast<size_t>(k)];
             for (const CellVertex& cell : cells[static_cast<size_t>(k)]) layer[slot(cell)] = id++;
         };
         const int first = firstLayer(part);
@@ -244,27 +275,27 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
             throwIfStopped(stop);
             if (over.load(std::memory_order_relaxed)) return;
             number(k);
-            const std::vector<std::int64_t>& now = ids[k & 1];
-            const std::vector<std::int64_t>& before = ids[(k - 1) & 1];
-            const auto at = [&](const std::vector<std::int64_t>& layer, int i, int j) {
+            const std::vector<std::int32_t>& now = ids[k & 1];
+            const std::vector<std::int32_t>& before = ids[(k - 1) & 1];
+            const auto at = [&](const std::vector<std::int32_t>& layer, int i, int j) {
                 return layer[static_cast<size_t>(j) * static_cast<size_t>(columns - 1) + static_cast<size_t>(i)];
             };
             std::vector<std::uint32_t>& out = triangles[static_cast<size_t>(k)];
             QuadWriter writer(vertices, out);
-            std::int64_t a = base[static_cast<size_t>(k)];
+            std::int32_t a = base[static_cast<size_t>(k)];
             for (const CellVertex& cell : cells[static_cast<size_t>(k)]) {
                 const int i = cell.column, j = cell.row;
                 const bool flip = cell.edges & kFlip;
                 if ((cell.edges & kCrossX) && j >= 1 && k >= 2) {
-                    const std::int64_t b = at(now, i, j - 1), d = at(before, i, j), e = at(before, i, j - 1);
+                    const std::int32_t b = at(now, i, j - 1), d = at(before, i, j), e = at(before, i, j - 1);
                     if (b >= 0 && d >= 0 && e >= 0) flip ? writer.quad(a, b, e, d) : writer.quad(a, d, e, b);
                 }
                 if ((cell.edges & kCrossY) && i >= 1 && k >= 2) {
-                    const std::int64_t f = at(now, i - 1, j), d = at(before, i, j), p = at(before, i - 1, j);
+                    const std::int32_t f = at(now, i - 1, j), d = at(before, i, j), p = at(before, i - 1, j);
                     if (f >= 0 && d >= 0 && p >= 0) flip ? writer.quad(a, d, p, f) : writer.quad(a, f, p, d);
                 }
                 if ((cell.edges & kCrossZ) && i >= 1 && j >= 1) {
-                    const std::int64_t b = at(now, i, j - 1), f = at(now, i - 1, j), g = at(now, i - 1, j - 1);
+                    const std::int32_t b = at(now, i, j - 1), f = at(now, i - 1, j), g = at(now, i - 1, j - 1);
                     if (b >= 0 && f >= 0 && g >= 0) flip ? writer.quad(a, f, g, b) : writer.quad(a, b, g, f);
                 }
                 ++a;

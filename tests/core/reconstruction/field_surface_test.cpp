@@ -478,6 +478,53 @@ TEST(FieldSurfaceTest, NeighbourMeansAndNormalsAddInTriangleOrder) {
     EXPECT_EQ(mesh.normals, sums);
 }
 
+TEST(FieldSurfaceTest, LargeSurfacesSumInPartsInTriangleOrder) {
+    // A wavy sheet of 72 000 triangles, its diagonals alternating, is summed in parts of
+    // vertices on the row pool; every runner must give the triangle walk's sums, and a
+    // surface made for normals only (summed triangle by triangle) the same normals.
+    constexpr int kColumns = 201, kRows = 181;
+    std::vector<MeshVector> v;
+    for (int j = 0; j < kRows; ++j)
+        for (int i = 0; i < kColumns; ++i)
+            v.push_back({i + 0.1f * std::sin(j * 0.7f), j * 1.1f, 3 * std::sin(i * 0.3f) * std::cos(j * 0.2f)});
+    std::vector<uint32_t> triangles;
+    for (uint32_t j = 0; j + 1 < kRows; ++j)
+        for (uint32_t i = 0; i + 1 < kColumns; ++i) {
+            const uint32_t a = j * kColumns + i, b = a + 1, c = a + kColumns, d = c + 1;
+            if ((i + j) % 2 == 0)
+                triangles.insert(triangles.end(), {a, b, d, a, d, c});
+            else
+                triangles.insert(triangles.end(), {a, b, c, b, d, c});
+        }
+    ASSERT_GT(triangles.size() / 3, 65536u);
+    std::vector<MeshVector> means(v.size());
+    std::vector<int> uses(v.size());
+    for (size_t t = 0; t < triangles.size(); t += 3) {
+        const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+        means[a] += v[b] + v[c];
+        means[b] += v[c] + v[a];
+        means[c] += v[a] + v[b];
+        for (const uint32_t corner : {a, b, c}) ++uses[corner];
+    }
+    for (size_t i = 0; i < v.size(); ++i) means[i] = means[i] * (1.0f / static_cast<float>(2 * uses[i]));
+
+    const DisplaySurface serial(triangles, v.size(), serialRows);
+    const DisplaySurface pool(triangles, v.size(), parallelRows);
+    EXPECT_EQ(serial.means(v), means);
+    EXPECT_EQ(pool.means(v), means);
+    const std::vector<MeshVector> normals = serial.normals(v, true);
+    EXPECT_EQ(pool.normals(v, true), normals);
+    EXPECT_EQ(DisplaySurface(triangles, v.size(), parallelRows, false).normals(v, true), normals);
+    const std::vector<MeshVector> smoothed = serial.smoothed(v, 0.5f, {100, 100, 0}, 1000);
+    EXPECT_NE(smoothed, v);
+    EXPECT_EQ(pool.smoothed(v, 0.5f, {100, 100, 0}, 1000), smoothed);
+
+    // The first 2 000 triangles are a small surface, summed on the calling thread.
+    const std::vector<uint32_t> few(triangles.begin(), triangles.begin() + 6000);
+    EXPECT_EQ(DisplaySurface(few, v.size(), {}, false).normals(v, true),
+              DisplaySurface(few, v.size()).normals(v, true));
+}
+
 TEST(FieldSurfaceTest, NormalsWeighByAreaAndFallBackToTheFirstTriangle) {
     // Vertex 0 is shared by a large triangle facing +z and a small one facing −z; vertices
     // 3 … 5 belong to two triangles that cancel out, so they take the first one's normal.
