@@ -55,7 +55,14 @@ DICOMWorkspace::DICOMWorkspace()
     watchActivePane();
 }
 
-DICOMWorkspace::~DICOMWorkspace() { removeLocations(temporary_); }
+DICOMWorkspace::~DICOMWorkspace() {
+    // A job still running may be waiting for this thread (an import's awaited reports):
+    // stopping every task lets it return instead of holding the pool, and with it the
+    // application's shutdown, forever.
+    for (const platform::TaskHandle* task : {&fieldTask_, &importTask_, &volumeTask_, &renderTask_, &cineTask_})
+        task->cancel();
+    removeLocations(temporary_);
+}
 
 void DICOMWorkspace::reactToMemoryPressure() { pausePlayback(); }
 

@@ -2,6 +2,9 @@
 // restored case copies; cancelling; and closing the study.
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
+#include <memory>
 #include <thread>
 
 #include "workspace/dicom_open_panel.h"
@@ -50,6 +53,18 @@ TEST_F(ImportOpen, OpenWithNothingOrWhileBusyOnlyMarksThatSomethingWasOpened) {
     EXPECT_FALSE(task.cancelled());
     ASSERT_TRUE(waitForImport());
     EXPECT_EQ(workspace.sourceLabel(), "first");
+}
+
+TEST_F(ImportOpen, AWorkspaceDestroyedDuringAnImportStopsItAndFreesThePool) {
+    const fs::path study = studyFolder("study", {.files = 30});
+    auto doomed = std::make_unique<DICOMWorkspace>();
+    doomed->open({study});
+    const auto task = doomed->importTask();
+    ASSERT_TRUE(task);
+    doomed.reset();
+    EXPECT_TRUE(task.cancelled());
+    // The job must not wait for a main thread that no longer answers it.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10'000));
 }
 
 TEST_F(ImportOpen, TheLessonMissingFromTheBuildIsAnErrorAndNothingElse) {
