@@ -31,6 +31,14 @@ std::function<void()> call(const std::function<void()>& hook) {
     };
 }
 
+/// A menu item that runs `hook`; dimmed while nothing offers it (a screen of a later
+/// version of the program), so that no entry silently does nothing.
+QAction* addHookItem(QMenu& menu, const QString& title, const QString& symbol, const std::function<void()>& hook) {
+    QAction* item = addMenuItem(menu, title, symbol, call(hook));
+    item->setEnabled(bool(hook));
+    return item;
+}
+
 }  // namespace
 
 DICOMToolbar::DICOMToolbar(DICOMWorkspace* workspace, DICOMToolbarHooks hooks, QWidget* parent)
@@ -156,13 +164,12 @@ void DICOMToolbar::buildSources(QHBoxLayout* row) {
 }
 
 void DICOMToolbar::fillArchiveMenu(QMenu& menu) {
-    addMenuItem(menu, QStringLiteral("Список исследований"), QStringLiteral("list.bullet"), call(hooks_.showArchive));
-    addMenuItem(menu, QStringLiteral("Поиск в PACS…"), QStringLiteral("network"), call(hooks_.showPACS));
-    addMenuItem(menu, QStringLiteral("Кабинеты Ombrisk"), QStringLiteral("lock.shield"), call(hooks_.openCabinet));
-    addMenuItem(menu, QStringLiteral("Рекомендации и видео"), QStringLiteral("book.closed"),
-                call(hooks_.showRecommendations));
-    addMenuItem(menu, QStringLiteral("Карта операции"), QStringLiteral("person.text.rectangle"),
-                call(hooks_.openPatients));
+    addHookItem(menu, QStringLiteral("Список исследований"), QStringLiteral("list.bullet"), hooks_.showArchive);
+    addHookItem(menu, QStringLiteral("Поиск в PACS…"), QStringLiteral("network"), hooks_.showPACS);
+    addHookItem(menu, QStringLiteral("Кабинеты Ombrisk"), QStringLiteral("lock.shield"), hooks_.openCabinet);
+    addHookItem(menu, QStringLiteral("Рекомендации и видео"), QStringLiteral("book.closed"),
+                hooks_.showRecommendations);
+    addHookItem(menu, QStringLiteral("Карта операции"), QStringLiteral("person.text.rectangle"), hooks_.openPatients);
     addMenuItem(menu, QStringLiteral("Учебная МРТ SPIDER 29"), QStringLiteral("graduationcap"),
                 [this] { workspace_->openLesson(); });
     menu.addSeparator();
@@ -176,7 +183,7 @@ void DICOMToolbar::fillOpenMenu(QMenu& menu) {
                 [this] { workspace_->chooseFiles(false, false); });
     addMenuItem(menu, QStringLiteral("Сканировать папку…"), QStringLiteral("folder"),
                 [this] { workspace_->chooseFiles(true, false); });
-    addMenuItem(menu, QStringLiteral("Открыть NIfTI…"), QStringLiteral("cube"), call(hooks_.openNifti));
+    addHookItem(menu, QStringLiteral("Открыть NIfTI…"), QStringLiteral("cube"), hooks_.openNifti);
 }
 
 void DICOMToolbar::fillDriveMenu(QMenu& menu) {
@@ -195,13 +202,13 @@ void DICOMToolbar::fillDriveMenu(QMenu& menu) {
 void DICOMToolbar::fillDownloadMenu(QMenu& menu) {
     addMenuItem(menu, QStringLiteral("Ссылка на DICOM, ZIP, WADO-RS…"), QStringLiteral("link"),
                 [this] { workspace_->setShowImportURL(true); });
-    addMenuItem(menu, QStringLiteral("Поиск PACS · DICOMweb…"), QStringLiteral("network"), call(hooks_.showPACS));
+    addHookItem(menu, QStringLiteral("Поиск PACS · DICOMweb…"), QStringLiteral("network"), hooks_.showPACS);
 }
 
 void DICOMToolbar::fillSaveMenu(QMenu& menu) {
-    addMenuItem(menu, QStringLiteral("Пиксели снимка в PNG…"), QStringLiteral("photo"), call(hooks_.exportPNG));
-    addMenuItem(menu, QStringLiteral("Сохранить исследование в карточке…"), QStringLiteral("person.crop.rectangle"),
-                call(hooks_.linkCase));
+    addHookItem(menu, QStringLiteral("Пиксели снимка в PNG…"), QStringLiteral("photo"), hooks_.exportPNG);
+    addHookItem(menu, QStringLiteral("Сохранить исследование в карточке…"), QStringLiteral("person.crop.rectangle"),
+                hooks_.linkCase);
     addMenuItem(menu, QStringLiteral("DICOM-теги…"), QStringLiteral("list.bullet"),
                 [this] { workspace_->setShowTags(true); });
 }
@@ -213,7 +220,7 @@ void DICOMToolbar::refresh() {
     manipulation_->setEnabled(enabling.manipulation);
     reconstruction_->setEnabled(enabling.reconstruction);
     fieldTile_->setEnabled(enabling.field);
-    attachTile_->setEnabled(enabling.attach);
+    attachTile_->setEnabled(enabling.attach && hooks_.linkCase);
     cineSplit_->setEnabled(enabling.cine);
     volumeSplit_->setEnabled(enabling.volume);
 }

@@ -90,7 +90,9 @@ TEST(DICOMToolbarCaption, ShrinksToItsFloorAndThenCuts) {
 
 TEST(DICOMToolbarEnablingOnAWorkspace, FollowsSeriesFrameAndBusy) {
     DICOMWorkspace workspace;
-    DICOMToolbar bar(&workspace, {});
+    DICOMToolbarHooks hooks;
+    hooks.linkCase = [] {};
+    DICOMToolbar bar(&workspace, std::move(hooks));
     const auto enabled = [&](const QString& title) { return tileTitled(bar, title)->isEnabledTo(&bar); };
     // Nothing open: the tool groups and the image commands are off, the sources on.
     for (const char* title : {"Сохранить", "Панели", "Срезы", "Связь", "Поле", "В карту"})
@@ -126,6 +128,23 @@ TEST(DICOMToolbarEnablingOnAWorkspace, FollowsSeriesFrameAndBusy) {
         EXPECT_TRUE(enabled(QString::fromUtf8(title))) << title;
     EXPECT_FALSE(
         menuItem(dropdownTitled(bar, QStringLiteral("Архив")), QStringLiteral("Закрыть исследование"))->isEnabled());
+}
+
+TEST(DICOMToolbarEnablingOnAWorkspace, CommandsNothingOffersStayDimmed) {
+    DICOMWorkspace workspace;
+    DICOMWorkspaceTestSeam::setSeries(workspace, {test::memorySeries("s1", 5)});
+    workspace.selectForPanel("s1", std::nullopt, std::nullopt);
+    DICOMToolbarHooks hooks;
+    hooks.showArchive = [] {};
+    DICOMToolbar bar(&workspace, std::move(hooks));
+    EXPECT_FALSE(tileTitled(bar, QStringLiteral("В карту"))->isEnabledTo(&bar));
+    DICOMToolbarDropdown* archive = dropdownTitled(bar, QStringLiteral("Архив"));
+    EXPECT_TRUE(menuItem(archive, QStringLiteral("Список исследований"))->isEnabled());
+    for (const char* title : {"Поиск в PACS…", "Рекомендации и видео", "Карта операции"})
+        EXPECT_FALSE(menuItem(archive, QString::fromUtf8(title))->isEnabled()) << title;
+    EXPECT_FALSE(
+        menuItem(dropdownTitled(bar, QStringLiteral("Сохранить")), QStringLiteral("Сохранить исследование в карточке…"))
+            ->isEnabled());
 }
 
 TEST_F(ToolbarFixture, ToolTilesShowTheButtonsOfTheirTools) {
