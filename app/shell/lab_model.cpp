@@ -47,6 +47,7 @@ DiagnosisWorkspace& LabModel::diagnoses() {
 DICOMWorkspace& LabModel::dicom() {
     if (!dicom_) {
         dicom_ = std::make_unique<DICOMWorkspace>();
+        dicom_->watchSystem();
         // The viewer finds the teaching study in the application's resource bundle.
         dicom_->setResourceLookup(
             [bundle = resources_](std::string_view name,

@@ -33,14 +33,19 @@ DICOMWorkspace::DICOMWorkspace()
       mriReview_(std::make_unique<MRIReviewSession>()),
       cache_(std::make_unique<DICOMPixelCache>(kPixelCacheLimit)),
       rasters_(std::make_unique<DICOMRasterCache>(kRasterCacheLimit)),
-      powerMonitor_(std::make_unique<platform::PowerStateMonitor>()),
       generation_(QUuid::createUuid()),
-      powerState_([monitor = powerMonitor_.get()] { return monitor->savingPower(); }),
+      powerState_([] { return false; }),
       mountedVolumes_([] { return platform::removableVolumes(); }),
       resourceLookup_(bundledResource),
       cineClock_(DICOMCineClock::timer()),
       renderClock_(DICOMCineClock::timer()) {
     opening_.studyGeneration = QUuid::createUuid();
+    watchActivePane();
+}
+
+void DICOMWorkspace::watchSystem() {
+    powerMonitor_ = std::make_unique<platform::PowerStateMonitor>();
+    powerState_ = [monitor = powerMonitor_.get()] { return monitor->savingPower(); };
     // The monitor calls back on this thread and never after it is gone (it dies with the
     // workspace); the reaction still runs as its own UI-thread step, as any event would.
     memoryPressure_ = std::make_unique<platform::MemoryPressureMonitor>([self = QPointer(this)] {
@@ -52,7 +57,6 @@ DICOMWorkspace::DICOMWorkspace()
             },
             Qt::QueuedConnection);
     });
-    watchActivePane();
 }
 
 DICOMWorkspace::~DICOMWorkspace() {

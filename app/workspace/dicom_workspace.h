@@ -202,10 +202,14 @@ public:
     // ---- dicom_workspace.cpp: life cycle, fields, memory pressure, power state ----
 
     /// A workspace in the default state: one empty pane, 1 x 1, mode 2D, the welcome
-    /// status, empty caches and a memory-pressure reaction.
+    /// status and empty caches.
     DICOMWorkspace();
     /// Deletes the study's temporary folders (a failed removal is ignored).
     ~DICOMWorkspace() override;
+    /// Follows the system from now on: its power state (savePower) and its memory pressure
+    /// (reactToMemoryPressure). The application calls it once; a workspace made without it
+    /// saves no power and never sees pressure.
+    void watchSystem();
 
     /// Stops cine and then empties the pixel cache and the raster cache; panes, the volume
     /// and the images already shown are kept. The memory-pressure monitor calls it.
