@@ -1,26 +1,27 @@
 #pragma once
 // Every text that the teaching MRI lessons and the volume import show, in one place.
 // The descriptions of file and data failures are those the desktop platform gives for
-// the same failures.
+// the same failures (support/file_error_texts.h).
 #include <string_view>
+
+#include "support/file_error_texts.h"
 
 namespace varnholt::lesson_text {
 
 /// Put before the description of any failure of a lesson load.
 inline constexpr std::string_view kLessonFailurePrefix = "Учебная МРТ не загружена: ";
 /// A resource or file that does not exist, or a sequence the lesson does not list.
-inline constexpr std::string_view kNoSuchFile = "Не удалось открыть файл, так как такого файла не существует.";
+inline constexpr std::string_view kNoSuchFile = file_text::kNoSuchFile;
 /// A digest that differs from the stored one.
-inline constexpr std::string_view kFileDamaged =
-    "Не удалось открыть файл, так как он поврежден или имеет неправильный формат.";
+inline constexpr std::string_view kFileDamaged = file_text::kFileDamaged;
 /// The lesson file lacks a key.
-inline constexpr std::string_view kDataMissing = "Не удалось прочитать данные, так как они отсутствуют.";
+inline constexpr std::string_view kDataMissing = file_text::kDataMissing;
 /// The lesson file is not JSON, or a key holds a value of another type.
-inline constexpr std::string_view kDataMalformed = "Не удалось прочитать данные, так как они имеют неверный формат.";
+inline constexpr std::string_view kDataMalformed = file_text::kDataMalformed;
 /// A file that exists but cannot be read.
-inline constexpr std::string_view kFileUnreadable = "Не удалось прочитать файл.";
+inline constexpr std::string_view kFileUnreadable = file_text::kFileUnreadable;
 /// A folder, device or pipe given where a file is expected.
-inline constexpr std::string_view kNotRegularFile = "Не удалось прочитать файл, так как это не обычный файл.";
+inline constexpr std::string_view kNotRegularFile = file_text::kNotRegularFile;
 /// An imported file above the import limit.
 inline constexpr std::string_view kImportTooLarge = "Файл больше 300 МБ; подготовьте локальную уменьшенную копию";
 
