@@ -15,7 +15,7 @@ namespace varnholt {
 namespace {
 
 constexpr int kCaptionFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-constexpr int kUnboundedHeight = 1'000'000;
+constexpr int kUnbounded = 1'000'000;  // a width or height nothing reaches
 
 }  // namespace
 
@@ -76,9 +76,7 @@ QSize ActionIcon::insets() const {
 
 QSize ActionIcon::captionSize(int width) const {
     if (title_.isEmpty()) return {0, 0};
-    return QFontMetrics(font())
-        .boundingRect(QRect(0, 0, std::max(width, 1), kUnboundedHeight), kCaptionFlags, title_)
-        .size();
+    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), kUnbounded), kCaptionFlags, title_).size();
 }
 
 int ActionIcon::contentHeight(int contentWidth) const {
@@ -88,7 +86,7 @@ int ActionIcon::contentHeight(int contentWidth) const {
 
 QSize ActionIcon::sizeHint() const {
     // The caption on one line, however long.
-    const int oneLine = captionSize(kUnboundedHeight).width();
+    const int oneLine = captionSize(kUnbounded).width();
     const int contentWidth = std::max({kActionIconMinimumWidth, kActionIconSymbolSide, oneLine});
     return QSize(contentWidth, contentHeight(contentWidth)) + insets();
 }
