@@ -4,21 +4,23 @@
 // the same failures.
 #include <string_view>
 
+#include "support/platform_failure_texts.h"
+
 namespace varnholt::lesson_text {
 
 /// Put before the description of any failure of a lesson load.
 inline constexpr std::string_view kLessonFailurePrefix = "Учебная МРТ не загружена: ";
 /// A resource or file that does not exist, or a sequence the lesson does not list.
-inline constexpr std::string_view kNoSuchFile = "Не удалось открыть файл, так как такого файла не существует.";
+inline constexpr std::string_view kNoSuchFile = platform_text::kNoSuchFile;
 /// A digest that differs from the stored one.
 inline constexpr std::string_view kFileDamaged =
     "Не удалось открыть файл, так как он поврежден или имеет неправильный формат.";
 /// The lesson file lacks a key.
-inline constexpr std::string_view kDataMissing = "Не удалось прочитать данные, так как они отсутствуют.";
+inline constexpr std::string_view kDataMissing = platform_text::kDataMissing;
 /// The lesson file is not JSON, or a key holds a value of another type.
-inline constexpr std::string_view kDataMalformed = "Не удалось прочитать данные, так как они имеют неверный формат.";
+inline constexpr std::string_view kDataMalformed = platform_text::kDataMalformed;
 /// A file that exists but cannot be read.
-inline constexpr std::string_view kFileUnreadable = "Не удалось прочитать файл.";
+inline constexpr std::string_view kFileUnreadable = platform_text::kFileUnreadable;
 /// A folder, device or pipe given where a file is expected.
 inline constexpr std::string_view kNotRegularFile = "Не удалось прочитать файл, так как это не обычный файл.";
 /// An imported file above the import limit.
