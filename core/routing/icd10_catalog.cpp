@@ -3,11 +3,11 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "routing/catalogue_json.h"
+#include "support/header_text.h"
 #include "support/unicode_blanks.h"
 
 namespace varnholt {
@@ -28,10 +28,6 @@ constexpr std::array<std::pair<char16_t, char16_t>, 11> kCyrillicLookAlikes = {{
     {u'Т', u'T'},
     {u'Х', u'X'},
 }};
-
-bool isASCII(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 }  // namespace
 
