@@ -12,6 +12,7 @@
 #include "dicom/dicom_text_decoding.h"
 #include "dicom_codec.h"
 #include "support/file_url.h"
+#include "support/header_text.h"
 
 namespace varnholt {
 

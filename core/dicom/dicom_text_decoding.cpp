@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include "support/header_text.h"
 #include "support/unicode_blanks.h"
 
 namespace varnholt {
@@ -111,12 +112,6 @@ bool isValidUTF8(std::string_view bytes) {
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
         i += length;
     }
-    return true;
-}
-
-bool isASCII(std::string_view bytes) {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 

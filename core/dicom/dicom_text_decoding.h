@@ -15,9 +15,6 @@ std::optional<std::string> decodeBase64(std::string_view text);
 /// overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
 bool isValidUTF8(std::string_view bytes);
 
-/// True when every byte is below 0x80.
-bool isASCII(std::string_view bytes);
-
 /// The text without leading and trailing blanks, NULs, carriage returns and line feeds.
 std::string_view trimAttributeText(std::string_view text);
 

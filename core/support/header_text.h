@@ -1,7 +1,7 @@
 #pragma once
 // Small text helpers for HTTP and MIME header values, which are ASCII by protocol:
 // trimming spaces and tabs, lower-casing ASCII letters only, comparing without regard
-// to ASCII case.
+// to ASCII case; and telling text that is plain ASCII.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -17,6 +17,11 @@ inline std::string_view trimmedHeaderText(std::string_view text, std::string_vie
     const auto first = text.find_first_not_of(blanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+/// True when every byte is below 0x80.
+inline bool isASCII(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 inline char asciiLowercase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
