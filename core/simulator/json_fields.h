@@ -1,6 +1,6 @@
 #pragma once
-// Strict reading and careful writing of the simulator's JSON members. Used by the
-// codecs of this folder only. Every failure is a DataDecodingError/DataEncodingError.
+// Strict reading and careful writing of JSON members, for the codecs of the simulator and
+// of the case records. Every failure is a DataDecodingError/DataEncodingError.
 #include <cstdint>
 #include <optional>
 #include <string>

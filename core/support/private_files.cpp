@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "support/descriptor_io.h"
 #include "support/file_descriptor.h"
 #include "support/uuid_value.h"
 
@@ -39,20 +40,6 @@ void createLevels(std::filesystem::path level, const std::filesystem::path& part
 /// Creates each missing level of `path` but the last; links to folders are followed there.
 void createParentFolders(const std::filesystem::path& path, const char* what) {
     createLevels({}, path.parent_path(), true, what);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace
