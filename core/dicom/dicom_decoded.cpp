@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_pixel_loops.h"
 #include "dicom/dicom_tag_keys.h"
 #include "dicom_codec.h"
 #include "support/file_url.h"
@@ -40,11 +41,6 @@ std::optional<int64_t> paddingBound(const DICOMTags& tags, std::string_view key,
     if (signedPixels && *bound > 32'767) *bound -= 65'536;
     return bound;
 }
-
-struct PaddingRange {
-    double lower;
-    double upper;
-};
 
 std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
     const bool signedPixels = findTag(tags, tag_key::kPixelRepresentation) == std::string_view("1");
@@ -110,16 +106,8 @@ DICOMImage DICOMDecoded::image(int frame) const {
     if (components == 1) {
         const auto padding = paddingRange(attributes);
         auto values = std::make_shared<std::vector<float>>(n);
-        for (size_t i = 0; i < n; ++i) {
-            const float stored = source[i];
-            if (!std::isfinite(stored) || (padding && padding->lower <= stored && stored <= padding->upper)) {
-                (*values)[i] = std::numeric_limits<float>::quiet_NaN();
-                continue;
-            }
-            const float real = static_cast<float>(*intercept + *slope * static_cast<double>(stored));
-            if (!std::isfinite(real)) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
-            (*values)[i] = real;
-        }
+        if (!rescaleSamples(source, n, *slope, *intercept, padding, values->data()))
+            throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
         image.values = std::move(values);
     } else if (start == 0 && samples->size() == n) {
         image.values = samples;  // the only frame: share the buffer instead of copying it
