@@ -1,6 +1,7 @@
 #include "dicom/dicom_decoded.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -106,8 +107,12 @@ DICOMImage DICOMDecoded::image(int frame) const {
     if (components == 1) {
         const auto padding = paddingRange(attributes);
         auto values = std::make_shared<std::vector<float>>(n);
-        if (!rescaleSamples(source, n, *slope, *intercept, padding, values->data()))
-            throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
+        std::atomic<bool> overflow = false;
+        inParts(n, [&](std::size_t first, std::size_t length) {
+            if (!rescaleSamples(source + first, length, *slope, *intercept, padding, values->data() + first))
+                overflow = true;
+        });
+        if (overflow) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
         image.values = std::move(values);
     } else if (start == 0 && samples->size() == n) {
         image.values = samples;  // the only frame: share the buffer instead of copying it

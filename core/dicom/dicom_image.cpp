@@ -29,7 +29,9 @@ std::vector<uint8_t> DICOMImage::rgba(const DICOMWindow& window, bool inverted) 
         const bool flip = inverted != monochrome1;
         if (const auto ramp = window.linearRamp()) {
             // The common window, without its checks for every pixel.
-            rampToRGBA(source, pixels, *ramp, flip, bytes.data());
+            inParts(pixels, [&](std::size_t first, std::size_t length) {
+                rampToRGBA(source + first, length, *ramp, flip, bytes.data() + first * 4);
+            });
             return bytes;
         }
         for (size_t i = 0; i < pixels; ++i) {

@@ -6,20 +6,20 @@
 #include <cstring>
 #include <limits>
 
+#include "support/parallel_rows.h"
+
 namespace varnholt {
 
 namespace {
+
+// Samples in one part: small enough to share a frame among the threads, large enough that
+// handing out a part costs nothing next to it.
+constexpr std::size_t kPartSamples = 16384;
 
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 /// False for NaN and both infinities; a comparison the vector units have.
 bool finite(float value) { return std::abs(value) <= kLargestFloat; }
-
-/// std::clamp(value, low, high) as selects: the same result for every value but NaN.
-double clamped(double value, double low, double high) {
-    const double raised = value < low ? low : value;
-    return high < raised ? high : raised;
-}
 
 /// One opaque grey pixel, its bytes R, G, B, A in memory order.
 std::uint32_t greyPixel(std::uint8_t level) {
@@ -30,14 +30,17 @@ std::uint32_t greyPixel(std::uint8_t level) {
         return (grey << 8) | 0xFFu;
 }
 
+// The ramp stays one sample at a time: its division costs the vector units as much as the
+// scalar one, and packing the levels into bytes would cost more.
 template <bool kFlip>
-void rampLoop(const float* samples, std::size_t count, double lower, double span, std::uint8_t* rgba) {
+void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, std::uint8_t* rgba) {
     for (std::size_t i = 0; i < count; ++i) {
         const float sample = samples[i];
-        double n = clamped((static_cast<double>(sample) - lower) / span + 0.5, 0.0, 1.0);
-        if constexpr (kFlip) n = 1 - n;
-        n = finite(sample) ? n : 0.0;  // before the conversion: NaN has no byte
-        const auto level = static_cast<std::uint8_t>(static_cast<int>(clamped(n * 255, 0.0, 255.0)));
+        std::uint8_t level = 0;
+        if (std::isfinite(sample)) {
+            const double n = ramp(sample);
+            level = static_cast<std::uint8_t>(std::clamp((kFlip ? 1 - n : n) * 255, 0.0, 255.0));
+        }
         const std::uint32_t pixel = greyPixel(level);
         std::memcpy(rgba + i * 4, &pixel, 4);
     }
@@ -45,11 +48,23 @@ void rampLoop(const float* samples, std::size_t count, double lower, double span
 
 }  // namespace
 
+void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body) {
+    if (count <= kPartSamples) {
+        body(0, count);
+        return;
+    }
+    const std::size_t parts = (count + kPartSamples - 1) / kPartSamples;
+    parallelRows(static_cast<int>(parts), {}, [&](int part) {
+        const std::size_t first = static_cast<std::size_t>(part) * kPartSamples;
+        body(first, std::min(kPartSamples, count - first));
+    });
+}
+
 void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba) {
     if (flip)
-        rampLoop<true>(samples, count, ramp.lower, ramp.span, rgba);
+        rampLoop<true>(samples, count, ramp, rgba);
     else
-        rampLoop<false>(samples, count, ramp.lower, ramp.span, rgba);
+        rampLoop<false>(samples, count, ramp, rgba);
 }
 
 bool rescaleSamples(const float* stored, std::size_t count, double slope, double intercept,

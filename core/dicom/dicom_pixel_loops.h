@@ -3,11 +3,16 @@
 // several samples at a time, with the same IEEE operations per sample as one at a time.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "dicom/dicom_window.h"
 
 namespace varnholt {
+
+/// Runs `body(first, length)` over consecutive parts of `count` samples, each sample in
+/// exactly one part; the parts of a large image run on a few threads at once.
+void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body);
 
 /// Grey RGBA bytes of `count` samples through `ramp` (reversed with `flip`); a sample that
 /// is not finite gives black. Alpha is 255. `rgba` holds 4 × count bytes.

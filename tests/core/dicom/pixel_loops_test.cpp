@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "dicom/dicom_image.h"
 #include "dicom/dicom_pixel_loops.h"
 
 namespace varnholt {
@@ -75,6 +77,31 @@ TEST(DICOMPixelLoops, RampGivesTheBytesOfTheSerialLoop) {
                         << int(expected[i * 4]);
             }
     }
+}
+
+TEST(DICOMPixelLoops, PartsCoverEverySampleOnce) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{16384}, std::size_t{16385},
+                                    std::size_t{512 * 512}, std::size_t{300 * 301}}) {
+        std::vector<std::atomic<int>> visits(count);
+        inParts(count, [&](std::size_t first, std::size_t length) {
+            for (std::size_t i = first; i < first + length; ++i) ++visits[i];
+        });
+        EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v == 1; }))
+            << count;
+    }
+}
+
+TEST(DICOMPixelLoops, LargeImageInPartsGivesTheBytesOfTheSerialLoop) {
+    const DICOMLinearRamp ramp{39.5, 399};
+    const std::vector<float> edges = edgeSamples(ramp);
+    DICOMImage image;
+    image.width = 300;
+    image.height = 301;
+    std::vector<float> values(static_cast<std::size_t>(image.width * image.height));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = edges[(i * 7) % edges.size()];
+    image.values = std::make_shared<const std::vector<float>>(values);
+    for (const bool inverted : {false, true})
+        EXPECT_EQ(image.rgba(DICOMWindow{40, 400}, inverted), plainRamp(values, ramp, inverted)) << inverted;
 }
 
 struct Rescale {
