@@ -47,7 +47,8 @@ public:
         size_t bytes = count * sizeof(float);
         fd_.reset(memfd_create("varnholt-samples", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd_.valid() || ftruncate(fd_.get(), static_cast<off_t>(bytes)) != 0) return nullptr;
-        void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+        // Every page is written: have them all at once instead of one fault each.
+        void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_.get(), 0);
         if (address == MAP_FAILED) return nullptr;
         data_ = static_cast<float*>(address);
         bytes_ = bytes;
