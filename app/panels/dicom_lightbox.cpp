@@ -298,6 +298,29 @@ void DICOMLightbox::layoutCells() {
     }
 }
 
+/// One page's load. Its frames are stored one at a time in the order of the work list, each
+/// after the checks a load makes after every wait; the decoding and the tile of the next
+/// few frames go on meanwhile, so that the two serial caches never wait for the store.
+struct DICOMLightbox::Load {
+    /// How many frames past the one stored next are decoded and made into tiles meanwhile.
+    static constexpr std::size_t kAhead = 4;
+
+    /// What became of one frame: a tile, none (a failed frame) or the end of the load
+    /// (cancelled, or a frame the pane no longer has).
+    struct Outcome {
+        bool ends = false;
+        std::optional<LightboxTile> tile;
+    };
+
+    platform::TaskHandle task;
+    DICOMLightboxPage page;
+    std::vector<int> work;
+    std::size_t asked = 0;                 // positions of the work list asked for
+    std::size_t stored = 0;                // positions stored: the next one to store
+    std::map<std::size_t, Outcome> ready;  // finished positions waiting for their turn
+    bool ended = false;
+};
+
 void DICOMLightbox::startLoad(const DICOMLightboxPage& page) {
     task_.cancel();
     const platform::TaskHandle task = platform::TaskHandle::make();
@@ -309,39 +332,62 @@ void DICOMLightbox::startLoad(const DICOMLightboxPage& page) {
     for (DICOMLightboxCell* cell : cells_) cell->update();
     if (page.series.empty() || page.count < 1) return;
     const DICOMPaneRef pane = workspace_->pane(workspace_->activePanel());
-    auto work = std::make_shared<const std::vector<int>>(lightboxWorkList(page, pane ? pane->index() : -1));
-    loadNext(task, page, std::move(work), 0);
+    auto load = std::make_shared<Load>();
+    load->task = task;
+    load->page = page;
+    load->work = lightboxWorkList(page, pane ? pane->index() : -1);
+    askAhead(load);
 }
 
-void DICOMLightbox::loadNext(platform::TaskHandle task, DICOMLightboxPage page,
-                             std::shared_ptr<const std::vector<int>> work, std::size_t position) {
-    if (task.cancelled() || state().request != page || position >= work->size()) return;
-    const int index = (*work)[position];
+void DICOMLightbox::askAhead(const std::shared_ptr<Load>& load) {
+    while (!load->ended && load->asked < load->work.size() && load->asked < load->stored + Load::kAhead) {
+        if (load->task.cancelled() || state().request != load->page) return;
+        ask(load, load->asked++);
+    }
+}
+
+void DICOMLightbox::ask(const std::shared_ptr<Load>& load, std::size_t position) {
+    const auto finish = [this, load, position](Load::Outcome outcome) {
+        load->ready.insert_or_assign(position, std::move(outcome));
+        storeInOrder(load);
+    };
+    const int index = load->work[position];
     const DICOMPaneRef pane = workspace_->pane(workspace_->activePanel());
-    if (!pane || index < 0 || index >= static_cast<int>(pane->frames().size())) return;
+    if (!pane || index < 0 || index >= static_cast<int>(pane->frames().size())) return finish({.ends = true});
     const DICOMFrame frame = pane->frames()[static_cast<std::size_t>(index)];
-    const auto next = [this, task, page, work, position] { loadNext(task, page, work, position + 1); };
+    const platform::TaskHandle task = load->task;
+    const DICOMLightboxPage page = load->page;
     workspace_->cache().image(
         frame.document, frame.index, task.token(), this,
-        [this, task, page, index, next](DICOMImage image) {
-            if (task.cancelled()) return;
-            workspace_->rasters().preview(std::move(image), page.window, page.inverted, kTileLimit, task.token(), this,
-                                          [this, task, page, index, next](std::optional<LightboxTile> tile) {
-                                              if (task.cancelled() || state().request != page) return;
-                                              store(page, index, std::move(tile));
-                                              next();
-                                          });
+        [this, task, page, finish](DICOMImage image) {
+            if (task.cancelled()) return finish({.ends = true});
+            workspace_->rasters().preview(
+                std::move(image), page.window, page.inverted, kTileLimit, task.token(), this,
+                [finish](std::optional<LightboxTile> tile) { finish({.ends = false, .tile = std::move(tile)}); });
         },
-        [this, task, page, index, next](std::exception_ptr error) {
+        [finish](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
             } catch (const Cancelled&) {
-                return;
+                return finish({.ends = true});
             } catch (...) {}
-            if (task.cancelled() || state().request != page) return;
-            store(page, index, std::nullopt);
-            next();
+            finish({.ends = false, .tile = std::nullopt});
         });
+}
+
+void DICOMLightbox::storeInOrder(const std::shared_ptr<Load>& load) {
+    for (auto next = load->ready.find(load->stored); !load->ended && next != load->ready.end();
+         next = load->ready.find(load->stored)) {
+        Load::Outcome outcome = std::move(next->second);
+        load->ready.erase(next);
+        if (outcome.ends || load->task.cancelled() || state().request != load->page) {
+            load->ended = true;
+            load->ready.clear();
+            return;
+        }
+        store(load->page, load->work[load->stored++], std::move(outcome.tile));
+        askAhead(load);
+    }
 }
 
 void DICOMLightbox::store(const DICOMLightboxPage& page, int index, std::optional<LightboxTile> tile) {

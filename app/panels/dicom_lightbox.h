@@ -110,9 +110,13 @@ private:
     /// Brings the bar, the cells and the load in line with the workspace.
     void refresh();
     void layoutCells();
+    struct Load;
     void startLoad(const DICOMLightboxPage& page);
-    void loadNext(platform::TaskHandle task, DICOMLightboxPage page, std::shared_ptr<const std::vector<int>> work,
-                  std::size_t position);
+    /// Asks for the frames of the work list that may be made ahead of the one stored next.
+    void askAhead(const std::shared_ptr<Load>& load);
+    void ask(const std::shared_ptr<Load>& load, std::size_t position);
+    /// Stores the finished frames that are next in the work list, in its order.
+    void storeInOrder(const std::shared_ptr<Load>& load);
     void store(const DICOMLightboxPage& page, int index, std::optional<LightboxTile> tile);
     void releaseTiles();
     Followed followed() const;

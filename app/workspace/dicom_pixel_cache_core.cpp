@@ -34,23 +34,33 @@ DICOMImage DICOMPixelCacheCore::image(const DICOMDocument& document, int frame, 
     const std::string key = frameKey(document, frame);
     if (const auto stored = frames_.find(key); stored != frames_.end()) return stored->second;
 
-    // A copy (the samples are shared): storing the frame below may evict this very file.
-    const auto storedFile = values_.find(document.url);
-    const DICOMDecoded decoded = storedFile != values_.end() ? storedFile->second : DICOMDecoded::readFileOf(document);
-    throwIfStopped(stop);
-
     // The file must still be the object the study listed, also when it came from memory:
     // both without a SOP Instance UID, or both with the same one.
-    if (decoded.document.tag(tag_key::kSOPInstanceUID) != document.tag(tag_key::kSOPInstanceUID)) {
-        throw DICOMError(kMediaChanged);
-    }
+    const auto checkSameObject = [&](const DICOMDocument& read) {
+        if (read.tag(tag_key::kSOPInstanceUID) != document.tag(tag_key::kSOPInstanceUID))
+            throw DICOMError(kMediaChanged);
+    };
 
-    if (document.frameCount() >= 2 && storedFile == values_.end() && reserve(cost(decoded))) {
-        values_.emplace(document.url, decoded);
-        order_.push_back(document.url);
+    const auto storedFile = values_.find(document.url);
+    DICOMImage image;
+    if (storedFile == values_.end() && document.frameCount() < 2) {
+        // A file of one frame is not kept: its frame is made straight from the decoder.
+        image = DICOMDecoded::readFrameOf(document, frame, [&](const DICOMDocument& read) {
+            throwIfStopped(stop);
+            checkSameObject(read);
+        });
+    } else {
+        // A copy (the samples are shared): storing the frame below may evict this very file.
+        const DICOMDecoded decoded =
+            storedFile != values_.end() ? storedFile->second : DICOMDecoded::readFileOf(document);
+        throwIfStopped(stop);
+        checkSameObject(decoded.document);
+        if (storedFile == values_.end() && reserve(cost(decoded))) {
+            values_.emplace(document.url, decoded);
+            order_.push_back(document.url);
+        }
+        image = decoded.image(frame);
     }
-
-    DICOMImage image = decoded.image(frame);
     throwIfStopped(stop);
     if (reserve(cost(image))) {
         frames_.emplace(key, image);

@@ -1,12 +1,14 @@
 #include "dicom/dicom_decoded.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
 #include "dicom/dicom_error.h"
+#include "dicom/dicom_pixel_loops.h"
 #include "dicom/dicom_tag_keys.h"
 #include "dicom_codec.h"
 #include "support/file_url.h"
@@ -41,11 +43,6 @@ std::optional<int64_t> paddingBound(const DICOMTags& tags, std::string_view key,
     return bound;
 }
 
-struct PaddingRange {
-    double lower;
-    double upper;
-};
-
 std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
     const bool signedPixels = findTag(tags, tag_key::kPixelRepresentation) == std::string_view("1");
     const auto padding = paddingBound(tags, tag_key::kPixelPaddingValue, signedPixels);
@@ -54,46 +51,49 @@ std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
     return PaddingRange{static_cast<double>(std::min(*padding, limit)), static_cast<double>(std::max(*padding, limit))};
 }
 
-}  // namespace
+/// A decoded file while its codec handle is open: the document read from it and every
+/// sample, checked against each other, still in the codec's buffer.
+struct OpenedFile {
+    Handle handle;
+    DICOMDocument document;
+    int components = 1;
+    const float* samples = nullptr;
+    size_t count = 0;
+    float colorMaximum = 255;
+};
 
-DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
+OpenedFile openFile(const std::filesystem::path& file) {
     char error[1024] = {};
-    Handle handle(dcb_open(file.c_str(), 1, error, sizeof error));
-    if (!handle) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
+    OpenedFile opened;
+    opened.handle.reset(dcb_open(file.c_str(), 1, error, sizeof error));
+    if (!opened.handle) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
+    opened.document = DICOMDocument::parse(file, opened.handle.get());
 
-    DICOMDecoded decoded;
-    decoded.document = DICOMDocument::parse(file, handle.get());
-
-    const DICOMDocument& document = decoded.document;
-    const int components = dcb_components(handle.get());
-    const size_t count = dcb_sample_count(handle.get());
-    const float* samples = dcb_samples(handle.get());
+    const DICOMDocument& document = opened.document;
+    opened.components = dcb_components(opened.handle.get());
+    opened.count = dcb_sample_count(opened.handle.get());
+    opened.samples = dcb_samples(opened.handle.get());
     const bool consistent =
-        document.isImage() && (components == 1 || components == 3) && count <= kMaximumSamples &&
-        count == static_cast<uint64_t>(document.rows()) * static_cast<uint64_t>(document.columns()) *
-                     static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(components) &&
-        samples != nullptr;
+        document.isImage() && (opened.components == 1 || opened.components == 3) && opened.count <= kMaximumSamples &&
+        opened.count == static_cast<uint64_t>(document.rows()) * static_cast<uint64_t>(document.columns()) *
+                            static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(opened.components) &&
+        opened.samples != nullptr;
     if (!consistent) throw DICOMError("Размер декодированных пикселей не совпал с DICOM");
-
-    decoded.components = components;
-    decoded.samples = std::make_shared<const std::vector<float>>(samples, samples + count);
-    decoded.colorMaximum = dcb_color_maximum(handle.get());
-    return decoded;
+    opened.colorMaximum = dcb_color_maximum(opened.handle.get());
+    return opened;
 }
 
-DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
-    if (document.path.empty()) throw DICOMError("Не удалось декодировать снимок: " + document.url);
-    return read(document.path);
-}
-
-DICOMImage DICOMDecoded::image(int frame) const {
+/// Frame `frame` of the `size` samples at `all`, laid out as `document` describes; `whole`,
+/// when given, is a buffer holding exactly those samples that the image may share.
+DICOMImage frameImage(const DICOMDocument& document, int components, float colorMaximum, const float* all, size_t size,
+                      const std::shared_ptr<const std::vector<float>>* whole, int frame) {
     if (!document.isImage() || frame < 0 || frame >= document.frameCount() || (components != 1 && components != 3))
         throw DICOMError("Кадр отсутствует");
     const int rows = document.rows();
     const int columns = document.columns();
     const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns) * static_cast<size_t>(components);
     const size_t start = n * static_cast<size_t>(frame);
-    if (!samples || samples->size() < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
+    if (!all || size < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
 
     const DICOMTags attributes = document.attributes(frame);
     const auto slope = singleNumber(findTag(attributes, tag_key::kRescaleSlope).value_or("1"));
@@ -106,23 +106,19 @@ DICOMImage DICOMDecoded::image(int frame) const {
     image.components = components;
     image.colorMaximum = colorMaximum;
 
-    const float* source = samples->data() + start;
+    const float* source = all + start;
     if (components == 1) {
         const auto padding = paddingRange(attributes);
         auto values = std::make_shared<std::vector<float>>(n);
-        for (size_t i = 0; i < n; ++i) {
-            const float stored = source[i];
-            if (!std::isfinite(stored) || (padding && padding->lower <= stored && stored <= padding->upper)) {
-                (*values)[i] = std::numeric_limits<float>::quiet_NaN();
-                continue;
-            }
-            const float real = static_cast<float>(*intercept + *slope * static_cast<double>(stored));
-            if (!std::isfinite(real)) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
-            (*values)[i] = real;
-        }
+        std::atomic<bool> overflow = false;
+        inParts(n, [&](std::size_t first, std::size_t length) {
+            if (!rescaleSamples(source + first, length, *slope, *intercept, padding, values->data() + first))
+                overflow = true;
+        });
+        if (overflow) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
         image.values = std::move(values);
-    } else if (start == 0 && samples->size() == n) {
-        image.values = samples;  // the only frame: share the buffer instead of copying it
+    } else if (whole && start == 0 && size == n) {
+        image.values = *whole;  // the only frame: share the buffer instead of copying it
     } else {
         image.values = std::make_shared<const std::vector<float>>(source, source + n);
     }
@@ -139,6 +135,37 @@ DICOMImage DICOMDecoded::image(int frame) const {
     image.monochrome1 = findTag(attributes, tag_key::kPhotometricInterpretation) == std::string_view("MONOCHROME1");
     image.units = findTag(attributes, tag_key::kRescaleType) == std::string_view("HU") ? "HU" : "усл. ед.";
     return image;
+}
+
+}  // namespace
+
+DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
+    OpenedFile opened = openFile(file);
+    DICOMDecoded decoded;
+    decoded.document = std::move(opened.document);
+    decoded.components = opened.components;
+    decoded.samples = std::make_shared<const std::vector<float>>(opened.samples, opened.samples + opened.count);
+    decoded.colorMaximum = opened.colorMaximum;
+    return decoded;
+}
+
+DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
+    if (document.path.empty()) throw DICOMError("Не удалось декодировать снимок: " + document.url);
+    return read(document.path);
+}
+
+DICOMImage DICOMDecoded::image(int frame) const {
+    return frameImage(document, components, colorMaximum, samples ? samples->data() : nullptr,
+                      samples ? samples->size() : 0, &samples, frame);
+}
+
+DICOMImage DICOMDecoded::readFrameOf(const DICOMDocument& document, int frame,
+                                     const std::function<void(const DICOMDocument& read)>& accept) {
+    if (document.path.empty()) throw DICOMError("Не удалось декодировать снимок: " + document.url);
+    const OpenedFile opened = openFile(document.path);
+    if (accept) accept(opened.document);
+    return frameImage(opened.document, opened.components, opened.colorMaximum, opened.samples, opened.count, nullptr,
+                      frame);
 }
 
 }  // namespace varnholt

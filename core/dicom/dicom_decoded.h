@@ -1,6 +1,7 @@
 #pragma once
 // Every decoded sample of one document, as the codec delivers them.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct DICOMDecoded {
     static DICOMDecoded readFileOf(const DICOMDocument& document);
     /// One frame, rescaled and with padding as NaN; throws DICOMError.
     DICOMImage image(int frame) const;
+    /// readFileOf(document).image(frame), without a copy of every sample of the file: the
+    /// frame is made straight from the codec's buffer. `accept` sees the document read from
+    /// the file before the frame is made and may throw to refuse it.
+    static DICOMImage readFrameOf(const DICOMDocument& document, int frame,
+                                  const std::function<void(const DICOMDocument& read)>& accept);
 };
 
 }  // namespace varnholt

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "dicom/dicom_pixel_loops.h"
+
 namespace varnholt {
 
 namespace {
@@ -27,15 +29,9 @@ std::vector<uint8_t> DICOMImage::rgba(const DICOMWindow& window, bool inverted) 
         const bool flip = inverted != monochrome1;
         if (const auto ramp = window.linearRamp()) {
             // The common window, without its checks for every pixel.
-            for (size_t i = 0; i < pixels; ++i) {
-                uint8_t* out = &bytes[i * 4];
-                if (!std::isfinite(source[i])) {
-                    out[0] = out[1] = out[2] = 0;
-                    continue;
-                }
-                const double n = (*ramp)(source[i]);
-                out[0] = out[1] = out[2] = byteOf(flip ? 1 - n : n);
-            }
+            inParts(pixels, [&](std::size_t first, std::size_t length) {
+                rampToRGBA(source + first, length, *ramp, flip, bytes.data() + first * 4);
+            });
             return bytes;
         }
         for (size_t i = 0; i < pixels; ++i) {

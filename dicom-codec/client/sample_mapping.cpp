@@ -37,7 +37,8 @@ std::optional<SampleMapping> SampleMapping::map(int fd, size_t count) {
     struct stat status;
     if (fstat(fd, &status) != 0 || status.st_size < 0 || static_cast<uint64_t>(status.st_size) < bytes)
         return std::nullopt;
-    void* address = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+    // Every sample is read: map all pages at once instead of one fault each.
+    void* address = mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED) return std::nullopt;
     return SampleMapping(static_cast<const float*>(address), count);
 }

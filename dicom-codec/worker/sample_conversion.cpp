@@ -1,5 +1,6 @@
 #include "worker/sample_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,12 +9,29 @@ namespace dicom_codec {
 namespace {
 
 template <typename T>
+float sampleOf(T raw) {
+    const double value = static_cast<double>(raw);
+    return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+}
+
+template <typename T>
 void convertAs(const char* buffer, size_t count, size_t stride, float* out) {
+    if (stride == sizeof(T)) {
+        // Packed samples (the usual case): one copy into aligned words, then a loop the
+        // compiler runs several samples at a time.
+        constexpr size_t kChunk = 4096;
+        T raw[kChunk];
+        for (size_t first = 0; first < count; first += kChunk) {
+            const size_t n = std::min(kChunk, count - first);
+            std::memcpy(raw, buffer + first * sizeof(T), n * sizeof(T));
+            for (size_t i = 0; i < n; ++i) out[first + i] = sampleOf(raw[i]);
+        }
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         T raw;
         std::memcpy(&raw, buffer + i * stride, sizeof(T));
-        const double value = static_cast<double>(raw);
-        out[i] = std::isfinite(value) ? static_cast<float>(value) : 0.0f;
+        out[i] = sampleOf(raw);
     }
 }
 

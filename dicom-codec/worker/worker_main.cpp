@@ -26,6 +26,10 @@ namespace {
 
 using dicom_codec::protocol::UniqueFd;
 
+// The largest buffer kept in the heap between requests (a 2048 × 2048 16-bit frame is 8 MiB
+// read and 16 MiB as samples).
+constexpr int kReusedBufferBytes = 32 << 20;
+
 // The memfd the reader's samples are written into. Mapped writable while reading;
 // unmapped and sealed before it is sent, so the client's read-only mapping can
 // neither change nor shrink under it.
@@ -43,7 +47,8 @@ public:
         size_t bytes = count * sizeof(float);
         fd_.reset(memfd_create("varnholt-samples", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd_.valid() || ftruncate(fd_.get(), static_cast<off_t>(bytes)) != 0) return nullptr;
-        void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+        // Every page is written: have them all at once instead of one fault each.
+        void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_.get(), 0);
         if (address == MAP_FAILED) return nullptr;
         data_ = static_cast<float*>(address);
         bytes_ = bytes;
@@ -139,6 +144,11 @@ int main() {
 
     // Threads share the main heap instead of reserving 64 MB arenas of address space each.
     mallopt(M_ARENA_MAX, 1);
+    // The buffers of one image are freed and asked for again, the same sizes, at every
+    // request: keep them in the heap up to a bound rather than map, fault in and unmap
+    // fresh pages each time. Larger buffers are still mapped and returned at once.
+    mallopt(M_MMAP_THRESHOLD, kReusedBufferBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kReusedBufferBytes);
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer reserves terabytes of shadow address space; a sanitized worker
     // runs without the cap.

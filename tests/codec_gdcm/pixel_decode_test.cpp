@@ -282,6 +282,48 @@ TEST(SampleConversion, ReadsEachScalarTypeAndZeroesNonFiniteValues) {
     }
 }
 
+TEST(SampleConversion, PackedSamplesGiveTheSameFloatsAsWiderStrides) {
+    // Packed samples take a path of their own, in chunks; spread one byte further apart
+    // the same samples take the sample-by-sample path. Both must agree on every sample,
+    // across the chunk edges too.
+    using PF = gdcm::PixelFormat;
+    const auto check = [](PF::ScalarType type, auto sample, size_t count) {
+        using T = decltype(sample(0));
+        std::string packed(count * sizeof(T), '\0');
+        std::string spread(count * (sizeof(T) + 1), '\0');
+        for (size_t i = 0; i < count; ++i) {
+            const T value = sample(i);
+            std::memcpy(packed.data() + i * sizeof(T), &value, sizeof(T));
+            std::memcpy(spread.data() + i * (sizeof(T) + 1), &value, sizeof(T));
+        }
+        std::vector<float> fast(count, -1), plain(count, -2);
+        dicom_codec::convertSamples(packed.data(), count, type, sizeof(T), fast.data());
+        dicom_codec::convertSamples(spread.data(), count, type, sizeof(T) + 1, plain.data());
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_EQ(std::memcmp(&fast[i], &plain[i], sizeof(float)), 0)
+                << type << " sample " << i << " of " << count << ": " << fast[i] << " " << plain[i];
+    };
+    const double specials[] = {std::nan(""), std::numeric_limits<double>::infinity(), -0.0, 1e300, -1e-320};
+    for (const size_t count : {size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{9001}}) {
+        SCOPED_TRACE(count);
+        check(
+            PF::UINT16, [](size_t i) { return static_cast<uint16_t>(i * 40503u); }, count);
+        check(
+            PF::INT16, [](size_t i) { return static_cast<int16_t>(i * 40503u); }, count);
+        check(
+            PF::UINT8, [](size_t i) { return static_cast<uint8_t>(i * 7u); }, count);
+        check(
+            PF::INT32, [](size_t i) { return static_cast<int32_t>(i * 2654435761u); }, count);
+        check(
+            PF::UINT32, [](size_t i) { return static_cast<uint32_t>(i * 2654435761u); }, count);
+        check(
+            PF::FLOAT32, [&](size_t i) { return static_cast<float>(i % 7 == 0 ? specials[i / 7 % 5] : i * 0.1); },
+            count);
+        check(
+            PF::FLOAT64, [&](size_t i) { return i % 3 == 0 ? specials[i / 3 % 5] : i * 0.1; }, count);
+    }
+}
+
 TEST(SampleConversion, RefusesWideIntegersAndHalfFloats) {
     using PF = gdcm::PixelFormat;
     for (PF::ScalarType type : {PF::UINT64, PF::INT64, PF::FLOAT16, PF::UNKNOWN})

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,27 @@ TEST(DICOMDecodedRead, FileOfADocumentIsTheFileItWasReadFrom) {
     } catch (const DICOMError& error) {
         EXPECT_STREQ(error.what(), "Не удалось декодировать снимок: file:///x");
     }
+}
+
+TEST(DICOMDecodedRead, FrameStraightFromTheDecoderIsTheFrameOfTheWholeFile) {
+    const struct {
+        const char* file;
+        int frame;
+    } cases[] = {{"CT_small.dcm", 0}, {"MR_small.dcm", 0}, {"SC_rgb_rle_2frame.dcm", 0}, {"SC_rgb_rle_2frame.dcm", 1}};
+    for (const auto& c : cases) {
+        const DICOMDocument scanned = DICOMDocument::read(pydicomTestFile(c.file));
+        std::optional<DICOMDocument> seen;
+        const DICOMImage image =
+            DICOMDecoded::readFrameOf(scanned, c.frame, [&](const DICOMDocument& read) { seen = read; });
+        EXPECT_EQ(image, DICOMDecoded::readFileOf(scanned).image(c.frame)) << c.file << " " << c.frame;
+        EXPECT_EQ(seen, scanned) << c.file;
+    }
+
+    // A refusal of the document read ends the read; so does a frame the file lacks.
+    const DICOMDocument scanned = DICOMDocument::read(pydicomTestFile("MR_small.dcm"));
+    EXPECT_THROW(DICOMDecoded::readFrameOf(scanned, 0, [](const DICOMDocument&) { throw DICOMError("refused"); }),
+                 DICOMError);
+    EXPECT_THROW(DICOMDecoded::readFrameOf(scanned, 1, {}), DICOMError);
 }
 
 }  // namespace varnholt

@@ -142,10 +142,17 @@ TEST(DICOMLightbox, WindowChangeKeepsTheBrowsedPage) {
 TEST(DICOMLightbox, FrameThatCannotBeReadSaysSoWhileItsNeighboursLoad) {
     LightboxStudy study(3, 10);
     std::filesystem::remove(study.file(11));
-    auto lightbox = shownLightbox(study.workspace);
+    auto lightbox = std::make_unique<DICOMLightbox>(&study.workspace);
+    std::vector<int> order;
+    QObject::connect(lightbox.get(), &DICOMLightbox::frameLoaded, [&](int index) { order.push_back(index); });
+    lightbox->resize(560, 203 + lightbox->navigationBar()->sizeHint().height());
+    lightbox->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lightbox.get()));
     ASSERT_TRUE(test::spinUntil([&] { return pageDone(*lightbox, 9); }));
     EXPECT_EQ(lightbox->failures(), (std::set<int>{11}));
     EXPECT_EQ(lightbox->tiles().size(), 8u);
+    // The failure, known before the tiles ahead of it are made, still takes its turn.
+    EXPECT_EQ(order, (std::vector<int>{10, 9, 11, 12, 13, 14, 15, 16, 17}));
 
     // The cell of frame 12 is drawn in orange ("Кадр недоступен"), its neighbours are not.
     const auto orangeIn = [&](int index) {

@@ -1,0 +1,88 @@
+#include "dicom/dicom_pixel_loops.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "support/parallel_rows.h"
+
+namespace varnholt {
+
+namespace {
+
+// Samples in one part: small enough to share a frame among the threads, large enough that
+// handing out a part costs nothing next to it.
+constexpr std::size_t kPartSamples = 16384;
+
+constexpr float kLargestFloat = std::numeric_limits<float>::max();
+
+/// False for NaN and both infinities; a comparison the vector units have.
+bool finite(float value) { return std::abs(value) <= kLargestFloat; }
+
+/// One opaque grey pixel, its bytes R, G, B, A in memory order.
+std::uint32_t greyPixel(std::uint8_t level) {
+    const std::uint32_t grey = level * 0x010101u;
+    if constexpr (std::endian::native == std::endian::little)
+        return grey | 0xFF000000u;
+    else
+        return (grey << 8) | 0xFFu;
+}
+
+// The ramp stays one sample at a time: its division costs the vector units as much as the
+// scalar one, and packing the levels into bytes would cost more.
+template <bool kFlip>
+void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, std::uint8_t* rgba) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float sample = samples[i];
+        std::uint8_t level = 0;
+        if (std::isfinite(sample)) {
+            const double n = ramp(sample);
+            level = static_cast<std::uint8_t>(std::clamp((kFlip ? 1 - n : n) * 255, 0.0, 255.0));
+        }
+        const std::uint32_t pixel = greyPixel(level);
+        std::memcpy(rgba + i * 4, &pixel, 4);
+    }
+}
+
+}  // namespace
+
+void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body) {
+    if (count <= kPartSamples) {
+        body(0, count);
+        return;
+    }
+    const std::size_t parts = (count + kPartSamples - 1) / kPartSamples;
+    parallelRows(static_cast<int>(parts), {}, [&](int part) {
+        const std::size_t first = static_cast<std::size_t>(part) * kPartSamples;
+        body(first, std::min(kPartSamples, count - first));
+    });
+}
+
+void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba) {
+    if (flip)
+        rampLoop<true>(samples, count, ramp, rgba);
+    else
+        rampLoop<false>(samples, count, ramp, rgba);
+}
+
+bool rescaleSamples(const float* stored, std::size_t count, double slope, double intercept,
+                    const std::optional<PaddingRange>& padding, float* values) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    // An empty range when there is no padding: no stored value lies in it.
+    const double lower = padding ? padding->lower : std::numeric_limits<double>::infinity();
+    const double upper = padding ? padding->upper : -std::numeric_limits<double>::infinity();
+    int overflow = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float value = stored[i];
+        const double wide = static_cast<double>(value);
+        const bool kept = finite(value) & !((lower <= wide) & (wide <= upper));
+        const float real = static_cast<float>(intercept + slope * wide);
+        overflow |= static_cast<int>(kept & !finite(real));
+        values[i] = kept ? real : kNaN;
+    }
+    return overflow == 0;
+}
+
+}  // namespace varnholt

@@ -1,0 +1,161 @@
+// The branch-free pixel loops against the plain serial loops they replace: the same bytes
+// and the same float bits on every sample, on values that sit just beside the edges where
+// one output level turns into the next, on samples that are not finite, and on lengths
+// that leave a remainder after the samples handled together.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "dicom/dicom_image.h"
+#include "dicom/dicom_pixel_loops.h"
+
+namespace varnholt {
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kLargest = std::numeric_limits<float>::max();
+
+std::vector<std::uint8_t> plainRamp(const std::vector<float>& samples, const DICOMLinearRamp& ramp, bool flip) {
+    std::vector<std::uint8_t> bytes(samples.size() * 4, 255);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::uint8_t* out = &bytes[i * 4];
+        if (!std::isfinite(samples[i])) {
+            out[0] = out[1] = out[2] = 0;
+            continue;
+        }
+        const double n = ramp(samples[i]);
+        out[0] = out[1] = out[2] = static_cast<std::uint8_t>(std::clamp((flip ? 1 - n : n) * 255, 0.0, 255.0));
+    }
+    return bytes;
+}
+
+/// Values beside every level edge of `ramp` (three floats either side), beyond both ends,
+/// and the samples that are not finite or extreme.
+std::vector<float> edgeSamples(const DICOMLinearRamp& ramp) {
+    std::vector<float> samples{0.0f,
+                               -0.0f,
+                               kLargest,
+                               -kLargest,
+                               std::numeric_limits<float>::denorm_min(),
+                               kInfinity,
+                               -kInfinity,
+                               std::numeric_limits<float>::quiet_NaN()};
+    for (int level = -1; level <= 256; ++level) {
+        float edge = static_cast<float>(ramp.lower + ramp.span * (level / 255.0 - 0.5));
+        for (int step = 0; step < 3; ++step) edge = std::nextafter(edge, -kInfinity);
+        for (int step = 0; step < 7; ++step) {
+            samples.push_back(edge);
+            edge = std::nextafter(edge, kInfinity);
+        }
+    }
+    return samples;
+}
+
+TEST(DICOMPixelLoops, RampGivesTheBytesOfTheSerialLoop) {
+    const DICOMLinearRamp ramps[] = {{39.5, 399}, {-601, 1499}, {39.5, 0.5}, {2047, 4095}, {-1e6, 3e-3}, {0, 1e30}};
+    for (const DICOMLinearRamp& ramp : ramps) {
+        const std::vector<float> samples = edgeSamples(ramp);
+        for (const bool flip : {false, true})
+            // Lengths that leave every remainder after the samples handled together.
+            for (const std::size_t length :
+                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{17}, samples.size()}) {
+                SCOPED_TRACE(testing::Message()
+                             << ramp.lower << " " << ramp.span << " flip " << flip << " length " << length);
+                const std::vector<float> part(samples.end() - static_cast<std::ptrdiff_t>(length), samples.end());
+                std::vector<std::uint8_t> bytes(length * 4, 7);
+                rampToRGBA(part.data(), length, ramp, flip, bytes.data());
+                const std::vector<std::uint8_t> expected = plainRamp(part, ramp, flip);
+                for (std::size_t i = 0; i < length; ++i)
+                    ASSERT_TRUE(std::equal(&bytes[i * 4], &bytes[i * 4] + 4, &expected[i * 4]))
+                        << "sample " << part[i] << " gives " << int(bytes[i * 4]) << ", expected "
+                        << int(expected[i * 4]);
+            }
+    }
+}
+
+TEST(DICOMPixelLoops, PartsCoverEverySampleOnce) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{16384}, std::size_t{16385},
+                                    std::size_t{512 * 512}, std::size_t{300 * 301}}) {
+        std::vector<std::atomic<int>> visits(count);
+        inParts(count, [&](std::size_t first, std::size_t length) {
+            for (std::size_t i = first; i < first + length; ++i) ++visits[i];
+        });
+        EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](const std::atomic<int>& v) { return v == 1; }))
+            << count;
+    }
+}
+
+TEST(DICOMPixelLoops, LargeImageInPartsGivesTheBytesOfTheSerialLoop) {
+    const DICOMLinearRamp ramp{39.5, 399};
+    const std::vector<float> edges = edgeSamples(ramp);
+    DICOMImage image;
+    image.width = 300;
+    image.height = 301;
+    std::vector<float> values(static_cast<std::size_t>(image.width * image.height));
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = edges[(i * 7) % edges.size()];
+    image.values = std::make_shared<const std::vector<float>>(values);
+    for (const bool inverted : {false, true})
+        EXPECT_EQ(image.rgba(DICOMWindow{40, 400}, inverted), plainRamp(values, ramp, inverted)) << inverted;
+}
+
+struct Rescale {
+    double slope;
+    double intercept;
+    std::optional<PaddingRange> padding;
+};
+
+/// The serial loop: NaN for dropped samples; nothing when a kept value overflows.
+std::optional<std::vector<float>> plainRescale(const std::vector<float>& stored, const Rescale& c) {
+    std::vector<float> values(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const float s = stored[i];
+        if (!std::isfinite(s) || (c.padding && c.padding->lower <= s && s <= c.padding->upper)) {
+            values[i] = std::numeric_limits<float>::quiet_NaN();
+            continue;
+        }
+        const float real = static_cast<float>(c.intercept + c.slope * static_cast<double>(s));
+        if (!std::isfinite(real)) return std::nullopt;
+        values[i] = real;
+    }
+    return values;
+}
+
+TEST(DICOMPixelLoops, RescaleGivesTheValuesOfTheSerialLoop) {
+    std::vector<float> stored{std::numeric_limits<float>::quiet_NaN(), kInfinity, -kInfinity, -0.0f, 0.0f, 1.0f};
+    for (int s = -2100; s <= 4200; s += 97) stored.push_back(static_cast<float>(s));
+    for (float s : {-2000.0f, -1999.0f, -1024.0f, 3071.0f, 3072.0f, 0.1f, 1.0e7f, 16777217.0f}) stored.push_back(s);
+    const Rescale cases[] = {
+        {1, 0, std::nullopt},
+        {1, -1024, std::nullopt},
+        {0.5, 0.1, std::nullopt},
+        {-2.5, 3, std::nullopt},
+        {1, -1024, PaddingRange{-2000, -2000}},
+        {1, 0, PaddingRange{-2000, -1024}},
+        {1e-3, 1e-7, PaddingRange{0, 0}},
+        {1e40, 0, PaddingRange{-1e9, 1e9}},  // every kept value overflows, but all are padding
+        {1e40, 0, std::nullopt},             // overflow
+    };
+    for (const Rescale& c : cases)
+        for (const std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{5}, stored.size()}) {
+            SCOPED_TRACE(testing::Message() << c.slope << " " << c.intercept << " padding " << c.padding.has_value()
+                                            << " length " << length);
+            const std::vector<float> part(stored.end() - static_cast<std::ptrdiff_t>(length), stored.end());
+            std::vector<float> values(length, 42);
+            const bool kept = rescaleSamples(part.data(), length, c.slope, c.intercept, c.padding, values.data());
+            const auto expected = plainRescale(part, c);
+            ASSERT_EQ(kept, expected.has_value());
+            if (!kept) continue;
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>((*expected)[i]))
+                    << "stored " << part[i];
+        }
+}
+
+}  // namespace
+}  // namespace varnholt
