@@ -27,6 +27,7 @@
 #include "panels/dicom_study_list.h"
 #include "panels/dicom_window_editor.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
+#include "theme/plain_tool_tip.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -232,7 +233,7 @@ QString DICOMBrowser::statusText() const { return hovered_ ? *hovered_ : workspa
 void DICOMBrowser::refreshStatus() {
     busyStatus_->setText(workspace_->status());
     const QString status = statusText();
-    statusLabel_->setToolTip(status);
+    statusLabel_->setToolTip(plainToolTip(status));
     statusLabel_->setText(
         statusLabel_->fontMetrics().elidedText(status, Qt::ElideRight, std::max(statusLabel_->width(), 0)));
     const auto selected = workspace_->selected();

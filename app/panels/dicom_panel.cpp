@@ -21,6 +21,7 @@
 #include "panels/dicom_panel_content.h"
 #include "panels/dicom_panel_overlay.h"
 #include "panels/dicom_slice_track.h"
+#include "theme/plain_tool_tip.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -266,7 +267,7 @@ void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {
     dragHandle_->setVisible(compare && hasSeries);
 
     heading_ = panelHeading(*workspace_, index_);
-    title_->setToolTip(heading_);
+    title_->setToolTip(plainToolTip(heading_));
     elideTitle();
 
     sync_->setVisible(compare && hasSeries);

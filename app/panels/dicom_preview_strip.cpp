@@ -20,6 +20,7 @@
 
 #include "panels/dicom_preview_painting.h"
 #include "panels/dicom_thumbnails.h"
+#include "theme/plain_tool_tip.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 
@@ -36,11 +37,6 @@ const DICOMSeries* findSeries(const DICOMWorkspace& workspace, const std::string
 }
 
 bool isHeader(Kind kind) { return kind == Kind::studyHeader || kind == Kind::sliceHeader; }
-
-/// Outside text shown in a tooltip stays plain text, whatever it looks like.
-QString plainToolTip(const QString& text) {
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
 
 QString sliceKey(const DICOMPreviewRow& row) { return QString::fromStdString(row.key); }
 

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QtMath>
 
+#include "theme/plain_tool_tip.h"
 #include "theme/theme_widgets.h"
 
 namespace varnholt {
@@ -50,7 +51,7 @@ void ElidedLabel::changeEvent(QEvent* event) {
 void ElidedLabel::elide() {
     const QString shown = fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width() - 2 * margin());
     if (shown != text()) setText(shown);
-    setToolTip(shown == fullText_ ? QString() : fullText_);
+    setToolTip(shown == fullText_ ? QString() : plainToolTip(fullText_));
 }
 
 }  // namespace varnholt
