@@ -25,6 +25,7 @@
 #include <fmt/core.h>
 
 #include "panels/dicom_lightbox.h"
+#include "support/event_loop_wait.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
@@ -33,7 +34,7 @@
 using namespace varnholt;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = LoopClock;
 
 namespace {
 
@@ -43,19 +44,8 @@ constexpr int kPagesMeasured = 8;
 constexpr double kGoalMilliseconds = 100;
 constexpr auto kTimeout = std::chrono::seconds(120);
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-void waitFor(const std::function<bool()>& done, const char* what) {
-    QTimer wake;
-    wake.start(20);
-    const auto deadline = Clock::now() + kTimeout;
-    while (!done()) {
-        if (Clock::now() > deadline) throw std::runtime_error(std::string(what) + " timed out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
+/// Runs the event loop until a condition holds; throws after the time-out.
+const LoopWait waitFor{kTimeout, std::chrono::milliseconds(20)};
 
 void emptyCaches(DICOMWorkspace& workspace) {
     bool emptied = false;
@@ -128,11 +118,6 @@ void measure(const std::string& study, const std::function<void(DICOMWorkspace&)
     if (goal)
         fmt::print("  Goal: a page under {:.0f} ms (worst cold page): {}\n", kGoalMilliseconds,
                    c.worst < kGoalMilliseconds ? "met" : "NOT met");
-}
-
-fs::path shippedLesson() {
-    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Varnholt_VarnholtDesktop.bundle" /
-           "SPIDER29-DICOM.zip";
 }
 
 }  // namespace

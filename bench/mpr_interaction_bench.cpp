@@ -26,6 +26,7 @@
 
 #include <fmt/core.h>
 
+#include "support/event_loop_wait.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
@@ -36,7 +37,7 @@
 using namespace varnholt;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = LoopClock;
 
 namespace {
 
@@ -47,20 +48,8 @@ constexpr int kMoves = 60;
 constexpr double kGoalMilliseconds = 80;
 constexpr auto kTimeout = std::chrono::seconds(300);
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-/// Runs the event loop until `done` holds; throws after the time-out.
-void waitFor(const std::function<bool()>& done, const char* what) {
-    QTimer wake;  // the loop wakes at least this often to look at the clock
-    wake.start(20);
-    const auto deadline = Clock::now() + kTimeout;
-    while (!done()) {
-        if (Clock::now() > deadline) throw std::runtime_error(std::string(what) + " timed out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
+/// Runs the event loop until a condition holds; throws after the time-out.
+const LoopWait waitFor{kTimeout, std::chrono::milliseconds(20)};
 
 struct Latencies {
     double median = 0;
@@ -161,11 +150,6 @@ void measure(const std::string& study, const std::function<void(DICOMWorkspace&)
         vtk = summary(seconds);
     }
     report(study, volume, summary(loop), summary(compute), vtk, vtkNote, goal);
-}
-
-fs::path shippedLesson() {
-    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Varnholt_VarnholtDesktop.bundle" /
-           "SPIDER29-DICOM.zip";
 }
 
 }  // namespace

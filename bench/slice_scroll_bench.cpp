@@ -31,6 +31,7 @@
 #include "panels/dicom_panel_grid.h"
 #include "platform/tasks/delivery.h"
 #include "platform/tasks/serial_queue.h"
+#include "support/event_loop_wait.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
@@ -39,7 +40,7 @@
 using namespace varnholt;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = LoopClock;
 
 namespace {
 
@@ -52,20 +53,8 @@ constexpr int kColdNotches = 40;
 constexpr double kGoalFramesPerSecond = 60;
 constexpr auto kTimeout = std::chrono::seconds(300);
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-/// Runs the event loop until `done` holds; throws after the time-out.
-void waitFor(const std::function<bool()>& done, const char* what) {
-    QTimer wake;  // the loop wakes at least this often to look at the clock
-    wake.start(5);
-    const auto deadline = Clock::now() + kTimeout;
-    while (!done()) {
-        if (Clock::now() > deadline) throw std::runtime_error(std::string(what) + " timed out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
+/// Runs the event loop until a condition holds; throws after the time-out.
+const LoopWait waitFor{kTimeout, std::chrono::milliseconds(5)};
 
 /// Notes the frame key the canvas showed at its last paint.
 class PaintWatch final : public QObject {
@@ -232,11 +221,6 @@ void measureRoundTrip() {
     }
     fmt::print("One empty job to a serial queue and back to the UI thread: median {:.2f} ms, fastest {:.2f} ms\n",
                median(trips), *std::min_element(trips.begin(), trips.end()));
-}
-
-fs::path shippedLesson() {
-    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Varnholt_VarnholtDesktop.bundle" /
-           "SPIDER29-DICOM.zip";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
+#include "support/event_loop_wait.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "workspace/dicom_workspace.h"
@@ -29,7 +30,7 @@ using namespace varnholt;
 
 namespace fs = std::filesystem;
 using varnholt::DICOMWorkspace;
-using Clock = std::chrono::steady_clock;
+using Clock = LoopClock;
 
 namespace {
 
@@ -110,11 +111,6 @@ void measure(benchmark::State& state, const std::function<void(DICOMWorkspace&)>
     }
     for (std::size_t i = 0; i < kSteps.size(); ++i)
         state.counters[kSteps[i]] = total > 0 ? 100.0 * totals[i] / total : 0.0;
-}
-
-fs::path shippedLesson() {
-    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Varnholt_VarnholtDesktop.bundle" /
-           "SPIDER29-DICOM.zip";
 }
 
 void teachingArchive(benchmark::State& state) {

@@ -226,13 +226,9 @@ void DICOMToolbar::refresh() {
 }
 
 void DICOMToolbar::watchActivePane() {
-    for (const QMetaObject::Connection& connection : paneConnections_) disconnect(connection);
-    paneConnections_.clear();
     const DICOMPaneRef pane = workspace_->pane(workspace_->activePanel());
-    if (!pane) return;
-    for (auto signal : {&DICOMPane::framesChanged, &DICOMPane::indexChanged})
-        paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMToolbar::refresh));
-    refresh();
+    paneWatch_.follow(pane, {&DICOMPane::framesChanged, &DICOMPane::indexChanged}, this, [this] { refresh(); });
+    if (pane) refresh();
 }
 
 void DICOMToolbar::fitRowHeight() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "workspace/dicom_mouse_tool.h"
+#include "workspace/dicom_pane_watch.h"
 
 class QHBoxLayout;
 class QMenu;
@@ -118,7 +119,7 @@ private:
     QScrollArea* row_ = nullptr;
     QWidget* rowContent_ = nullptr;
     QWidget* picker_ = nullptr;
-    std::vector<QMetaObject::Connection> paneConnections_;
+    DICOMPaneWatch paneWatch_;
 
     QWidget* saveSplit_ = nullptr;
     QWidget* viewing_ = nullptr;

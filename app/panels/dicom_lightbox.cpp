@@ -105,10 +105,7 @@ DICOMLightbox::DICOMLightbox(DICOMWorkspace* workspace, QWidget* parent) : QWidg
     refresh();
 }
 
-DICOMLightbox::~DICOMLightbox() {
-    task_.cancel();
-    for (const auto& connection : paneConnections_) disconnect(connection);
-}
+DICOMLightbox::~DICOMLightbox() { task_.cancel(); }
 
 void DICOMLightbox::buildBar() {
     bar_ = new QWidget(this);
@@ -179,15 +176,11 @@ void DICOMLightbox::buildBody() {
 
 void DICOMLightbox::watchPane() {
     const DICOMPaneRef pane = workspace_->pane(workspace_->activePanel());
-    if (pane == watchedPane_) return;
-    for (const auto& connection : paneConnections_) disconnect(connection);
-    paneConnections_.clear();
-    watchedPane_ = pane;
-    if (!pane) return;
-    for (auto signal : {&DICOMPane::seriesIDChanged, &DICOMPane::framesChanged, &DICOMPane::indexChanged,
-                        &DICOMPane::windowChanged, &DICOMPane::invertedChanged, &DICOMPane::rotationChanged,
-                        &DICOMPane::flipHorizontalChanged, &DICOMPane::flipVerticalChanged})
-        paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMLightbox::refresh));
+    paneWatch_.follow(pane,
+                      {&DICOMPane::seriesIDChanged, &DICOMPane::framesChanged, &DICOMPane::indexChanged,
+                       &DICOMPane::windowChanged, &DICOMPane::invertedChanged, &DICOMPane::rotationChanged,
+                       &DICOMPane::flipHorizontalChanged, &DICOMPane::flipVerticalChanged},
+                      this, [this] { refresh(); });
 }
 
 DICOMLightboxState DICOMLightbox::state() const {

@@ -26,6 +26,7 @@
 #include "panels/dicom_lightbox_page.h"
 #include "platform/tasks/task_handle.h"
 #include "workspace/lightbox_tile.h"
+#include "workspace/dicom_pane_watch.h"
 
 class QLabel;
 class QMenu;
@@ -129,8 +130,7 @@ private:
     std::optional<Followed> followed_;
     std::optional<DICOMLightboxPage> loading_;  // the page the running load was started for
     platform::TaskHandle task_;
-    DICOMPaneRef watchedPane_;
-    std::vector<QMetaObject::Connection> paneConnections_;
+    DICOMPaneWatch paneWatch_;
 
     QWidget* bar_ = nullptr;
     QLabel* barLabel_ = nullptr;

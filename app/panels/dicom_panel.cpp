@@ -100,9 +100,7 @@ DICOMPanel::DICOMPanel(DICOMWorkspace* workspace, int index, QWidget* parent)
     refresh();
 }
 
-DICOMPanel::~DICOMPanel() {
-    for (const auto& connection : paneConnections_) disconnect(connection);
-}
+DICOMPanel::~DICOMPanel() = default;
 
 bool DICOMPanel::isActive() const { return workspace_->activePanel() == index_; }
 
@@ -238,14 +236,11 @@ void DICOMPanel::refresh() {
 
 void DICOMPanel::watchPane() {
     const DICOMPaneRef pane = workspace_->pane(index_);
-    if (pane == watchedPane_) return;
-    for (const auto& connection : paneConnections_) disconnect(connection);
-    paneConnections_.clear();
-    watchedPane_ = pane;
-    for (auto signal : {&DICOMPane::seriesIDChanged, &DICOMPane::framesChanged, &DICOMPane::indexChanged,
-                        &DICOMPane::imageChanged, &DICOMPane::loadingChanged, &DICOMPane::linkedChanged,
-                        &DICOMPane::parkedChanged, &DICOMPane::synchronizedChanged})
-        paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMPanel::scheduleRefresh));
+    paneWatch_.follow(pane,
+                      {&DICOMPane::seriesIDChanged, &DICOMPane::framesChanged, &DICOMPane::indexChanged,
+                       &DICOMPane::imageChanged, &DICOMPane::loadingChanged, &DICOMPane::linkedChanged,
+                       &DICOMPane::parkedChanged, &DICOMPane::synchronizedChanged},
+                      this, [this] { scheduleRefresh(); });
 }
 
 void DICOMPanel::refreshHeader(const DICOMPaneRef& pane, bool active) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "workspace/dicom_pane_watch.h"
 #include "workspace/dicom_workspace.h"
 
 class QLabel;
@@ -103,8 +104,7 @@ private:
     int index_;
     bool refreshQueued_ = false;
     std::optional<bool> borderActive_;  // the active state the border was last painted for
-    DICOMPaneRef watchedPane_;
-    std::vector<QMetaObject::Connection> paneConnections_;
+    DICOMPaneWatch paneWatch_;
     std::optional<std::string> handleSeriesID_;  // series id taken when the header was built
     std::optional<QPoint> dragStart_;
     QString heading_;

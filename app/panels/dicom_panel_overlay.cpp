@@ -164,9 +164,7 @@ DICOMPanelOverlay::DICOMPanelOverlay(DICOMWorkspace* workspace, int index, QWidg
     refresh();
 }
 
-DICOMPanelOverlay::~DICOMPanelOverlay() {
-    for (const auto& connection : paneConnections_) disconnect(connection);
-}
+DICOMPanelOverlay::~DICOMPanelOverlay() = default;
 
 void DICOMPanelOverlay::scheduleRefresh() {
     if (refreshQueued_) return;
@@ -176,20 +174,17 @@ void DICOMPanelOverlay::scheduleRefresh() {
 
 void DICOMPanelOverlay::watchPane() {
     const DICOMPaneRef pane = workspace_->pane(index_);
-    if (pane == watchedPane_) return;
-    for (const auto& connection : paneConnections_) disconnect(connection);
-    paneConnections_.clear();
-    watchedPane_ = pane;
-    for (auto signal : {&DICOMPane::framesChanged, &DICOMPane::indexChanged, &DICOMPane::imageChanged,
-                        &DICOMPane::windowChanged, &DICOMPane::loadingChanged})
-        paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMPanelOverlay::scheduleRefresh));
+    paneWatch_.follow(pane,
+                      {&DICOMPane::framesChanged, &DICOMPane::indexChanged, &DICOMPane::imageChanged,
+                       &DICOMPane::windowChanged, &DICOMPane::loadingChanged},
+                      this, [this] { scheduleRefresh(); });
 }
 
 void DICOMPanelOverlay::refresh() {
     refreshQueued_ = false;
     watchPane();
     std::optional<DICOMOverlayText> next;
-    if (workspace_->showOverlays() && !watchedPane_->loading())
+    if (workspace_->showOverlays() && !paneWatch_.pane()->loading())
         if (const auto image = panelImage(*workspace_, index_))
             next = overlayText(panelOverlayContext(*workspace_, index_, *image));
     if (next) raise();  // over a canvas made after it

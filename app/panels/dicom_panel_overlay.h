@@ -16,6 +16,7 @@
 
 #include "panels/dicom_panel_overlay_text.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_pane_watch.h"
 
 namespace varnholt {
 
@@ -46,8 +47,7 @@ private:
     DICOMWorkspace* workspace_;
     int index_;
     bool refreshQueued_ = false;
-    DICOMPaneRef watchedPane_;
-    std::vector<QMetaObject::Connection> paneConnections_;
+    DICOMPaneWatch paneWatch_;
     std::optional<DICOMOverlayText> text_;
 };
 

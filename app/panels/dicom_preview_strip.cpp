@@ -291,15 +291,10 @@ void DICOMPreviewStrip::restart() {
 
 void DICOMPreviewStrip::watchActivePane() {
     const DICOMPaneRef pane = workspace_->pane(workspace_->activePanel());
-    if (pane == watchedPane_) return;
-    for (const auto& connection : paneConnections_) disconnect(connection);
-    paneConnections_.clear();
-    watchedPane_ = pane;
-    if (!pane) return;
-    for (auto signal : {&DICOMPane::seriesIDChanged, &DICOMPane::framesChanged})
-        paneConnections_.push_back(connect(pane.get(), signal, this, &DICOMPreviewStrip::scheduleRefresh));
-    paneConnections_.push_back(
-        connect(pane.get(), &DICOMPane::indexChanged, viewport(), qOverload<>(&QWidget::update)));
+    if (!paneWatch_.follow(pane, {&DICOMPane::seriesIDChanged, &DICOMPane::framesChanged}, this,
+                           [this] { scheduleRefresh(); }))
+        return;
+    paneWatch_.also(&DICOMPane::indexChanged, viewport(), [this] { viewport()->update(); });
 }
 
 void DICOMPreviewStrip::scrollToActive() {

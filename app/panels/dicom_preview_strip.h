@@ -28,6 +28,7 @@ class QMenu;
 
 #include "panels/dicom_preview_rows.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_pane_watch.h"
 
 namespace varnholt {
 
@@ -86,8 +87,7 @@ private:
     DICOMThumbnails* thumbnails_;
     bool refreshQueued_ = false;
     bool loadsQueued_ = false;
-    DICOMPaneRef watchedPane_;
-    std::vector<QMetaObject::Connection> paneConnections_;
+    DICOMPaneWatch paneWatch_;
     /// The active series id last seen; unset until the strip has seen one (the first value
     /// does not scroll).
     std::optional<std::optional<std::string>> lastActive_;

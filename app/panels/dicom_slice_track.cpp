@@ -62,9 +62,7 @@ DICOMSliceTrack::DICOMSliceTrack(DICOMWorkspace* workspace, int index, QWidget* 
     watchPane();
 }
 
-DICOMSliceTrack::~DICOMSliceTrack() {
-    for (const auto& connection : paneConnections_) disconnect(connection);
-}
+DICOMSliceTrack::~DICOMSliceTrack() = default;
 
 void DICOMSliceTrack::followWorkspace() {
     watchPane();
@@ -73,12 +71,7 @@ void DICOMSliceTrack::followWorkspace() {
 
 void DICOMSliceTrack::watchPane() {
     const DICOMPaneRef pane = workspace_->pane(index_);
-    if (pane == watchedPane_) return;
-    for (const auto& connection : paneConnections_) disconnect(connection);
-    paneConnections_.clear();
-    watchedPane_ = pane;
-    for (auto signal : {&DICOMPane::framesChanged, &DICOMPane::indexChanged})
-        paneConnections_.push_back(connect(pane.get(), signal, this, qOverload<>(&QWidget::update)));
+    paneWatch_.follow(pane, {&DICOMPane::framesChanged, &DICOMPane::indexChanged}, this, [this] { update(); });
 }
 
 double DICOMSliceTrack::fraction() const { return sliceTrackFraction(*workspace_, index_); }

@@ -16,6 +16,7 @@
 
 #include "volume/dicom_slice_path.h"
 #include "workspace/dicom_workspace.h"
+#include "workspace/dicom_pane_watch.h"
 
 namespace varnholt {
 
@@ -69,8 +70,7 @@ private:
 
     DICOMWorkspace* workspace_;
     int index_;
-    DICOMPaneRef watchedPane_;
-    std::vector<QMetaObject::Connection> paneConnections_;
+    DICOMPaneWatch paneWatch_;
     std::function<void()> onFocus_;
 };
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -136,5 +137,8 @@ private:
     std::optional<DICOMSliceIndex> alignment_;
     platform::TaskHandle request_;
 };
+
+/// Panes are shared: the workspace owns them, views hold them while they show them.
+using DICOMPaneRef = std::shared_ptr<DICOMPane>;
 
 }  // namespace varnholt

@@ -81,8 +81,6 @@ class MemoryPressureMonitor;
 class PowerStateMonitor;
 }  // namespace platform
 
-using DICOMPaneRef = std::shared_ptr<DICOMPane>;
-
 /// The frames a pane may show, lower ..< upper.
 struct DICOMFrameRange {
     int lower = 0;

@@ -1,5 +1,5 @@
 // The encryption beneath the vault and the archives: published answers of AES-256-GCM
-// (the GCM specification's test cases 13, 14 and 16) and of HKDF-SHA-256 (RFC 5869 cases
+// (NIST's GCM test vectors 13, 14 and 16) and of HKDF-SHA-256 (RFC 5869 cases
 // 1 and 3), fresh nonces, and boxes that are too short, altered or bound to other data.
 #include <string>
 
