@@ -21,7 +21,7 @@ namespace {
 constexpr QSize kTileSize(90, 62);
 constexpr qreal kCornerRadius = 12;
 constexpr int kContentSpacing = 6;
-constexpr int kCaptionInset = 4;  // each side, so a long title keeps clear of the corners
+constexpr int kCaptionInset = 1;  // each side: a long title uses the whole width before it is cut
 constexpr int kTileSpacing = 8;
 
 /// A tile to screen readers: a button named after its instrument, "selected" when chosen.
