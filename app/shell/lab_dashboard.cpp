@@ -13,8 +13,10 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "practice/practice_view.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
+#include "shell/practice_binding.h"
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -356,11 +358,19 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
         return screen;
     }
     if (section == LabSection::practice) {
-        return makePlaceholder(simulatorShown() ? QStringLiteral("Операционная · симулятор L5–S1")
-                                                : QStringLiteral("Операционная · видеозаписи"),
-                               laterScreenNote(), this);
+        if (simulatorShown()) return makePracticeScreen();
+        return makePlaceholder(QStringLiteral("Операционная · видеозаписи"), laterScreenNote(), this);
     }
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
+}
+
+QWidget* LabDashboard::makePracticeScreen() {
+    auto* practice = new LabPracticeModel(model_);
+    auto* field = new QWidget;
+    field->setObjectName(QStringLiteral("operativeFieldPending"));
+    auto* screen = new PracticeView(*practice, field, this);
+    practice->setParent(screen);  // the screen's model goes with it
+    return screen;
 }
 
 QWidget* LabDashboard::makeLessonModule(LabSection section) {

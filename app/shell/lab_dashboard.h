@@ -7,9 +7,9 @@
 // stops DICOM cine and empties the image caches as the routing rules say
 // (dashboard_routing.h).
 //
-// Screens of later work (lesson modules, the cabinet, cases, practice, library, course,
-// atlas, NIfTI view, instruments, assistant, review, evidence) are shown as placeholders
-// that name their section. The stand-ins of the operative video and the cabinet have no
+// Screens of later work (lesson modules, the cabinet, cases, the operative recordings,
+// library, course, atlas, NIfTI view, instruments, assistant, review, evidence) are shown
+// as placeholders that name their section. The stand-ins of the operative video and the cabinet have no
 // player and no session yet, so the rules that pause the recording, end the cabinet
 // session and clear the cabinet selection have nothing to act on.
 #include <QSettings>
@@ -90,6 +90,8 @@ private:
     void refreshContentError();
     void replaceScreen(QWidget* screen, QVBoxLayout* holder);
     QWidget* makeSectionScreen(LabSection section);
+    /// The simulator over the root model.
+    QWidget* makePracticeScreen();
     QWidget* makeLessonModule(LabSection section);
     void presentReferences();
     bool simulatorShown() const;

@@ -1,7 +1,8 @@
 #pragma once
 // The theme's button: a label (an optional symbol and a text) on the button surface.
 // `prominent` marks the main action of a screen. Hover and press animate; the pointer is
-// the pointing hand while the button is enabled.
+// the pointing hand while the button is enabled. A button set to wrap its words accepts
+// any width down to its longest word and grows taller instead of cutting its text.
 #include <QPushButton>
 #include <QString>
 
@@ -29,11 +30,16 @@ public:
     QString symbolName() const { return symbolName_; }
     void setSymbolName(const QString& symbolName);
 
+    bool wordWrap() const { return wordWrap_; }
+    void setWordWrap(bool wrap);
+
     /// The state the surface stands for now (hover, press, focus, enabled included).
     ButtonSurfaceState surfaceState() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return wordWrap_; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,10 +47,14 @@ protected:
 
 private:
     void refresh(int durationMs);
-    QSize labelSize() const;
+    /// The label's size on one line, or wrapped into `width` when the words wrap.
+    QSize labelSize(int width = -1) const;
+    /// The width the label may wrap into inside a button `width` wide.
+    int labelWidth(int width) const;
 
     bool prominent_ = false;
     bool destructive_ = false;
+    bool wordWrap_ = false;
     ControlSize controlSize_ = ControlSize::regular;
     QString symbolName_;
     SurfaceAnimator animator_;

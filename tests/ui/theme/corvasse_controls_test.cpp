@@ -1,6 +1,8 @@
-// The theme's controls on a display: the pointer follows the enabled state, and the
-// logo is one accessible element named after the program.
+// The theme's controls on a display: the pointer follows the enabled state, a button
+// that wraps its words fits a narrow column, and the logo is one accessible element
+// named after the program.
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,34 @@ TEST(CorvasseControls, PointingHandOnlyWhileEnabled) {
     button.setProminent(true);
     EXPECT_FALSE(button.surfaceState().enabled);
     EXPECT_EQ(buttonSurface(button.surfaceState()).fill, CorvasseTheme::field());
+}
+
+TEST(CorvasseControls, WrappingButtonGrowsTallerInsteadOfWider) {
+    CorvasseButton button(QStringLiteral("Подозрение на недостаточную анестезию"));
+    const QSize line = button.sizeHint();
+    EXPECT_FALSE(button.hasHeightForWidth());
+    EXPECT_EQ(button.minimumSizeHint(), line);  // without wrapping it never gets narrower
+
+    button.setWordWrap(true);
+    EXPECT_TRUE(button.hasHeightForWidth());
+    EXPECT_EQ(button.sizeHint(), line);
+    EXPECT_LT(button.minimumSizeHint().width(), line.width() / 2);  // down to the longest word
+    EXPECT_EQ(button.heightForWidth(line.width()), line.height());
+    const int narrow = line.width() / 2;
+    EXPECT_GT(button.heightForWidth(narrow), line.height());
+    EXPECT_GE(button.heightForWidth(button.minimumSizeHint().width()), button.heightForWidth(narrow));
+
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->addWidget(&button);
+    layout->addStretch(1);
+    column.resize(narrow + layout->contentsMargins().left() + layout->contentsMargins().right(), 300);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    EXPECT_LE(button.width(), narrow);
+    EXPECT_EQ(button.height(), button.heightForWidth(button.width()));
+    layout->removeWidget(&button);
+    button.setParent(nullptr);
 }
 
 TEST(CorvasseControls, MarkIsSquareAndNamedAfterTheProgram) {

@@ -1,10 +1,11 @@
-// The icon set: every symbol name the shell and the DICOM screen use has its own
+// The icon set: every symbol name the shell, the DICOM screen and the practice screen use has its own
 // drawing; an unknown name gives the fallback; icons take the colour asked for.
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include "shell/lab_section.h"
+#include "simulator/surgical_tool.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -28,7 +29,14 @@ TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
           << "book.closed"  // dashboard header
           << "xmark"
           << "xmark.circle"
-          << "exclamationmark.triangle";  // DICOM screen
+          << "exclamationmark.triangle"  // DICOM screen
+          << "checkmark.circle.fill"
+          << "circle.inset.filled"
+          << "circle"
+          << "viewfinder"
+          << "exclamationmark.triangle.fill"
+          << "arrow.right";  // practice screen
+    for (SurgicalTool tool : allSurgicalTools()) names << QString::fromUtf8(icon(tool).data());
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     for (const QString& name : names) {
         EXPECT_TRUE(hasSymbol(name)) << name.toStdString();

@@ -1,0 +1,121 @@
+#include "practice/field_stage.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "practice/practice_look.h"
+#include "theme/corvasse_theme.h"
+#include "theme/symbol_icon.h"
+#include "theme/theme_fonts.h"
+#include "theme/theme_widgets.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kMinimumHeight = 310;
+constexpr qreal kCornerRadius = 20;
+constexpr int kHeaderPadding = 16;
+constexpr int kBannerPadding = 16;
+constexpr int kBannerOuterPadding = 16;  // the usual padding around the capsule
+constexpr int kBannerLift = 30;          // the banner's distance above the field's bottom edge
+
+/// A symbol drawn in `colour` at the height of `font`'s text.
+QLabel* makeSymbol(const QString& name, const QFont& font, const QColor& colour, QWidget* parent) {
+    auto* symbol = new QLabel(parent);
+    const int side = QFontMetrics(font).height();
+    symbol->setFixedSize(side, side);
+    symbol->setPixmap(symbolPixmap(name, QSize(side, side), colour, parent->devicePixelRatioF()));
+    return symbol;
+}
+
+/// The banner's capsule: red at 80 %, rounded to half its height.
+class Capsule final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const QRectF area(rect());
+        QPainterPath capsule;
+        capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
+        painter.fillPath(capsule, eventBannerFill());
+    }
+};
+
+}  // namespace
+
+FieldStage::FieldStage(PracticeModel& model, QWidget* field, QWidget* parent)
+    : QWidget(parent), model_(model), field_(field) {
+    setObjectName(QStringLiteral("fieldStage"));
+    setMinimumHeight(kMinimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layers = new QGridLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    field_->setParent(this);
+    layers->addWidget(field_, 0, 0);
+
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("fieldHeader"));
+    header_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    auto* headerRow = new QHBoxLayout(header_);
+    headerRow->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
+    headerRow->setSpacing(6);
+    const QFont headerFont = themeMonospacedFont(TextStyle::caption2);
+    headerRow->addWidget(makeSymbol(QStringLiteral("viewfinder"), headerFont, CorvasseTheme::text(), header_));
+    viewTitle_ = makeLabel(QString(), headerFont, CorvasseTheme::text(), header_);
+    headerRow->addWidget(viewTitle_);
+    headerRow->addStretch(1);
+    headerRow->addWidget(makeLabel(QStringLiteral("Учебная геометрия"), headerFont, CorvasseTheme::text(), header_));
+    layers->addWidget(header_, 0, 0, Qt::AlignTop);
+
+    banner_ = new QWidget(this);
+    banner_->setObjectName(QStringLiteral("eventBanner"));
+    banner_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    auto* bannerColumn = new QVBoxLayout(banner_);
+    bannerColumn->setContentsMargins(kBannerOuterPadding, kBannerOuterPadding, kBannerOuterPadding,
+                                     kBannerOuterPadding + kBannerLift);
+    capsule_ = new Capsule(banner_);
+    QWidget* capsule = capsule_;
+    auto* capsuleRow = new QHBoxLayout(capsule);
+    capsuleRow->setContentsMargins(kBannerPadding, kBannerPadding, kBannerPadding, kBannerPadding);
+    capsuleRow->setSpacing(8);
+    const QFont bannerFont = themeFont(TextStyle::headline);
+    capsuleRow->addWidget(
+        makeSymbol(QStringLiteral("exclamationmark.triangle.fill"), bannerFont, CorvasseTheme::text(), capsule));
+    bannerTitle_ = makeLabel(QString(), bannerFont, CorvasseTheme::text(), capsule);
+    capsuleRow->addWidget(bannerTitle_);
+    bannerColumn->addWidget(capsule, 0, Qt::AlignHCenter);
+    layers->addWidget(banner_, 0, 0, Qt::AlignBottom);
+
+    header_->raise();
+    banner_->raise();
+    connect(&model_, &PracticeModel::sessionChanged, this, &FieldStage::refresh);
+    refresh();
+}
+
+QString FieldStage::viewTitle() const { return viewTitle_->text(); }
+QString FieldStage::bannerTitle() const { return bannerTitle_->text(); }
+
+void FieldStage::refresh() {
+    const TrainingSession& session = model_.session();
+    viewTitle_->setText(session.microscope ? QStringLiteral("МИКРОСКОП") : QStringLiteral("ОБЩИЙ ВИД"));
+    banner_->setVisible(session.complication.has_value());
+    bannerTitle_->setText(session.complication ? practiceText(title(*session.complication)) : QString());
+}
+
+void FieldStage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath ground;
+    ground.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(ground, fieldGround());
+}
+
+}  // namespace varnholt

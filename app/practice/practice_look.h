@@ -1,0 +1,42 @@
+#pragma once
+// What the simulator's screens share in their look: the colours they use besides the
+// theme's palette, the rounded ground their cards lie on, and the Russian texts of the
+// simulator's tables as Qt strings.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <string_view>
+
+namespace varnholt {
+
+/// A UTF-8 text of the simulator's tables.
+QString practiceText(std::string_view utf8);
+
+/// Warnings and explanations of teaching events.
+QColor practiceOrange();
+/// The capsule of the event banner: red at 80 % opacity.
+QColor eventBannerFill();
+/// Cards and list rows: white at 4 % opacity.
+QColor cardFill();
+/// The tile of the chosen instrument: the system mint at 18 % opacity.
+QColor chosenToolFill();
+/// The ground of the operative field: black at 60 % opacity.
+QColor fieldGround();
+
+/// A widget on a rounded rectangle filled with one colour; its content is laid out as usual.
+class RoundedPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    RoundedPanel(const QColor& fill, qreal radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    qreal radius_;
+};
+
+}  // namespace varnholt

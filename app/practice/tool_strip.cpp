@@ -1,0 +1,135 @@
+#include "practice/tool_strip.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include "practice/practice_actions.h"
+#include "practice/practice_look.h"
+#include "theme/corvasse_theme.h"
+#include "theme/symbol_icon.h"
+#include "theme/theme_fonts.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr QSize kTileSize(90, 62);
+constexpr qreal kCornerRadius = 12;
+constexpr int kContentSpacing = 6;
+constexpr int kCaptionInset = 1;  // each side: a long title uses the whole width before it is cut
+constexpr int kTileSpacing = 8;
+
+/// A tile to screen readers: a button named after its instrument, "selected" when chosen.
+class ToolTileAccessible final : public QAccessibleWidget {
+public:
+    explicit ToolTileAccessible(ToolTile* tile) : QAccessibleWidget(tile, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<const ToolTile*>(widget())->selected();
+        return state;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& actionName) override {
+        if (actionName == pressAction())
+            static_cast<ToolTile*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* toolTileAccessible(const QString&, QObject* object) {
+    if (auto* tile = qobject_cast<ToolTile*>(object)) return new ToolTileAccessible(tile);
+    return nullptr;
+}
+
+}  // namespace
+
+ToolTile::ToolTile(SurgicalTool tool, QWidget* parent) : QAbstractButton(parent), tool_(tool) {
+    static const bool installed = [] {
+        QAccessible::installFactory(toolTileAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setObjectName(practiceText(rawValue(tool)));
+    setFixedSize(kTileSize);
+    setFont(themeFont(TextStyle::caption2));
+    setToolTip(practiceText(purpose(tool)));
+    setAccessibleName(practiceText(title(tool)));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ToolTile::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    update();
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+QSize ToolTile::sizeHint() const { return kTileSize; }
+
+void ToolTile::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath ground;
+    ground.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(ground, selected_ ? chosenToolFill() : cardFill());
+
+    const int symbolSide = QFontMetrics(themeFont(TextStyle::title3)).height();
+    const QFontMetrics caption(font());
+    const int contentHeight = symbolSide + kContentSpacing + caption.height();
+    const int top = (height() - contentHeight) / 2;
+    const QColor ink = isEnabled() ? CorvasseTheme::text() : CorvasseTheme::muted();
+    painter.drawPixmap(
+        (width() - symbolSide) / 2, top,
+        symbolPixmap(practiceText(varnholt::icon(tool_)), QSize(symbolSide, symbolSide), ink, devicePixelRatioF()));
+    painter.setPen(ink);
+    const QRect captionRect(kCaptionInset, top + symbolSide + kContentSpacing, width() - 2 * kCaptionInset,
+                            caption.height());
+    painter.drawText(captionRect, Qt::AlignCenter,
+                     caption.elidedText(accessibleName(), Qt::ElideRight, captionRect.width()));
+}
+
+ToolStrip::ToolStrip(PracticeModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
+    setObjectName(QStringLiteral("toolStrip"));
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget(this);
+    content->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(kTileSpacing);
+    for (SurgicalTool tool : allSurgicalTools()) {
+        auto* tile = new ToolTile(tool, content);
+        connect(tile, &QAbstractButton::clicked, this, [this, tool] { chooseTool(model_, tool); });
+        row->addWidget(tile, 0, Qt::AlignVCenter);
+        tiles_[static_cast<size_t>(tool)] = tile;
+    }
+    row->addStretch(1);
+    setWidget(content);
+    setFixedHeight(kTileSize.height() + horizontalScrollBar()->sizeHint().height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    connect(&model_, &PracticeModel::sessionChanged, this, &ToolStrip::refresh);
+    refresh();
+}
+
+void ToolStrip::refresh() {
+    const SurgicalTool chosen = model_.session().selectedTool;
+    for (ToolTile* tile : tiles_) tile->setSelected(tile->tool() == chosen);
+}
+
+}  // namespace varnholt
