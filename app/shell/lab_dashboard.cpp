@@ -13,6 +13,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "practice/operative_view.h"
 #include "practice/practice_view.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
@@ -366,10 +367,10 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
 
 QWidget* LabDashboard::makePracticeScreen() {
     auto* practice = new LabPracticeModel(model_);
-    auto* field = new QWidget;
-    field->setObjectName(QStringLiteral("operativeFieldPending"));
+    auto* field = new OperativeView(*practice);
     auto* screen = new PracticeView(*practice, field, this);
-    practice->setParent(screen);  // the screen's model goes with it
+    // The screen's model goes with it, after the field (children go in the order they came).
+    practice->setParent(screen);
     return screen;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dicom_screen/dicom_browser.h"
+#include "practice/operative_view.h"
 #include "practice/practice_view.h"
 #include "shell/lab_dashboard.h"
 #include "shell/lab_fixture.h"
@@ -136,7 +137,7 @@ TEST_F(DashboardFixture, PracticeHeaderOpensTheSimulatorLessonAndTogglesHandsOn)
     // The simulator over the root model, with the field in its stage.
     auto* practice = qobject_cast<PracticeView*>(dashboard->shownScreen());
     ASSERT_NE(practice, nullptr);
-    EXPECT_NE(practice->findChild<QWidget*>(QStringLiteral("operativeFieldPending")), nullptr);
+    EXPECT_NE(practice->findChild<OperativeView*>(), nullptr);
 
     CorvasseButton* simulator = buttonTitled(dashboard.get(), QStringLiteral("Симулятор"));
     ASSERT_NE(simulator, nullptr);
