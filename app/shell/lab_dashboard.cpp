@@ -13,8 +13,11 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "practice/instruments_view.h"
+#include "practice/review_view.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
+#include "shell/practice_binding.h"
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -359,6 +362,15 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
         return makePlaceholder(simulatorShown() ? QStringLiteral("Операционная · симулятор L5–S1")
                                                 : QStringLiteral("Операционная · видеозаписи"),
                                laterScreenNote(), this);
+    }
+    if (section == LabSection::instruments || section == LabSection::review) {
+        // The screen owns its view of the root model.
+        auto* practiceModel = new LabPracticeModel(model_);
+        QWidget* screen = section == LabSection::instruments
+                              ? static_cast<QWidget*>(new InstrumentsView(practiceModel, this))
+                              : static_cast<QWidget*>(new ReviewView(practiceModel, this));
+        practiceModel->setParent(screen);
+        return screen;
     }
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
