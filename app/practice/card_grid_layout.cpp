@@ -52,12 +52,13 @@ QSize CardGridLayout::sizeHint() const {
 
 QSize CardGridLayout::minimumSize() const {
     // Narrower than one column's minimum, the one column takes what there is, as long as
-    // every card still fits its own least width.
+    // every card still fits its own least width. The height depends on the width and is
+    // asked for through heightForWidth(); a fixed least height would hold the height of
+    // the narrowest layout at every width.
     const QMargins margins = contentsMargins();
     int least = 0;
     for (const QLayoutItem* item : items_) least = std::max(least, item->minimumSize().width());
-    const int width = least + margins.left() + margins.right();
-    return {width, heightForWidth(width)};
+    return {least + margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
 void CardGridLayout::setGeometry(const QRect& rect) {

@@ -125,17 +125,23 @@ TEST_F(InstrumentsFixture, GridReflowsToTheWidthDownToOneColumn) {
         int columns;
     };
     // Columns of at least 290 with 24 of padding each side and 8 between them; the
-    // vertical scroll bar takes its share of the width.
-    const Case cases[] = {{340, 1}, {500, 1}, {620, 1}, {700, 2}, {1000, 3}, {1400, 4}};
+    // vertical scroll bar takes its share of the width. One window goes wide and narrow
+    // in turn, so that each layout is reached from another one.
+    const Case cases[] = {{1400, 4}, {340, 1}, {1000, 3}, {500, 1}, {700, 2}, {620, 1}, {1400, 4}};
+    show(cases[0].width);
+    const auto* scroll = view->findChild<QScrollArea*>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        show(c.width);
+        view->resize(c.width, 800);
+        QCoreApplication::processEvents();
         std::set<int> lefts;
         int right = 0;
+        int bottom = 0;
         for (SurgicalTool tool : allSurgicalTools()) {
             const QWidget* card = view->card(tool);
             lefts.insert(card->x());
             right = std::max(right, card->geometry().right());
+            bottom = std::max(bottom, card->geometry().bottom());
             // No text of a card is cut: each label is as tall as its text needs.
             for (const QLabel* label : card->findChildren<QLabel*>())
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
@@ -146,11 +152,12 @@ TEST_F(InstrumentsFixture, GridReflowsToTheWidthDownToOneColumn) {
             for (SurgicalTool tool : allSurgicalTools()) EXPECT_GE(view->card(tool)->width(), 290);
         }
         EXPECT_EQ(view->columns(), c.columns);
-        const auto* scroll = view->findChild<QScrollArea*>();
         EXPECT_EQ(*lefts.begin(), 24);
         EXPECT_EQ(right + 1 + 24, scroll->widget()->width());
         EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        // The scrolled content ends with the last row and its padding.
+        EXPECT_EQ(scroll->widget()->height(), std::max(scroll->viewport()->height(), bottom + 1 + 24));
     }
 }
 
