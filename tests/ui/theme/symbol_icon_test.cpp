@@ -28,12 +28,28 @@ TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
           << "book.closed"  // dashboard header
           << "xmark"
           << "xmark.circle"
-          << "exclamationmark.triangle";  // DICOM screen
+          << "exclamationmark.triangle"  // DICOM screen
+          << "checkmark.circle"
+          << "exclamationmark.circle"
+          << "bookmark.fill"
+          << "square.and.arrow.up"
+          << "video";  // instruments and journal screens
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     for (const QString& name : names) {
         EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
         EXPECT_NE(drawn(name), fallback) << name.toStdString();
     }
+}
+
+TEST(SymbolIcon, OutlinedAndFilledOrMirroredFormsDiffer) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"bookmark", "bookmark.fill"},
+        {"checkmark.circle", "checkmark.circle.fill"},
+        {"checkmark.circle", "exclamationmark.circle"},
+        {"square.and.arrow.up", "square.and.arrow.down"},
+    };
+    for (const auto& [one, other] : pairs)
+        EXPECT_NE(drawn(QString::fromLatin1(one)), drawn(QString::fromLatin1(other))) << one;
 }
 
 TEST(SymbolIcon, UnknownOrPathLikeNamesGiveTheFallback) {
