@@ -16,7 +16,9 @@
 #include "shell/lab_dashboard.h"
 #include "shell/lab_fixture.h"
 #include "shell/lab_model.h"
+#include "spin_until.h"
 #include "theme/corvasse_button.h"
+#include "video/operative_media_controller.h"
 
 namespace varnholt {
 namespace {
@@ -56,6 +58,33 @@ TEST_F(SimulatorScreens, ChoosingAnInstrumentTakesItIntoTheOperatingRoom) {
     EXPECT_EQ(model->session().events.size(), entries);
     EXPECT_EQ(model->section(), LabSection::practice);
     EXPECT_FALSE(folder.stored("lastTrainingSession").isEmpty());
+}
+
+TEST_F(SimulatorScreens, JournalLeadsToTheOperatingRoom) {
+    model->media()->setTime(42.5);
+    model->addBookmark(QStringLiteral("Отметка кадра"));
+    model->contact(QStringLiteral("plan"), Point3{0, 0, 0.055f});
+    ASSERT_FALSE(model->session().events.empty());
+
+    // A bookmark row: the operating room, at the bookmark's moment.
+    go(LabSection::review);
+    auto* review = qobject_cast<ReviewView*>(dashboard->shownScreen());
+    ASSERT_NE(review, nullptr);
+    model->media()->setTime(0);
+    JournalList* list = review->list();
+    ASSERT_TRUE(test::spinUntil([&] { return list->rowRect(0).isValid(); }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+    EXPECT_EQ(model->section(), LabSection::practice);
+    EXPECT_EQ(model->media()->time(), 42.5);
+
+    // Without a selected case, a fresh session replaces the old one; the bookmarks stay.
+    go(LabSection::review);
+    review = qobject_cast<ReviewView*>(dashboard->shownScreen());
+    ASSERT_NE(review, nullptr);
+    QTest::mouseClick(buttonTitled(*review, QStringLiteral("Открыть операционную")), Qt::LeftButton);
+    EXPECT_EQ(model->section(), LabSection::practice);
+    EXPECT_TRUE(model->session().events.empty());
+    EXPECT_EQ(model->bookmarks().size(), 1u);
 }
 
 TEST_F(SimulatorScreens, JournalExportWritesAPrivateCompleteFileThatImportReadsBack) {
