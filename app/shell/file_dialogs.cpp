@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/app_paths.h"
+#include "platform/save_dialog.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"
 
@@ -56,23 +57,17 @@ void presentOpenDialog(QWidget* parent, LabModel& model) {
 }
 
 void presentSaveDialog(QWidget* parent, LabModel& model) {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Сохранить разбор"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
-    dialog->setDefaultSuffix(QStringLiteral("json"));
-    dialog->selectFile(QString::fromUtf8(kDisplayName) + QStringLiteral("-notes.json"));
     QPointer<LabModel> target(&model);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, target](int result) {
-        if (!target) return;
-        target->setExportRequested(false);
-        const QStringList files = dialog->selectedFiles();
-        // The journal is encoded now, not when the window was built, so that the file
-        // holds the session as it is at the moment of saving.
-        if (result == QDialog::Accepted && !files.isEmpty()) target->exportJournal(files.front());
-    });
-    dialog->open();
+    // The journal is encoded when the user confirms, not when the window was built, so
+    // that the file holds the session as it is at the moment of saving.
+    platform::presentJSONSaveDialog(
+        parent, QStringLiteral("Сохранить разбор"), QString::fromUtf8(kDisplayName) + QStringLiteral("-notes.json"),
+        [target](const QString& path) {
+            if (target) target->exportJournal(path);
+        },
+        [target] {
+            if (target) target->setExportRequested(false);
+        });
 }
 
 }  // namespace varnholt

@@ -15,6 +15,8 @@
 
 #include "practice/operative_view.h"
 #include "practice/practice_view.h"
+#include "practice/instruments_view.h"
+#include "practice/review_view.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
 #include "shell/practice_binding.h"
@@ -358,18 +360,27 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
         stack->addWidget(makePlaceholder(QStringLiteral("Учебная МРТ (NIfTI)"), laterScreenNote(), screen), 1);
         return screen;
     }
-    if (section == LabSection::practice) {
-        if (simulatorShown()) return makePracticeScreen();
+    if (section == LabSection::practice && !simulatorShown()) {
         return makePlaceholder(QStringLiteral("Операционная · видеозаписи"), laterScreenNote(), this);
+    }
+    if (section == LabSection::practice || section == LabSection::instruments || section == LabSection::review) {
+        return makeSimulatorScreen(section);
     }
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 
-QWidget* LabDashboard::makePracticeScreen() {
+QWidget* LabDashboard::makeSimulatorScreen(LabSection section) {
     auto* practice = new LabPracticeModel(model_);
-    auto* field = new OperativeView(*practice);
-    auto* screen = new PracticeView(*practice, field, this);
-    // The screen's model goes with it, after the field (children go in the order they came).
+    QWidget* screen = nullptr;
+    if (section == LabSection::instruments) {
+        screen = new InstrumentsView(practice, this);
+    } else if (section == LabSection::review) {
+        screen = new ReviewView(practice, this);
+    } else {
+        screen = new PracticeView(*practice, new OperativeView(*practice), this);
+    }
+    // The screen's model goes with it, after the screen's own children (they go in the
+    // order they came).
     practice->setParent(screen);
     return screen;
 }

@@ -7,9 +7,10 @@
 // stops DICOM cine and empties the image caches as the routing rules say
 // (dashboard_routing.h).
 //
-// Screens of later work (lesson modules, the cabinet, cases, the operative recordings,
-// library, course, atlas, NIfTI view, instruments, assistant, review, evidence) are shown
-// as placeholders that name their section. The stand-ins of the operative video and the cabinet have no
+// The simulator's screens (practice, instruments, journal) stand over their own view of
+// the root model. Screens of later work (lesson modules, the cabinet, cases, the operative
+// recordings, library, course, atlas, NIfTI view, assistant, evidence) are shown as
+// placeholders that name their section. The stand-ins of the operative video and the cabinet have no
 // player and no session yet, so the rules that pause the recording, end the cabinet
 // session and clear the cabinet selection have nothing to act on.
 #include <QSettings>
@@ -91,7 +92,8 @@ private:
     void replaceScreen(QWidget* screen, QVBoxLayout* holder);
     QWidget* makeSectionScreen(LabSection section);
     /// The simulator over the root model.
-    QWidget* makePracticeScreen();
+    /// The practice, instruments or journal screen over its own view of the root model.
+    QWidget* makeSimulatorScreen(LabSection section);
     QWidget* makeLessonModule(LabSection section);
     void presentReferences();
     bool simulatorShown() const;

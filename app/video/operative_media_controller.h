@@ -23,6 +23,10 @@ public:
     void setSourceID(const QString& sourceID);
     void setTime(double seconds);
 
+    /// "mm:ss" of the whole minutes and remaining whole seconds of `seconds` (fractions
+    /// cut off); a negative or non-finite value gives "00:00".
+    static QString format(double seconds);
+
 signals:
     void sourceIDChanged();
     void timeChanged();

@@ -35,13 +35,29 @@ TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
           << "circle"
           << "viewfinder"
           << "exclamationmark.triangle.fill"
-          << "arrow.right";  // practice screen
+          << "arrow.right"  // practice screen
+          << "checkmark.circle"
+          << "exclamationmark.circle"
+          << "bookmark.fill"
+          << "square.and.arrow.up"
+          << "video";  // instruments and journal screens
     for (SurgicalTool tool : allSurgicalTools()) names << QString::fromUtf8(icon(tool).data());
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     for (const QString& name : names) {
         EXPECT_TRUE(hasSymbol(name)) << name.toStdString();
         EXPECT_NE(drawn(name), fallback) << name.toStdString();
     }
+}
+
+TEST(SymbolIcon, OutlinedAndFilledOrMirroredFormsDiffer) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"bookmark", "bookmark.fill"},
+        {"checkmark.circle", "checkmark.circle.fill"},
+        {"checkmark.circle", "exclamationmark.circle"},
+        {"square.and.arrow.up", "square.and.arrow.down"},
+    };
+    for (const auto& [one, other] : pairs)
+        EXPECT_NE(drawn(QString::fromLatin1(one)), drawn(QString::fromLatin1(other))) << one;
 }
 
 TEST(SymbolIcon, UnknownOrPathLikeNamesGiveTheFallback) {

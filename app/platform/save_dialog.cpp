@@ -1,0 +1,27 @@
+#include "platform/save_dialog.h"
+
+#include <QStringList>
+
+namespace varnholt::platform {
+
+QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const QString& fileName,
+                                   std::function<void(const QString& path)> save, std::function<void()> closed) {
+    auto* dialog = new QFileDialog(parent, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->selectFile(fileName);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, save = std::move(save), closed = std::move(closed)](int result) {
+                         const QStringList files = dialog->selectedFiles();
+                         if (closed) closed();
+                         if (result == QDialog::Accepted && !files.isEmpty() && save) save(files.front());
+                     });
+    dialog->open();
+    return dialog;
+}
+
+}  // namespace varnholt::platform

@@ -1,0 +1,19 @@
+#pragma once
+// The save dialog of the program's JSON documents: Qt's own dialog (so that it speaks the
+// interface's language through Qt's catalogue and asks before replacing a file),
+// window-modal, returning at once; the chosen path arrives on the event loop.
+#include <QFileDialog>
+#include <QString>
+
+#include <functional>
+
+namespace varnholt::platform {
+
+/// Opens a dialog titled `title` over `parent` that proposes `fileName` and keeps the
+/// extension ".json". When it closes, `closed` (when given) runs however the dialog
+/// ended, then `save` with the chosen path when the user confirmed. The dialog deletes
+/// itself.
+QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const QString& fileName,
+                                   std::function<void(const QString& path)> save, std::function<void()> closed = {});
+
+}  // namespace varnholt::platform

@@ -1,0 +1,65 @@
+#include "practice/journal_rows.h"
+
+#include <QDateTime>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+#include "practice/system_colours.h"
+#include "simulator/curriculum.h"
+#include "theme/corvasse_theme.h"
+#include "video/operative_media_controller.h"
+
+namespace varnholt {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" · ");
+
+QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+QString toolText(const std::string& raw) {
+    const std::optional<SurgicalTool> tool = surgicalToolNamed(raw);
+    return tool ? text(title(*tool)) : QString::fromStdString(raw);
+}
+
+QString timeOfDay(Timestamp moment, const QLocale& locale) {
+    const double millis = std::round(moment.unixSeconds() * 1000);
+    // Beyond what a date can hold the time is left out rather than made up.
+    constexpr double kLargest = 253402300800000.0;  // 10000-01-01 in milliseconds
+    if (!std::isfinite(millis) || std::abs(millis) >= kLargest) return {};
+    const QTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(millis)).toLocalTime().time();
+    return locale.toString(time, QLocale::ShortFormat);
+}
+
+}  // namespace
+
+QString journalSummary(const TrainingSession& session) {
+    return QStringLiteral("%1 из %2 этапов · %3 записей")
+        .arg(session.clampedStageIndex())
+        .arg(Curriculum::kStageCount)
+        .arg(session.events.size());
+}
+
+std::vector<JournalRow> journalRows(const TrainingSession& session, const std::vector<VideoBookmark>& bookmarks,
+                                    const QLocale& locale) {
+    std::vector<JournalRow> rows;
+    rows.reserve(bookmarks.size() + session.events.size());
+    for (auto bookmark = bookmarks.rbegin(); bookmark != bookmarks.rend(); ++bookmark) {
+        rows.push_back({JournalRow::Kind::bookmark, QString::fromStdString(bookmark->id.text()),
+                        QStringLiteral("bookmark.fill"), CorvasseTheme::mint(), QString::fromStdString(bookmark->text),
+                        QString::fromStdString(bookmark->sourceID) + kSeparator +
+                            OperativeMediaController::format(bookmark->seconds) + kSeparator + toolText(bookmark->tool),
+                        bookmark->seconds});
+    }
+    for (auto entry = session.events.rbegin(); entry != session.events.rend(); ++entry) {
+        rows.push_back({JournalRow::Kind::entry, QString::fromStdString(entry->id.text()),
+                        entry->accepted ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.circle"),
+                        entry->accepted ? systemMint() : systemOrange(), QString::fromStdString(entry->message),
+                        QString::fromStdString(entry->stage) + kSeparator + timeOfDay(entry->time, locale), 0});
+    }
+    return rows;
+}
+
+}  // namespace varnholt
