@@ -33,7 +33,8 @@ std::optional<JobEnd> finish(QKeychain::Job* job, std::chrono::milliseconds time
     });
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     job->start();
-    if (!end) loop.exec();
+    // Clicks and keys wait: the window must not act while it waits for the keyring.
+    if (!end) loop.exec(QEventLoop::ExcludeUserInputEvents);
     return end;
 }
 

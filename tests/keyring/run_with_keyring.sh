@@ -2,6 +2,8 @@
 # Runs the keyring suite twice, each time in a fresh home folder of its own:
 #  - on a private session bus with GNOME Keyring's Secret Service, unlocked with a
 #    throwaway password ("SystemKeyStoreOnKeyring.*");
+#  - on a private session bus where the test itself holds the Secret Service's name and
+#    never answers ("SystemKeyStoreOnSilentService.*");
 #  - with no session bus at all ("SystemKeyStoreWithoutBus.*").
 # Fails (never skips) when the keyring daemon cannot be started.
 set -u
@@ -58,6 +60,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY \
     ' keyring "$binary" "$@"
 with_keyring=$?
 
+home_in "$scratch/silent"
+env -u DISPLAY -u WAYLAND_DISPLAY \
+    HOME="$scratch/silent/home" XDG_RUNTIME_DIR="$scratch/silent/run" \
+    XDG_CONFIG_HOME="$scratch/silent/home/.config" XDG_DATA_HOME="$scratch/silent/home/.local/share" \
+    dbus-run-session -- "$binary" --gtest_filter="SystemKeyStoreOnSilentService.*" "$@"
+silent_service=$?
+
 home_in "$scratch/nobus"
 env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY \
     HOME="$scratch/nobus/home" XDG_RUNTIME_DIR="$scratch/nobus/run" \
@@ -65,4 +74,4 @@ env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY -u WAYLAND_DISPLAY \
     "$binary" --gtest_filter="SystemKeyStoreWithoutBus.*" "$@"
 without_bus=$?
 
-[ "$with_keyring" -eq 0 ] && [ "$without_bus" -eq 0 ]
+[ "$with_keyring" -eq 0 ] && [ "$silent_service" -eq 0 ] && [ "$without_bus" -eq 0 ]

@@ -1,7 +1,9 @@
-// The system keyring, run by run_with_keyring.sh: once on a private session bus with an
-// unlocked GNOME Keyring, once without any session bus.
+// The system keyring, run by run_with_keyring.sh: on a private session bus with an unlocked
+// GNOME Keyring, on one whose Secret Service never answers, and without any session bus.
 #include "platform/system_key_store.h"
 
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QDirIterator>
 #include <gtest/gtest.h>
@@ -80,6 +82,29 @@ TEST(SystemKeyStoreWithoutBus, FailsAndWritesNothing) {
     EXPECT_EQ(reading.outcome, KeyStore::Outcome::failed);
     EXPECT_TRUE(reading.secret.isEmpty());
     EXPECT_EQ(filesInHome(), QStringList{}) << "a secret went into the home folder";
+}
+
+/// Takes every call and never answers.
+class SilentObject final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+TEST(SystemKeyStoreOnSilentService, NoAnswerInTimeIsAFailure) {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        << "run through tests/keyring/run_with_keyring.sh";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    SilentObject silent;
+    ASSERT_TRUE(bus.registerVirtualObject("/org/freedesktop/secrets", &silent, QDBusConnection::SubPath));
+    ASSERT_TRUE(bus.registerService("org.freedesktop.secrets"));
+    SystemKeyStore store(std::chrono::milliseconds(300));
+
+    const KeyStore::Reading reading = store.read(kService, "account");
+    EXPECT_EQ(reading.outcome, KeyStore::Outcome::failed);
+    EXPECT_FALSE(store.add(kService, "account", "secret"));
+    EXPECT_EQ(filesInHome(), QStringList{});
+    bus.unregisterObject("/org/freedesktop/secrets", QDBusConnection::UnregisterTree);
 }
 
 }  // namespace
