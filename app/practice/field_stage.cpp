@@ -112,10 +112,7 @@ void FieldStage::refresh() {
 
 void FieldStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath ground;
-    ground.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(ground, fieldGround());
+    paintRoundedGround(painter, QRectF(rect()), kCornerRadius, fieldGround());
 }
 
 }  // namespace varnholt

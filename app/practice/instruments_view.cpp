@@ -4,7 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "practice/card_frame.h"
+#include "practice/practice_look.h"
 #include "practice/card_grid_layout.h"
 #include "practice/instrument_glyph.h"
 #include "practice/practice_model.h"
@@ -37,7 +37,7 @@ QLabel* wrappedLabel(const QString& text, const QFont& font, const QColor& colou
 }
 
 QWidget* makeCard(SurgicalTool tool, InstrumentsView* view, QWidget* parent) {
-    auto* card = new CardFrame(kCardRadius, parent);
+    auto* card = new RoundedPanel(cardFill(), kCardRadius, parent);
     card->setObjectName(QString::fromLatin1(rawValue(tool).data(), static_cast<qsizetype>(rawValue(tool).size())));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);

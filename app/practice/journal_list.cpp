@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "practice/card_frame.h"
+#include "practice/practice_look.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -89,7 +89,7 @@ void JournalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const JournalRowLayout shape = layout(row, option.rect.width(), index.row() + 1 == rows->rowCount());
     painter->save();
     painter->translate(option.rect.topLeft());
-    paintCardGround(*painter, QRectF(shape.card), kCornerRadius);
+    paintRoundedGround(*painter, QRectF(shape.card), kCornerRadius, cardFill());
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(shape.symbol, symbolPixmap(row.symbol, shape.symbol.size(), row.colour, ratio));
     painter->setPen(CorvasseTheme::text());

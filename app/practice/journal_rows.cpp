@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "practice/system_colours.h"
+#include "practice/practice_look.h"
 #include "simulator/curriculum.h"
 #include "theme/corvasse_theme.h"
 #include "video/operative_media_controller.h"
@@ -56,7 +56,7 @@ std::vector<JournalRow> journalRows(const TrainingSession& session, const std::v
     for (auto entry = session.events.rbegin(); entry != session.events.rend(); ++entry) {
         rows.push_back({JournalRow::Kind::entry, QString::fromStdString(entry->id.text()),
                         entry->accepted ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.circle"),
-                        entry->accepted ? systemMint() : systemOrange(), QString::fromStdString(entry->message),
+                        entry->accepted ? systemMint() : practiceOrange(), QString::fromStdString(entry->message),
                         QString::fromStdString(entry->stage) + kSeparator + timeOfDay(entry->time, locale), 0});
     }
     return rows;

@@ -19,8 +19,10 @@ QColor eventBannerFill() {
 
 QColor cardFill() { return QColor(255, 255, 255, qRound(0.04 * 255)); }
 
+QColor systemMint() { return QColor(0x63, 0xE6, 0xE2); }
+
 QColor chosenToolFill() {
-    QColor mint(0x63, 0xE6, 0xE2);
+    QColor mint = systemMint();
     mint.setAlphaF(0.18f);
     return mint;
 }
@@ -30,12 +32,18 @@ QColor fieldGround() { return QColor(0, 0, 0, qRound(0.6 * 255)); }
 RoundedPanel::RoundedPanel(const QColor& fill, qreal radius, QWidget* parent)
     : QWidget(parent), fill_(fill), radius_(radius) {}
 
+void paintRoundedGround(QPainter& painter, const QRectF& area, qreal radius, const QColor& fill) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPainterPath ground;
+    ground.addRoundedRect(area, radius, radius);
+    painter.fillPath(ground, fill);
+    painter.restore();
+}
+
 void RoundedPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), radius_, radius_);
-    painter.fillPath(shape, fill_);
+    paintRoundedGround(painter, QRectF(rect()), radius_, fill_);
 }
 
 }  // namespace varnholt

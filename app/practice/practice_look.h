@@ -3,18 +3,23 @@
 // theme's palette, the rounded ground their cards lie on, and the Russian texts of the
 // simulator's tables as Qt strings.
 #include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
 #include <string_view>
+
+class QPainter;
 
 namespace varnholt {
 
 /// A UTF-8 text of the simulator's tables.
 QString practiceText(std::string_view utf8);
 
-/// Warnings and explanations of teaching events.
+/// The system orange: warnings, explanations of teaching events, refused actions.
 QColor practiceOrange();
+/// The system mint: accepted actions, the chosen instrument.
+QColor systemMint();
 /// The capsule of the event banner: red at 80 % opacity.
 QColor eventBannerFill();
 /// Cards and list rows: white at 4 % opacity.
@@ -23,6 +28,9 @@ QColor cardFill();
 QColor chosenToolFill();
 /// The ground of the operative field: black at 60 % opacity.
 QColor fieldGround();
+
+/// Fills `area` with `fill`, corners rounded by `radius`.
+void paintRoundedGround(QPainter& painter, const QRectF& area, qreal radius, const QColor& fill);
 
 /// A widget on a rounded rectangle filled with one colour; its content is laid out as usual.
 class RoundedPanel : public QWidget {

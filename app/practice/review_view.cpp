@@ -8,7 +8,7 @@
 #include "practice/journal_list.h"
 #include "practice/journal_rows.h"
 #include "practice/practice_model.h"
-#include "practice/system_colours.h"
+#include "practice/practice_look.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_fonts.h"
@@ -59,7 +59,7 @@ ReviewView::ReviewView(PracticeModel* model, QWidget* parent) : QWidget(parent),
 
     QLabel* note = makeLabel(QStringLiteral("Журнал показывает учебные действия. Он не измеряет усилие и не "
                                             "подтверждает хирургическую компетентность."),
-                             themeFont(TextStyle::caption), systemOrange(), this);
+                             themeFont(TextStyle::caption), practiceOrange(), this);
     note->setWordWrap(true);
     stack->addWidget(note);
 

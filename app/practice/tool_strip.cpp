@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 
 #include "practice/practice_actions.h"
@@ -79,10 +78,8 @@ QSize ToolTile::sizeHint() const { return kTileSize; }
 
 void ToolTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintRoundedGround(painter, QRectF(rect()), kCornerRadius, selected_ ? chosenToolFill() : cardFill());
     painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath ground;
-    ground.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-    painter.fillPath(ground, selected_ ? chosenToolFill() : cardFill());
 
     const int symbolSide = QFontMetrics(themeFont(TextStyle::title3)).height();
     const QFontMetrics caption(font());

@@ -14,7 +14,7 @@
 #include "practice/journal_list.h"
 #include "practice/recording_practice_model.h"
 #include "practice/review_view.h"
-#include "practice/system_colours.h"
+#include "practice/practice_look.h"
 #include "spin_until.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -133,7 +133,7 @@ TEST_F(ReviewFixture, ListsBookmarksThenEntriesEachNewestFirst) {
          QStringLiteral("LOCAL · 01:05 · Kerrison")},
         {QString::fromStdString(events[2].id.text()), QStringLiteral("checkmark.circle"), systemMint(),
          QStringLiteral("closure · ") + at(1.7e9 + 120)},
-        {QString::fromStdString(events[1].id.text()), QStringLiteral("exclamationmark.circle"), systemOrange(),
+        {QString::fromStdString(events[1].id.text()), QStringLiteral("exclamationmark.circle"), practiceOrange(),
          QStringLiteral("level · ") + at(1.7e9 + 60)},
         {QString::fromStdString(events[0].id.text()), QStringLiteral("checkmark.circle"), systemMint(),
          QStringLiteral("plan · ") + at(1.7e9)},
@@ -162,8 +162,8 @@ TEST_F(ReviewFixture, ListsBookmarksThenEntriesEachNewestFirst) {
         return false;
     };
     ASSERT_TRUE(test::spinUntil([&] { return view->list()->rowRect(4).isValid(); }));
-    EXPECT_TRUE(holds(3, systemOrange()));
-    EXPECT_FALSE(holds(2, systemOrange()));
+    EXPECT_TRUE(holds(3, practiceOrange()));
+    EXPECT_FALSE(holds(2, practiceOrange()));
     EXPECT_TRUE(holds(2, systemMint()));
     EXPECT_TRUE(holds(0, CorvasseTheme::mint()));
 }
