@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "cases/case_store_fixture.h"
@@ -99,6 +100,8 @@ struct UnopenableVault {
     std::function<void(CaseStoreFolder&)> arrange;
     std::function<std::shared_ptr<KeyStore>()> keyring;  ///< null: the folder's memory keyring
 };
+
+void PrintTo(const UnopenableVault& row, std::ostream* out) { *out << row.name; }
 
 class CaseVaultUnopenable : public ::testing::TestWithParam<UnopenableVault> {};
 
@@ -258,6 +261,8 @@ struct FailedSave {
     const char* name;
     std::function<void(CaseStoreFolder&)> breakIt;
 };
+
+void PrintTo(const FailedSave& row, std::ostream* out) { *out << row.name; }
 
 class CaseVaultFailedSave : public ::testing::TestWithParam<FailedSave> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "cases/attempt_assessment.h"
@@ -82,6 +83,8 @@ struct OffRoute {
     std::function<void(PatientRehearsal&)> change;
     bool accepted;
 };
+
+void PrintTo(const OffRoute& row, std::ostream* out) { *out << row.name; }
 
 class CaseVersionRoute : public ::testing::TestWithParam<OffRoute> {};
 
