@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
         reportMissingResourceBundle(StartFailureOutlets{});
         return 1;
     }
-    LabModel model(*resources);
+    // No keyring is wired in yet: the case store then opens no existing vault and saves
+    // nothing, and says so in its status line.
+    LabModel model(*resources, nullptr);
     MainWindow window(&model);
 
     RevealServer reveal;

@@ -1,73 +1,175 @@
 #pragma once
-// The store of patient case cards with their rehearsal versions. For now a stand-in that
-// keeps its cards in memory only: it opens no vault, reads no setting and saves nothing.
-// It offers what the root model relies on — the selected card, starting a rehearsal
-// version, recording the simulator session into it, the name-free context line and the
-// anonymous attempt record — and `insert()` for whoever fills it (tests, the demo case).
+// The store of the patient case cards: the single owner of every card with its rehearsal
+// versions, doctor reviews, cabinet links and attached studies. It opens the encrypted
+// case vault at start, keeps the cards in memory and rewrites the whole vault after every
+// change; it remembers the selected card across starts, knows the active version of that
+// card, records the simulator session into it and builds the name-free context line for
+// the assistant. Everything runs on the UI thread, the keyring calls included.
+//
+// Three modes, fixed by the constructor: available (the vault opened, or none exists yet),
+// unavailable (a vault exists but cannot be opened, or there is no folder for it: every
+// write is refused and the file stays as it is), and preview ("--qa-patient": one
+// synthetic card in memory; no file, keyring item or preference is read or written).
 #include <QObject>
+#include <QSettings>
 #include <QString>
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cases/case_records.h"
+#include "platform/key_store.h"
 #include "simulator/anonymous_attempt.h"
 #include "simulator/training_session.h"
 #include "support/uuid_value.h"
 
 namespace varnholt {
 
-/// A case card as far as the stand-in knows it.
-struct PatientRehearsal {
-    UUID id;
-    std::string pseudonym;
-    std::string level;  ///< e.g. "L5–S1"
-    std::string side;
-    std::string root;
-    std::vector<AnonymousAttempt> versions;        ///< rehearsal versions, oldest first
-    std::optional<UUID> activeVersion;             ///< attemptID of the active version
-    std::optional<TrainingSession> activeSession;  ///< last session recorded into it
+/// The vault file in the store's folder.
+inline constexpr char kCaseVaultFileName[] = "patient-cases.aesgcm";
+/// The keyring account of the vault key; its service is caseVaultKeyService().
+inline constexpr char kCaseVaultKeyAccount[] = "local-aes-256";
+/// The preference that holds the selected card's id as upper-case UUID text.
+inline constexpr char kSelectedCaseKey[] = "corvasseSelectedCase";
+
+/// The application id followed by ".case-vault".
+QString caseVaultKeyService();
+
+/// Where the store keeps its cards.
+struct CaseStorage {
+    QString folder;                  ///< the vault's folder (the program's support folder); empty: none
+    std::shared_ptr<KeyStore> keys;  ///< the keyring that holds the vault key; null: none
 };
 
 class PatientWorkspace final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(std::vector<PatientRehearsal> records READ records WRITE setRecords NOTIFY recordsChanged)
+    Q_PROPERTY(std::optional<UUID> selectedID READ selectedID WRITE setSelectedID NOTIFY selectedIDChanged)
+    Q_PROPERTY(
+        std::optional<UUID> activeAttemptID READ activeAttemptID WRITE setActiveAttemptID NOTIFY activeAttemptIDChanged)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
+    Q_PROPERTY(bool vaultAvailable READ vaultAvailable NOTIFY vaultAvailableChanged)
+    Q_PROPERTY(std::optional<UUID> transferID READ transferID WRITE setTransferID NOTIFY transferIDChanged)
+    Q_PROPERTY(double transferFraction READ transferFraction WRITE setTransferFraction NOTIFY transferFractionChanged)
 
 public:
-    PatientWorkspace() = default;
+    /// Opens the vault in `storage.folder` with the key of `storage.keys`, or, with
+    /// `preview`, builds the synthetic card. `preferences` holds the selection and must
+    /// outlive the store.
+    PatientWorkspace(CaseStorage storage, QSettings& preferences, bool preview);
+    /// Removes the preview archive folder, when one was made.
+    ~PatientWorkspace() override;
 
-    /// Adds a card (or replaces the card with the same id).
-    void insert(PatientRehearsal card);
-
+    // Observed state. Every setter but setRecords emits only on change.
+    /// All cards in the order they were added. Pointers and references into the list are
+    /// valid until the next change of the records.
+    const std::vector<PatientRehearsal>& records() const { return records_; }
+    /// Replaces the cards; always emits recordsChanged.
+    void setRecords(std::vector<PatientRehearsal> records);
     std::optional<UUID> selectedID() const { return selectedID_; }
     void setSelectedID(std::optional<UUID> id);
+    std::optional<UUID> activeAttemptID() const { return activeAttemptID_; }
+    void setActiveAttemptID(std::optional<UUID> id);
+    QString status() const { return status_; }
+    void setStatus(const QString& status);
+    /// False when the vault exists but failed to open: every write is then refused.
+    bool vaultAvailable() const { return vaultAvailable_; }
+    /// The attachment whose study is being sealed or restored; nothing when none is.
+    std::optional<UUID> transferID() const { return transferID_; }
+    void setTransferID(std::optional<UUID> id);
+    /// The share of the running transfer's files done, 0…1.
+    double transferFraction() const { return transferFraction_; }
+    void setTransferFraction(double fraction);
+
+    // Unobserved state.
+    /// The vault file; nothing when the store has no folder.
+    const std::optional<std::filesystem::path>& location() const { return location_; }
+    bool qaMode() const { return qaMode_; }
+    /// The preview mode's archive folder and its in-memory key; the folder is removed with
+    /// the store.
+    const std::optional<std::filesystem::path>& temporaryVault() const { return temporaryVault_; }
+    void setTemporaryVault(std::optional<std::filesystem::path> folder) { temporaryVault_ = std::move(folder); }
+    const std::optional<std::string>& temporaryKey() const { return temporaryKey_; }
+    void setTemporaryKey(std::optional<std::string> key) { temporaryKey_ = std::move(key); }
+
+    // Derived values, computed on every read.
     /// The card whose id is the selected id; null when none is selected or none matches.
     const PatientRehearsal* selected() const;
-
-    /// Begins a new rehearsal version of the selected card for `modelID` and makes it
-    /// active. False (with `status` saying why) when no card is selected.
-    bool start(const QString& modelID);
-    /// Keeps `session` in the active version of the selected card; no card, no change.
-    void record(const TrainingSession& session);
-    /// One line about the selected card without the patient's name, or
-    /// "Учебная сессия без карточки пациента".
+    /// The version of the selected card whose id is the active id; null when none.
+    const RehearsalAttempt* active() const;
+    /// The name-free line about the selected card for the assistant.
     QString modelContext() const;
     /// The name-free record of the selected card's active version.
     std::optional<AnonymousAttempt> anonymous() const;
 
-    QString status() const { return status_; }
+    /// Selects the card `id` (not checked against the records) with no active version,
+    /// and remembers it outside preview mode. The vault is not rewritten.
+    void select(const UUID& id);
+    /// Makes the next version of the selected card, numbered one above its highest, and
+    /// makes it active. False when no card is selected, the vault is unavailable, the card
+    /// is not on the one route the simulator runs (the status says so) or the save fails
+    /// (the version is taken back).
+    bool start(const QString& modelID);
+    /// Keeps `session` as the journal of the active version, unless that version has a
+    /// review; saves, and keeps the change in memory when the save fails.
+    void record(const TrainingSession& session);
+    /// Appends a doctor review to the version `attemptID` of the selected card; a comment
+    /// of white space only is ignored, any other is kept exactly as given.
+    void review(const UUID& attemptID, const QString& comment, bool systemError);
+    /// Adds (moved to the end, one copy) or removes `link` on the selected card
+    /// `patientID`. False for a card that is not the selected one, an unavailable vault or
+    /// a failed save (the links are put back).
+    bool setCabinetLink(const CabinetLink& link, const UUID& patientID, bool add);
+
+    /// Rewrites the vault with all cards and remembers the selection. True without
+    /// writing in preview mode; false, without touching disk or keyring, when the vault is
+    /// unavailable; false with the status saying so when the write fails, in which case the
+    /// vault on disk is the one before.
+    bool save();
 
 signals:
+    void recordsChanged();
     void selectedIDChanged();
+    void activeAttemptIDChanged();
     void statusChanged();
+    void vaultAvailableChanged();
+    void transferIDChanged();
+    void transferFractionChanged();
 
 private:
+    void openVault(const QString& folder);
+    void makeSyntheticCard();
+    void restoreSelection();
+    void markUnavailable();
+    /// The vault key, 32 bytes. With `create`, a missing item is made — but only while no
+    /// vault file exists and no key was seen in this process: a vault, or archives sealed
+    /// under an earlier key, must never end up under a new one. Throws
+    /// VaultError(keychainUnavailable) on every other outcome.
+    std::string key(bool create);
+    bool vaultFileExists() const;
     PatientRehearsal* selectedCard();
-    void setStatus(const QString& status);
+    /// Runs `change`, which changes the cards in place, and emits recordsChanged.
+    template <class Change>
+    void changeRecords(Change&& change);
 
-    std::vector<PatientRehearsal> cards_;
+    std::shared_ptr<KeyStore> keys_;
+    QSettings& preferences_;
+
+    std::vector<PatientRehearsal> records_;
     std::optional<UUID> selectedID_;
+    std::optional<UUID> activeAttemptID_;
     QString status_;
+    bool vaultAvailable_ = true;
+    std::optional<std::filesystem::path> location_;
+    bool qaMode_ = false;
+    std::optional<std::filesystem::path> temporaryVault_;
+    std::optional<std::string> temporaryKey_;
+    std::optional<UUID> transferID_;
+    double transferFraction_ = 0;
+    bool keySeen_ = false;  ///< a vault key was read or made by this store
 };
 
 }  // namespace varnholt

@@ -1,5 +1,6 @@
 #include "shell/lab_model.h"
 
+#include "platform/app_paths.h"
 #include "platform/preferences.h"
 
 #include <QCoreApplication>
@@ -16,16 +17,19 @@
 
 namespace varnholt {
 
-LabModel::LabModel(ResourceBundle resources)
-    : LabModel(QCoreApplication::arguments(), platform::userPreferences(), std::move(resources)) {}
+LabModel::LabModel(ResourceBundle resources, std::shared_ptr<KeyStore> keys)
+    : LabModel(QCoreApplication::arguments(), platform::userPreferences(), std::move(resources),
+               CaseStorage{supportDir(), std::move(keys)}) {}
 
-LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources)
+LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources,
+                   CaseStorage cases)
     : preferences_(std::move(preferences)),
       resources_(std::move(resources)),
       cabinet_(std::make_unique<CabinetWorkspace>()),
       media_(std::make_unique<OperativeMediaController>()),
       assistant_(std::make_unique<CorvasseAssistant>()),
-      patients_(std::make_unique<PatientWorkspace>()) {
+      patients_(std::make_unique<PatientWorkspace>(std::move(cases), *preferences_,
+                                                   hasLaunchOption(arguments, QStringLiteral("--qa-patient")))) {
     readStoredBookmarks();
     loadContent();
     scheduler_ = loadEventModel(resources_);

@@ -74,13 +74,16 @@ class LabModel final : public QObject {
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
 
 public:
-    /// The model of this process: its launch arguments, the per-user preferences and the
-    /// program's resource bundle, which the start-up code found.
-    explicit LabModel(ResourceBundle resources);
+    /// The model of this process: its launch arguments, the per-user preferences, the
+    /// program's resource bundle, which the start-up code found, and the case vault in the
+    /// program's support folder with its key in `keys` (null: no keyring).
+    LabModel(ResourceBundle resources, std::shared_ptr<KeyStore> keys);
     /// `arguments` is the full argument list (program name first); `preferences` the
-    /// store for "videoBookmarks" and "lastTrainingSession"; `resources` the bundle the
-    /// content, the teaching event model and the teaching study are read from.
-    LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources);
+    /// store for "videoBookmarks", "lastTrainingSession" and the case store's selection;
+    /// `resources` the bundle the content, the teaching event model and the teaching study
+    /// are read from; `cases` where the case store keeps its vault and key.
+    LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources,
+             CaseStorage cases);
     ~LabModel() override;
 
     const ResourceBundle& resources() const { return resources_; }

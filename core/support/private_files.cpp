@@ -95,6 +95,18 @@ int openOwnFileAt(int folder, const char* name, const char* what) {
 
 namespace {
 
+/// Syncs the folder that holds `path`, so that a move into it survives a power loss. A
+/// folder this user may not read cannot be synced and is left as it is.
+void syncFolderOf(const std::filesystem::path& path, const char* what) {
+    const std::filesystem::path parent = path.parent_path();
+    const FileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        if (errno == EACCES) return;
+        throwError(what, path, errno);
+    }
+    if (::fsync(folder.get()) != 0) throwError(what, path, errno);
+}
+
 /// Writes `bytes` to a new 0600 file under a temporary name beside `path`, syncs it and
 /// moves it to `path`: over an existing file with `replace`, else only onto a free name.
 void writeThroughTemporary(const std::filesystem::path& path, std::string_view bytes, bool replace, const char* what) {
@@ -120,6 +132,7 @@ void writeThroughTemporary(const std::filesystem::path& path, std::string_view b
         ::unlink(temporary.c_str());
         throwError(what, path, error);
     }
+    syncFolderOf(path, what);
 }
 
 }  // namespace

@@ -41,8 +41,10 @@ int openOwnFileAt(int folder, const char* name, const char* what);
 
 /// Makes `bytes` the whole content of `path`: they are written to a new file with
 /// permissions 0600 (O_CREAT | O_EXCL | O_NOFOLLOW) under a temporary name in the same
-/// folder, synced to disk and renamed over `path`. On failure the temporary file is
-/// removed and `path` is left as it was.
+/// folder, synced to disk and renamed over `path`, and the folder is synced. On failure the
+/// temporary file is removed and `path` is left as it was — except when only the final
+/// sync of the folder fails: `path` then holds the new bytes, but the move may not survive
+/// a power loss.
 void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what);
 
 /// The same for a file that must not exist yet: the temporary file is moved to `path` only

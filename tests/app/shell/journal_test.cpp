@@ -14,6 +14,7 @@
 namespace varnholt {
 namespace {
 
+using test::addSelectedCard;
 using test::LabFolder;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -48,11 +49,7 @@ TEST(TrainingJournal, TheAttemptKeyIsWrittenOnlyWithAnActiveRehearsal) {
     const auto model = folder.start();
     EXPECT_FALSE(parsed(model->report()).contains("attempt"));
 
-    PatientRehearsal card;
-    card.id = UUID::random();
-    card.level = "L5–S1";
-    model->patients()->insert(card);
-    model->patients()->setSelectedID(card.id);
+    const PatientRehearsal card = addSelectedCard(*model);
     model->startPatientAttempt();
     const nlohmann::json journal = parsed(model->report());
     ASSERT_TRUE(journal.contains("attempt"));

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "cases/case_store_fixture.h"
 #include "shell/lab_model.h"
 
 namespace varnholt::test {
@@ -46,18 +47,31 @@ public:
         return std::make_unique<QSettings>(preferencesFile(), QSettings::IniFormat);
     }
 
-    /// A model started with `options` after the program name.
+    /// A model started with `options` after the program name; its case store keeps the
+    /// vault in "cases" and the key in `keys`.
     std::unique_ptr<LabModel> start(const QStringList& options = {}) const {
         return std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")} + options, preferences(),
-                                          ResourceBundle(bundle()));
+                                          ResourceBundle(bundle()), CaseStorage{path(QStringLiteral("cases")), keys});
     }
 
     /// The raw bytes stored under `key`, empty when nothing is stored.
     QByteArray stored(const char* key) const { return preferences()->value(QLatin1String(key)).toByteArray(); }
 
+    std::shared_ptr<MemoryKeyStore> keys = std::make_shared<MemoryKeyStore>();
+
 private:
     QTemporaryDir root_;
 };
+
+/// Adds a card on the simulator's route to the model's case store and selects it.
+inline PatientRehearsal addSelectedCard(LabModel& model) {
+    const PatientRehearsal card = routeCard();
+    std::vector<PatientRehearsal> records = model.patients()->records();
+    records.push_back(card);
+    model.patients()->setRecords(std::move(records));
+    model.patients()->select(card.id);
+    return card;
+}
 
 inline QString text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

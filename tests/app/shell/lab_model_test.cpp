@@ -12,6 +12,7 @@
 namespace varnholt {
 namespace {
 
+using test::addSelectedCard;
 using test::LabFolder;
 using test::text;
 
@@ -166,15 +167,7 @@ TEST(LabModel, OpensTheTeachingStudyOnlyWhenTheViewerHasNothingElseToShow) {
         {"a study named at launch", {QStringLiteral("--dicom"), QStringLiteral("/nowhere")}, nothing, false},
         {"something opened before", {}, [](LabModel& m) { m.dicom().setHasOpened(true); }, false},
         {"an import running", {}, [](LabModel& m) { DICOMWorkspaceTestSeam::setBusy(m.dicom(), true); }, false},
-        {"a patient card selected",
-         {},
-         [](LabModel& m) {
-             PatientRehearsal card;
-             card.id = UUID::random();
-             m.patients()->insert(card);
-             m.patients()->setSelectedID(card.id);
-         },
-         false},
+        {"a patient card selected", {}, [](LabModel& m) { addSelectedCard(m); }, false},
     };
     for (const Case& c : cases) {
         LabFolder folder;  // its bundle has no teaching archive: an attempt ends in the viewer's error

@@ -11,6 +11,7 @@
 namespace varnholt {
 namespace {
 
+using test::addSelectedCard;
 using test::LabFolder;
 using test::text;
 
@@ -189,22 +190,10 @@ TEST(SimulatorController, TheSeedGrowsOnlyOnAcceptedCards) {
     }
 }
 
-PatientRehearsal sampleCase() {
-    PatientRehearsal card;
-    card.id = UUID::random();
-    card.pseudonym = "Пациент-7";
-    card.level = "L5–S1";
-    card.side = "слева";
-    card.root = "S1";
-    return card;
-}
-
 TEST(SimulatorController, WithACaseSelectedResetStartsARehearsalAndRecordsTheSession) {
     LabFolder folder;
     const auto model = folder.start();
-    const PatientRehearsal card = sampleCase();
-    model->patients()->insert(card);
-    model->patients()->setSelectedID(card.id);
+    addSelectedCard(*model);
     model->assistant()->setModelID("local-model");
     confirmStage(*model);
 
@@ -216,8 +205,8 @@ TEST(SimulatorController, WithACaseSelectedResetStartsARehearsalAndRecordsTheSes
     EXPECT_EQ(model->patients()->anonymous()->modelID, "local-model");
 
     model->contact("plan", kPlanTarget);
-    ASSERT_TRUE(model->patients()->selected()->activeSession);
-    EXPECT_EQ(*model->patients()->selected()->activeSession, model->session());
+    ASSERT_TRUE(model->patients()->active());
+    EXPECT_EQ(model->patients()->active()->session, model->session());
 }
 
 TEST(SimulatorController, WithoutACaseResetLeavesTheSectionAndAFailedStartChangesNothing) {

@@ -60,7 +60,7 @@ public:
         model_ = std::make_unique<LabModel>(
             QStringList{QStringLiteral("varnholt")},
             std::make_unique<QSettings>(folder_.filePath("preferences.ini"), QSettings::IniFormat),
-            ResourceBundle(QStringLiteral(VARNHOLT_BUNDLE_DIR)));
+            ResourceBundle(QStringLiteral(VARNHOLT_BUNDLE_DIR)), CaseStorage{folder_.filePath("cases"), nullptr});
         model_->dicom().setResourceLookup(
             [bundle = model_->resources()](std::string_view name,
                                            std::string_view extension) -> std::optional<std::filesystem::path> {
