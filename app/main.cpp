@@ -15,12 +15,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "platform/app_paths.h"
 #include "platform/process_lock.h"
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
+#include "platform/system_key_store.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"
 #include "shell/launch_arguments.h"
@@ -102,9 +104,7 @@ int main(int argc, char** argv) {
         reportMissingResourceBundle(StartFailureOutlets{});
         return 1;
     }
-    // No keyring is wired in yet: the case store then opens no existing vault and saves
-    // nothing, and says so in its status line.
-    LabModel model(*resources, nullptr);
+    LabModel model(*resources, std::make_shared<platform::SystemKeyStore>());
     MainWindow window(&model);
 
     RevealServer reveal;

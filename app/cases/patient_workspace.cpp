@@ -61,19 +61,51 @@ QString orPlaceholder(const std::optional<std::string>& text, const char* placeh
 
 QString caseVaultKeyService() { return QString::fromLatin1(kApplicationID) + QStringLiteral(".case-vault"); }
 
+class PatientWorkspace::TransferAccess final : public StudyTransferStore {
+public:
+    explicit TransferAccess(PatientWorkspace& store) : store_(store) {}
+
+    const PatientRehearsal* card(const UUID& id) const override {
+        for (const PatientRehearsal& card : store_.records_)
+            if (card.id == id) return &card;
+        return nullptr;
+    }
+    bool setStudies(const UUID& caseID, std::optional<std::vector<DICOMAttachment>> studies) override {
+        for (PatientRehearsal& card : store_.records_) {
+            if (card.id != caseID) continue;
+            store_.changeRecords([&] { card.studies = std::move(studies); });
+            return true;
+        }
+        return false;
+    }
+    std::optional<UUID> selectedID() const override { return store_.selectedID_; }
+    bool save() override { return store_.save(); }
+    bool vaultAvailable() const override { return store_.vaultAvailable_; }
+    std::optional<std::filesystem::path> location() const override { return store_.location_; }
+    bool qaMode() const override { return store_.qaMode_; }
+    std::string vaultKey() override { return store_.key(false); }
+    void setStatus(const QString& status) override { store_.setStatus(status); }
+
+private:
+    PatientWorkspace& store_;
+};
+
 PatientWorkspace::PatientWorkspace(CaseStorage storage, QSettings& preferences, bool preview)
-    : keys_(std::move(storage.keys)), preferences_(preferences), status_(kStoredLocally) {
+    : keys_(std::move(storage.keys)),
+      preferences_(preferences),
+      status_(kStoredLocally),
+      transferAccess_(std::make_unique<TransferAccess>(*this)),
+      transfers_(std::make_unique<StudyTransfers>(*transferAccess_)) {
+    connect(transfers_.get(), &StudyTransfers::transferIDChanged, this, &PatientWorkspace::transferIDChanged);
+    connect(transfers_.get(), &StudyTransfers::transferFractionChanged, this,
+            &PatientWorkspace::transferFractionChanged);
     if (preview)
         makeSyntheticCard();
     else
         openVault(storage.folder);
 }
 
-PatientWorkspace::~PatientWorkspace() {
-    if (!temporaryVault_) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(*temporaryVault_, ignored);
-}
+PatientWorkspace::~PatientWorkspace() = default;
 
 void PatientWorkspace::openVault(const QString& folder) {
     if (folder.isEmpty()) {
@@ -167,16 +199,14 @@ void PatientWorkspace::setStatus(const QString& status) {
     emit statusChanged();
 }
 
-void PatientWorkspace::setTransferID(std::optional<UUID> id) {
-    if (transferID_ == id) return;
-    transferID_ = id;
-    emit transferIDChanged();
+void PatientWorkspace::attachDICOM(const DICOMAttachment& attachment, std::vector<DICOMDocument> files,
+                                   const platform::TaskHandle& caller, StudyTransfers::Done done) {
+    transfers_->attach(attachment, std::move(files), caller, std::move(done));
 }
 
-void PatientWorkspace::setTransferFraction(double fraction) {
-    if (transferFraction_ == fraction) return;
-    transferFraction_ = fraction;
-    emit transferFractionChanged();
+void PatientWorkspace::restoreDICOM(const DICOMAttachment& attachment, RestoreViewer viewer,
+                                    const platform::TaskHandle& caller, StudyTransfers::Done done) {
+    transfers_->restore(attachment, std::move(viewer), caller, std::move(done));
 }
 
 // Derived values.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cases/case_records.h"
+#include "cases/study_transfers.h"
 #include "platform/key_store.h"
 #include "simulator/anonymous_attempt.h"
 #include "simulator/training_session.h"
@@ -52,15 +53,16 @@ class PatientWorkspace final : public QObject {
         std::optional<UUID> activeAttemptID READ activeAttemptID WRITE setActiveAttemptID NOTIFY activeAttemptIDChanged)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
     Q_PROPERTY(bool vaultAvailable READ vaultAvailable NOTIFY vaultAvailableChanged)
-    Q_PROPERTY(std::optional<UUID> transferID READ transferID WRITE setTransferID NOTIFY transferIDChanged)
-    Q_PROPERTY(double transferFraction READ transferFraction WRITE setTransferFraction NOTIFY transferFractionChanged)
+    Q_PROPERTY(std::optional<UUID> transferID READ transferID NOTIFY transferIDChanged)
+    Q_PROPERTY(double transferFraction READ transferFraction NOTIFY transferFractionChanged)
 
 public:
     /// Opens the vault in `storage.folder` with the key of `storage.keys`, or, with
     /// `preview`, builds the synthetic card. `preferences` holds the selection and must
     /// outlive the store.
     PatientWorkspace(CaseStorage storage, QSettings& preferences, bool preview);
-    /// Removes the preview archive folder, when one was made.
+    /// Cancels a running study transfer and removes the preview archive folder, when one
+    /// was made.
     ~PatientWorkspace() override;
 
     // Observed state. Every setter but setRecords emits only on change.
@@ -78,22 +80,16 @@ public:
     /// False when the vault exists but failed to open: every write is then refused.
     bool vaultAvailable() const { return vaultAvailable_; }
     /// The attachment whose study is being sealed or restored; nothing when none is.
-    std::optional<UUID> transferID() const { return transferID_; }
-    void setTransferID(std::optional<UUID> id);
+    std::optional<UUID> transferID() const { return transfers_->transferID(); }
     /// The share of the running transfer's files done, 0…1.
-    double transferFraction() const { return transferFraction_; }
-    void setTransferFraction(double fraction);
+    double transferFraction() const { return transfers_->transferFraction(); }
 
     // Unobserved state.
     /// The vault file; nothing when the store has no folder.
     const std::optional<std::filesystem::path>& location() const { return location_; }
     bool qaMode() const { return qaMode_; }
-    /// The preview mode's archive folder and its in-memory key; the folder is removed with
-    /// the store.
-    const std::optional<std::filesystem::path>& temporaryVault() const { return temporaryVault_; }
-    void setTemporaryVault(std::optional<std::filesystem::path> folder) { temporaryVault_ = std::move(folder); }
-    const std::optional<std::string>& temporaryKey() const { return temporaryKey_; }
-    void setTemporaryKey(std::optional<std::string> key) { temporaryKey_ = std::move(key); }
+    /// The preview mode's archive folder, once made; it is removed with the store.
+    const std::optional<std::filesystem::path>& temporaryVault() const { return transfers_->previewFolder(); }
 
     // Derived values, computed on every read.
     /// The card whose id is the selected id; null when none is selected or none matches.
@@ -130,6 +126,15 @@ public:
     /// vault on disk is the one before.
     bool save();
 
+    // Study transfers (study_transfers.h): one at a time in the whole store.
+    /// Seals the documents of the open study into the card `attachment.caseID` and
+    /// records the attachment in it.
+    void attachDICOM(const DICOMAttachment& attachment, std::vector<DICOMDocument> files,
+                     const platform::TaskHandle& caller, StudyTransfers::Done done);
+    /// Restores a study of the selected card into the viewer.
+    void restoreDICOM(const DICOMAttachment& attachment, RestoreViewer viewer, const platform::TaskHandle& caller,
+                      StudyTransfers::Done done);
+
 signals:
     void recordsChanged();
     void selectedIDChanged();
@@ -165,11 +170,13 @@ private:
     bool vaultAvailable_ = true;
     std::optional<std::filesystem::path> location_;
     bool qaMode_ = false;
-    std::optional<std::filesystem::path> temporaryVault_;
-    std::optional<std::string> temporaryKey_;
-    std::optional<UUID> transferID_;
-    double transferFraction_ = 0;
     bool keySeen_ = false;  ///< a vault key was read or made by this store
+
+    /// What the transfers see of this store.
+    class TransferAccess;
+    std::unique_ptr<TransferAccess> transferAccess_;
+    /// Last, so that it goes first: a running transfer is cancelled before the store goes.
+    std::unique_ptr<StudyTransfers> transfers_;
 };
 
 }  // namespace varnholt

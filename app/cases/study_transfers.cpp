@@ -217,6 +217,3 @@ void StudyTransfers::setTransferFraction(double fraction) {
 }
 
 }  // namespace varnholt
-
-// Compiled here rather than with the other meta-object code of the library.
-#include "moc_study_transfers.cpp"

@@ -181,6 +181,12 @@ public:
     /// whole list; a blank note changes nothing.
     void addBookmark(const QString& note);
 
+    // Case store (lab_model_cases.cpp).
+    /// The DICOM viewer and the window as a study restore of the case store sees them:
+    /// the scratch folder, the viewer's import and cine, whether the patients section is
+    /// shown, and opening the restored folder in the imaging section.
+    RestoreViewer restoreViewer();
+
     /// The context the assistant sends with a question (assistant_context.h).
     QString assistantContext(const QString& query) const;
 

@@ -332,8 +332,6 @@ TEST(CaseObservation, RecordsAlwaysNotifyAndTheOtherFieldsOnlyOnChange) {
     QSignalSpy selected(store.get(), &PatientWorkspace::selectedIDChanged);
     QSignalSpy active(store.get(), &PatientWorkspace::activeAttemptIDChanged);
     QSignalSpy status(store.get(), &PatientWorkspace::statusChanged);
-    QSignalSpy transfer(store.get(), &PatientWorkspace::transferIDChanged);
-    QSignalSpy fraction(store.get(), &PatientWorkspace::transferFractionChanged);
 
     const UUID id = UUID::random();
     for (int twice = 0; twice < 2; ++twice) {
@@ -341,11 +339,9 @@ TEST(CaseObservation, RecordsAlwaysNotifyAndTheOtherFieldsOnlyOnChange) {
         store->setSelectedID(id);
         store->setActiveAttemptID(id);
         store->setStatus(QStringLiteral("Сообщение"));
-        store->setTransferID(id);
-        store->setTransferFraction(0.5);
     }
     EXPECT_EQ(records.count(), 2);
-    for (const QSignalSpy* once : {&selected, &active, &status, &transfer, &fraction}) EXPECT_EQ(once->count(), 1);
+    for (const QSignalSpy* once : {&selected, &active, &status}) EXPECT_EQ(once->count(), 1);
 }
 
 }  // namespace
