@@ -25,8 +25,6 @@ public:
     /// (null: nothing) through its camera; without a camera only the clear colour is left.
     void render(const Entity* content, GLuint target, const QSize& pixels, const QColor& clear);
 
-    const SceneGpuCache& cache() const { return cache_; }
-
 private:
     void drawShadowMap(const SceneFrame& frame, const QMatrix4x4& shadowMatrix);
     void draw(const DrawItem& item, bool blended);

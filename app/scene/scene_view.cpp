@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <utility>
 
 #include "scene/scene_draw_list.h"
 #include "scene/scene_renderer.h"

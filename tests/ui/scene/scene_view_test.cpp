@@ -283,6 +283,8 @@ const DrawCase kDrawCases[] = {
       {{-1.2f, 0, 0}, lit(kGrey, 0.2f + std::numbers::sqrt2_v<float> / 2)}}},
 };
 
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
+
 class SceneViewDraws : public SceneViewTest, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(SceneViewDraws, ProbedPixels) {
@@ -339,6 +341,8 @@ const TapCase kTapCases[] = {
      0},
     {"ReleaseWithoutPress", {{QEvent::MouseButtonRelease, Qt::LeftButton, kPress}}, 0},
 };
+
+void PrintTo(const TapCase& c, std::ostream* out) { *out << c.name; }
 
 class SceneViewTaps : public SceneViewTest, public ::testing::WithParamInterface<TapCase> {};
 
