@@ -138,6 +138,7 @@ void SceneRenderer::render(const Entity* content, GLuint target, const QSize& pi
     surface_.setUniformValue("shadowMatrix", shadow ? shadow->matrix : QMatrix4x4());
     if (shadow) {
         surface_.setUniformValue("shadowTexel", QVector2D(1.0f / kShadowMapSize, 1.0f / kShadowMapSize));
+        surface_.setUniformValue("shadowTexelSize", shadow->texelSize);
         surface_.setUniformValue("shadowTexelDepth", shadow->texelSize / shadow->depthRange);
         surface_.setUniformValue("shadowDepthBias", lights.shadow.depthBias);
     }

@@ -13,8 +13,7 @@ QByteArray header() {
            QByteArray::number(int(Shading::unlit)) + "\n";
 }
 
-// World-space position, normal and texture coordinate for the fragment shader, and the
-// position in the shadow map's clip space.
+// World-space position, normal and texture coordinate for the fragment shader.
 constexpr char kSurfaceVertex[] = R"(
 layout(location = POSITION_LOCATION) in vec3 position;
 layout(location = NORMAL_LOCATION) in vec3 normal;
@@ -23,19 +22,16 @@ layout(location = TEXTURE_LOCATION) in vec2 textureCoordinate;
 uniform mat4 world;
 uniform mat3 normalMatrix;
 uniform mat4 viewProjection;
-uniform mat4 shadowMatrix;
 
 out vec3 worldPosition;
 out vec3 worldNormal;
 out vec2 uv;
-out vec4 shadowPosition;
 
 void main() {
     vec4 placed = world * vec4(position, 1.0);
     worldPosition = placed.xyz;
     worldNormal = normalMatrix * normal;
     uv = textureCoordinate;
-    shadowPosition = shadowMatrix * placed;
     gl_Position = viewProjection * placed;
 }
 )";
@@ -48,7 +44,6 @@ constexpr char kSurfaceFragment[] = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 uv;
-in vec4 shadowPosition;
 
 uniform int shading;
 uniform vec3 baseColor;
@@ -73,7 +68,9 @@ uniform float omniRadius[MAX_OMNI];
 
 uniform int shadowedLight;
 uniform sampler2DShadow shadowMap;
+uniform mat4 shadowMatrix;
 uniform vec2 shadowTexel;
+uniform float shadowTexelSize;
 uniform float shadowTexelDepth;
 uniform float shadowDepthBias;
 
@@ -99,14 +96,17 @@ vec3 toneMapped(vec3 c) {
 }
 
 // 1 where the shadowed light reaches the fragment, 0 in full shadow; 3 × 3 comparisons.
-// The depth compared is moved towards the light by (depth bias + slope) texels, the slope
-// being tan of the angle between the normal and the light, capped at 4.
+// The point looked up is moved one texel out along the normal, and the depth compared
+// towards the light by (depth bias + 2 × slope) texels, the slope being tan of the angle
+// between the normal and the light, capped at 4: the kernel reaches a texel to each side,
+// where a sloped surface lies deeper by the slope.
 float lightReaching(vec3 n, vec3 toLight) {
+    vec4 shadowPosition = shadowMatrix * vec4(worldPosition + n * shadowTexelSize, 1.0);
     vec3 p = shadowPosition.xyz / shadowPosition.w * 0.5 + 0.5;
     if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
     float cosine = clamp(dot(n, toLight), 0.0, 1.0);
     float slope = min(sqrt(1.0 - cosine * cosine) / max(cosine, 1e-3), 4.0);
-    float reference = p.z - shadowTexelDepth * (shadowDepthBias + slope);
+    float reference = p.z - shadowTexelDepth * (shadowDepthBias + 2.0 * slope);
     float lit = 0.0;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
