@@ -3,29 +3,32 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
+#include <utility>
+
+#include "scene/scene_draw_list.h"
+#include "scene/scene_renderer.h"
 
 namespace varnholt::scene {
 
 namespace {
 
-/// A press and release farther apart than this are a drag, not a tap.
-constexpr double kTapSlop = 1;
-
-const Entity* cameraOf(const Entity& content) {
-    const Entity* found = nullptr;
-    content.walk([&found](const Entity& entity) {
-        if (!found && entity.camera() && entity.isEnabledInHierarchy()) found = &entity;
-    });
-    return found;
-}
+/// How far the pointer may move, in points, between press and release of a tap.
+constexpr qreal kDragDistance = 1;
 
 }  // namespace
 
-SceneView::SceneView(QWidget* parent) : QOpenGLWidget(parent) {}
+SceneView::SceneView(QWidget* parent) : QOpenGLWidget(parent) {
+    QSurfaceFormat surface = format();
+    surface.setRenderableType(QSurfaceFormat::OpenGL);
+    surface.setVersion(3, 3);
+    surface.setProfile(QSurfaceFormat::CoreProfile);
+    surface.setDepthBufferSize(24);
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
+}
 
-SceneView::~SceneView() = default;
+SceneView::~SceneView() { releaseGpu(); }
 
 void SceneView::setContent(std::unique_ptr<Entity> content) {
     content_ = std::move(content);
@@ -40,23 +43,35 @@ void SceneView::setSamples(int samples) {
     setFormat(surface);
 }
 
-void SceneView::setClearColor(const QColor& colour) {
-    clearColor_ = colour;
+void SceneView::setClearColor(const QColor& color) {
+    if (color == clearColor_) return;
+    clearColor_ = color;
     requestRedraw();
 }
 
 std::optional<PickHit> SceneView::pickAt(const QPointF& viewPoint, PickTarget target) const {
     if (!content_ || width() <= 0 || height() <= 0) return std::nullopt;
-    const Entity* camera = cameraOf(*content_);
+    const std::optional<PlacedCamera> camera = findCamera(*content_);
     if (!camera) return std::nullopt;
-    const Ray ray = viewRay(camera->worldMatrix(), *camera->camera(), QSizeF(size()), viewPoint);
-    return pick(*content_, ray, target);
+    return pick(*content_, viewRay(camera->world, camera->camera, QSizeF(size()), viewPoint), target);
+}
+
+void SceneView::initializeGL() {
+    renderer_ = std::make_unique<SceneRenderer>();
+    // The context goes when the view moves to another window; so do the GPU copies.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &SceneView::releaseGpu);
 }
 
 void SceneView::paintGL() {
-    QOpenGLFunctions* gl = context()->functions();
-    gl->glClearColor(clearColor_.redF(), clearColor_.greenF(), clearColor_.blueF(), clearColor_.alphaF());
-    gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!renderer_) return;
+    renderer_->render(content_.get(), defaultFramebufferObject(), size() * devicePixelRatio(), clearColor_);
+}
+
+void SceneView::releaseGpu() {
+    if (!renderer_) return;
+    makeCurrent();
+    renderer_.reset();
+    doneCurrent();
 }
 
 void SceneView::mousePressEvent(QMouseEvent* event) {
@@ -64,11 +79,15 @@ void SceneView::mousePressEvent(QMouseEvent* event) {
     QOpenGLWidget::mousePressEvent(event);
 }
 
+void SceneView::mouseMoveEvent(QMouseEvent* event) {
+    if (pressedAt_ && QLineF(*pressedAt_, event->position()).length() >= kDragDistance) pressedAt_.reset();
+    QOpenGLWidget::mouseMoveEvent(event);
+}
+
 void SceneView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && pressedAt_) {
-        const QPointF pressed = *pressedAt_;
-        pressedAt_.reset();
-        if (QLineF(pressed, event->position()).length() < kTapSlop) emit tapped(event->position());
+    if (event->button() == Qt::LeftButton) {
+        const std::optional<QPointF> pressed = std::exchange(pressedAt_, std::nullopt);
+        if (pressed && QLineF(*pressed, event->position()).length() < kDragDistance) emit tapped(*pressed);
     }
     QOpenGLWidget::mouseReleaseEvent(event);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The widget that shows a scene: it draws its content through the first enabled entity
-// of the content that carries a perspective camera, picks from a point of the view, and
-// reports a tap (a left press and release without a drag).
+// The widget that shows a scene with OpenGL 3.3 core. It owns the scene it draws and
+// draws it through the scene's own camera: the first enabled entity under the content,
+// depth first, that carries a perspective camera (none: only the clear colour). Lights
+// are the enabled entities with a light. Frames are drawn on demand only: after
+// requestRedraw(), a resize or an expose, never continuously. A press and release of the
+// left button that did not move it by a point or more is a tap.
 #include <QColor>
 #include <QOpenGLWidget>
 #include <QPointF>
@@ -13,35 +16,49 @@
 
 namespace varnholt::scene {
 
+class SceneRenderer;
+
 class SceneView : public QOpenGLWidget {
     Q_OBJECT
-
 public:
     explicit SceneView(QWidget* parent = nullptr);
     ~SceneView() override;
 
+    /// What is drawn; the view owns it. Asks for a redraw.
     void setContent(std::unique_ptr<Entity> content);
+    /// Null before setContent().
     Entity* content() const { return content_.get(); }
-    void requestRedraw();
-    void setSamples(int samples);
-    void setClearColor(const QColor& colour);
 
-    /// What the ray through `viewPoint` (widget coordinates) hits first; nothing without
-    /// content or camera.
+    /// Draws the content again; call it after changing the scene.
+    void requestRedraw();
+    /// The multisampling of the framebuffer (0: none); takes effect only before the view is
+    /// first shown.
+    void setSamples(int samples);
+    /// What the view shows where the scene draws nothing; transparent black at first.
+    void setClearColor(const QColor& color);
+
+    /// The entity under `viewPoint` (widget coordinates) through the content's camera and
+    /// the widget's size; nothing without content, camera or hit.
     std::optional<PickHit> pickAt(const QPointF& viewPoint, PickTarget target) const;
 
 signals:
+    /// A tap at `viewPoint` (widget coordinates, where the button went down).
     void tapped(QPointF viewPoint);
 
 protected:
+    void initializeGL() override;
     void paintGL() override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void releaseGpu();
+
     std::unique_ptr<Entity> content_;
-    QColor clearColor_ = Qt::black;
-    std::optional<QPointF> pressedAt_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    QColor clearColor_{0, 0, 0, 0};
+    std::optional<QPointF> pressedAt_;  ///< while a left press may still become a tap
 };
 
 }  // namespace varnholt::scene
