@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "practice/field_factory.h"
-#include "practice/recording_practice_model.h"
+#include "practice/contact_recording_model.h"
 #include "simulator/curriculum.h"
 #include "support/file_error_texts.h"
 

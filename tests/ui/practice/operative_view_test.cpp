@@ -7,7 +7,7 @@
 
 #include "practice/field_factory.h"
 #include "practice/operative_view.h"
-#include "practice/recording_practice_model.h"
+#include "practice/contact_recording_model.h"
 #include "scene/scene_view.h"
 #include "simulator/curriculum.h"
 
