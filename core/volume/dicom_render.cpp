@@ -1,6 +1,7 @@
 #include "volume/dicom_render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -92,7 +93,8 @@ public:
             // A margin above the maximum and below the threshold covers the rounding of the
             // blends and of the window's own arithmetic.
             const auto bound = static_cast<float>(largest + kValueMargin * std::max(1.0, std::abs(double(largest))));
-            empty_[i] = window.normalized(bound) <= threshold - kWindowMargin;
+            // Near the float limit the bound overflows, and the window would take it for no value.
+            empty_[i] = std::isfinite(bound) && window.normalized(bound) <= threshold - kWindowMargin;
         }
     }
 

@@ -116,6 +116,15 @@ DICOMVolume blockAtTheThreshold() {
     });
 }
 
+/// A block of values just below the float limit: their bound above the maximum
+/// overflows, yet they window to 1.
+DICOMVolume blockNearTheFloatLimit() {
+    return axialVolume(20, 20, 12, 1, [](int x, int y, int z) {
+        if (x >= 4 && x < 11 && y >= 9 && y < 17 && z >= 2 && z < 9) return std::numeric_limits<float>::max();
+        return 0.0f;
+    });
+}
+
 struct View {
     double yaw, pitch;
 };
@@ -140,6 +149,7 @@ TEST(RenderVolume, MatchesThePlainSamplerBitForBit) {
         {"ball under a sigmoid", ballInAir(2.5), sigmoid, {0.1, 0.3}, 0.3},
         {"slabs with a gap", slabsWithAGap(), {100, 500}, {0, 0.3, 0.55}, 0.2},
         {"block at the threshold", blockAtTheThreshold(), exact, {0.5, 0.49999}, 1},
+        {"block near the float limit", blockNearTheFloatLimit(), {0, 100}, {0.25}, 0.3},
     };
     for (const Case& c : cases)
         for (const double threshold : c.thresholds)
