@@ -186,8 +186,7 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
             if (pairable(t) && pairable(next)) {
                 const VoxelPair values = blendPixelPair<alongY, alongZ>(
                     base, yUpper, zUpper, fy, fz, t.lower, next.lower, VoxelPair{t.fraction, next.fraction});
-                line[x] = finite(values[0]);
-                line[x + 1] = finite(values[1]);
+                storeFinitePair(line + x, values, kMissing);
                 x += 2;
                 continue;
             }

@@ -97,6 +97,23 @@ using VoxelPair = double __attribute__((vector_size(16)));
     return lower + t * (upper - lower);
 }
 
+/// Stores both lanes as floats at out[0] and out[1], each rounded as static_cast<float>
+/// rounds it and replaced by `missing` where the float is not finite.
+[[gnu::always_inline]] inline void storeFinitePair(float* out, VoxelPair v, float missing) {
+#if defined(__SSE2__)
+    const __m128 values = _mm_cvtpd_ps(static_cast<__m128d>(v));
+    const __m128 magnitude = _mm_and_ps(values, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 finite = _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    const __m128 chosen = _mm_or_ps(_mm_and_ps(finite, values), _mm_andnot_ps(finite, _mm_set1_ps(missing)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), chosen);
+#else
+    for (int lane = 0; lane < 2; ++lane) {
+        const float value = static_cast<float>(v[lane]);
+        out[lane] = std::isfinite(value) ? value : missing;
+    }
+#endif
+}
+
 /// The mix of the two lanes, lane 0 + t·(lane 1 − lane 0).
 [[gnu::always_inline]] inline double blendLanes(VoxelPair v, double t) { return v[0] + t * (v[1] - v[0]); }
 
