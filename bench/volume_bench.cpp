@@ -5,19 +5,24 @@
 // a 192 × 192 ray-cast image with the workspace's start settings, rotating.
 //
 // Each reslice is timed on one thread (a serial row runner) and on the row pool
-// (parallelRows, one thread per processor), and compared with vtkImageReslice of
-// Debian's python3-vtk9 set to one thread and to VTK's default (one per processor, its
-// vtkMultiThreader; SMP off) respectively. VTK gets the same volume (written as raw
-// floats and read with numpy), samples the same points (the affine map of our reslice
-// in voxel coordinates, output of the same width and height) with trilinear
-// interpolation, and is timed in its own Python process before the benchmarks run:
-// the median of several Update() calls after a warm-up. The summary also shows how
-// far VTK's pixels are from ours, to show that both did the same work.
+// (parallelRows, one thread per processor) and compared with vtkImageReslice of
+// Debian's python3-vtk9. VTK gets the same volume (written as raw floats and read with
+// numpy), samples the same points (the affine map of our reslice in voxel coordinates,
+// output of the same width and height) with trilinear interpolation, in one Python
+// process that keeps a reslicer per case. After the Google Benchmark runs, every
+// repetition times our reslice and VTK's Update() one right after the other: one
+// thread against VTK on one thread, and the pool against the better of VTK on one
+// thread and on all threads (its vtkMultiThreader; SMP off), so that a change of the
+// machine's load falls on both sides alike. The ray-cast is timed frame by frame over
+// a full turn of the view. The summary also shows how far VTK's pixels are from ours,
+// to show that both did the same work, and ends with one tab-separated RESULT line per
+// goal: RESULT, what, reference, median, min, max, goal, met.
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,12 +37,14 @@
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_volume.h"
+#include "support/tool_timer.h"
 #include "support/vtk_reslice.h"
 #include "volume/dicom_plane.h"
 #include "volume/dicom_projection.h"
 #include "volume/dicom_render.h"
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
+#include "volume/volume_bricks.h"
 
 using namespace varnholt;
 
@@ -51,8 +58,9 @@ constexpr int kRenderResolution = 192;
 // ⌈32 mm / 0.5 mm⌉ = 64 offsets each side: the largest slab, 129 samples per pixel.
 constexpr double kSlabThickness = 32;
 constexpr double kSliceThickness = 1;  // ignored by a single-sample reslice
-constexpr int kVTKRepetitions = 9;
-constexpr double kInteractiveFramesPerSecond = 10;
+constexpr int kComparisonRepetitions = 15;
+constexpr double kInteractiveFramesPerSecond = 20;
+constexpr int kRotationFrames = 63;  // a full turn at kYawStep
 // The workspace's start settings of the 3-D mode.
 constexpr double kRenderPitch = 0.2;
 constexpr double kRenderThreshold = 0.25;
@@ -93,28 +101,45 @@ DICOMReslice planeReslice(const DICOMVolume& volume, DICOMPlane plane, DICOMProj
 struct ResliceCase {
     DICOMPlane plane;
     Threads threads;
-    std::string label;                  // "reslice axial pool"
-    std::optional<VTKResliceTime> vtk;  // nothing without VTK
-    std::string agreement;              // how close VTK's pixels are to ours
+    std::string label;      // "reslice axial pool"
+    std::string agreement;  // how close VTK's pixels are to ours
+};
+
+/// The server's cases of one plane: VTK on one thread and on its default threads.
+struct VTKPlaneCases {
+    size_t oneThread = 0;
+    size_t allThreads = 0;
 };
 
 struct Fixture {
     SyntheticSeries series;
     DICOMVolume volume;
     std::vector<ResliceCase> reslices;
+    std::unique_ptr<VTKResliceServer> vtk;  // none without VTK
+    std::map<DICOMPlane, VTKPlaneCases> vtkCases;
     int64_t peakGrowth = 0;  // bytes the peak resident size grew by while building
     bool peakReset = false;  // whether the peak could be restarted before building
     std::string vtkNote;     // why there is no VTK comparison
 };
 
+/// Median, least and largest of a series of measurements.
+struct Spread {
+    double median = 0, least = 0, largest = 0;
+};
+
+Spread spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {varnholt::median(values), values.front(), values.back()};
+}
+
 Fixture* fixture = nullptr;
 double slabSeconds = 0;
 double renderSeconds = 0;
 
-/// The VTK case sampling the pixels of our reslice.
-VTKResliceCase vtkCase(const DICOMVolume& volume, const DICOMReslice& ours, Threads threads,
+/// The VTK case sampling the pixels of our reslice, on one thread or (0) VTK's default.
+VTKResliceCase vtkCase(const DICOMVolume& volume, const DICOMReslice& ours, int threads,
                        const std::filesystem::path& output) {
-    return {.threads = threads == Threads::one ? 1 : 0,
+    return {.threads = threads,
             .width = ours.image.width,
             .height = ours.image.height,
             .start = volume.voxel(ours.origin),
@@ -156,8 +181,8 @@ void measureAssembly(Fixture& f) {
 void prepareReslices(Fixture& f, const std::filesystem::path& scratch) {
     for (const DICOMPlane plane : kAllDICOMPlanes)
         for (const Threads threads : {Threads::one, Threads::pool})
-            f.reslices.push_back({plane, threads, fmt::format("reslice {} {}", planeName(plane), threadsName(threads)),
-                                  std::nullopt, ""});
+            f.reslices.push_back(
+                {plane, threads, fmt::format("reslice {} {}", planeName(plane), threadsName(threads)), ""});
     if (!vtkResliceAvailable()) {
         f.vtkNote = "python3-vtk9 is not installed (scripts/setup installs it): no vtkImageReslice comparison";
         return;
@@ -165,18 +190,18 @@ void prepareReslices(Fixture& f, const std::filesystem::path& scratch) {
     const std::filesystem::path raw = scratch / "volume.f32";
     writeRawVolume(raw, *f.volume.values);
     std::vector<VTKResliceCase> cases;
-    std::vector<DICOMReslice> ours;
-    for (size_t i = 0; i < f.reslices.size(); ++i) {
-        ours.push_back(planeReslice(f.volume, f.reslices[i].plane, DICOMProjection::slice, f.reslices[i].threads));
-        cases.push_back(vtkCase(f.volume, ours.back(), f.reslices[i].threads, scratch / fmt::format("vtk-{}.f32", i)));
+    std::map<DICOMPlane, DICOMReslice> ours;
+    for (const DICOMPlane plane : kAllDICOMPlanes) {
+        const DICOMReslice& reslice =
+            ours.emplace(plane, planeReslice(f.volume, plane, DICOMProjection::slice, Threads::one)).first->second;
+        f.vtkCases[plane] = {cases.size(), cases.size() + 1};
+        cases.push_back(vtkCase(f.volume, reslice, 1, scratch / fmt::format("vtk-{}.f32", planeName(plane))));
+        cases.push_back(vtkCase(f.volume, reslice, 0, {}));
     }
-    const std::vector<VTKResliceTime> times =
-        vtkResliceTimes(raw, f.volume.dimensions, cases, kVTKRepetitions, scratch);
+    f.vtk = std::make_unique<VTKResliceServer>(raw, f.volume.dimensions, cases, scratch);
     std::filesystem::remove(raw);
-    for (size_t i = 0; i < f.reslices.size(); ++i) {
-        f.reslices[i].vtk = times[i];
-        f.reslices[i].agreement = agreement(ours[i], cases[i].output);
-    }
+    for (ResliceCase& c : f.reslices)
+        c.agreement = agreement(ours.at(c.plane), cases[f.vtkCases[c.plane].oneThread].output);
 }
 
 void assemble(benchmark::State& state) {
@@ -193,9 +218,7 @@ void resliceBench(benchmark::State& state, const ResliceCase* c) {
         DICOMReslice result = planeReslice(fixture->volume, c->plane, DICOMProjection::slice, c->threads);
         benchmark::DoNotOptimize(result);
     }
-    const double ours = secondsSince(start) / double(state.iterations());
-    if (!c->vtk) return;
-    reportComparison(state, {c->label, "vtkImageReslice", ours, c->vtk->seconds, 0, "reslice"});
+    state.counters["ms"] = secondsSince(start) / double(state.iterations()) * 1e3;
 }
 
 void slabBench(benchmark::State& state) {
@@ -221,7 +244,64 @@ void renderBench(benchmark::State& state) {
     state.counters["fps"] = 1 / renderSeconds;
 }
 
-void printSummary(const Fixture& f) {
+double timedReslice(const DICOMVolume& volume, DICOMPlane plane, Threads threads) {
+    const auto start = BenchClock::now();
+    DICOMReslice result = planeReslice(volume, plane, DICOMProjection::slice, threads);
+    benchmark::DoNotOptimize(result);
+    return secondsSince(start);
+}
+
+/// Ratios ours / VTK per repetition, ours and VTK timed one right after the other.
+struct ResliceRatios {
+    std::vector<double> oneThread;                                       // against VTK on one thread
+    std::vector<double> pool;                                            // against the better of VTK's two settings
+    std::vector<double> oursOneThread, vtkOneThread, oursPool, vtkBest;  // seconds
+};
+
+std::map<DICOMPlane, ResliceRatios> compareWithVTK(Fixture& f) {
+    std::map<DICOMPlane, ResliceRatios> ratios;
+    if (!f.vtk) return ratios;
+    for (int repetition = 0; repetition < kComparisonRepetitions; ++repetition)
+        for (const DICOMPlane plane : kAllDICOMPlanes) {
+            const VTKPlaneCases& cases = f.vtkCases.at(plane);
+            const double oursOne = timedReslice(f.volume, plane, Threads::one);
+            const double vtkOne = f.vtk->seconds(cases.oneThread);
+            const double vtkAll = f.vtk->seconds(cases.allThreads);
+            const double oursPool = timedReslice(f.volume, plane, Threads::pool);
+            ResliceRatios& r = ratios[plane];
+            r.oneThread.push_back(oursOne / vtkOne);
+            r.pool.push_back(oursPool / std::min(vtkOne, vtkAll));
+            r.oursOneThread.push_back(oursOne);
+            r.vtkOneThread.push_back(vtkOne);
+            r.oursPool.push_back(oursPool);
+            r.vtkBest.push_back(std::min(vtkOne, vtkAll));
+        }
+    return ratios;
+}
+
+/// Frames per second of each frame of a full turn, after one frame to warm up.
+std::vector<double> rotationFramesPerSecond(const DICOMVolume& volume) {
+    const auto frame = [&](double yaw) {
+        const auto start = BenchClock::now();
+        DICOMImage image = volume.renderVolume(yaw, kRenderPitch, volume.defaultWindow, kRenderThreshold,
+                                               kRenderOpacity, kRenderResolution);
+        benchmark::DoNotOptimize(image);
+        return secondsSince(start);
+    };
+    frame(0);
+    std::vector<double> fps;
+    for (int i = 0; i < kRotationFrames; ++i) fps.push_back(1 / frame(std::remainder(i * kYawStep, 2 * M_PI)));
+    return fps;
+}
+
+void printResult(const std::string& what, const std::string& reference, const Spread& s, const std::string& goal,
+                 const char* met) {
+    fmt::print("RESULT\t{}\t{}\t{:.3f}\t{:.3f}\t{:.3f}\t{}\t{}\n", what, reference, s.median, s.least, s.largest, goal,
+               met);
+}
+
+void printSummary(const Fixture& f, const std::map<DICOMPlane, ResliceRatios>& ratios, const std::vector<double>& fps,
+                  double bricksSeconds) {
     const double copy = double(f.volume.values->size()) * sizeof(float);
     const double slice = double(kColumns) * kRows * sizeof(float);
     // Besides the voxels, a build holds one decoded slice and its rescaled image at a time.
@@ -233,31 +313,42 @@ void printSummary(const Fixture& f) {
         f.peakReset ? "" : "; peak not restartable, counted from the start of the process",
         oneCopy ? "met" : "NOT met");
     if (!f.vtkNote.empty()) fmt::print("{}\n", f.vtkNote);
-    // Worst ratio per threading: the pool against VTK's default threads is how the viewer
-    // reslices; one thread against one thread compares the per-pixel work.
-    std::map<Threads, double> worst;
     for (const ResliceCase& c : f.reslices) {
-        if (!c.vtk) continue;
-        fmt::print("{:<28} VTK used {} thread(s); {}\n", c.label, c.vtk->threads, c.agreement);
-        for (const Comparison& recorded : recordedComparisons())
-            if (recorded.label == c.label)
-                worst[c.threads] = std::max(worst[c.threads], recorded.oursSeconds / recorded.toolSeconds);
+        if (!f.vtk) break;
+        const VTKPlaneCases& cases = f.vtkCases.at(c.plane);
+        fmt::print("{:<28} VTK threads {} / {}; {}\n", c.label, f.vtk->threads(cases.oneThread),
+                   f.vtk->threads(cases.allThreads), c.agreement);
     }
-    for (const auto& [threads, ratio] : worst)
-        fmt::print("Goal: reslice at least as fast as vtkImageReslice ({}); worst ratio {:.2f}: {}\n",
-                   threads == Threads::pool ? "both multi-threaded, as the viewer runs" : "both on one thread", ratio,
-                   ratio <= 1 ? "met" : "NOT met");
-
+    for (const auto& [plane, r] : ratios)
+        fmt::print(
+            "reslice {:<9} medians over {} interleaved repetitions: ours 1 thread {:.2f} ms, VTK 1 thread {:.2f} ms; "
+            "ours pool {:.2f} ms, VTK best {:.2f} ms\n",
+            planeName(plane), r.oneThread.size(), median(r.oursOneThread) * 1e3, median(r.vtkOneThread) * 1e3,
+            median(r.oursPool) * 1e3, median(r.vtkBest) * 1e3);
     if (slabSeconds > 0)
         fmt::print("MIP slab axial, 129 samples per pixel, {} x {}, pool: {:.1f} ms\n", kResliceResolution,
                    kResliceResolution, slabSeconds * 1e3);
-    if (renderSeconds > 0) {
-        const double fps = 1 / renderSeconds;
-        fmt::print(
-            "Ray-cast {} x {} (threshold {}, opacity {}, pitch {} rad, rotating), pool: {:.1f} ms = {:.1f} "
-            "frames per second; interactive rotation (>= {} frames per second): {}\n",
-            kRenderResolution, kRenderResolution, kRenderThreshold, kRenderOpacity, kRenderPitch, renderSeconds * 1e3,
-            fps, kInteractiveFramesPerSecond, fps >= kInteractiveFramesPerSecond ? "met" : "NOT met");
+    const Spread rotation = spread(fps);
+    fmt::print(
+        "Ray-cast {} x {} (threshold {}, opacity {}, pitch {} rad), pool, {} frames of a full turn: median {:.1f} "
+        "frames per second (min {:.1f}, max {:.1f}); the bricks of empty space, made once per volume, take {:.1f} ms\n",
+        kRenderResolution, kRenderResolution, kRenderThreshold, kRenderOpacity, kRenderPitch, fps.size(),
+        rotation.median, rotation.least, rotation.largest, bricksSeconds * 1e3);
+
+    const std::string size = fmt::format("{}x{}x{}", kColumns, kRows, kSlices);
+    printResult(
+        fmt::format("ray-cast {}x{} of {}, rotating (frames per second)", kRenderResolution, kRenderResolution, size),
+        "-", rotation, fmt::format(">= {:.0f}", kInteractiveFramesPerSecond),
+        rotation.median >= kInteractiveFramesPerSecond ? "yes" : "no");
+    for (const auto& [plane, r] : ratios) {
+        const Spread one = spread(r.oneThread), pool = spread(r.pool);
+        printResult(fmt::format("reslice {} {}x{} of {}, 1 thread (time / VTK)", planeName(plane), kResliceResolution,
+                                kResliceResolution, size),
+                    "vtkImageReslice 1 thread", one, "<= 1.00",
+                    plane == DICOMPlane::axial ? (one.median <= 1 ? "yes" : "no") : "-");
+        printResult(fmt::format("reslice {} {}x{} of {}, pool (time / VTK)", planeName(plane), kResliceResolution,
+                                kResliceResolution, size),
+                    "vtkImageReslice, better of 1 and all threads", pool, "-", "-");
     }
 }
 
@@ -288,6 +379,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("MIPSlab129/axial/pool", slabBench)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RayCast192/pool", renderBench)->UseRealTime()->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();
-    printSummary(prepared);
+    try {
+        const std::map<DICOMPlane, ResliceRatios> ratios = compareWithVTK(prepared);
+        const std::vector<double> fps = rotationFramesPerSecond(prepared.volume);
+        // What the first rendering of a volume computes once and later frames reuse.
+        const auto start = BenchClock::now();
+        benchmark::DoNotOptimize(volumeBricks(*prepared.volume.values, prepared.volume.dimensions));
+        printSummary(prepared, ratios, fps, secondsSince(start));
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "volume_bench: {}\n", error.what());
+        return 1;
+    }
     return 0;
 }

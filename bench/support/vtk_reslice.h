@@ -3,6 +3,7 @@
 // (vtk_reslice_timing.py) over a volume written as raw floats: trilinear interpolation in
 // voxel coordinates, so that it samples exactly the points of one of our reslices.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,5 +47,34 @@ std::vector<VTKResliceTime> vtkResliceTimes(const std::filesystem::path& rawVolu
 std::vector<VTKResliceTime> vtkMoveTimes(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
                                          const std::vector<std::vector<VTKResliceCase>>& moves,
                                          const std::filesystem::path& scratch);
+
+/// One Python process (vtk_reslice_timing.py --serve) holding a reslicer per case, so
+/// that VTK can be timed in turn with our own code, repetition by repetition, instead of
+/// once beforehand. Not copyable; the process ends with the object.
+class VTKResliceServer {
+public:
+    /// Starts the process and waits until every case has run once, writing its image to
+    /// the case's output. The raw volume may be removed once this returns. Throws
+    /// std::runtime_error.
+    VTKResliceServer(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+                     const std::vector<VTKResliceCase>& cases, const std::filesystem::path& scratch);
+    ~VTKResliceServer();
+    VTKResliceServer(const VTKResliceServer&) = delete;
+    VTKResliceServer& operator=(const VTKResliceServer&) = delete;
+
+    /// The threads VTK uses for case i.
+    int threads(size_t i) const { return threads_.at(i); }
+    /// Runs case i once more and returns the seconds of its Update(). Throws std::runtime_error.
+    double seconds(size_t i);
+
+private:
+    /// Closes the pipes (the script ends at the end of its input) and waits for the process.
+    void shutDown();
+
+    int pid_ = -1;
+    std::FILE* requests_ = nullptr;  // the process's standard input
+    std::FILE* replies_ = nullptr;   // its standard output
+    std::vector<int> threads_;
+};
 
 }  // namespace varnholt

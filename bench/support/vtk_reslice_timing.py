@@ -2,6 +2,7 @@
 """Times vtkImageReslice (Debian's python3-vtk9) for the volume benchmark.
 
 Usage: vtk_reslice_timing.py REQUEST RESULT
+       vtk_reslice_timing.py --serve REQUEST
 
 REQUEST is a text file:
     volume PATH COLUMNS ROWS SLICES     raw little-endian float32, x fastest
@@ -17,6 +18,12 @@ With "group N" the cases form moves of N consecutive cases (an MPR crosshair mov
 case per plane). N reslicers are made once and each move sets their axes and extents
 anew, as an interactive viewer does; the first move is run once to warm up, then every
 move once, and RESULT gets one line per move, "THREADS SECONDS" (its N Update() calls).
+
+With --serve the reslicers of the cases are made once, each is run once to warm up
+(writing its OUTPUT), and "ready" is printed; then every line "time I" on standard
+input runs case I once more and prints the seconds of that Update(), so that the
+caller can time VTK and its own code in turn, repetition by repetition. The process
+ends at the end of its input.
 """
 import statistics
 import sys
@@ -95,7 +102,27 @@ def time_moves(image, cases, group):
     return [f"{threads} {run(move)!r}\n" for move in moves]
 
 
-def main(request_path, result_path):
+def serve(image, cases):
+    reslicers = []
+    for threads, width, height, start, per_column, per_row, output in cases:
+        reslice = reslicer(image, threads, width, height, start, per_column, per_row)
+        reslice.Update()  # warm-up
+        if output != "-":
+            vtk_to_numpy(reslice.GetOutput().GetPointData().GetScalars()).astype("<f4").tofile(output)
+        reslicers.append(reslice)
+    print("ready " + " ".join(str(reslice.GetNumberOfThreads()) for reslice in reslicers), flush=True)
+    for line in sys.stdin:
+        words = line.split()
+        if len(words) != 2 or words[0] != "time":
+            raise SystemExit(f"unknown command: {line!r}")
+        reslice = reslicers[int(words[1])]
+        reslice.Modified()
+        begin = time.perf_counter()
+        reslice.Update()
+        print(repr(time.perf_counter() - begin), flush=True)
+
+
+def read_request(request_path):
     cases = []
     repetitions = 9
     group = 0
@@ -114,6 +141,11 @@ def main(request_path, result_path):
                 numbers = list(map(float, words[4:13]))
                 cases.append((int(words[1]), int(words[2]), int(words[3]),
                               numbers[0:3], numbers[3:6], numbers[6:9], words[13]))
+    return image, keep, cases, repetitions, group
+
+
+def main(request_path, result_path):
+    image, keep, cases, repetitions, group = read_request(request_path)
     if group > 0:
         with open(result_path, "w") as result:
             result.writelines(time_moves(image, cases, group))
@@ -137,4 +169,8 @@ def main(request_path, result_path):
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         raise SystemExit(__doc__)
-    main(sys.argv[1], sys.argv[2])
+    if sys.argv[1] == "--serve":
+        image, keep, cases, _, _ = read_request(sys.argv[2])
+        serve(image, cases)
+    else:
+        main(sys.argv[1], sys.argv[2])

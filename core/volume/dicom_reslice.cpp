@@ -135,8 +135,38 @@ private:
     std::array<std::vector<VoxelAxisTap>, 3> imageTaps_;
 };
 
+/// The x taps of a pixel whose two voxels are neighbours in the grid and mixed (no end
+/// taken as it is): such pixels are blended two at a time.
+bool pairable(const VoxelAxisTap& t) { return t.inside && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed; }
+
+/// Two pixels of a row whose y and z taps are shared, both pairable: the lanes hold the
+/// two pixels, and every blend along x, then y, then z is blendVoxelTaps's, lane by lane.
+template <VoxelBlend alongY, VoxelBlend alongZ>
+[[gnu::always_inline]] inline VoxelPair blendPixelPair(const float* base, size_t yUpper, size_t zUpper, double fy,
+                                                       double fz, size_t a, size_t b, VoxelPair t) {
+    const auto blendY = [&](const float* row) -> VoxelPair {
+        if constexpr (alongY == VoxelBlend::lower) {
+            return blendTwoPixelsAlongX(row, a, b, t);
+        } else if constexpr (alongY == VoxelBlend::upper) {
+            return blendTwoPixelsAlongX(row + yUpper, a, b, t);
+        } else {
+            const VoxelPair lower = blendTwoPixelsAlongX(row, a, b, t);
+            return lower + fy * (blendTwoPixelsAlongX(row + yUpper, a, b, t) - lower);
+        }
+    };
+    if constexpr (alongZ == VoxelBlend::lower) {
+        return blendY(base);
+    } else if constexpr (alongZ == VoxelBlend::upper) {
+        return blendY(base + zUpper);
+    } else {
+        const VoxelPair lower = blendY(base);
+        return lower + fz * (blendY(base + zUpper) - lower);
+    }
+}
+
 /// One row whose y and z taps are the same for every pixel: the blends along y and z
-/// are chosen once for the row (an end reads only its own voxels), those along x per pixel.
+/// are chosen once for the row (an end reads only its own voxels), those along x per
+/// pixel, two neighbouring pixels at once where both allow it.
 /// Bit for bit blendVoxelTaps at each pixel.
 template <VoxelBlend alongY, VoxelBlend alongZ>
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
@@ -145,10 +175,24 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     const size_t yUpper = ty.upper, zUpper = tz.upper;
     const double fy = ty.fraction, fz = tz.fraction;
     constexpr bool kTwoRows = alongY == VoxelBlend::mixed || alongZ == VoxelBlend::mixed;
-    for (size_t x = 0; x < count; ++x) {
+    const auto finite = [](double value) {
+        const float result = static_cast<float>(value);
+        return std::isfinite(result) ? result : kMissing;
+    };
+    for (size_t x = 0; x < count;) {
         const VoxelAxisTap& t = tx[x * advance];
+        if (x + 1 < count) {
+            const VoxelAxisTap& next = tx[(x + 1) * advance];
+            if (pairable(t) && pairable(next)) {
+                const VoxelPair values = blendPixelPair<alongY, alongZ>(
+                    base, yUpper, zUpper, fy, fz, t.lower, next.lower, VoxelPair{t.fraction, next.fraction});
+                storeFinitePair(line + x, values, kMissing);
+                x += 2;
+                continue;
+            }
+        }
         if (!t.inside) {
-            line[x] = kMissing;
+            line[x++] = kMissing;
             continue;
         }
         const float* const p = base + t.lower;
@@ -169,8 +213,7 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
                 const float* const q = alongY == VoxelBlend::lower ? p : p + yUpper;
                 value = blendLanes(blendTwoRowsAlongX(q, q + zUpper, t.fraction), fz);
             }
-            const float result = static_cast<float>(value);
-            line[x] = std::isfinite(result) ? result : kMissing;
+            line[x++] = finite(value);
             continue;
         }
         const auto blendX = [&](const float* q) { return blendVoxels(t.fraction, q[0], q[t.upper]); };
@@ -178,9 +221,8 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
             return blendKnownVoxels<alongY>(
                 fy, [&] { return blendX(q); }, [&] { return blendX(q + yUpper); });
         };
-        const float result = static_cast<float>(blendKnownVoxels<alongZ>(
+        line[x++] = finite(blendKnownVoxels<alongZ>(
             fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
-        line[x] = std::isfinite(result) ? result : kMissing;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "dicom/dicom_vector.h"
 #include "dicom/dicom_window.h"
@@ -88,6 +89,7 @@ public:
           inverseY_(volume.inverseY),
           inverseZ_(volume.inverseZ),
           window_(window),
+          ramp_(window.linearRamp()),
           threshold_(threshold),
           smoothSlices_(smoothSlices) {}
 
@@ -128,7 +130,9 @@ public:
             cubicSlope = m0 + t * (2 * p + 3 * t * q);
         }
 
-        const double windowed = window_.normalized(static_cast<float>(value));
+        // A plain LINEAR window is applied here, with normalized's arithmetic, instead of through a call.
+        const auto stored = static_cast<float>(value);
+        const double windowed = ramp_ && std::isfinite(stored) ? (*ramp_)(stored) : window_.normalized(stored);
         if (windowed <= threshold_) return false;
 
         const auto alongX = [&](const float* q) {
@@ -146,12 +150,30 @@ public:
         return true;
     }
 
+    /// Starts fetching the voxels a sample at these coordinates reads (4 × 4 rows of
+    /// the cell's neighbourhood across y and z), so that a ray can ask for them a few
+    /// samples ahead; reads nothing itself.
+    [[gnu::always_inline]] void prefetch(DICOMVector voxel) const {
+        const auto lower = [](double coordinate, int size) {
+            const double clamped = std::clamp(coordinate, 0.0, static_cast<double>(size - 1));
+            return std::min(std::max(size - 2, 0), static_cast<int>(clamped));
+        };
+        if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return;
+        const int x = std::max(lower(voxel.x, columns_) - 1, 0);
+        const int y = lower(voxel.y, rows_), z = lower(voxel.z, slices_);
+        for (int plane = std::max(z - 1, 0); plane <= std::min(z + 2, slices_ - 1); ++plane)
+            for (int row = std::max(y - 1, 0); row <= std::min(y + 2, rows_ - 1); ++row)
+                __builtin_prefetch(data_ + static_cast<size_t>(plane) * planeStride_ +
+                                   static_cast<size_t>(row) * rowStride_ + static_cast<size_t>(x));
+    }
+
 private:
     const float* data_;
     int columns_, rows_, slices_;
     size_t rowStride_, planeStride_;
     DICOMVector inverseX_, inverseY_, inverseZ_;
     DICOMWindow window_;
+    std::optional<DICOMLinearRamp> ramp_;
     double threshold_;
     bool smoothSlices_;
 };

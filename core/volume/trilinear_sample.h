@@ -79,6 +79,41 @@ using VoxelPair = double __attribute__((vector_size(16)));
     return lower + t * (upper - lower);
 }
 
+/// {x blend at pixel a, x blend at pixel b} along one row of voxels: pixel a mixes
+/// row[a] and row[a + 1] by t[0], pixel b row[b] and row[b + 1] by t[1], each lane with
+/// blendVoxels's arithmetic for a fraction strictly between the ends.
+[[gnu::always_inline]] inline VoxelPair blendTwoPixelsAlongX(const float* row, size_t a, size_t b, VoxelPair t) {
+#if defined(__SSE2__)
+    // row[a], row[a + 1], row[b], row[b + 1] in one register, reordered to the lower
+    // voxels of both pixels, then their upper voxels.
+    const __m128 both = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a))),
+                                     reinterpret_cast<const __m64*>(row + b));
+    const __m128 ordered = _mm_shuffle_ps(both, both, _MM_SHUFFLE(3, 1, 2, 0));
+    const auto lower = static_cast<VoxelPair>(_mm_cvtps_pd(ordered));
+    const auto upper = static_cast<VoxelPair>(_mm_cvtps_pd(_mm_movehl_ps(ordered, ordered)));
+#else
+    const VoxelPair lower{row[a], row[b]}, upper{row[a + 1], row[b + 1]};
+#endif
+    return lower + t * (upper - lower);
+}
+
+/// Stores both lanes as floats at out[0] and out[1], each rounded as static_cast<float>
+/// rounds it and replaced by `missing` where the float is not finite.
+[[gnu::always_inline]] inline void storeFinitePair(float* out, VoxelPair v, float missing) {
+#if defined(__SSE2__)
+    const __m128 values = _mm_cvtpd_ps(static_cast<__m128d>(v));
+    const __m128 magnitude = _mm_and_ps(values, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 finite = _mm_cmplt_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::infinity()));
+    const __m128 chosen = _mm_or_ps(_mm_and_ps(finite, values), _mm_andnot_ps(finite, _mm_set1_ps(missing)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), chosen);
+#else
+    for (int lane = 0; lane < 2; ++lane) {
+        const float value = static_cast<float>(v[lane]);
+        out[lane] = std::isfinite(value) ? value : missing;
+    }
+#endif
+}
+
 /// The mix of the two lanes, lane 0 + t·(lane 1 − lane 0).
 [[gnu::always_inline]] inline double blendLanes(VoxelPair v, double t) { return v[0] + t * (v[1] - v[0]); }
 
