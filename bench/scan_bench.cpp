@@ -61,8 +61,8 @@ struct ScanCase {
     int files = 0;
     int series = 0;
     bool recursive = false;
-    std::vector<double> ours;  // seconds, one per repetition
-    std::vector<double> tool;
+    std::vector<double> ours{};  // seconds, one per repetition
+    std::vector<double> tool{};
 };
 
 void writeSlices(const fs::path& folder, int count, SyntheticSlice first, double step) {

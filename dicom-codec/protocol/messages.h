@@ -26,7 +26,7 @@ namespace dicom_codec::protocol {
 struct Request {
     bool decode = false;
     std::string path;
-    std::vector<uint32_t> released;  // buffers the client no longer reads
+    std::vector<uint32_t> released{};  // buffers the client no longer reads
 };
 
 struct Reply {
