@@ -32,6 +32,7 @@
 #include "reconstruction/field_surface/surface_net.h"
 #include "reconstruction/mri_field_mesh.h"
 #include "support/bench_timing.h"
+#include "support/result_lines.h"
 #include "support/cancelled.h"
 #include "support/comparison_run.h"
 #include "support/scratch_folder.h"
@@ -200,7 +201,7 @@ void surfaceBench(benchmark::State& state, const SurfaceCase* c) {
     if (!c->vtk) return;
     state.counters["vtk_resample_ms"] = c->vtk->resampleSeconds * 1e3;
     reportComparison(state, {c->label, c->labels ? "vtkDiscreteFlyingEdges3D" : "vtkFlyingEdges3D", ours,
-                             c->vtk->extractSeconds, 0, "build"});
+                             c->vtk->extractSeconds, 0, "build", c->resolution == kGoalResolution ? 1.0 : 0.0});
 }
 
 void voxelFaceBench(benchmark::State& state) {
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("VoxelFaces/bone", voxelFaceBench)->UseRealTime()->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();
+    printComparisonResults();
     printSummary(prepared);
     return 0;
 }

@@ -26,6 +26,7 @@
 
 #include "panels/dicom_lightbox.h"
 #include "support/event_loop_wait.h"
+#include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
@@ -115,9 +116,14 @@ void measure(const std::string& study, const std::function<void(DICOMWorkspace&)
     fmt::print("  cold page (frames decoded): median {:.1f} ms, worst {:.1f} ms\n", c.median, c.worst);
     fmt::print("  warm page (frames cached):  median {:.1f} ms, worst {:.1f} ms\n", w.median, w.worst);
     fmt::print("  {} tiles on the first two pages, cold: {:.1f} ms\n", first + second, twoPages);
-    if (goal)
+    if (goal) {
         fmt::print("  Goal: a page under {:.0f} ms (worst cold page): {}\n", kGoalMilliseconds,
                    c.worst < kGoalMilliseconds ? "met" : "NOT met");
+        printResult({fmt::format("lightbox cold page, worst ({})", study),
+                     fmt::format("{:.0f} ms budget", kGoalMilliseconds),
+                     {c.worst / kGoalMilliseconds},
+                     1.0});
+    }
 }
 
 }  // namespace

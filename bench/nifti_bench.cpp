@@ -19,6 +19,7 @@
 
 #include "nifti/nifti_volume.h"
 #include "support/bench_timing.h"
+#include "support/result_lines.h"
 #include "support/comparison_run.h"
 #include "support/nibabel_load.h"
 #include "support/scratch_folder.h"
@@ -105,5 +106,6 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     runBenchmarksAndPrintComparisons();
+    printComparisonResults();
     return 0;
 }

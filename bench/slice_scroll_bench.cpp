@@ -32,6 +32,7 @@
 #include "platform/tasks/delivery.h"
 #include "platform/tasks/serial_queue.h"
 #include "support/event_loop_wait.h"
+#include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
 #include "support/tool_timer.h"
@@ -200,9 +201,14 @@ void measure(const std::string& study, const std::function<void(DICOMWorkspace&)
     line(fmt::format("cold, {} notches, caches emptied before each", cold.milliseconds.size()), cold);
     fmt::print("  painting the panel alone: median {:.2f} ms, fastest {:.2f} ms\n", median(paints),
                *std::min_element(paints.begin(), paints.end()));
-    if (image.width >= kColumns)
+    if (image.width >= kColumns) {
         fmt::print("  Goal: at least {:.0f} frames/s warm at 512²: {}\n", kGoalFramesPerSecond,
                    warm.framesPerSecond() >= kGoalFramesPerSecond ? "met" : "NOT met");
+        printResult({"slice scroll, warm, 512² (budget / frames per second)",
+                     fmt::format("{:.0f} frames/s", kGoalFramesPerSecond),
+                     {kGoalFramesPerSecond / warm.framesPerSecond()},
+                     1.0});
+    }
 }
 
 /// The floor under every notch: one empty job through a serial queue and back to the UI

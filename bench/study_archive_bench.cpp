@@ -26,6 +26,7 @@
 #include "support/bench_timing.h"
 #include "support/comparison_run.h"
 #include "support/reference_tools.h"
+#include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/tool_timer.h"
 
@@ -112,8 +113,8 @@ void sealing(benchmark::State& state, Prepared* p) {
         return;
     }
     const double toolMedian = median(tool);
-    reportComparison(state,
-                     {"seal 1 GB study", "openssl+sha256sum", median(ours), toolMedian, toolMedian, "DICOMArchive"});
+    reportComparison(
+        state, {"seal 1 GB study", "openssl+sha256sum", median(ours), toolMedian, toolMedian, "DICOMArchive", kGoal});
 }
 
 void restoring(benchmark::State& state, Prepared* p) {
@@ -138,8 +139,8 @@ void restoring(benchmark::State& state, Prepared* p) {
         return;
     }
     const double toolMedian = median(tool);
-    reportComparison(state,
-                     {"restore 1 GB study", "openssl+sha256sum", median(ours), toolMedian, toolMedian, "DICOMArchive"});
+    reportComparison(state, {"restore 1 GB study", "openssl+sha256sum", median(ours), toolMedian, toolMedian,
+                             "DICOMArchive", kGoal});
 }
 
 void printGoal() {
@@ -191,5 +192,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();
     printGoal();
+    printComparisonResults();
     return 0;
 }

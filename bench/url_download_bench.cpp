@@ -28,6 +28,7 @@
 #include "support/bench_timing.h"
 #include "support/comparison_run.h"
 #include "support/reference_tools.h"
+#include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/tool_timer.h"
 
@@ -226,7 +227,8 @@ void download(benchmark::State& state, const Fixture* fixture) {
         return;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture->bodyBytes));
-    reportComparison(state, {"download 1 GiB zip", "curl", median(ours), median(tool), median(toolProcess), "fetch"});
+    reportComparison(state,
+                     {"download 1 GiB zip", "curl", median(ours), median(tool), median(toolProcess), "fetch", kGoal});
 }
 
 void printGoal(uint64_t bodyBytes) {
@@ -269,5 +271,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();
     printGoal(fixture.bodyBytes);
+    printComparisonResults();
     return 0;
 }

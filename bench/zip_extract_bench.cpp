@@ -24,6 +24,7 @@
 #include "support/comparison_run.h"
 #include "support/dicom_like_zip.h"
 #include "support/reference_tools.h"
+#include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/tool_timer.h"
 
@@ -80,7 +81,7 @@ void extraction(benchmark::State& state, const Prepared* prepared) {
     }
     state.counters["archive_MB"] = double(fs::file_size(prepared->archive)) / 1e6;
     const double toolMedian = median(tool);
-    reportComparison(state, {kLabel, "unzip", median(ours), toolMedian, toolMedian, "DICOMZIP"});
+    reportComparison(state, {kLabel, "unzip", median(ours), toolMedian, toolMedian, "DICOMZIP", kExtractGoal});
 }
 
 void printExtractGoal() {
@@ -121,5 +122,6 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();
     printExtractGoal();
+    printComparisonResults();
     return 0;
 }

@@ -7,11 +7,12 @@
 // interleaved). dcb_extract_zip_entry inflates one ZIP entry into a file and checks
 // its size and CRC-32.
 //
-// The GDCM work runs in a worker process (varnholt-dicom-worker), started on first
-// use and restarted after it dies, because GDCM aborts the process on some damaged
-// files. A file that kills the worker, asks for more memory than the largest image
-// needs or keeps it busy past a generous deadline fails like any unreadable file. All
-// opens are serialised by one process-wide mutex.
+// The GDCM work runs in worker processes (varnholt-dicom-worker), each started on
+// first use and restarted after it dies, because GDCM aborts the process on some
+// damaged files. A file that kills its worker, asks for more memory than the largest
+// image needs or keeps it busy past a generous deadline fails like any unreadable file.
+// Each worker serves one dcb_open at a time; opens on several threads run on a small
+// pool of workers at once.
 #ifndef VARNHOLT_DICOM_CODEC_H
 #define VARNHOLT_DICOM_CODEC_H
 

@@ -35,6 +35,7 @@ struct Comparison {
     double toolSeconds = 0;  // the tool's in-process time for the same unit
     double toolProcessSeconds = 0;
     std::string ours = "worker";  // what did our side of the work, in the summary
+    double goal = 0;              // the largest ratio that meets the goal; 0: none
 };
 
 /// Keeps the latest comparison of each label (the final benchmark run wins).

@@ -1,6 +1,8 @@
 // Specific Character Set (0008,0005) → the iconv name of the encoding of a document's text.
 #include <iconv.h>
 
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "dicom/dicom_document.h"
@@ -34,12 +36,23 @@ std::optional<std::string_view> encodingName(std::string_view term) {
     return std::nullopt;
 }
 
-bool converterKnows(std::string_view name) {
-    if (name == kASCIIEncodingName || name == kUTF8EncodingName) return true;
+bool openConverter(std::string_view name) {
     const iconv_t converter = iconv_open("UTF-8", std::string(name).c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) return false;
     iconv_close(converter);
     return true;
+}
+
+// Whether iconv has a converter for the name, asked once per name: every name comes
+// from the fixed table above, and what iconv has does not change while the program runs.
+bool converterKnows(std::string_view name) {
+    if (name == kASCIIEncodingName || name == kUTF8EncodingName) return true;
+    static std::mutex mutex;
+    static std::map<std::string_view, bool> known;
+    std::lock_guard lock(mutex);
+    const auto found = known.find(name);
+    if (found != known.end()) return found->second;
+    return known.emplace(name, openConverter(name)).first->second;
 }
 
 }  // namespace

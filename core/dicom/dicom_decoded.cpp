@@ -20,12 +20,6 @@ namespace {
 // The most samples one decoded document may hold.
 constexpr uint64_t kMaximumSamples = 128'000'000;
 
-/// Closes a codec handle on every path out of read().
-struct HandleCloser {
-    void operator()(dcb_document* handle) const { dcb_close(handle); }
-};
-using Handle = std::unique_ptr<dcb_document, HandleCloser>;
-
 /// One finite number, or nothing (empty, multi-valued or unreadable text).
 std::optional<double> singleNumber(std::string_view text) {
     const std::vector<double> numbers = DICOMDocument::numbers(text);
@@ -51,42 +45,11 @@ std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
     return PaddingRange{static_cast<double>(std::min(*padding, limit)), static_cast<double>(std::max(*padding, limit))};
 }
 
-/// A decoded file while its codec handle is open: the document read from it and every
-/// sample, checked against each other, still in the codec's buffer.
-struct OpenedFile {
-    Handle handle;
-    DICOMDocument document;
-    int components = 1;
-    const float* samples = nullptr;
-    size_t count = 0;
-    float colorMaximum = 255;
-};
-
-OpenedFile openFile(const std::filesystem::path& file) {
-    char error[1024] = {};
-    OpenedFile opened;
-    opened.handle.reset(dcb_open(file.c_str(), 1, error, sizeof error));
-    if (!opened.handle) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
-    opened.document = DICOMDocument::parse(file, opened.handle.get());
-
-    const DICOMDocument& document = opened.document;
-    opened.components = dcb_components(opened.handle.get());
-    opened.count = dcb_sample_count(opened.handle.get());
-    opened.samples = dcb_samples(opened.handle.get());
-    const bool consistent =
-        document.isImage() && (opened.components == 1 || opened.components == 3) && opened.count <= kMaximumSamples &&
-        opened.count == static_cast<uint64_t>(document.rows()) * static_cast<uint64_t>(document.columns()) *
-                            static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(opened.components) &&
-        opened.samples != nullptr;
-    if (!consistent) throw DICOMError("Размер декодированных пикселей не совпал с DICOM");
-    opened.colorMaximum = dcb_color_maximum(opened.handle.get());
-    return opened;
-}
-
 /// Frame `frame` of the `size` samples at `all`, laid out as `document` describes; `whole`,
-/// when given, is a buffer holding exactly those samples that the image may share.
+/// when given, is a buffer holding exactly those samples that the image may share. With
+/// `into`, a monochrome frame's values are written there and the image holds none.
 DICOMImage frameImage(const DICOMDocument& document, int components, float colorMaximum, const float* all, size_t size,
-                      const std::shared_ptr<const std::vector<float>>* whole, int frame) {
+                      const std::shared_ptr<const std::vector<float>>* whole, int frame, float* into = nullptr) {
     if (!document.isImage() || frame < 0 || frame >= document.frameCount() || (components != 1 && components != 3))
         throw DICOMError("Кадр отсутствует");
     const int rows = document.rows();
@@ -109,14 +72,19 @@ DICOMImage frameImage(const DICOMDocument& document, int components, float color
     const float* source = all + start;
     if (components == 1) {
         const auto padding = paddingRange(attributes);
-        auto values = std::make_shared<std::vector<float>>(n);
+        std::shared_ptr<std::vector<float>> values;
+        if (!into) {
+            values = std::make_shared<std::vector<float>>(n);
+            into = values->data();
+        }
         std::atomic<bool> overflow = false;
         inParts(n, [&](std::size_t first, std::size_t length) {
-            if (!rescaleSamples(source + first, length, *slope, *intercept, padding, values->data() + first))
-                overflow = true;
+            if (!rescaleSamples(source + first, length, *slope, *intercept, padding, into + first)) overflow = true;
         });
         if (overflow) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
         image.values = std::move(values);
+    } else if (into) {
+        // colour samples are not written into a caller's buffer
     } else if (whole && start == 0 && size == n) {
         image.values = *whole;  // the only frame: share the buffer instead of copying it
     } else {
@@ -139,13 +107,46 @@ DICOMImage frameImage(const DICOMDocument& document, int components, float color
 
 }  // namespace
 
+void DICOMDecodedFile::HandleCloser::operator()(dcb_document* handle) const { dcb_close(handle); }
+
+DICOMDecodedFile DICOMDecodedFile::open(const std::filesystem::path& file) {
+    char error[1024] = {};
+    DICOMDecodedFile opened;
+    opened.handle_.reset(dcb_open(file.c_str(), 1, error, sizeof error));
+    if (!opened.handle_) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
+    opened.document_ = DICOMDocument::parse(file, opened.handle_.get());
+
+    const DICOMDocument& document = opened.document_;
+    opened.components_ = dcb_components(opened.handle_.get());
+    opened.count_ = dcb_sample_count(opened.handle_.get());
+    opened.samples_ = dcb_samples(opened.handle_.get());
+    const bool consistent =
+        document.isImage() && (opened.components_ == 1 || opened.components_ == 3) &&
+        opened.count_ <= kMaximumSamples &&
+        opened.count_ == static_cast<uint64_t>(document.rows()) * static_cast<uint64_t>(document.columns()) *
+                             static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(opened.components_) &&
+        opened.samples_ != nullptr;
+    if (!consistent) throw DICOMError("Размер декодированных пикселей не совпал с DICOM");
+    opened.colorMaximum_ = dcb_color_maximum(opened.handle_.get());
+    return opened;
+}
+
+DICOMDecodedFile DICOMDecodedFile::open(const DICOMDocument& document) {
+    if (document.path.empty()) throw DICOMError("Не удалось декодировать снимок: " + document.url);
+    return open(document.path);
+}
+
+DICOMImage DICOMDecodedFile::imageInto(int frame, float* values) const {
+    return frameImage(document_, components_, colorMaximum_, samples_, count_, nullptr, frame, values);
+}
+
 DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
-    OpenedFile opened = openFile(file);
+    DICOMDecodedFile opened = DICOMDecodedFile::open(file);
     DICOMDecoded decoded;
-    decoded.document = std::move(opened.document);
-    decoded.components = opened.components;
-    decoded.samples = std::make_shared<const std::vector<float>>(opened.samples, opened.samples + opened.count);
-    decoded.colorMaximum = opened.colorMaximum;
+    decoded.document = std::move(opened.document_);
+    decoded.components = opened.components_;
+    decoded.samples = std::make_shared<const std::vector<float>>(opened.samples_, opened.samples_ + opened.count_);
+    decoded.colorMaximum = opened.colorMaximum_;
     return decoded;
 }
 
@@ -161,11 +162,10 @@ DICOMImage DICOMDecoded::image(int frame) const {
 
 DICOMImage DICOMDecoded::readFrameOf(const DICOMDocument& document, int frame,
                                      const std::function<void(const DICOMDocument& read)>& accept) {
-    if (document.path.empty()) throw DICOMError("Не удалось декодировать снимок: " + document.url);
-    const OpenedFile opened = openFile(document.path);
-    if (accept) accept(opened.document);
-    return frameImage(opened.document, opened.components, opened.colorMaximum, opened.samples, opened.count, nullptr,
-                      frame);
+    const DICOMDecodedFile opened = DICOMDecodedFile::open(document);
+    if (accept) accept(opened.document_);
+    return frameImage(opened.document_, opened.components_, opened.colorMaximum_, opened.samples_, opened.count_,
+                      nullptr, frame);
 }
 
 }  // namespace varnholt

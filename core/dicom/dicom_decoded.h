@@ -10,6 +10,36 @@
 
 namespace varnholt {
 
+/// A file decoded by the codec while its samples are still in the codec's buffer: its
+/// frames are made from that buffer without a copy of the whole file.
+class DICOMDecodedFile {
+public:
+    /// Decodes the file a document was read from; throws DICOMError like
+    /// DICOMDecoded::readFileOf.
+    static DICOMDecodedFile open(const DICOMDocument& document);
+
+    /// The document read from the file as it is now.
+    const DICOMDocument& document() const { return document_; }
+    /// DICOMDecoded::image(frame), with the frame's values of a monochrome image written
+    /// to `values` (rows × columns floats) instead of a buffer of the image's own, whose
+    /// `values` stays empty; a colour image's samples are not written. Throws DICOMError.
+    DICOMImage imageInto(int frame, float* values) const;
+
+private:
+    friend struct DICOMDecoded;
+    struct HandleCloser {
+        void operator()(dcb_document* handle) const;
+    };
+    static DICOMDecodedFile open(const std::filesystem::path& file);
+
+    std::unique_ptr<dcb_document, HandleCloser> handle_;
+    DICOMDocument document_;
+    int components_ = 1;
+    const float* samples_ = nullptr;
+    size_t count_ = 0;
+    float colorMaximum_ = 255;
+};
+
 struct DICOMDecoded {
     DICOMDocument document;
     int components = 1;

@@ -8,7 +8,9 @@
 #include "dicom/dicom_folder_walk.h"
 #include "dicom/dicom_import_candidates.h"
 #include "dicom/unicode_names.h"
+#include "dicom_codec_workers.h"
 #include "support/cancelled.h"
+#include "support/ordered_work.h"
 
 namespace varnholt {
 
@@ -17,6 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaximumFileSize = 1'024'000'000;
+// Headers read before the one counted next, at most.
+constexpr size_t kReadAhead = 256;
 
 bool readableSize(const std::optional<std::uintmax_t>& size) { return size && *size >= 1 && *size <= kMaximumFileSize; }
 
@@ -103,26 +107,45 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
     DICOMImportResult result;
     result.examined = static_cast<int>(files.size());
     const int total = result.examined;
-    for (int i = 0; i < total; ++i) {
-        throwIfStopped(stop);
-        const fs::path& file = files[static_cast<size_t>(i)];
+    // The headers are read on as many threads as the codec has workers; the results are
+    // counted and reported in the sorted order, as one after the other.
+    enum class Kind { rejected, image, nonImage, skipped };
+    struct Outcome {
+        Kind kind = Kind::skipped;
+        DICOMDocumentRef document;
+    };
+    const std::function<Outcome(size_t)> read = [&](size_t i) -> Outcome {
+        if (stop.stop_requested()) return {};
+        const fs::path& file = files[i];
         std::error_code error;
         const auto keys = fileKeys(file, error);
-        if (!keys || !readableSize(keys->size) || !looksLikeDICOM(file)) {
-            ++result.rejected;
-        } else {
-            try {
-                auto document = DICOMDocument::read(file);
-                if (document.isImage())
-                    result.documents.push_back(std::make_shared<const DICOMDocument>(std::move(document)));
-                else
-                    ++result.nonImage;
-            } catch (const std::exception&) {
+        if (!keys || !readableSize(keys->size) || !looksLikeDICOM(file)) return {Kind::rejected, nullptr};
+        try {
+            auto document = DICOMDocument::read(file);
+            if (!document.isImage()) return {Kind::nonImage, nullptr};
+            return {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
+        } catch (const std::exception&) {
+            return {Kind::rejected, nullptr};
+        }
+    };
+    const std::function<void(size_t, Outcome&)> count = [&](size_t index, Outcome& outcome) {
+        throwIfStopped(stop);
+        const int i = static_cast<int>(index);
+        switch (outcome.kind) {
+            case Kind::image:
+                result.documents.push_back(std::move(outcome.document));
+                break;
+            case Kind::nonImage:
+                ++result.nonImage;
+                break;
+            case Kind::rejected:
+            case Kind::skipped:
                 ++result.rejected;
-            }
+                break;
         }
         if (progress && (i % 20 == 0 || i + 1 == total)) progress(i + 1, total);
-    }
+    };
+    inOrder(files.size(), dicom_codec::concurrentOpens(), kReadAhead, read, count);
     throwIfStopped(stop);
     result.missingReferences = collection.missingReferences;
     return result;

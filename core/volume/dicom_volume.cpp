@@ -7,8 +7,10 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_tag_keys.h"
+#include "dicom_codec_workers.h"
 #include "support/cancelled.h"
 #include "support/huge_pages.h"
+#include "support/ordered_work.h"
 #include "volume/trilinear_sample.h"
 #include "volume/volume_series_identity.h"
 
@@ -34,6 +36,72 @@ bool matchesScan(const DICOMImage& image, const DICOMDecoded& decoded, const DIC
            image.geometry == frame.geometry() &&
            decoded.document.tag(tag_key::kSOPInstanceUID) == frame.document->tag(tag_key::kSOPInstanceUID) &&
            sameSeriesIdentity(decoded.document, *frame.document);
+}
+
+/// The same for a frame written straight into the volume (its image holds no values).
+bool matchesScan(const DICOMImage& image, const DICOMDocument& read, const DICOMFrame& frame, int columns, int rows) {
+    return image.width == columns && image.height == rows && image.geometry == frame.geometry() &&
+           read.tag(tag_key::kSOPInstanceUID) == frame.document->tag(tag_key::kSOPInstanceUID) &&
+           sameSeriesIdentity(read, *frame.document);
+}
+
+bool isDefaultDecode(const DICOMVolume::Decode& decode) {
+    using Function = DICOMDecoded (*)(const DICOMDocument&);
+    const Function* target = decode.target<Function>();
+    return target != nullptr && *target == &DICOMDecoded::readFileOf;
+}
+
+/// Frames in a row that come from one file: decoded once, written one after the other.
+struct FileRun {
+    size_t first = 0;
+    size_t count = 0;
+};
+
+std::vector<FileRun> fileRuns(const std::vector<DICOMFrame>& frames) {
+    std::vector<FileRun> runs;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!runs.empty() && frames[i].document->url == frames[runs.back().first].document->url)
+            ++runs.back().count;
+        else
+            runs.push_back({i, 1});
+    }
+    return runs;
+}
+
+/// Decodes every frame's file through the codec, several files at a time, and rescales
+/// each frame straight into its slice of `values` (which holds every voxel). Checks and
+/// failures come in frame order, as in the serial loop. Returns the first frame's image
+/// without values.
+DICOMImage decodeInto(const std::vector<DICOMFrame>& frames, int columns, int rows, float* values,
+                      const std::stop_token& stop) {
+    const size_t sliceSize = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    const std::vector<FileRun> runs = fileRuns(frames);
+    const std::function<std::optional<DICOMImage>(size_t)> decodeRun = [&](size_t r) {
+        const FileRun& run = runs[r];
+        throwIfStopped(stop);
+        const DICOMDecodedFile file = DICOMDecodedFile::open(*frames[run.first].document);
+        std::optional<DICOMImage> first;
+        for (size_t i = run.first; i < run.first + run.count; ++i) {
+            if (i > run.first) throwIfStopped(stop);
+            const DICOMFrame& frame = frames[i];
+            // A file that no longer has the scanned size makes its frame on its own, as
+            // the serial loop does, and then fails the check below.
+            const bool fits = file.document().rows() == rows && file.document().columns() == columns;
+            DICOMImage image = file.imageInto(frame.index, fits ? values + sliceSize * i : nullptr);
+            if (!matchesScan(image, file.document(), frame, columns, rows)) throw DICOMError(kChanged);
+            if (image.components != 1) throw DICOMError(kColour);
+            if (!first) first = std::move(image);
+        }
+        return first;
+    };
+    std::optional<DICOMImage> firstImage;
+    const std::function<void(size_t, std::optional<DICOMImage>&)> keepFirst = [&](size_t r,
+                                                                                  std::optional<DICOMImage>& image) {
+        if (r == 0) firstImage = std::move(image);
+    };
+    const size_t threads = dicom_codec::concurrentOpens();
+    inOrder(runs.size(), threads, 2 * threads, decodeRun, keepFirst);
+    return std::move(*firstImage);
 }
 
 /// The window of the finite value range; throws when there is no finite value.
@@ -83,27 +151,33 @@ DICOMVolume DICOMVolume::build(const std::vector<DICOMFrame>& frames, const Deco
     std::vector<float> values;
     values.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows) * static_cast<size_t>(slices));
     adviseHugePages(values.data(), values.capacity() * sizeof(float));  // reslices read across slices
-    std::optional<std::string> cachedURL;
-    std::optional<DICOMDecoded> cached;
     std::optional<DICOMImage> firstImage;
-    for (const DICOMFrame& frame : frames) {
-        throwIfStopped(stop);
-        if (cachedURL != frame.document->url) {
-            cached.reset();
-            cachedURL.reset();
-            cached = decode(*frame.document);
-            cachedURL = frame.document->url;
-        }
-        DICOMImage image = cached->image(frame.index);
-        if (!matchesScan(image, *cached, frame, columns, rows)) throw DICOMError(kChanged);
-        if (image.components != 1) throw DICOMError(kColour);
-        values.insert(values.end(), image.values->begin(), image.values->end());
-        if (!firstImage) {
-            image.values.reset();  // only its metadata is needed
-            firstImage = std::move(image);
+    if (isDefaultDecode(decode)) {
+        // The codec's own decode: each frame is rescaled from the codec's buffer straight
+        // into its place in the volume.
+        values.resize(values.capacity());
+        firstImage = decodeInto(frames, columns, rows, values.data(), stop);
+    } else {
+        std::optional<std::string> cachedURL;
+        std::optional<DICOMDecoded> cached;
+        for (const DICOMFrame& frame : frames) {
+            throwIfStopped(stop);
+            if (cachedURL != frame.document->url) {
+                cached.reset();
+                cachedURL.reset();
+                cached = decode(*frame.document);
+                cachedURL = frame.document->url;
+            }
+            DICOMImage image = cached->image(frame.index);
+            if (!matchesScan(image, *cached, frame, columns, rows)) throw DICOMError(kChanged);
+            if (image.components != 1) throw DICOMError(kColour);
+            values.insert(values.end(), image.values->begin(), image.values->end());
+            if (!firstImage) {
+                image.values.reset();  // only its metadata is needed
+                firstImage = std::move(image);
+            }
         }
     }
-    cached.reset();
 
     volume.dimensions = {columns, rows, static_cast<int>(slices)};
     volume.minimum = volume.maximum = volume.corners.front();

@@ -1,5 +1,6 @@
 #include "client/codec_worker.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "client/worker_path.h"
+#include "dicom_codec_workers.h"
 
 extern char** environ;
 
@@ -57,6 +59,19 @@ bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
 
 }  // namespace
 
+void ReleasedBuffers::add(uint32_t buffer) {
+    std::lock_guard lock(mutex_);
+    buffers_.push_back(buffer);
+}
+
+std::vector<uint32_t> ReleasedBuffers::take() {
+    std::lock_guard lock(mutex_);
+    if (buffers_.size() <= protocol::kMaximumReleased) return std::exchange(buffers_, {});
+    std::vector<uint32_t> taken(buffers_.end() - protocol::kMaximumReleased, buffers_.end());
+    buffers_.resize(buffers_.size() - protocol::kMaximumReleased);
+    return taken;
+}
+
 CodecWorker::CodecWorker(std::string executable, ReplyDeadlines deadlines)
     : executable_(std::move(executable)), deadlines_(deadlines) {}
 
@@ -88,6 +103,7 @@ bool CodecWorker::start() {
     }
     pid_ = pid;
     socket_ = std::move(ours);
+    released_ = std::make_shared<ReleasedBuffers>();
     return true;
 }
 
@@ -107,19 +123,70 @@ void CodecWorker::stop() {
 
 bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& reply) {
     const auto allowed = request.decode ? deadlines_.decode : deadlines_.metadata;
+    protocol::Request sent{request.decode, request.path, {}};
     for (bool retry = pid_ > 0;; retry = false) {
         if (pid_ <= 0 && !start()) return false;
+        sent.released = released_->take();
         const protocol::Deadline deadline = std::chrono::steady_clock::now() + allowed;
-        if (protocol::sendRequest(socket_.get(), request) && protocol::receiveReply(socket_.get(), reply, deadline))
+        if (protocol::sendRequest(socket_.get(), sent) && protocol::receiveReply(socket_.get(), reply, deadline))
             return true;
         stop();
         if (!retry || std::chrono::steady_clock::now() >= deadline) return false;
     }
 }
 
-CodecWorker& codecWorker() {
-    static CodecWorker worker(workerExecutablePath(), kReplyDeadlines);
-    return worker;
+CodecWorkerPool::CodecWorkerPool(std::string executable, ReplyDeadlines deadlines, size_t capacity)
+    : busy_(std::max<size_t>(capacity, 1), false) {
+    for (size_t i = 0; i < busy_.size(); ++i) workers_.push_back(std::make_unique<CodecWorker>(executable, deadlines));
+}
+
+CodecWorkerPool::Lease::Lease(Lease&& other) noexcept
+    : pool_(std::exchange(other.pool_, nullptr)), slot_(other.slot_) {}
+
+CodecWorkerPool::Lease::~Lease() {
+    if (pool_ != nullptr) pool_->giveBack(slot_);
+}
+
+CodecWorkerPool::Lease CodecWorkerPool::acquire() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // A running worker first; a new one only when every running one is busy.
+        size_t chosen = workers_.size();
+        for (size_t i = 0; i < workers_.size() && chosen == workers_.size(); ++i)
+            if (!busy_[i] && workers_[i]->pid() > 0) chosen = i;
+        for (size_t i = 0; i < workers_.size() && chosen == workers_.size(); ++i)
+            if (!busy_[i]) chosen = i;
+        if (chosen < workers_.size()) {
+            busy_[chosen] = true;
+            return Lease(this, chosen);
+        }
+        freed_.wait(lock);
+    }
+}
+
+void CodecWorkerPool::giveBack(size_t slot) {
+    {
+        std::lock_guard lock(mutex_);
+        busy_[slot] = false;
+    }
+    freed_.notify_one();
+}
+
+std::vector<pid_t> CodecWorkerPool::runningPids() const {
+    std::lock_guard lock(mutex_);
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < workers_.size(); ++i)
+        if (!busy_[i] && workers_[i]->pid() > 0) pids.push_back(workers_[i]->pid());
+    return pids;
+}
+
+size_t codecPoolCapacity() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4); }
+
+CodecWorkerPool& codecWorkers() {
+    static CodecWorkerPool pool(workerExecutablePath(), kReplyDeadlines, codecPoolCapacity());
+    return pool;
 }
 
 }  // namespace dicom_codec::client
+
+std::size_t dicom_codec::concurrentOpens() { return client::codecWorkers().capacity(); }

@@ -1,10 +1,16 @@
 #pragma once
-// The one varnholt-dicom-worker process of this program: started on first use,
-// reaped and restarted after it dies. Not thread-safe: callers hold codec_mutex.
+// The varnholt-dicom-worker processes of this program: each started on first use,
+// reaped and restarted after it dies. A CodecWorker is one process and is not
+// thread-safe; the pool hands each worker to one caller at a time.
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
 #include <thread>
+#include <vector>
 
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
@@ -20,6 +26,20 @@ struct ReplyDeadlines {
 };
 inline constexpr ReplyDeadlines kReplyDeadlines{std::chrono::seconds(30), std::chrono::seconds(120)};
 
+/// The sample buffers of one worker process that this side has stopped reading, to be
+/// listed in its next request. Shared with the handles that read its buffers, which
+/// may be closed on any thread and after the worker has gone.
+class ReleasedBuffers {
+public:
+    void add(uint32_t buffer);
+    /// Takes at most protocol::kMaximumReleased of them.
+    std::vector<uint32_t> take();
+
+private:
+    std::mutex mutex_;
+    std::vector<uint32_t> buffers_;
+};
+
 class CodecWorker {
 public:
     CodecWorker(std::string executable, ReplyDeadlines deadlines);
@@ -32,8 +52,15 @@ public:
     /// request tried once more; a worker started for this request that dies on it
     /// means the file killed it. A worker that has not answered by the deadline is
     /// killed. False when no worker could be started, or the worker died or was killed
-    /// on the request; the dead worker is reaped.
+    /// on the request; the dead worker is reaped. The buffers released to the running
+    /// worker travel with the request.
     bool exchange(const protocol::Request& request, protocol::Reply& reply);
+
+    /// Where the reader of reply's sample buffer gives it back: the released buffers of
+    /// the process that sent the last reply.
+    std::shared_ptr<ReleasedBuffers> releasedBuffers() const { return released_; }
+    /// The process, or -1 when none runs.
+    pid_t pid() const { return pid_; }
 
 private:
     bool start();
@@ -43,12 +70,56 @@ private:
     ReplyDeadlines deadlines_;
     pid_t pid_ = -1;
     protocol::UniqueFd socket_;
+    std::shared_ptr<ReleasedBuffers> released_;
     // The thread that started the worker; it lives until the worker has exited, because
     // the worker dies with the thread that started it.
     std::thread starter_;
 };
 
-/// The program's worker (a static object).
-CodecWorker& codecWorker();
+/// A few workers serving callers on many threads, one call per worker at a time. The
+/// first worker is started on first use; another only when every running one is busy,
+/// up to the capacity; beyond that a caller waits for a free worker. A caller on its
+/// own always gets the first, so a program that never calls from two threads at once
+/// runs one worker.
+class CodecWorkerPool {
+public:
+    CodecWorkerPool(std::string executable, ReplyDeadlines deadlines, size_t capacity);
+    CodecWorkerPool(const CodecWorkerPool&) = delete;
+    CodecWorkerPool& operator=(const CodecWorkerPool&) = delete;
+
+    /// One worker, the caller's alone until the lease ends.
+    class Lease {
+    public:
+        Lease(Lease&& other) noexcept;
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+        CodecWorker& worker() const { return *pool_->workers_[slot_]; }
+
+    private:
+        friend class CodecWorkerPool;
+        Lease(CodecWorkerPool* pool, size_t slot) : pool_(pool), slot_(slot) {}
+        CodecWorkerPool* pool_;
+        size_t slot_;
+    };
+
+    Lease acquire();
+    size_t capacity() const { return workers_.size(); }
+    /// The processes of the workers running and not serving a call now (for tests).
+    std::vector<pid_t> runningPids() const;
+
+private:
+    void giveBack(size_t slot);
+
+    std::vector<std::unique_ptr<CodecWorker>> workers_;
+    std::vector<bool> busy_;
+    mutable std::mutex mutex_;
+    std::condition_variable freed_;
+};
+
+/// Workers in the program's pool: the processors, at least 2 and at most 4.
+size_t codecPoolCapacity();
+
+/// The program's pool (a static object).
+CodecWorkerPool& codecWorkers();
 
 }  // namespace dicom_codec::client

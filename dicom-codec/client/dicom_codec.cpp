@@ -1,10 +1,10 @@
-// The dcb_* interface. dcb_open hands the GDCM work to the worker process and builds
-// the handle from its reply; the accessors only read the handle.
+// The dcb_* interface. dcb_open hands the GDCM work to a worker process of the pool and
+// builds the handle from its reply; the accessors only read the handle. Calls on
+// several threads run on several workers at once, each call on one worker alone.
 #include "dicom_codec.h"
 
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include <gdcmVersion.h>
@@ -16,9 +16,6 @@
 
 namespace {
 
-// Serialises every dcb_open, the whole round trip to the worker included.
-std::mutex codec_mutex;
-
 using dicom_codec::client::writeError;
 
 const char* unreadableMessage(bool decode) {
@@ -26,13 +23,23 @@ const char* unreadableMessage(bool decode) {
 }
 
 dcb_document* openLocked(const char* path, bool decode, char* error, size_t capacity) {
-    dicom_codec::protocol::Request request{decode, path != nullptr ? path : ""};
+    dicom_codec::protocol::Request request{decode, path != nullptr ? path : "", {}};
     dicom_codec::protocol::Reply reply;
-    if (!dicom_codec::client::codecWorker().exchange(request, reply)) {
-        writeError(unreadableMessage(decode), error, capacity);
-        return nullptr;
+    std::shared_ptr<dicom_codec::client::ReleasedBuffers> releasedTo;
+    {
+        // The worker is this call's alone for the whole round trip.
+        const auto lease = dicom_codec::client::codecWorkers().acquire();
+        if (!lease.worker().exchange(request, reply)) {
+            writeError(unreadableMessage(decode), error, capacity);
+            return nullptr;
+        }
+        releasedTo = lease.worker().releasedBuffers();
     }
     dicom_codec::protocol::UniqueFd samplesFd(reply.samplesFd);
+    // From here on the buffer is this handle's until it goes back to the worker.
+    auto bufferReturn = samplesFd.valid()
+                            ? std::make_unique<dicom_codec::client::BufferReturn>(std::move(releasedTo), reply.buffer)
+                            : nullptr;
     if (!reply.success) {
         writeError(reply.text, error, capacity);
         return nullptr;
@@ -47,6 +54,7 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
                 return nullptr;
             }
             document->samples = std::move(*samples);
+            document->bufferReturn = std::move(bufferReturn);
         }
         document->components = reply.components;
         document->colorMaximum = reply.colorMaximum;
@@ -59,7 +67,6 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
 extern "C" {
 
 dcb_document* dcb_open(const char* path, int decode, char* error, size_t capacity) {
-    std::lock_guard lock(codec_mutex);
     try {
         return openLocked(path, decode != 0, error, capacity);
     } catch (const std::exception& exception) {

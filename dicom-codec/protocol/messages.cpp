@@ -13,6 +13,7 @@ struct RequestHeader {
     uint32_t magic;
     uint32_t decode;
     uint64_t pathLength;
+    uint64_t releasedCount;
 };
 
 struct ReplyHeader {
@@ -22,28 +23,38 @@ struct ReplyHeader {
     float colorMaximum;
     uint64_t sampleCount;
     uint64_t textLength;
+    uint32_t buffer;
+    uint32_t reserved;
 };
 
 }  // namespace
 
 bool sendRequest(int socket, const Request& request) {
-    RequestHeader header{kRequestMagic, request.decode ? 1u : 0u, request.path.size()};
-    const iovec parts[] = {{&header, sizeof(header)}, {const_cast<char*>(request.path.data()), request.path.size()}};
+    if (request.released.size() > kMaximumReleased) return false;
+    RequestHeader header{kRequestMagic, request.decode ? 1u : 0u, request.path.size(), request.released.size()};
+    const iovec parts[] = {
+        {&header, sizeof(header)},
+        {const_cast<char*>(request.path.data()), request.path.size()},
+        {const_cast<uint32_t*>(request.released.data()), request.released.size() * sizeof(uint32_t)}};
     return sendAll(socket, parts);
 }
 
 bool receiveRequest(int socket, Request& request) {
     RequestHeader header;
     if (!receiveAll(socket, &header, sizeof(header))) return false;
-    if (header.magic != kRequestMagic || header.pathLength > kMaximumPathLength) return false;
+    if (header.magic != kRequestMagic || header.pathLength > kMaximumPathLength ||
+        header.releasedCount > kMaximumReleased)
+        return false;
     request.decode = header.decode != 0;
     request.path.resize(header.pathLength);
-    return receiveAll(socket, request.path.data(), request.path.size());
+    request.released.resize(header.releasedCount);
+    return receiveAll(socket, request.path.data(), request.path.size()) &&
+           receiveAll(socket, request.released.data(), request.released.size() * sizeof(uint32_t));
 }
 
 bool sendReply(int socket, const Reply& reply) {
-    ReplyHeader header{kReplyMagic,        reply.success ? 1u : 0u, reply.components,
-                       reply.colorMaximum, reply.sampleCount,       reply.text.size()};
+    ReplyHeader header{kReplyMagic,       reply.success ? 1u : 0u, reply.components, reply.colorMaximum,
+                       reply.sampleCount, reply.text.size(),       reply.buffer,     0};
     int fd = reply.sampleCount != 0 ? reply.samplesFd : -1;
     const iovec parts[] = {{&header, sizeof(header)}, {const_cast<char*>(reply.text.data()), reply.text.size()}};
     return sendAll(socket, parts, fd);
@@ -63,6 +74,7 @@ bool receiveReply(int socket, Reply& reply, Deadline deadline) {
     reply.components = header.components;
     reply.colorMaximum = header.colorMaximum;
     reply.sampleCount = header.sampleCount;
+    reply.buffer = header.buffer;
     reply.samplesFd = fd.release();
     return true;
 }

@@ -3,14 +3,21 @@
 // stream socket. One request, then one reply, in turn; both sides are the same build
 // on the same machine, so numbers travel in host byte order.
 //
-// Request: fixed header (magic, decode flag, path length), then the path bytes.
+// Request: fixed header (magic, decode flag, path length, count of released buffers),
+//          then the path bytes, then the released buffers' numbers.
 // Reply:   fixed header (magic, success, components, colour maximum, sample count,
-//          text length), then the text: the metadata JSON on success, the error
-//          message on failure. When the sample count is not zero, a sealed memfd of
-//          sample count × 4 bytes holding the float samples travels with the header.
+//          text length, buffer number), then the text: the metadata JSON on success,
+//          the error message on failure. When the sample count is not zero, the memfd
+//          holding the float samples at its start travels with the header; it is sealed
+//          against shrinking, so a mapping of it can never fault.
+//
+// Sample buffers are reused: the worker writes into a buffer only while the client has
+// it back (its number listed in a request's released buffers), so a buffer the client
+// still reads never changes under it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "protocol/socket_io.h"
 
@@ -19,6 +26,7 @@ namespace dicom_codec::protocol {
 struct Request {
     bool decode = false;
     std::string path;
+    std::vector<uint32_t> released{};  // buffers the client no longer reads
 };
 
 struct Reply {
@@ -27,8 +35,12 @@ struct Reply {
     int32_t components = 1;
     float colorMaximum = 255;
     uint64_t sampleCount = 0;
-    int samplesFd = -1;  // owned by whoever holds the reply after receiving it
+    int samplesFd = -1;   // owned by whoever holds the reply after receiving it
+    uint32_t buffer = 0;  // the worker's number of the samples' buffer
 };
+
+/// The most released buffers one request lists.
+inline constexpr size_t kMaximumReleased = 4096;
 
 /// Longest path and text accepted; anything longer is treated as a broken peer.
 inline constexpr size_t kMaximumPathLength = 1 << 20;

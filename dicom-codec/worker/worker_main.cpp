@@ -1,7 +1,8 @@
 // varnholt-dicom-worker: the process that does the GDCM work for the codec client.
 // Its standard input is its end of an AF_UNIX stream socket to the client; it serves
 // one request after another and exits when the client closes the socket (or dies).
-// Decoded samples go into a memfd that is sealed and passed back with the reply.
+// Decoded samples go into a memfd passed back with the reply and reused once the
+// client has released it (worker/sample_buffers.h).
 // It never writes to any stream: the client points stdout and stderr at /dev/null.
 // It dies with its client and may take only the address space the largest image needs.
 #include <algorithm>
@@ -21,66 +22,22 @@
 #include "protocol/unique_fd.h"
 #include "worker/gdcm_reader.h"
 #include "worker/pixel_decoder.h"
+#include "worker/sample_buffers.h"
 
 namespace {
-
-using dicom_codec::protocol::UniqueFd;
 
 // The largest buffer kept in the heap between requests (a 2048 × 2048 16-bit frame is 8 MiB
 // read and 16 MiB as samples).
 constexpr int kReusedBufferBytes = 32 << 20;
 
-// The memfd the reader's samples are written into. Mapped writable while reading;
-// unmapped and sealed before it is sent, so the client's read-only mapping can
-// neither change nor shrink under it.
-class SampleBuffer {
-public:
-    SampleBuffer() = default;
-    SampleBuffer(const SampleBuffer&) = delete;
-    SampleBuffer& operator=(const SampleBuffer&) = delete;
-    ~SampleBuffer() { unmap(); }
-
-    float* allocate(size_t count) {
-        unmap();
-        fd_.reset();
-        if (count == 0 || count > SIZE_MAX / sizeof(float)) return nullptr;
-        size_t bytes = count * sizeof(float);
-        fd_.reset(memfd_create("varnholt-samples", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-        if (!fd_.valid() || ftruncate(fd_.get(), static_cast<off_t>(bytes)) != 0) return nullptr;
-        // Every page is written: have them all at once instead of one fault each.
-        void* address = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd_.get(), 0);
-        if (address == MAP_FAILED) return nullptr;
-        data_ = static_cast<float*>(address);
-        bytes_ = bytes;
-        return data_;
-    }
-
-    /// Unmaps and seals the buffer; the descriptor to send, or -1.
-    int seal() {
-        unmap();
-        constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
-        if (!fd_.valid() || fcntl(fd_.get(), F_ADD_SEALS, kSeals) != 0) return -1;
-        return fd_.get();
-    }
-
-private:
-    void unmap() {
-        if (data_ != nullptr) munmap(data_, bytes_);
-        data_ = nullptr;
-        bytes_ = 0;
-    }
-
-    UniqueFd fd_;
-    float* data_ = nullptr;
-    size_t bytes_ = 0;
-};
-
-dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request, SampleBuffer& buffer) {
+dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request, dicom_codec::SampleBuffers& buffers) {
+    buffers.release(request.released);
     dicom_codec::ReadResult result;
     std::string error;
-    auto allocate = [&buffer](size_t count) { return buffer.allocate(count); };
+    auto allocate = [&buffers](size_t count) { return buffers.allocate(count); };
     dicom_codec::protocol::Reply reply;
     if (!dicom_codec::readDocument(request.path.c_str(), request.decode, allocate, result, error)) {
+        buffers.abandon();
         reply.text = std::move(error);
         return reply;
     }
@@ -89,9 +46,11 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     reply.components = result.components;
     reply.colorMaximum = result.colorMaximum;
     if (result.samples != nullptr && result.sampleCount > 0) {
-        reply.samplesFd = buffer.seal();
+        reply.samplesFd = buffers.handOut(reply.buffer);
         if (reply.samplesFd < 0) return {false, "Not a supported DICOM image"};
         reply.sampleCount = result.sampleCount;
+    } else {
+        buffers.abandon();
     }
     return reply;
 }
@@ -106,7 +65,7 @@ rlim_t threadStackBytes() {
 
 // The address space this process may take: the largest image the decoder accepts held
 // twice (the stored pixel data as read and the decoded buffer), its float samples (the
-// shared mapping), one stack per processor for the JPEG 2000 decoder's threads, and a
+// shared mapping; the sample buffers kept for reuse fit in the gigabyte below), one stack per processor for the JPEG 2000 decoder's threads, and a
 // gigabyte for code, heap and the codecs' own buffers. A damaged length that makes GDCM
 // size a buffer beyond this fails that allocation at once instead of filling gigabytes
 // with zeros.
@@ -160,10 +119,10 @@ int main() {
 #endif
 
     dicom_codec::protocol::Request request;
+    dicom_codec::SampleBuffers buffers;
     for (;;) {
         if (!dicom_codec::protocol::receiveRequest(STDIN_FILENO, request)) return 0;
-        SampleBuffer buffer;
-        dicom_codec::protocol::Reply reply = serve(request, buffer);
+        dicom_codec::protocol::Reply reply = serve(request, buffers);
         if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return 0;
     }
 }

@@ -82,11 +82,21 @@ std::vector<Child> workerChildren() {
     return children;
 }
 
+// The worker that serves a call made alone (the pool's first running one), after one
+// such call; every worker the pool runs is a live child of ours.
 pid_t runningWorker() {
     EXPECT_TRUE(openFile(pydicomTestFile("MR_small.dcm"), 0).opened);
-    auto children = workerChildren();
-    EXPECT_EQ(children.size(), 1u);
-    return children.empty() ? -1 : children.front().pid;
+    const std::vector<pid_t> pids = dicom_codec::client::codecWorkers().runningPids();
+    const auto children = workerChildren();
+    EXPECT_EQ(children.size(), pids.size());
+    for (const Child& child : children) EXPECT_NE(child.state, 'Z') << child.pid;
+    return pids.empty() ? -1 : pids.front();
+}
+
+bool isChild(pid_t pid) {
+    for (const Child& child : workerChildren())
+        if (child.pid == pid) return true;
+    return false;
 }
 
 // Cuts are byte counts kept from the start; negative ones are bytes dropped from the end.
@@ -190,12 +200,12 @@ TEST(CodecWorker, WorkerKilledBetweenCallsIsReplaced) {
         SCOPED_TRACE(signal);
         const pid_t first = runningWorker();
         ASSERT_GT(first, 0);
+        const size_t running = workerChildren().size();
         ASSERT_EQ(kill(first, signal), 0);
         // no pause: the request may well reach the dying worker
         EXPECT_TRUE(openFile(pydicomTestFile("CT_small.dcm"), 1).opened);
-        const auto children = workerChildren();
-        ASSERT_EQ(children.size(), 1u);  // the dead one was reaped
-        EXPECT_NE(children.front().pid, first);
+        EXPECT_EQ(workerChildren().size(), running);  // the dead one was reaped and replaced
+        EXPECT_FALSE(isChild(first));
     }
 }
 
@@ -215,7 +225,11 @@ TEST(CodecWorker, ConcurrentOpensAllSucceed) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures, std::vector<int>(8, 0));
-    EXPECT_EQ(workerChildren().size(), 1u);
+    // Eight threads keep the whole pool busy; no more workers than it holds, none a zombie.
+    const auto children = workerChildren();
+    EXPECT_GE(children.size(), 1u);
+    EXPECT_LE(children.size(), dicom_codec::client::codecWorkers().capacity());
+    for (const Child& child : children) EXPECT_NE(child.state, 'Z') << child.pid;
 }
 
 // The worker run by hand: it serves, stays silent and leaves when its socket closes.
@@ -309,9 +323,7 @@ TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
         EXPECT_TRUE(openFile(pydicomTestFile("SC_rgb_jpeg_gdcm.dcm"), 1).opened);
         EXPECT_TRUE(openFile(pydicomTestFile("MR_small_implicit.dcm"), 0).opened);
     }
-    const auto children = workerChildren();
-    ASSERT_EQ(children.size(), 1u);
-    EXPECT_EQ(children.front().pid, worker);  // refused, not killed
+    EXPECT_TRUE(isChild(worker));  // refused, not killed
 }
 
 // A FIFO nobody writes to: the worker opening it waits for ever.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_import.h"
@@ -353,6 +354,36 @@ TEST(ImportScan, ReportsProgressEveryTwentyFilesAndAtTheEnd) {
         EXPECT_THAT(done, ElementsAreArray(c.done)) << c.files << " files";
         EXPECT_EQ(result.rejected, c.files);
     }
+}
+
+// Headers are read by several codec workers at once; what they give is still counted
+// and reported in sorted order, on the scanning thread.
+TEST(ImportScan, ReadsSideBySideAndDeliversInSortedOrder) {
+    TestFolder folder("scan-order");
+    std::vector<std::string> images;
+    for (int i = 0; i < 90; ++i) {
+        const std::string name = "file-" + std::to_string(100 + i);
+        if (i % 3 == 0) {
+            writeImage(folder / name, i + 1);
+            images.push_back(name);
+        } else if (i % 3 == 1) {
+            writeBytes(folder / name, "");
+        } else {
+            DicomTestDataSet report;
+            report.set(0x0008, 0x0016, "UI", "1.2.840.10008.5.1.4.1.1.88.11").set(0x0008, 0x0060, "CS", "SR");
+            writeDataSet(folder / name, report, i + 1, "1.2.840.10008.5.1.4.1.1.88.11");
+        }
+    }
+    const std::thread::id scanning = std::this_thread::get_id();
+    std::vector<int> done;
+    const auto result = DICOMImport::scan({folder.path()}, [&](int d, int total) {
+        EXPECT_EQ(std::this_thread::get_id(), scanning);
+        EXPECT_EQ(total, 90);
+        done.push_back(d);
+    });
+    EXPECT_EQ(countsOf(result), (Counts{90, 30, 30, 0, 30}));
+    EXPECT_THAT(documentNames(result, folder.path()), ElementsAreArray(images));
+    EXPECT_THAT(done, ElementsAre(1, 21, 41, 61, 81, 90));
 }
 
 TEST(ImportScan, StopsWhenCancelled) {
