@@ -1,11 +1,10 @@
 // The case store's view of the DICOM viewer and the window, on the root model: whether the
 // patients section is shown, the viewer's import, and handing a restored folder over.
-#include <QCoreApplication>
-#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
 #include "lab_fixture.h"
+#include "spin_until.h"
 #include "workspace/dicom_scratch.h"
 #include "workspace/dicom_workspace.h"
 
@@ -33,8 +32,7 @@ TEST(LabRestoreViewer, FollowsTheSectionAndOpensTheRestoredFolderInTheImagingSec
     EXPECT_EQ(lab->section(), LabSection::imaging);
     EXPECT_EQ(lab->imagingFormat(), QStringLiteral("dicom"));
     // The empty folder's import ends (as a failure) and tells the store so.
-    for (int turn = 0; turn < 500 && !opened; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(test::spinUntil([&] { return opened; }));
 }
 
 }  // namespace
