@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "practice/field_factory.h"
-#include "practice/contact_recording_model.h"
+#include "practice/fake_practice_model.h"
 #include "simulator/curriculum.h"
 #include "support/file_error_texts.h"
 
@@ -72,7 +72,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    RecordingPracticeModel model;
+    test::FakePracticeModel model;
 };
 
 TEST_F(FieldFactoryTest, BuildsTheFieldInItsOrderWithTheSceneValues) {
@@ -125,7 +125,7 @@ TEST_F(FieldFactoryTest, OnlyAnInteractiveFieldCanBeTapped) {
 }
 
 TEST_F(FieldFactoryTest, TheBuildAlreadyShowsTheModelsState) {
-    model.changeSession([](TrainingSession& session) {
+    model.arrangeSession([](TrainingSession& session) {
         session.stageIndex = 3;
         session.selectedTool = SurgicalTool::drill;
         session.complication = Complication::duralTear;
@@ -156,7 +156,7 @@ TEST_F(FieldFactoryTest, AFailedAnatomyLoadIsReportedAndTheRestOfTheFieldWorks) 
         SCOPED_TRACE(c.what);
         QFile::remove(folder.filePath(QStringLiteral("operative-mesh.json")));
         if (c.meshFile) writeMeshFile(*c.meshFile);
-        RecordingPracticeModel fresh;
+        test::FakePracticeModel fresh;
         const auto root = FieldFactory::make(
             fresh, true, c.bundle ? std::optional<ResourceBundle>(ResourceBundle(folder.path())) : std::nullopt);
         EXPECT_EQ(fresh.modelLoadError(), loadErrorFor(c.error));

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "practice/instruments_view.h"
-#include "practice/recording_practice_model.h"
+#include "practice/fake_practice_model.h"
 #include "theme/corvasse_button.h"
 
 namespace varnholt {
@@ -24,7 +24,7 @@ const QString kNote =
     QStringLiteral("Геометрия инструмента учебная. Производитель, размеры и IFU ещё не привязаны к серийному изделию.");
 
 struct InstrumentsFixture : ::testing::Test {
-    test::RecordingPracticeModel model;
+    test::FakePracticeModel model;
     std::unique_ptr<InstrumentsView> view;
 
     void show(int width, int height = 800) {
@@ -45,7 +45,7 @@ struct InstrumentsFixture : ::testing::Test {
 };
 
 TEST_F(InstrumentsFixture, ShowsTheTwelveInstrumentsInDeclarationOrderWithNoneMarked) {
-    model.sessionValue.selectedTool = SurgicalTool::kerrison;
+    model.session_.selectedTool = SurgicalTool::kerrison;
     show(1400);
     // Reading order of the cards on the screen: row by row, left to right.
     std::vector<std::pair<QPoint, SurgicalTool>> placed;
@@ -71,12 +71,12 @@ TEST_F(InstrumentsFixture, ShowsTheTwelveInstrumentsInDeclarationOrderWithNoneMa
 
     // The card of the instrument in hand looks like it does when another one is held.
     const QImage held = view->card(SurgicalTool::kerrison)->grab().toImage();
-    TrainingSession other = model.sessionValue;
+    TrainingSession other = model.session_;
     other.selectedTool = SurgicalTool::pointer;
-    model.changeSession(other);
+    model.arrange(other);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->card(SurgicalTool::kerrison)->grab().toImage(), held);
-    EXPECT_TRUE(model.log.isEmpty());
+    EXPECT_TRUE(model.calls.isEmpty());
 }
 
 TEST_F(InstrumentsFixture, ChoosingTakesTheInstrumentWhateverTheSessionHolds) {
@@ -100,22 +100,20 @@ TEST_F(InstrumentsFixture, ChoosingTakesTheInstrumentWhateverTheSessionHolds) {
         session.selectedTool = c.held;
         session.stageIndex = c.stageIndex;
         session.events.push_back(SessionEvent::make("plan", "Этап подтверждён учащимся", true));
-        model.sessionValue = session;
-        model.log.clear();
+        model.session_ = session;
+        model.calls.clear();
 
         QTest::mouseClick(chooseButton(c.chosen), Qt::LeftButton);
 
-        const QString tool =
-            QString::fromLatin1(rawValue(c.chosen).data(), static_cast<qsizetype>(rawValue(c.chosen).size()));
-        EXPECT_EQ(model.log,
-                  (QStringList{QStringLiteral("session:") + tool, QStringLiteral("status:") + text(purpose(c.chosen)),
-                               QStringLiteral("persist"), QStringLiteral("open:practice")}));
-        EXPECT_EQ(model.sessionValue.selectedTool, c.chosen);
+        EXPECT_EQ(model.calls,
+                  (QStringList{QStringLiteral("setSession"), QStringLiteral("setStatus ") + text(purpose(c.chosen)),
+                               QStringLiteral("persist"), QStringLiteral("open practice")}));
+        EXPECT_EQ(model.session_.selectedTool, c.chosen);
         // Nothing else of the session changes, and nothing is journalled.
         TrainingSession expected = session;
         expected.selectedTool = c.chosen;
-        EXPECT_EQ(model.sessionValue.stageIndex, expected.stageIndex);
-        EXPECT_EQ(model.sessionValue.events, expected.events);
+        EXPECT_EQ(model.session_.stageIndex, expected.stageIndex);
+        EXPECT_EQ(model.session_.events, expected.events);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "practice/field_factory.h"
 #include "practice/operative_view.h"
-#include "practice/contact_recording_model.h"
+#include "practice/fake_practice_model.h"
 #include "scene/scene_view.h"
 #include "simulator/curriculum.h"
 
@@ -33,7 +33,7 @@ protected:
     }
 
     void setStage(int64_t index) {
-        model.changeSession([index](TrainingSession& session) { session.stageIndex = index; });
+        model.arrangeSession([index](TrainingSession& session) { session.stageIndex = index; });
     }
     QPointF shown(const QVector3D& world) const {
         return scene::projectToView(camera->worldMatrix(), *camera->camera(), QSizeF(sceneView->size()), world);
@@ -46,7 +46,7 @@ protected:
         return hit ? hit->entity : nullptr;
     }
 
-    RecordingPracticeModel model;
+    test::FakePracticeModel model;
     OperativeView view{model};
     scene::SceneView* sceneView = nullptr;
     Entity* root = nullptr;
@@ -68,7 +68,7 @@ TEST_F(OperativeViewTest, TheFieldZoomsWithTheMicroscopeAndShiftsByTheOffsets) {
     model.setFocusY(-0.02);
     EXPECT_EQ(root->transform().scale, QVector3D(1, 1, 1));
     EXPECT_EQ(root->transform().translation, QVector3D(0.03f, -0.02f, 0));
-    model.changeSession([](TrainingSession& session) { session.microscope = true; });
+    model.arrangeSession([](TrainingSession& session) { session.microscope = true; });
     EXPECT_EQ(root->transform().scale, QVector3D(2.5f, 2.5f, 2.5f));
     model.setZoom(1.2);
     EXPECT_EQ(root->transform().scale, QVector3D(1.2f, 1.2f, 1.2f));
@@ -77,7 +77,7 @@ TEST_F(OperativeViewTest, TheFieldZoomsWithTheMicroscopeAndShiftsByTheOffsets) {
 TEST_F(OperativeViewTest, TheViewFollowsTheModelsSession) {
     setStage(3);
     EXPECT_FALSE(root->find("skin_layer")->isEnabled());
-    model.changeSession([](TrainingSession& session) { session.selectedTool = SurgicalTool::suction; });
+    model.arrangeSession([](TrainingSession& session) { session.selectedTool = SurgicalTool::suction; });
     EXPECT_EQ(root->find(kVirtualToolName)->children()[0]->name(), "suction");
     model.setLight(0.4);
     EXPECT_FLOAT_EQ(std::get<scene::DirectionalLight>(*root->find(kFieldLightName)->light()).intensity, 400);
@@ -128,7 +128,7 @@ TEST_F(OperativeViewTest, AHiddenMarkerCannotBeClicked) {
     model.setShowLabels(false);
     click(marker);
     model.setShowLabels(true);
-    model.changeSession([](TrainingSession& session) { session.exam = true; });
+    model.arrangeSession([](TrainingSession& session) { session.exam = true; });
     click(marker);
     EXPECT_TRUE(model.contacts.empty());
 }
@@ -144,7 +144,7 @@ TEST_F(OperativeViewTest, TheMarkersTapRadiusGrowsWithTheZoom) {
     const Row rows[] = {{false, 2.5, 0, 1}, {true, 2.0, 0.02, 2}, {true, 3.0, -0.01, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.zoom);
-        model.changeSession([&row](TrainingSession& session) { session.microscope = row.microscope; });
+        model.arrangeSession([&row](TrainingSession& session) { session.microscope = row.microscope; });
         model.setZoom(row.zoom);
         model.setFocusX(row.focusX);
         const QVector3D marker = markerInWorld();

@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "fake_practice_model.h"
+#include "practice/fake_practice_model.h"
 #include "practice/event_card.h"
 #include "practice/field_stage.h"
 #include "practice/instructor_panel.h"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "practice/journal_list.h"
-#include "practice/recording_practice_model.h"
+#include "practice/fake_practice_model.h"
 #include "practice/review_view.h"
 #include "practice/practice_look.h"
 #include "spin_until.h"
@@ -41,7 +41,7 @@ VideoBookmark bookmark(const char* text, const char* tool, double seconds) {
 }
 
 struct ReviewFixture : ::testing::Test {
-    test::RecordingPracticeModel model;
+    test::FakePracticeModel model;
     std::unique_ptr<ReviewView> view;
 
     void show() {
@@ -87,11 +87,11 @@ TEST_F(ReviewFixture, SummaryCountsStagesDoneNeverPastTheRoute) {
         TrainingSession session;
         session.stageIndex = c.stageIndex;
         for (int i = 0; i < c.entries; ++i) session.events.push_back(entry("plan", "Запись", true, 1.7e9 + i));
-        model.changeSession(session);
+        model.arrange(session);
         EXPECT_EQ(view->summary(), c.summary);
         EXPECT_EQ(rows().rowCount(), c.entries);
     }
-    EXPECT_TRUE(model.log.isEmpty());
+    EXPECT_TRUE(model.calls.isEmpty());
 }
 
 TEST_F(ReviewFixture, FreshSessionWithoutBookmarksShowsAnEmptyList) {
@@ -103,10 +103,10 @@ TEST_F(ReviewFixture, FreshSessionWithoutBookmarksShowsAnEmptyList) {
 }
 
 TEST_F(ReviewFixture, ListsBookmarksThenEntriesEachNewestFirst) {
-    model.bookmarkList = {bookmark("Первая отметка", "kerrison", 65.9), bookmark("Вторая отметка", "laser", 3600)};
-    model.sessionValue.events = {entry("plan", "Учебная мишень обозначена: Указатель", true, 1.7e9),
-                                 entry("level", "Контакт вне учебной мишени", false, 1.7e9 + 60),
-                                 entry("closure", "Сессия завершена для разбора", true, 1.7e9 + 120)};
+    model.bookmarks_ = {bookmark("Первая отметка", "kerrison", 65.9), bookmark("Вторая отметка", "laser", 3600)};
+    model.session_.events = {entry("plan", "Учебная мишень обозначена: Указатель", true, 1.7e9),
+                             entry("level", "Контакт вне учебной мишени", false, 1.7e9 + 60),
+                             entry("closure", "Сессия завершена для разбора", true, 1.7e9 + 120)};
     show();
     EXPECT_EQ(rowTexts(), (std::vector<QString>{QStringLiteral("Вторая отметка"), QStringLiteral("Первая отметка"),
                                                 QStringLiteral("Сессия завершена для разбора"),
@@ -123,8 +123,8 @@ TEST_F(ReviewFixture, ListsBookmarksThenEntriesEachNewestFirst) {
         return QLocale().toString(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(unixSeconds)).time(),
                                   QLocale::ShortFormat);
     };
-    const auto& bookmarks = model.bookmarkList;
-    const auto& events = model.sessionValue.events;
+    const auto& bookmarks = model.bookmarks_;
+    const auto& events = model.session_.events;
     const Expected expected[] = {
         // A tool text that names no instrument is shown as it is stored.
         {QString::fromStdString(bookmarks[1].id.text()), QStringLiteral("bookmark.fill"), CorvasseTheme::mint(),
@@ -170,12 +170,12 @@ TEST_F(ReviewFixture, ListsBookmarksThenEntriesEachNewestFirst) {
 
 TEST_F(ReviewFixture, FollowsTheModelsChanges) {
     show();
-    model.changeBookmarks({bookmark("Отметка кадра", "pointer", 12)});
+    model.arrangeBookmarks({bookmark("Отметка кадра", "pointer", 12)});
     EXPECT_EQ(rowTexts(), std::vector<QString>{QStringLiteral("Отметка кадра")});
     TrainingSession session;
     session.stageIndex = 1;
     session.events = {entry("plan", "Этап подтверждён учащимся", true, 1.7e9)};
-    model.changeSession(session);
+    model.arrange(session);
     EXPECT_EQ(view->summary(), QStringLiteral("1 из 12 этапов · 1 записей"));
     EXPECT_EQ(rowTexts(),
               (std::vector<QString>{QStringLiteral("Отметка кадра"), QStringLiteral("Этап подтверждён учащимся")}));
@@ -190,22 +190,22 @@ TEST_F(ReviewFixture, RowsAndButtonsLeadToTheOperatingRoom) {
     const Case cases[] = {
         {"a bookmark row opens the room, then seeks the recording",
          [](ReviewFixture& f) { f.clickRow(0); },
-         {QStringLiteral("open:practice"), QStringLiteral("seek:65.5")}},
+         {QStringLiteral("open practice"), QStringLiteral("seekVideo 65.5")}},
         {"a journal entry row does nothing", [](ReviewFixture& f) { f.clickRow(1); }, {}},
         {"the operating-room button resets, then opens the room",
          [](ReviewFixture& f) {
              QTest::mouseClick(buttonTitled(*f.view, QStringLiteral("Открыть операционную")), Qt::LeftButton);
          },
-         {QStringLiteral("reset"), QStringLiteral("open:practice")}},
+         {QStringLiteral("reset"), QStringLiteral("open practice")}},
     };
-    model.bookmarkList = {bookmark("Отметка кадра", "drill", 65.5)};
-    model.sessionValue.events = {entry("plan", "Контакт вне учебной мишени", false, 1.7e9)};
+    model.bookmarks_ = {bookmark("Отметка кадра", "drill", 65.5)};
+    model.session_.events = {entry("plan", "Контакт вне учебной мишени", false, 1.7e9)};
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model.log.clear();
+        model.calls.clear();
         c.act(*this);
-        EXPECT_EQ(model.log, c.log);
+        EXPECT_EQ(model.calls, c.log);
     }
 }
 
@@ -219,7 +219,7 @@ TEST_F(ReviewFixture, ExportAsksForAFileAndWritesOnlyWhenConfirmed) {
     show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        model.log.clear();
+        model.calls.clear();
         EXPECT_FALSE(view->exporting());
         QTest::mouseClick(buttonTitled(*view, QStringLiteral("Экспорт JSON")), Qt::LeftButton);
         auto* dialog = view->findChild<QFileDialog*>();
@@ -237,7 +237,7 @@ TEST_F(ReviewFixture, ExportAsksForAFileAndWritesOnlyWhenConfirmed) {
         else
             dialog->reject();
         EXPECT_FALSE(view->exporting());
-        EXPECT_EQ(model.log, c.confirm ? QStringList{QStringLiteral("export:") + chosen} : QStringList{});
+        EXPECT_EQ(model.calls, c.confirm ? QStringList{QStringLiteral("exportJournal ") + chosen} : QStringList{});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(view->findChild<QFileDialog*>(), nullptr);
     }

@@ -1,9 +1,15 @@
 #pragma once
-// A practice model in memory that records every call the screens make of it, in order,
-// as short lines ("setStatus <text>", "persist", "inject duralTear", …). Its setters
-// notify only on a change, like the root model's; its operations change nothing else.
+// A practice model in memory for the simulator's screens. It records every call the
+// screens make of it, in order, as short lines ("setStatus <text>", "persist",
+// "inject duralTear", "open review", "seekVideo 65.5", …) and every contact as a value.
+// Its setters notify only on a change, like the root model's; its operations change
+// nothing else. Tests arrange its state with the arrange… members, which record nothing.
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "practice/practice_model.h"
 #include "simulator/complication.h"
@@ -12,23 +18,41 @@ namespace varnholt::test {
 
 class FakePracticeModel final : public PracticeModel {
 public:
+    struct Contact {
+        QString target;
+        Point3 point;
+    };
+
     QStringList calls;
+    std::vector<Contact> contacts;
     TrainingSession session_;
     QString status_;
     std::optional<QString> loadError_;
     double zoom_ = 1.6, light_ = 1.0, focusX_ = 0, focusY_ = 0;
     bool showLabels_ = true, showInstructor_ = false;
     QString tracking_ = QStringLiteral("Жесты системы");
+    std::vector<VideoBookmark> bookmarks_;
     std::optional<EventScheduler> scheduler_;
+    bool exportSucceeds = true;
 
-    /// Replaces the session and notifies, recording nothing (the arrangement of a test).
+    /// Replaces the session and notifies.
     void arrange(const TrainingSession& session) {
         session_ = session;
+        emit sessionChanged();
+    }
+    /// Changes the session through `change` and notifies.
+    template <class Change>
+    void arrangeSession(Change change) {
+        change(session_);
         emit sessionChanged();
     }
     void arrangeInstructor(bool show) {
         showInstructor_ = show;
         emit opticsChanged();
+    }
+    void arrangeBookmarks(std::vector<VideoBookmark> bookmarks) {
+        bookmarks_ = std::move(bookmarks);
+        emit bookmarksChanged();
     }
 
     const TrainingSession& session() const override { return session_; }
@@ -64,11 +88,12 @@ public:
     bool showInstructor() const override { return showInstructor_; }
     void setShowInstructor(bool show) override { setOptic(showInstructor_, show, "setShowInstructor"); }
     QString trackingStatus() const override { return tracking_; }
-    std::vector<VideoBookmark> bookmarks() const override { return {}; }
+    std::vector<VideoBookmark> bookmarks() const override { return bookmarks_; }
     const EventScheduler* scheduler() const override { return scheduler_ ? &*scheduler_ : nullptr; }
 
     void contact(const QString& target, const Point3& point) override {
         calls << QStringLiteral("contact %1 %2 %3 %4").arg(target).arg(point.x).arg(point.y).arg(point.z);
+        contacts.push_back({target, point});
     }
     void advance() override { calls << QStringLiteral("advance"); }
     void inject(Complication event) override {
@@ -80,9 +105,12 @@ public:
     void open(PracticeSection section) override {
         calls << (section == PracticeSection::review ? QStringLiteral("open review") : QStringLiteral("open practice"));
     }
-    void seekVideo(double) override {}
-    QByteArray report() const override { return {}; }
-    bool exportJournal(const QString&) override { return false; }
+    void seekVideo(double seconds) override { calls << QStringLiteral("seekVideo %1").arg(seconds); }
+    QByteArray report() const override { return QByteArrayLiteral("{}"); }
+    bool exportJournal(const QString& path) override {
+        calls << QStringLiteral("exportJournal ") + path;
+        return exportSucceeds;
+    }
 
 private:
     template <typename T>
