@@ -7,6 +7,7 @@
 #include "practice/event_card.h"
 #include "practice/instructor_panel.h"
 #include "practice/model_slider.h"
+#include "practice/side_column.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_fonts.h"
@@ -43,23 +44,10 @@ QString magnificationCaption(double zoom) {
 }
 
 OpticsColumn::OpticsColumn(PracticeModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
-    setObjectName(QStringLiteral("opticsColumn"));
-    setFixedWidth(kColumnWidth);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
-
-    auto* content = new QWidget(this);
-    content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(kSpacing);
+    QVBoxLayout* column = makeSideColumn(*this, QStringLiteral("opticsColumn"), kColumnWidth, kPadding, kSpacing,
+                                         QStringLiteral("ОПТИКА И ПОЛЕ"), 1);
+    QWidget* content = widget();
     const QFont caption = themeFont(TextStyle::caption);
-
-    QFont headingFont = themeFont(TextStyle::caption2, QFont::Bold);
-    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    column->addWidget(makeLabel(QStringLiteral("ОПТИКА И ПОЛЕ"), headingFont, CorvasseTheme::muted(), content));
 
     microscope_ = new QCheckBox(QStringLiteral("Микроскоп"), content);
     connect(microscope_, &QCheckBox::clicked, this, [this](bool checked) {
@@ -113,7 +101,6 @@ OpticsColumn::OpticsColumn(PracticeModel& model, QWidget* parent) : QScrollArea(
     connect(newSession_, &QAbstractButton::clicked, this, [this] { model_.reset(); });
     column->addWidget(newSession_);
     column->addStretch(1);
-    setWidget(content);
 
     connect(&model_, &PracticeModel::sessionChanged, this, &OpticsColumn::refreshSession);
     connect(&model_, &PracticeModel::opticsChanged, this, &OpticsColumn::refreshOptics);

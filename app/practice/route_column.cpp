@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "practice/practice_look.h"
+#include "practice/side_column.h"
 #include "simulator/curriculum.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -50,21 +51,9 @@ void StageRow::setMark(const StageMark& mark) {
 }
 
 RouteColumn::RouteColumn(PracticeModel& model, QWidget* parent) : QScrollArea(parent), model_(model) {
-    setObjectName(QStringLiteral("routeColumn"));
-    setFixedWidth(kColumnWidth);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
-
-    auto* content = new QWidget(this);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
-    QFont headingFont = themeFont(TextStyle::caption2, QFont::Bold);
-    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    QLabel* heading = makeLabel(QStringLiteral("МАРШРУТ СЕССИИ"), headingFont, CorvasseTheme::muted(), content);
-    column->addWidget(heading);
+    QVBoxLayout* column =
+        makeSideColumn(*this, QStringLiteral("routeColumn"), kColumnWidth, 12, 12, QStringLiteral("МАРШРУТ СЕССИИ"), 2);
+    QWidget* content = widget();
 
     for (size_t position = 0; position < rows_.size(); ++position) {
         const TrainingStage& stage = Curriculum::stages()[position];
@@ -88,8 +77,6 @@ RouteColumn::RouteColumn(PracticeModel& model, QWidget* parent) : QScrollArea(pa
     note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch(1);
-    setWidget(content);
-    content->setAutoFillBackground(false);
 
     connect(&model_, &PracticeModel::sessionChanged, this, &RouteColumn::refresh);
     refresh();

@@ -1,0 +1,33 @@
+#include "practice/side_column.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "theme/corvasse_theme.h"
+#include "theme/theme_fonts.h"
+#include "theme/theme_widgets.h"
+
+namespace varnholt {
+
+QVBoxLayout* makeSideColumn(QScrollArea& area, const QString& name, int width, int padding, int spacing,
+                            const QString& heading, qreal letterSpacing) {
+    area.setObjectName(name);
+    area.setFixedWidth(width);
+    area.setFrameShape(QFrame::NoFrame);
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.setWidgetResizable(true);
+    area.viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget(&area);
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(spacing);
+    QFont headingFont = themeFont(TextStyle::caption2, QFont::Bold);
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    column->addWidget(makeLabel(heading, headingFont, CorvasseTheme::muted(), content));
+    area.setWidget(content);
+    return column;
+}
+
+}  // namespace varnholt
