@@ -12,6 +12,7 @@
 
 #include <gdcmConfigure.h>
 
+#include "codec_document.h"
 #include "dicom_codec.h"
 #include "support/dicom_writer.h"
 #include "support/test_folder.h"
@@ -23,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Closer {
-    void operator()(dcb_document* document) const { dcb_close(document); }
-};
-using Document = std::unique_ptr<dcb_document, Closer>;
+using Document = test::CodecDocument;
 
 Document open(const fs::path& path, int decode, std::string* error = nullptr) {
     char buffer[1024];

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "client/codec_worker.h"
+#include "codec_document.h"
 #include "dicom_codec.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
@@ -30,10 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Closer {
-    void operator()(dcb_document* document) const { dcb_close(document); }
-};
-using Document = std::unique_ptr<dcb_document, Closer>;
+using Document = test::CodecDocument;
 
 // What one open gives, copied out of the handle.
 struct Opened {

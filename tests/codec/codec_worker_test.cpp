@@ -27,6 +27,7 @@
 
 #include "client/codec_worker.h"
 #include "client/worker_path.h"
+#include "codec_document.h"
 #include "dicom_codec.h"
 #include "process_memory.h"
 #include "protocol/messages.h"
@@ -41,10 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Closer {
-    void operator()(dcb_document* document) const { dcb_close(document); }
-};
-using Document = std::unique_ptr<dcb_document, Closer>;
+using Document = test::CodecDocument;
 
 struct Outcome {
     bool opened;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "codec_document.h"
 #include "dicom_codec.h"
 #include "support/sha256.h"
 #include "support/test_paths.h"
@@ -21,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Closer {
-    void operator()(dcb_document* document) const { dcb_close(document); }
-};
-using Document = std::unique_ptr<dcb_document, Closer>;
+using Document = test::CodecDocument;
 
 /// The recorded outcome of a metadata-only open: the SHA-256 of the metadata text, or
 /// "error: " and the message.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec_document.h"
 #include "dicom_codec.h"
 #include "support/test_paths.h"
 
@@ -15,10 +16,7 @@ namespace varnholt {
 
 namespace {
 
-struct Closer {
-    void operator()(dcb_document* document) const { dcb_close(document); }
-};
-using Document = std::unique_ptr<dcb_document, Closer>;
+using Document = test::CodecDocument;
 
 struct PipeCloser {
     void operator()(FILE* pipe) const { pclose(pipe); }
