@@ -9,7 +9,7 @@
 #include "practice/operative_view.h"
 #include "practice/practice_view.h"
 #include "shell/lab_dashboard.h"
-#include "shell/lab_fixture.h"
+#include "shell/dashboard_fixture.h"
 #include "shell/lab_model.h"
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
@@ -18,35 +18,9 @@
 namespace varnholt {
 namespace {
 
-CorvasseButton* buttonTitled(const QWidget* root, const QString& text) {
-    for (CorvasseButton* button : root->findChildren<CorvasseButton*>())
-        if (button->text() == text && button->isVisible()) return button;
-    return nullptr;
-}
-
-bool showsLabel(const QWidget* root, const QString& text) {
-    for (const QLabel* label : root->findChildren<QLabel*>())
-        if (label->text() == text && label->isVisible()) return true;
-    return false;
-}
-
-struct DashboardFixture : ::testing::Test {
-    test::LabFolder folder;
-    std::unique_ptr<LabModel> model;
-    std::unique_ptr<LabDashboard> dashboard;
-
-    void start(const QStringList& options = {}) {
-        model = folder.start(options);
-        dashboard = std::make_unique<LabDashboard>(model.get(), folder.preferences());
-        dashboard->resize(1360, 880);
-        dashboard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard.get()));
-    }
-    void go(LabSection section) {
-        model->setSection(section);
-        QCoreApplication::processEvents();
-    }
-};
+using test::buttonTitled;
+using test::DashboardFixture;
+using test::showsLabel;
 
 TEST_F(DashboardFixture, ImagingSectionShowsTheDicomScreenWithoutTheSidebar) {
     start();

@@ -13,9 +13,7 @@
 #include "practice/instruments_view.h"
 #include "practice/journal_list.h"
 #include "practice/review_view.h"
-#include "shell/lab_dashboard.h"
-#include "shell/lab_fixture.h"
-#include "shell/lab_model.h"
+#include "shell/dashboard_fixture.h"
 #include "spin_until.h"
 #include "theme/corvasse_button.h"
 #include "video/operative_media_controller.h"
@@ -23,29 +21,11 @@
 namespace varnholt {
 namespace {
 
-struct SimulatorScreens : ::testing::Test {
-    test::LabFolder folder;
-    std::unique_ptr<LabModel> model;
-    std::unique_ptr<LabDashboard> dashboard;
-
-    void SetUp() override {
-        model = folder.start();
-        dashboard = std::make_unique<LabDashboard>(model.get(), folder.preferences());
-        dashboard->resize(1360, 880);
-        dashboard->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dashboard.get()));
-    }
-    void go(LabSection section) {
-        model->setSection(section);
-        QCoreApplication::processEvents();
-    }
+struct SimulatorScreens : test::DashboardFixture {
+    void SetUp() override { start(); }
 };
 
-CorvasseButton* buttonTitled(const QWidget& root, const QString& text) {
-    for (CorvasseButton* button : root.findChildren<CorvasseButton*>())
-        if (button->text() == text) return button;
-    return nullptr;
-}
+using test::buttonTitled;
 
 TEST_F(SimulatorScreens, ChoosingAnInstrumentTakesItIntoTheOperatingRoom) {
     go(LabSection::instruments);
@@ -81,7 +61,7 @@ TEST_F(SimulatorScreens, JournalLeadsToTheOperatingRoom) {
     go(LabSection::review);
     review = qobject_cast<ReviewView*>(dashboard->shownScreen());
     ASSERT_NE(review, nullptr);
-    QTest::mouseClick(buttonTitled(*review, QStringLiteral("Открыть операционную")), Qt::LeftButton);
+    QTest::mouseClick(buttonTitled(review, QStringLiteral("Открыть операционную")), Qt::LeftButton);
     EXPECT_EQ(model->section(), LabSection::practice);
     EXPECT_TRUE(model->session().events.empty());
     EXPECT_EQ(model->bookmarks().size(), 1u);
@@ -95,7 +75,7 @@ TEST_F(SimulatorScreens, JournalExportWritesAPrivateCompleteFileThatImportReadsB
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(review->list()->rows()->rowCount(), 1 + static_cast<int>(model->session().events.size()));
 
-    QTest::mouseClick(buttonTitled(*review, QStringLiteral("Экспорт JSON")), Qt::LeftButton);
+    QTest::mouseClick(buttonTitled(review, QStringLiteral("Экспорт JSON")), Qt::LeftButton);
     auto* dialog = review->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
     dialog->setDirectory(folder.path(QString()));
@@ -130,7 +110,7 @@ TEST_F(SimulatorScreens, AFailedExportIsReportedInTheStatus) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    QTest::mouseClick(buttonTitled(*review, QStringLiteral("Экспорт JSON")), Qt::LeftButton);
+    QTest::mouseClick(buttonTitled(review, QStringLiteral("Экспорт JSON")), Qt::LeftButton);
     auto* dialog = review->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
     dialog->selectFile(folder.path(QStringLiteral("blocker/journal.json")));
