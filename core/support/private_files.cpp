@@ -95,16 +95,13 @@ int openOwnFileAt(int folder, const char* name, const char* what) {
 
 namespace {
 
-/// Syncs the folder that holds `path`, so that a move into it survives a power loss. A
-/// folder this user may not read cannot be synced and is left as it is.
-void syncFolderOf(const std::filesystem::path& path, const char* what) {
+/// Syncs the folder that holds `path`, so that a move into it survives a power loss. The
+/// move has taken effect by then: a folder that cannot be opened or synced is not a failed
+/// write, and the caller is not told otherwise.
+void syncFolderOf(const std::filesystem::path& path) {
     const std::filesystem::path parent = path.parent_path();
     const FileDescriptor folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) {
-        if (errno == EACCES) return;
-        throwError(what, path, errno);
-    }
-    if (::fsync(folder.get()) != 0) throwError(what, path, errno);
+    if (folder.get() >= 0) ::fsync(folder.get());
 }
 
 /// Writes `bytes` to a new 0600 file under a temporary name beside `path`, syncs it and
@@ -132,7 +129,7 @@ void writeThroughTemporary(const std::filesystem::path& path, std::string_view b
         ::unlink(temporary.c_str());
         throwError(what, path, error);
     }
-    syncFolderOf(path, what);
+    syncFolderOf(path);
 }
 
 }  // namespace
