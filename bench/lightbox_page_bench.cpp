@@ -146,11 +146,7 @@ int main(int argc, char** argv) {
 
         ScratchFolder scratch;
         const fs::path study = scratch.path() / "generated";
-        fs::create_directory(study);
-        for (int i = 0; i < kSlices; ++i) {
-            const SyntheticSlice slice{.rows = 512, .columns = 512, .instance = i + 1, .position = i * 1.0};
-            writeSyntheticSlice(study / fmt::format("slice-{:03}.dcm", i + 1), slice);
-        }
+        writeSyntheticSeries(study, kSlices, {.rows = 512, .columns = 512}, 1.0);
         measure(
             "Generated CT series", [&](DICOMWorkspace& workspace) { workspace.open({study}); }, true);
     } catch (const std::exception& error) {

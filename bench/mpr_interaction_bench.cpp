@@ -166,11 +166,7 @@ int main(int argc, char** argv) {
             fmt::print("The teaching archive is not built beside the program: its study is left out\n");
 
         const fs::path study = scratch.path() / "generated";
-        fs::create_directory(study);
-        for (int i = 0; i < kSlices; ++i) {
-            const SyntheticSlice slice{.rows = kRows, .columns = kColumns, .instance = i + 1, .position = i * 1.0};
-            writeSyntheticSlice(study / fmt::format("slice-{:03}.dcm", i + 1), slice);
-        }
+        writeSyntheticSeries(study, kSlices, {.rows = kRows, .columns = kColumns}, 1.0);
         measure(
             fmt::format("Generated CT series"), [&](DICOMWorkspace& workspace) { workspace.open({study}); },
             scratch.path(), true);

@@ -65,18 +65,9 @@ struct ScanCase {
     std::vector<double> tool{};
 };
 
-void writeSlices(const fs::path& folder, int count, SyntheticSlice first, double step) {
-    fs::create_directories(folder);
-    for (int i = 0; i < count; ++i) {
-        SyntheticSlice slice = first;
-        slice.instance = i + 1;
-        slice.position = first.position + i * step;
-        writeSyntheticSlice(folder / fmt::format("slice-{:03}.dcm", i + 1), slice);
-    }
-}
-
 ScanCase writeSeries(const fs::path& root) {
-    writeSlices(root, kSeriesSlices, {.rows = kSeriesSliceSize, .columns = kSeriesSliceSize, .position = -150.0}, 1.0);
+    writeSyntheticSeries(root, kSeriesSlices,
+                         {.rows = kSeriesSliceSize, .columns = kSeriesSliceSize, .position = -150.0}, 1.0);
     return {"scan series 512x512x300", root, kSeriesSlices, 1, false};
 }
 
@@ -86,7 +77,7 @@ ScanCase writeStudy(const fs::path& root, int folders) {
                                    .columns = kStudySliceSize,
                                    .seriesUID = fmt::format("1.2.826.0.1.3680043.10.900.1.{}", folder + 1),
                                    .position = -100.0};
-        writeSlices(root / fmt::format("series-{:02}", folder + 1), kStudyFilesPerFolder, first, 0.5);
+        writeSyntheticSeries(root / fmt::format("series-{:02}", folder + 1), kStudyFilesPerFolder, first, 0.5);
     }
     const int files = folders * kStudyFilesPerFolder;
     return {fmt::format("scan {} files", files), root, files, folders, true};

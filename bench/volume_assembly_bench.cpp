@@ -35,13 +35,7 @@ constexpr double kTimeGoal = 1.2;
 constexpr double kPeakGoal = 1.1;
 
 std::vector<fs::path> writeSeries(const fs::path& folder) {
-    fs::create_directories(folder);
-    std::vector<fs::path> files;
-    for (int i = 0; i < kSlices; ++i) {
-        files.push_back(folder / fmt::format("slice-{:03}.dcm", i + 1));
-        writeSyntheticSlice(files.back(), {.rows = kSize, .columns = kSize, .instance = i + 1, .position = -150.0 + i});
-    }
-    return files;
+    return writeSyntheticSeries(folder, kSlices, {.rows = kSize, .columns = kSize, .position = -150.0}, 1.0);
 }
 
 double gdcmVolumeSeconds(const std::vector<fs::path>& files) {

@@ -135,11 +135,7 @@ int main(int argc, char** argv) {
 
     ScratchFolder scratch;
     const fs::path study = scratch.path() / "study-500";
-    fs::create_directory(study);
-    for (int i = 0; i < kGeneratedSlices; ++i) {
-        SyntheticSlice slice{.rows = 256, .columns = 256, .instance = i + 1, .position = i * 1.0};
-        writeSyntheticSlice(study / fmt::format("slice-{:03}.dcm", i + 1), slice);
-    }
+    writeSyntheticSeries(study, kGeneratedSlices, {.rows = 256, .columns = 256}, 1.0);
 
     benchmark::RegisterBenchmark("open/teaching_archive", teachingArchive)
         ->UseManualTime()

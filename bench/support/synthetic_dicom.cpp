@@ -164,4 +164,18 @@ void writeSyntheticSlice(const std::filesystem::path& path, const SyntheticSlice
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::vector<std::filesystem::path> writeSyntheticSeries(const std::filesystem::path& folder, int count,
+                                                        const SyntheticSlice& first, double step) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < count; ++i) {
+        SyntheticSlice slice = first;
+        slice.instance = i + 1;
+        slice.position = first.position + i * step;
+        files.push_back(folder / fmt::format("slice-{:03}.dcm", i + 1));
+        writeSyntheticSlice(files.back(), slice);
+    }
+    return files;
+}
+
 }  // namespace varnholt

@@ -24,5 +24,10 @@ std::vector<uint16_t> syntheticSliceSamples(const SyntheticSlice& slice);
 std::string syntheticSliceBytes(const SyntheticSlice& slice);
 /// Writes one slice file; throws std::runtime_error when writing fails.
 void writeSyntheticSlice(const std::filesystem::path& path, const SyntheticSlice& slice);
+/// Writes `count` slices of one series into `folder` (made if missing) as
+/// "slice-001.dcm", "slice-002.dcm", …: `first` with instance numbers from 1 and
+/// positions `step` mm apart. Returns the files in that order.
+std::vector<std::filesystem::path> writeSyntheticSeries(const std::filesystem::path& folder, int count,
+                                                        const SyntheticSlice& first, double step);
 
 }  // namespace varnholt
