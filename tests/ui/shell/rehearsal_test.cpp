@@ -1,7 +1,8 @@
 // A whole rehearsal of the L5–S1 route driven through the screens as a trainee works
 // them: from the dashboard into the operating room, each of the twelve stages with its
-// instrument from the tool strip, a click on the target marker in the operative field and
-// the stage's action, then the journal screen and its export, read back by the import.
+// instrument from the tool strip, its landmark confirmed by the task panel's action or by
+// a click on the target marker in the operative field, and the stage finished; then the
+// journal screen and its export, read back by the import.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -54,7 +55,8 @@ void clickToggle(QCheckBox* toggle) {
     QTest::mouseClick(toggle, Qt::LeftButton, {}, box.center());
 }
 
-/// The stages whose landmark the task panel also offers to confirm by a button.
+/// The stages whose landmark is confirmed by the task panel's action rather than on the
+/// field (their marker lies under the skin or deep in the field, out of sight).
 bool confirmsLandmark(std::string_view stage) { return stage == "plan" || stage == "level" || stage == "optics"; }
 
 struct Rehearsal : test::DashboardFixture {
@@ -112,13 +114,16 @@ TEST_F(Rehearsal, TheWholeRouteThroughTheScreensEndsInAnExportedJournal) {
             clickToggle(microscope);
             ASSERT_TRUE(model->session().microscope);
         }
-        EXPECT_EQ(actionTitled(practice, QStringLiteral("Подтвердить ориентир")) != nullptr,
-                  confirmsLandmark(stage.id));
+        QAbstractButton* confirm = actionTitled(practice, QStringLiteral("Подтвердить ориентир"));
+        EXPECT_EQ(confirm != nullptr, confirmsLandmark(stage.id));
 
         QAbstractButton* finish = actionTitled(practice, QStringLiteral("Завершить этап"));
         ASSERT_NE(finish, nullptr);
         EXPECT_FALSE(finish->isEnabled());
-        ASSERT_NO_FATAL_FAILURE(clickMarker(field));
+        if (confirm)
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        else
+            ASSERT_NO_FATAL_FAILURE(clickMarker(field));
         ASSERT_TRUE(finish->isEnabled()) << task->status()->text().toStdString();
         QTest::mouseClick(finish, Qt::LeftButton);
     }
