@@ -4,6 +4,7 @@
 // and tooltip of the dialog is Russian too; only the names of files and the filters may
 // be written in Latin words.
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -56,13 +57,15 @@ std::map<QString, QString> listedKinds(const QTreeView* view) {
     return kinds;
 }
 
-/// The visible texts of `dialog` a user reads, outside its lists of files and folders.
+/// The texts of `dialog` a user reads, outside its lists of files and folders: what is
+/// shown, the tooltips and the context menu of the lists.
 QStringList shownTexts(const QFileDialog& dialog) {
     QStringList texts{dialog.windowTitle()};
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         if (label->isVisible()) texts << label->text();
     for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
         if (button->isVisible()) texts << button->text() << button->toolTip();
+    for (const QAction* action : dialog.findChildren<QAction*>()) texts << action->text();  // the context menu
     for (const QHeaderView* header : dialog.findChildren<QHeaderView*>()) {
         if (!header->isVisible()) continue;
         for (int section = 0; section < header->count(); ++section)
@@ -130,7 +133,7 @@ TEST_F(RussianFileDialogs, NameKindsAndEverythingElseInRussian) {
             kinds = listedKinds(view);
             return kinds.count(QStringLiteral("series")) == 1 && kinds.size() >= 2;
         }));
-        EXPECT_EQ(view->model()->headerData(kTypeColumn, Qt::Horizontal).toString(), QStringLiteral("Тип"));
+        EXPECT_EQ(view->model()->headerData(kTypeColumn, Qt::Horizontal).toString().toStdString(), "Тип");
         for (const auto& [name, kind] : kinds)
             EXPECT_EQ(kind.toStdString(), expectedKinds().at(name).toStdString()) << name.toStdString();
 
