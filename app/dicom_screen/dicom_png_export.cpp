@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "canvas/dicom_png_document.h"
+#include "platform/file_kind_names.h"
 #include "workspace/dicom_graphics.h"
 #include "workspace/dicom_workspace.h"
 
@@ -94,6 +95,7 @@ QFileDialog* presentPNGSaveDialog(QWidget* parent, DICOMWorkspace& workspace, QB
     dialog->setWindowModality(Qt::WindowModal);
     // Qt's own dialog: its question before replacing a file is what `existed` relies on.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    platform::useRussianFileKinds(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setMimeTypeFilters(DICOMPNGDocument::contentTypes());
     dialog->setDefaultSuffix(QStringLiteral("png"));

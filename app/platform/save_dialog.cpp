@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "platform/file_kind_names.h"
+
 namespace varnholt::platform {
 
 QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const QString& fileName,
@@ -10,6 +12,7 @@ QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    useRussianFileKinds(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
     dialog->setDefaultSuffix(QStringLiteral("json"));

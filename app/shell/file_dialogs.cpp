@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/app_paths.h"
+#include "platform/file_kind_names.h"
 #include "platform/save_dialog.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"
@@ -21,6 +22,7 @@ FileAndFolderDialog::FileAndFolderDialog(QWidget* parent)
     // takes the folder as part of the answer instead. Double click or Return on a folder
     // in the list still goes into it.
     setOption(QFileDialog::DontUseNativeDialog, true);
+    platform::useRussianFileKinds(*this);
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     // While a folder is selected Qt labels the button with its own "&Open" ("&Открыть" in

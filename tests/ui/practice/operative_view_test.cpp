@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "practice/field_factory.h"
-#include "practice/operative_view.h"
 #include "practice/fake_practice_model.h"
-#include "scene/scene_view.h"
+#include "practice/operative_field_probe.h"
 #include "simulator/curriculum.h"
 
 namespace varnholt {
@@ -22,24 +20,16 @@ protected:
         view.resize(640, 480);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        sceneView = view.findChild<scene::SceneView*>();
-        ASSERT_NE(sceneView, nullptr);
-        ASSERT_NE(sceneView->content(), nullptr);
-        root = sceneView->content()->find(kFieldRootName);
-        camera = sceneView->content()->find("previewCamera");
-        ASSERT_NE(root, nullptr);
-        ASSERT_NE(camera, nullptr);
+        ASSERT_NO_FATAL_FAILURE(field.attach(view));
+        sceneView = field.sceneView;
+        root = field.root;
+        camera = field.camera;
         ASSERT_EQ(root->parent(), camera->parent());  // the camera does not move with the field
     }
 
     void setStage(int64_t index) {
         model.arrangeSession([index](TrainingSession& session) { session.stageIndex = index; });
     }
-    QPointF shown(const QVector3D& world) const {
-        return scene::projectToView(camera->worldMatrix(), *camera->camera(), QSizeF(sceneView->size()), world);
-    }
-    QVector3D markerInWorld() const { return root->find(kTrainingTargetName)->worldMatrix().map(QVector3D()); }
-    void click(const QPointF& point) { QTest::mouseClick(sceneView, Qt::LeftButton, {}, point.toPoint()); }
     /// The entity the point shows when every model counts, or null.
     const Entity* meshAt(const QPointF& point) const {
         const auto hit = sceneView->pickAt(point, scene::PickTarget::meshes);
@@ -48,6 +38,7 @@ protected:
 
     test::FakePracticeModel model;
     OperativeView view{model};
+    test::OperativeFieldProbe field;
     scene::SceneView* sceneView = nullptr;
     Entity* root = nullptr;
     Entity* camera = nullptr;
@@ -56,10 +47,10 @@ protected:
 TEST_F(OperativeViewTest, ThePreviewCameraLooksAtTheFieldFromAbove) {
     EXPECT_FLOAT_EQ(camera->camera()->verticalFieldOfView, 42);
     EXPECT_EQ(camera->transform().translation, QVector3D(0, 0, 0.56f));
-    const QPointF centre = shown(QVector3D(0, 0, 0));
+    const QPointF centre = field.shown(QVector3D(0, 0, 0));
     EXPECT_NEAR(centre.x(), sceneView->width() / 2.0, 0.01);
     EXPECT_NEAR(centre.y(), sceneView->height() / 2.0, 0.01);
-    EXPECT_LT(shown(QVector3D(0, 0.01f, 0)).y(), centre.y());  // +y is up in the view
+    EXPECT_LT(field.shown(QVector3D(0, 0.01f, 0)).y(), centre.y());  // +y is up in the view
 }
 
 TEST_F(OperativeViewTest, TheFieldZoomsWithTheMicroscopeAndShiftsByTheOffsets) {
@@ -86,7 +77,7 @@ TEST_F(OperativeViewTest, TheViewFollowsTheModelsSession) {
 TEST_F(OperativeViewTest, AClickOnTheMarkerMovesTheInstrumentAndMakesOneContact) {
     setStage(7);
     const TrainingStage& stage = Curriculum::stages()[7];
-    click(shown(markerInWorld()));
+    field.clickMarker();
     ASSERT_EQ(model.contacts.size(), 1u);
     EXPECT_EQ(model.contacts[0].target, QString::fromUtf8(stage.target.data(), qsizetype(stage.target.size())));
     EXPECT_EQ(model.contacts[0].point, stage.position);
@@ -103,8 +94,8 @@ TEST_F(OperativeViewTest, ClicksAnywhereElseDoNothing) {
         std::string_view shows;  // the entity, or the ancestor of it, that lies there
     };
     const Place places[] = {
-        {"anatomy", shown(QVector3D(-0.038f, 0, 0.07f)), "anatomy"},
-        {"instrument", shown(root->find(kVirtualToolName)->worldMatrix().map(QVector3D(0, 0, 0.11f))),
+        {"anatomy", field.shown(QVector3D(-0.038f, 0, 0.07f)), "anatomy"},
+        {"instrument", field.shown(root->find(kVirtualToolName)->worldMatrix().map(QVector3D(0, 0, 0.11f))),
          kVirtualToolName},
         {"empty", QPointF(3, 3), {}},
     };
@@ -117,19 +108,19 @@ TEST_F(OperativeViewTest, ClicksAnywhereElseDoNothing) {
             while (there && there->name() != place.shows) there = there->parent();
             EXPECT_NE(there, nullptr);
         }
-        click(place.point);
+        field.click(place.point);
         EXPECT_TRUE(model.contacts.empty());
     }
     EXPECT_EQ(root->find(kVirtualToolName)->transform().translation, toolStart);
 }
 
 TEST_F(OperativeViewTest, AHiddenMarkerCannotBeClicked) {
-    const QPointF marker = shown(markerInWorld());
+    const QPointF marker = field.shown(field.markerInWorld());
     model.setShowLabels(false);
-    click(marker);
+    field.click(marker);
     model.setShowLabels(true);
     model.arrangeSession([](TrainingSession& session) { session.exam = true; });
-    click(marker);
+    field.click(marker);
     EXPECT_TRUE(model.contacts.empty());
 }
 
@@ -147,16 +138,16 @@ TEST_F(OperativeViewTest, TheMarkersTapRadiusGrowsWithTheZoom) {
         model.arrangeSession([&row](TrainingSession& session) { session.microscope = row.microscope; });
         model.setZoom(row.zoom);
         model.setFocusX(row.focusX);
-        const QVector3D marker = markerInWorld();
-        const QPointF centre = shown(marker);
-        const double radius = shown(marker + QVector3D(kTargetTapRadius * row.scale, 0, 0)).x() - centre.x();
+        const QVector3D marker = field.markerInWorld();
+        const QPointF centre = field.shown(marker);
+        const double radius = field.shown(marker + QVector3D(kTargetTapRadius * row.scale, 0, 0)).x() - centre.x();
         ASSERT_GT(radius, 10);
 
         const std::size_t before = model.contacts.size();
-        click(centre + QPointF(0.85 * radius, 0));
+        field.click(centre + QPointF(0.85 * radius, 0));
         EXPECT_EQ(model.contacts.size(), before + 1);
-        click(centre + QPointF(1.15 * radius, 0));
-        click(centre - QPointF(0, 1.15 * radius));
+        field.click(centre + QPointF(1.15 * radius, 0));
+        field.click(centre - QPointF(0, 1.15 * radius));
         EXPECT_EQ(model.contacts.size(), before + 1);
     }
 }
