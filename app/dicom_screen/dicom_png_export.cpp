@@ -95,7 +95,7 @@ QFileDialog* presentPNGSaveDialog(QWidget* parent, DICOMWorkspace& workspace, QB
     dialog->setWindowModality(Qt::WindowModal);
     // Qt's own dialog: its question before replacing a file is what `existed` relies on.
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    platform::useRussianFileKinds(*dialog);
+    platform::useRussianFileListing(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setMimeTypeFilters(DICOMPNGDocument::contentTypes());
     dialog->setDefaultSuffix(QStringLiteral("png"));

@@ -12,7 +12,7 @@ QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const 
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    useRussianFileKinds(*dialog);
+    useRussianFileListing(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
     dialog->setDefaultSuffix(QStringLiteral("json"));

@@ -22,7 +22,7 @@ FileAndFolderDialog::FileAndFolderDialog(QWidget* parent)
     // takes the folder as part of the answer instead. Double click or Return on a folder
     // in the list still goes into it.
     setOption(QFileDialog::DontUseNativeDialog, true);
-    platform::useRussianFileKinds(*this);
+    platform::useRussianFileListing(*this);
     setFileMode(QFileDialog::ExistingFiles);
     setAcceptMode(QFileDialog::AcceptOpen);
     // While a folder is selected Qt labels the button with its own "&Open" ("&Открыть" in

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -22,6 +24,7 @@
 #include <map>
 
 #include "dicom_screen/dicom_png_export.h"
+#include "platform/russian_file_details.h"
 #include "platform/save_dialog.h"
 #include "shell/file_dialogs.h"
 #include "spin_until.h"
@@ -30,7 +33,9 @@
 namespace varnholt {
 namespace {
 
+constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
+constexpr int kTimeColumn = 3;
 
 /// The kind the dialogs show for each entry of the test folder.
 const std::map<QString, QString>& expectedKinds() {
@@ -136,6 +141,27 @@ TEST_F(RussianFileDialogs, NameKindsAndEverythingElseInRussian) {
         EXPECT_EQ(view->model()->headerData(kTypeColumn, Qt::Horizontal).toString().toStdString(), "Тип");
         for (const auto& [name, kind] : kinds)
             EXPECT_EQ(kind.toStdString(), expectedKinds().at(name).toStdString()) << name.toStdString();
+
+        // Sizes and times in Russian whatever the system's language, each cell wide enough
+        // for its text.
+        const QAbstractItemModel* model = view->model();
+        const QFontMetrics metrics(view->font());
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const QString name = model->index(row, 0, view->rootIndex()).data().toString();
+            const QFileInfo info(QDir(folder.path()).filePath(name));
+            const QString size = model->index(row, kSizeColumn, view->rootIndex()).data().toString();
+            const QString time = model->index(row, kTimeColumn, view->rootIndex()).data().toString();
+            EXPECT_EQ(size.toStdString(), info.isDir() ? "" : platform::russianFileSize(4).toStdString())
+                << name.toStdString();
+            EXPECT_EQ(time.toStdString(), platform::russianFileTime(info.lastModified()).toStdString())
+                << name.toStdString();
+            for (int column : {kSizeColumn, kTypeColumn, kTimeColumn}) {
+                const QString text = model->index(row, column, view->rootIndex()).data().toString();
+                EXPECT_LT(metrics.horizontalAdvance(text), view->header()->sectionSize(column))
+                    << name.toStdString() << " column " << column;
+            }
+        }
+        EXPECT_LE(view->header()->length(), view->viewport()->width()) << "a column lies beyond the view";
 
         QStringList shownEnglish;
         for (QString text : shownTexts(*dialog)) {

@@ -1,0 +1,29 @@
+#pragma once
+// The size and date columns of Qt's own file dialogs in Russian. Qt writes them in the
+// system's language ("2 bytes", "12/28/26 11:58 PM" under the C locale); the program
+// speaks Russian whatever the system's language, so a proxy between the dialog and its
+// file system model writes them again.
+#include <QIdentityProxyModel>
+#include <QString>
+
+class QDateTime;
+
+namespace varnholt::platform {
+
+/// A file's size as the dialogs show it: "2 байта", "12,3 КиБ".
+QString russianFileSize(qint64 bytes);
+/// A modification time as the dialogs show it: "28.12.2026 23:58".
+QString russianFileTime(const QDateTime& time);
+
+/// Passes a QFileSystemModel through unchanged except for the displayed size of files
+/// (column 1) and modification time (column 3).
+class RussianFileDetails final : public QIdentityProxyModel {
+    Q_OBJECT
+
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override;
+};
+
+}  // namespace varnholt::platform
