@@ -21,6 +21,13 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// libcurl wants its global set-up while no other thread runs, and it sets up OpenSSL,
+// whose exit handler must be registered before any thread pool exists: a pool's threads
+// end during exit and hand their OpenSSL state back only while OpenSSL has not yet
+// cleaned up. Hence the set-up before main() rather than at the first transfer on a
+// worker thread.
+[[maybe_unused]] const bool kCurlReadyBeforeMain = (initialiseCurlOnce(), true);
+
 void addValue(std::optional<std::string>& field, std::string_view value) {
     if (field) {
         field->append(", ").append(value);

@@ -9,9 +9,11 @@ namespace {
 /// The lower and upper neighbours of four grid columns, as doubles.
 __attribute__((target("avx2"))) inline void neighbours(const float* row, const std::ptrdiff_t* index, __m256d& lower,
                                                        __m256d& upper) {
-    __m128 p01 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + index[0])));
+    // Two neighbouring floats at a time; they lie at any float boundary, so the loads
+    // are the unaligned kind.
+    __m128 p01 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + index[0])));
     p01 = _mm_loadh_pi(p01, reinterpret_cast<const __m64*>(row + index[1]));
-    __m128 p23 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(row + index[2])));
+    __m128 p23 = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + index[2])));
     p23 = _mm_loadh_pi(p23, reinterpret_cast<const __m64*>(row + index[3]));
     lower = _mm256_cvtps_pd(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
     upper = _mm256_cvtps_pd(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
