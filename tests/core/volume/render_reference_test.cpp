@@ -2,9 +2,10 @@
 // raySample and composited one by one, with no empty space passed over. Volumes with
 // wide empty regions, missing voxels, values right at the threshold and slices far
 // enough apart for the cubic, seen under several windows, thresholds and angles, must
-// give the same image bit for bit.
+// give the same image bit for bit, whichever way the renderer takes its samples.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -168,6 +169,48 @@ TEST(RenderVolume, MatchesThePlainSamplerBitForBit) {
                 EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](float v) { return v > 0; }) ||
                             threshold >= 0.5);
             }
+}
+
+/// FNV-1a over the bytes of the image's values.
+uint64_t imageHash(const DICOMImage& image) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.values->data());
+    for (size_t i = 0; i < image.values->size() * sizeof(float); ++i) hash = (hash ^ bytes[i]) * 0x100000001b3u;
+    return hash;
+}
+
+TEST(RenderVolume, EveryWayOfSamplingGivesTheSameImage) {
+    DICOMWindow exact{50, 100};
+    exact.linearExact = true;
+    DICOMWindow sigmoid{40, 300};
+    sigmoid.sigmoid = true;
+    struct Case {
+        const char* name;
+        DICOMVolume volume;
+        DICOMWindow window;
+        double threshold;
+        double opacity;
+    };
+    const Case cases[] = {
+        {"ball between thick slices", ballInAir(2.5), {40, 400}, 0.25, 0.16},
+        {"ball between thin slices", ballInAir(1), {40, 400}, 0.25, 0.5},
+        {"ball under a narrow window", ballInAir(2.5), {30, 40}, 0.1, 0.3},
+        {"ball under a sigmoid", ballInAir(1), sigmoid, 0.1, 0.3},
+        {"slabs with a gap", slabsWithAGap(), {100, 500}, 0.3, 0.2},
+        {"block at the threshold", blockAtTheThreshold(), exact, 0.49999, 1},
+        {"block near the float limit", blockNearTheFloatLimit(), {0, 100}, 0.25, 0.3},
+    };
+    for (const Case& c : cases)
+        for (const View& view : kViews) {
+            SCOPED_TRACE(fmt::format("{}, yaw {}, pitch {}", c.name, view.yaw, view.pitch));
+            const auto hash = [&](RenderSampling sampling) {
+                return imageHash(renderVolume(c.volume, view.yaw, view.pitch, c.window, c.threshold, c.opacity, 53, {},
+                                              RenderRows::parallel, sampling));
+            };
+            const uint64_t scalar = hash(RenderSampling::scalar);
+            EXPECT_EQ(hash(RenderSampling::lanes), scalar);
+            EXPECT_EQ(hash(RenderSampling::fastest), scalar);
+        }
 }
 
 }  // namespace
