@@ -21,6 +21,18 @@ template <class Value>
     return a + t * (b - a);
 }
 
+/// Whether rayBlend mixes its ends at this fraction rather than taking one of them.
+[[gnu::always_inline]] inline bool rayBlendMixes(double t) { return t > 0.0000001 && t < 0.9999999; }
+
+/// rayBlend, with mixes: for a fraction known to mix the ends, without the tests.
+template <bool mixes, class Value>
+[[gnu::always_inline]] inline Value rayBlendOf(Value a, Value b, double t) {
+    if constexpr (mixes)
+        return a + t * (b - a);
+    else
+        return rayBlend(a, b, t);
+}
+
 namespace ray_cell_lanes_detail {
 
 using FloatPair = float __attribute__((vector_size(8)));
@@ -39,19 +51,22 @@ using FloatLanes = float __attribute__((vector_size(16)));
 }
 
 /// The x blends of four voxel pairs p[0] … p[1], each at base + k × stride (k = −1 … 2).
+template <bool mixes>
 [[gnu::always_inline]] inline RayLanes blendPairsAlongX(const float* base, size_t stride, double fx) {
     const FloatPair a = loadPair(base - stride), b = loadPair(base), c = loadPair(base + stride),
                     d = loadPair(base + 2 * stride);
     const FloatLanes ab = __builtin_shufflevector(a, b, 0, 1, 2, 3), cd = __builtin_shufflevector(c, d, 0, 1, 2, 3);
     const RayLanes lower = __builtin_convertvector(__builtin_shufflevector(ab, cd, 0, 2, 4, 6), RayLanes);
     const RayLanes upper = __builtin_convertvector(__builtin_shufflevector(ab, cd, 1, 3, 5, 7), RayLanes);
-    return rayBlend(lower, upper, fx);
+    return rayBlendOf<mixes>(lower, upper, fx);
 }
 
 }  // namespace ray_cell_lanes_detail
 
 /// The lattice lines of a cell whose voxels lower − 1 … lower + 2 all exist along every
-/// axis; `cell` points at its lower corner, the fractions are the sample's.
+/// axis; `cell` points at its lower corner, the fractions are the sample's (with mixes,
+/// all three strictly between the ends).
+template <bool mixes>
 struct RayCellLanes {
     const float* cell;
     size_t row, plane;  // strides
@@ -60,19 +75,21 @@ struct RayCellLanes {
     /// Slice planes lower − 1 … lower + 2, each blended along x, then y.
     [[gnu::always_inline]] RayLanes planes() const {
         using namespace ray_cell_lanes_detail;
-        return rayBlend(blendPairsAlongX(cell, plane, fx), blendPairsAlongX(cell + row, plane, fx), fy);
+        return rayBlendOf<mixes>(blendPairsAlongX<mixes>(cell, plane, fx),
+                                 blendPairsAlongX<mixes>(cell + row, plane, fx), fy);
     }
     /// Lines along x at columns lower − 1 … lower + 2, each blended along y, then z.
     [[gnu::always_inline]] RayLanes alongX() const {
         using namespace ray_cell_lanes_detail;
         const float* const q = cell - 1;
-        return rayBlend(rayBlend(loadLanes(q), loadLanes(q + row), fy),
-                        rayBlend(loadLanes(q + plane), loadLanes(q + plane + row), fy), fz);
+        return rayBlendOf<mixes>(rayBlendOf<mixes>(loadLanes(q), loadLanes(q + row), fy),
+                                 rayBlendOf<mixes>(loadLanes(q + plane), loadLanes(q + plane + row), fy), fz);
     }
     /// Lines along y at rows lower − 1 … lower + 2, each blended along x, then z.
     [[gnu::always_inline]] RayLanes alongY() const {
         using namespace ray_cell_lanes_detail;
-        return rayBlend(blendPairsAlongX(cell, row, fx), blendPairsAlongX(cell + plane, row, fx), fz);
+        return rayBlendOf<mixes>(blendPairsAlongX<mixes>(cell, row, fx), blendPairsAlongX<mixes>(cell + plane, row, fx),
+                                 fz);
     }
 };
 

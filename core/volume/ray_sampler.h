@@ -29,14 +29,35 @@ struct CellAxis {
     double fraction = 0;
 };
 
-[[gnu::always_inline]] inline CellAxis cellAxis(double coordinate, int size, size_t stride, bool alwaysNeighbour) {
+/// One axis of the voxel grid, with what every sample's cellAxis needs worked out once.
+struct GridAxis {
+    int size = 0;
+    size_t stride = 0;
+    size_t up = 0;      // CellAxis::up
+    double last = 0;    // size − 1, the largest coordinate
+    int lastLower = 0;  // the largest lower lattice point of a cell
+
+    GridAxis(int size, size_t stride, bool alwaysNeighbour)
+        : size(size),
+          stride(stride),
+          up((alwaysNeighbour || size > 1) ? stride : 0),
+          last(static_cast<double>(size - 1)),
+          lastLower(std::max(size - 2, 0)) {}
+
+    /// The lower lattice point of the cell of a coordinate, clamped into the grid.
+    [[gnu::always_inline]] int lower(double coordinate) const {
+        return std::min(lastLower, static_cast<int>(std::clamp(coordinate, 0.0, last)));
+    }
+};
+
+[[gnu::always_inline]] inline CellAxis cellAxis(double coordinate, const GridAxis& grid) {
     CellAxis axis;
-    const double clamped = std::clamp(coordinate, 0.0, static_cast<double>(size - 1));
-    axis.lower = std::min(std::max(size - 2, 0), static_cast<int>(clamped));
-    axis.offset = static_cast<size_t>(axis.lower) * stride;
-    axis.up = (alwaysNeighbour || size > 1) ? stride : 0;
+    const double clamped = std::clamp(coordinate, 0.0, grid.last);
+    axis.lower = std::min(grid.lastLower, static_cast<int>(clamped));
+    axis.offset = static_cast<size_t>(axis.lower) * grid.stride;
+    axis.up = grid.up;
     axis.before = axis.lower >= 1;
-    axis.after = axis.lower + 2 < size;
+    axis.after = axis.lower + 2 < grid.size;
     axis.fraction = clamped - axis.lower;
     return axis;
 }
@@ -44,7 +65,7 @@ struct CellAxis {
 /// The slope along one lattice line through the cell, line(k) the line's value at the
 /// lattice point lower + k (k = −1 … 2): central differences where the outer neighbour
 /// exists and is finite, blended between the cell's two points.
-template <typename Line>
+template <bool mixes, typename Line>
 [[gnu::always_inline]] inline double latticeSlope(const Line& line, const CellAxis& axis) {
     const double a = line(0);
     const double b = line(1);
@@ -59,7 +80,7 @@ template <typename Line>
         const double after = line(2);
         if (std::isfinite(after)) atUpper = (after - a) / 2;
     }
-    return rayBlend(atLower, atUpper, axis.fraction);
+    return rayBlendOf<mixes>(atLower, atUpper, axis.fraction);
 }
 
 [[gnu::always_inline]] inline double hermiteSlope(double step, double outer) {
@@ -71,6 +92,7 @@ template <typename Line>
 /// A sample's cell read one voxel at a time, each line blended when it is asked for;
 /// works at the grid's faces, where a neighbour may be missing.
 struct VoxelCell {
+    static constexpr bool kMixes = false;  // a fraction may snap to an end
     const float* cell;
     CellAxis x, y, z;
     size_t rowStride, planeStride;
@@ -98,9 +120,12 @@ struct VoxelCell {
     [[gnu::always_inline]] const VoxelCell& lines() const { return *this; }
 };
 
-/// A cell away from the faces, its lines blended four at a time (ray_cell_lanes.h).
+/// A cell away from the faces, its lines blended four at a time (ray_cell_lanes.h); with
+/// mixes, every fraction lies strictly between the ends.
+template <bool mixes>
 struct LaneCell {
-    RayCellLanes lanes;
+    static constexpr bool kMixes = mixes;
+    RayCellLanes<mixes> lanes;
     CellAxis x, y, z;
     RayLanes planes;
 
@@ -120,11 +145,11 @@ class RaySampler {
 public:
     RaySampler(const DICOMVolume& volume, bool smoothSlices, const DICOMWindow& window, double threshold)
         : data_(volume.values->data()),
-          columns_(volume.dimensions[0]),
-          rows_(volume.dimensions[1]),
-          slices_(volume.dimensions[2]),
-          rowStride_(static_cast<size_t>(columns_)),
-          planeStride_(static_cast<size_t>(columns_) * static_cast<size_t>(rows_)),
+          rowStride_(static_cast<size_t>(volume.dimensions[0])),
+          planeStride_(rowStride_ * static_cast<size_t>(volume.dimensions[1])),
+          x_(volume.dimensions[0], 1, false),
+          y_(volume.dimensions[1], rowStride_, false),
+          z_(volume.dimensions[2], planeStride_, true),
           inverseX_(volume.inverseX),
           inverseY_(volume.inverseY),
           inverseZ_(volume.inverseZ),
@@ -139,9 +164,9 @@ public:
     [[gnu::always_inline]] bool sample(DICOMVector voxel, DICOMRaySample& result) const {
         using namespace ray_sampler_detail;
         if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return false;
-        const CellAxis ax = cellAxis(voxel.x, columns_, 1, false);
-        const CellAxis ay = cellAxis(voxel.y, rows_, rowStride_, false);
-        const CellAxis az = cellAxis(voxel.z, slices_, planeStride_, true);
+        const CellAxis ax = cellAxis(voxel.x, x_);
+        const CellAxis ay = cellAxis(voxel.y, y_);
+        const CellAxis az = cellAxis(voxel.z, z_);
         return sampleCell(VoxelCell{cell(ax, ay, az), ax, ay, az, rowStride_, planeStride_}, result);
     }
 
@@ -150,14 +175,18 @@ public:
     [[gnu::always_inline]] bool sampleLanes(DICOMVector voxel, DICOMRaySample& result) const {
         using namespace ray_sampler_detail;
         if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return false;
-        const CellAxis ax = cellAxis(voxel.x, columns_, 1, false);
-        const CellAxis ay = cellAxis(voxel.y, rows_, rowStride_, false);
-        const CellAxis az = cellAxis(voxel.z, slices_, planeStride_, true);
+        const CellAxis ax = cellAxis(voxel.x, x_);
+        const CellAxis ay = cellAxis(voxel.y, y_);
+        const CellAxis az = cellAxis(voxel.z, z_);
         const float* const corner = cell(ax, ay, az);
         if (!(ax.before && ax.after && ay.before && ay.after && az.before && az.after))
             return sampleCell(VoxelCell{corner, ax, ay, az, rowStride_, planeStride_}, result);
-        const RayCellLanes lanes{corner, rowStride_, planeStride_, ax.fraction, ay.fraction, az.fraction};
-        return sampleCell(LaneCell{lanes, ax, ay, az, lanes.planes()}, result);
+        if (rayBlendMixes(ax.fraction) && rayBlendMixes(ay.fraction) && rayBlendMixes(az.fraction)) {
+            const RayCellLanes<true> lanes{corner, rowStride_, planeStride_, ax.fraction, ay.fraction, az.fraction};
+            return sampleCell(LaneCell<true>{lanes, ax, ay, az, lanes.planes()}, result);
+        }
+        const RayCellLanes<false> lanes{corner, rowStride_, planeStride_, ax.fraction, ay.fraction, az.fraction};
+        return sampleCell(LaneCell<false>{lanes, ax, ay, az, lanes.planes()}, result);
     }
 
     /// Starts fetching the voxels a sample at these coordinates reads (4 × 4 rows of
@@ -166,24 +195,26 @@ public:
     /// fetched: while the neighbourhood starts in the same cache line, there is nothing
     /// new to fetch.
     [[gnu::always_inline]] void prefetch(DICOMVector voxel, const float*& last) const {
-        const auto lower = [](double coordinate, int size) {
-            const double clamped = std::clamp(coordinate, 0.0, static_cast<double>(size - 1));
-            return std::min(std::max(size - 2, 0), static_cast<int>(clamped));
-        };
         if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return;
-        const int x = std::max(lower(voxel.x, columns_) - 1, 0);
-        const int y = lower(voxel.y, rows_), z = lower(voxel.z, slices_);
-        const int firstRow = std::max(y - 1, 0), lastRow = std::min(y + 2, rows_ - 1);
-        const int firstPlane = std::max(z - 1, 0), lastPlane = std::min(z + 2, slices_ - 1);
+        const int x = std::max(x_.lower(voxel.x) - 1, 0);
+        const int y = y_.lower(voxel.y), z = z_.lower(voxel.z);
+        const int firstRow = std::max(y - 1, 0), rows = std::min(y + 2, y_.size - 1) - firstRow + 1;
+        const int firstPlane = std::max(z - 1, 0), planes = std::min(z + 2, z_.size - 1) - firstPlane + 1;
         const float* const first = data_ + static_cast<size_t>(firstPlane) * planeStride_ +
                                    static_cast<size_t>(firstRow) * rowStride_ + static_cast<size_t>(x);
         constexpr uintptr_t kLine = 64;
         if (reinterpret_cast<uintptr_t>(first) / kLine == reinterpret_cast<uintptr_t>(last) / kLine) return;
         last = first;
-        for (int plane = firstPlane; plane <= lastPlane; ++plane)
-            for (int row = firstRow; row <= lastRow; ++row)
-                __builtin_prefetch(first + static_cast<size_t>(plane - firstPlane) * planeStride_ +
-                                   static_cast<size_t>(row - firstRow) * rowStride_);
+        const auto fetch = [&](int rowCount, int planeCount) {
+            for (int plane = 0; plane < planeCount; ++plane)
+                for (int row = 0; row < rowCount; ++row)
+                    __builtin_prefetch(first + static_cast<size_t>(plane) * planeStride_ +
+                                       static_cast<size_t>(row) * rowStride_);
+        };
+        if (rows == 4 && planes == 4)
+            fetch(4, 4);  // away from the faces: a fixed count the compiler unrolls
+        else
+            fetch(rows, planes);
     }
 
 private:
@@ -201,7 +232,7 @@ private:
         const double lowerPlane = cell.plane(0);
         const double upperPlane = cell.plane(1);
         const double step = upperPlane - lowerPlane;
-        double value = rayBlend(lowerPlane, upperPlane, cell.z.fraction);
+        double value = rayBlendOf<Cell::kMixes>(lowerPlane, upperPlane, cell.z.fraction);
         if (!std::isfinite(value)) return false;
 
         const bool cubic =
@@ -226,11 +257,11 @@ private:
         if (windowed <= threshold_) return false;
 
         const auto& lines = cell.lines();
-        const double gx = latticeSlope([&](int k) { return lines.alongX(k); }, cell.x);
-        const double gy = latticeSlope([&](int k) { return lines.alongY(k); }, cell.y);
+        const double gx = latticeSlope<Cell::kMixes>([&](int k) { return lines.alongX(k); }, cell.x);
+        const double gy = latticeSlope<Cell::kMixes>([&](int k) { return lines.alongY(k); }, cell.y);
         const double gz = cubic           ? cubicSlope
                           : smoothSlices_ ? 0
-                                          : latticeSlope([&](int k) { return cell.plane(k); }, cell.z);
+                                          : latticeSlope<Cell::kMixes>([&](int k) { return cell.plane(k); }, cell.z);
 
         result.value = windowed;
         result.gradient = inverseX_ * gx + inverseY_ * gy + inverseZ_ * gz;
@@ -238,8 +269,8 @@ private:
     }
 
     const float* data_;
-    int columns_, rows_, slices_;
     size_t rowStride_, planeStride_;
+    ray_sampler_detail::GridAxis x_, y_, z_;
     DICOMVector inverseX_, inverseY_, inverseZ_;
     DICOMWindow window_;
     std::optional<DICOMLinearRamp> ramp_;
