@@ -163,10 +163,8 @@ public:
     /// line through the sample's cell is blended by itself.
     [[gnu::always_inline]] bool sample(DICOMVector voxel, DICOMRaySample& result) const {
         using namespace ray_sampler_detail;
-        if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return false;
-        const CellAxis ax = cellAxis(voxel.x, x_);
-        const CellAxis ay = cellAxis(voxel.y, y_);
-        const CellAxis az = cellAxis(voxel.z, z_);
+        CellAxis ax, ay, az;
+        if (!locate(voxel, ax, ay, az)) return false;
         return sampleCell(VoxelCell{cell(ax, ay, az), ax, ay, az, rowStride_, planeStride_}, result);
     }
 
@@ -174,10 +172,8 @@ public:
     /// blended four at a time.
     [[gnu::always_inline]] bool sampleLanes(DICOMVector voxel, DICOMRaySample& result) const {
         using namespace ray_sampler_detail;
-        if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return false;
-        const CellAxis ax = cellAxis(voxel.x, x_);
-        const CellAxis ay = cellAxis(voxel.y, y_);
-        const CellAxis az = cellAxis(voxel.z, z_);
+        CellAxis ax, ay, az;
+        if (!locate(voxel, ax, ay, az)) return false;
         const float* const corner = cell(ax, ay, az);
         if (!(ax.before && ax.after && ay.before && ay.after && az.before && az.after))
             return sampleCell(VoxelCell{corner, ax, ay, az, rowStride_, planeStride_}, result);
@@ -218,6 +214,16 @@ public:
     }
 
 private:
+    /// The sample's cell along each axis; false when a coordinate is not finite.
+    [[gnu::always_inline]] bool locate(DICOMVector voxel, ray_sampler_detail::CellAxis& x,
+                                       ray_sampler_detail::CellAxis& y, ray_sampler_detail::CellAxis& z) const {
+        if (!std::isfinite(voxel.x) || !std::isfinite(voxel.y) || !std::isfinite(voxel.z)) return false;
+        x = ray_sampler_detail::cellAxis(voxel.x, x_);
+        y = ray_sampler_detail::cellAxis(voxel.y, y_);
+        z = ray_sampler_detail::cellAxis(voxel.z, z_);
+        return true;
+    }
+
     [[gnu::always_inline]] const float* cell(const ray_sampler_detail::CellAxis& x,
                                              const ray_sampler_detail::CellAxis& y,
                                              const ray_sampler_detail::CellAxis& z) const {
