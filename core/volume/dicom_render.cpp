@@ -12,8 +12,8 @@
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 #include "volume/dicom_ray_sample.h"
-#include "volume/ray_sampler.h"
-#include "volume/volume_bricks.h"
+#include "volume/ray_march.h"
+#include "volume/ray_march_avx2.h"
 
 namespace varnholt {
 
@@ -21,12 +21,6 @@ namespace {
 
 constexpr const char* kInvalidRequest = "Проверьте размер, ориентацию, порог и окно 3D-рендеринга";
 constexpr const char* kInvalidGeometry = "Координаты объёма вне числового диапазона";
-
-// How many samples ahead of the one being taken a ray fetches the voxels.
-constexpr int kPrefetchSamples = 8;
-
-// Unit vector of (−2, −3, 5): the fixed light.
-const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.8111071056538127};
 
 double component(DICOMVector v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -38,26 +32,14 @@ void checkRequest(double yaw, double pitch, const DICOMWindow& window, double th
     if (!valid) throw DICOMError(kInvalidRequest);
 }
 
-/// Everything a ray needs, fixed for the whole image.
-struct Camera {
-    DICOMVector perMillimetre;  // voxel coordinates per millimetre along the ray
-    DICOMVector perColumn;
-    DICOMVector perRow;
-    DICOMVector centre;  // voxel coordinates of the volume's centre
-    double imageCentre = 0;
-    int sampleCap = 0;
-    double density = 0;  // samples per millimetre
-    bool smoothSlices = false;
-};
-
-Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolution) {
+RayCamera camera(const DICOMVolume& volume, double yaw, double pitch, int resolution) {
     const DICOMVector right = DICOMVector(1, 0, 0).rotated({0, 0, 1}, yaw);
     const DICOMVector up = DICOMVector(0, 0, 1).rotated(right, pitch);
     const DICOMVector direction = right.cross(up).unit();
 
     const double diagonal = (volume.maximum - volume.minimum).length();
     const double pixel = diagonal / (resolution - 1);
-    Camera result;
+    RayCamera result;
     result.perMillimetre = volume.voxelDisplacement(direction);
     result.perColumn = volume.voxelDisplacement(right * pixel);
     result.perRow = volume.voxelDisplacement(up * -1.0 * pixel);
@@ -69,6 +51,7 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
 
     const auto [columns, rows, slices] = volume.dimensions;
     result.centre = {(columns - 1) / 2.0, (rows - 1) / 2.0, (slices - 1) / 2.0};
+    result.resolution = resolution;
     result.imageCentre = (resolution - 1) / 2.0;
     result.sampleCap = raySampleCap(resolution);
     result.density = 2 * std::max(fastest, 1.0);
@@ -76,120 +59,19 @@ Camera camera(const DICOMVolume& volume, double yaw, double pitch, int resolutio
     return result;
 }
 
-/// The bricks (volume_bricks.h) in which no sample can exceed the threshold: every
-/// finite value a sample blends from a brick's voxels is at most the brick's maximum, and
-/// the window keeps that order, so a sample there gives nothing and can be passed over.
-class EmptySpace {
-public:
-    EmptySpace(const DICOMVolume& volume, const DICOMWindow& window, double threshold)
-        : bricks_(cachedVolumeBricks(volume)), sizes_(volume.dimensions) {
-        empty_.resize(bricks_->maxima.size());
-        for (size_t i = 0; i < empty_.size(); ++i) {
-            const float largest = bricks_->maxima[i];
-            if (largest == -std::numeric_limits<float>::infinity()) {
-                empty_[i] = 1;
-                continue;
-            }
-            // A margin above the maximum and below the threshold covers the rounding of the
-            // blends and of the window's own arithmetic.
-            const auto bound = static_cast<float>(largest + kValueMargin * std::max(1.0, std::abs(double(largest))));
-            // Near the float limit the bound overflows, and the window would take it for no value.
-            empty_[i] = std::isfinite(bound) && window.normalized(bound) <= threshold - kWindowMargin;
-        }
+/// The row loop of the chosen way of sampling.
+using RowCaster = void (*)(const RayMarch&, int, float*, const std::stop_token&);
+
+RowCaster rowCaster(RenderSampling sampling) {
+    switch (sampling) {
+        case RenderSampling::fastest:
+            return rayMarchAvx2() ? castRayRowOfLanesAvx2 : castRayRowOfLanes;
+        case RenderSampling::lanes:
+            return castRayRowOfLanes;
+        case RenderSampling::scalar:
+            break;
     }
-
-    using Brick = std::array<int, 3>;
-
-    /// The brick of the cell a sample at these voxel coordinates reads (the coordinates
-    /// clamped into the grid as RaySampler clamps them).
-    Brick brick(DICOMVector voxel) const {
-        return {axisBrick(voxel.x, sizes_[0]), axisBrick(voxel.y, sizes_[1]), axisBrick(voxel.z, sizes_[2])};
-    }
-    bool empty(const Brick& b) const { return empty_[bricks_->index(b[0], b[1], b[2])] != 0; }
-
-    /// Samples a ray can take, from voxel coordinates `voxel` with `perSample` between
-    /// samples, before it may leave brick b; an estimate the caller verifies.
-    static double samplesWithin(const Brick& b, DICOMVector voxel, DICOMVector perSample) {
-        return std::min({axisSamples(b[0], voxel.x, perSample.x), axisSamples(b[1], voxel.y, perSample.y),
-                         axisSamples(b[2], voxel.z, perSample.z)});
-    }
-
-private:
-    static constexpr double kValueMargin = 1e-5;
-    static constexpr double kWindowMargin = 1e-9;
-
-    static int axisBrick(double coordinate, int size) {
-        const double clamped = std::clamp(coordinate, 0.0, static_cast<double>(size - 1));
-        return std::min(std::max(size - 2, 0), static_cast<int>(clamped)) >> VolumeBricks::kCellShift;
-    }
-    static double axisSamples(int b, double coordinate, double perSample) {
-        constexpr double kCells = 1 << VolumeBricks::kCellShift;
-        if (perSample > 0) return (b * kCells + kCells - coordinate) / perSample;
-        if (perSample < 0) return (coordinate - b * kCells) / -perSample;
-        return std::numeric_limits<double>::infinity();
-    }
-
-    std::shared_ptr<const VolumeBricks> bricks_;
-    std::array<int, 3> sizes_;
-    std::vector<unsigned char> empty_;
-};
-
-/// The per-sample terms of compositing that stay the same along a ray.
-struct Shading {
-    double threshold = 0;
-    double opacity = 0;
-    double lightFloorSquared = 0;
-};
-
-/// Front-to-back compositing of one ray; the pixel value 0 … 255. Samples in empty
-/// bricks are passed over in runs: a run ends at a sample whose own brick is the same,
-/// and since every coordinate of the samples moves one way along the ray, the samples
-/// between lie in that brick too.
-float castRay(const DICOMVolume& volume, const Camera& camera, const RaySampler& sampler, const EmptySpace& space,
-              DICOMVector base, const Shading& shading) {
-    if (!base.isFinite()) return 0;
-    const auto span = raySpan(base, camera.perMillimetre, volume.dimensions);
-    if (!span) return 0;
-    const double length = span->exit - span->entry;
-    const double wanted = std::ceil(camera.density * length);
-    const int count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
-    const double dt = length / count;
-    const DICOMVector perSample = camera.perMillimetre * dt;
-    const double threshold = shading.threshold;
-    const double opacity = shading.opacity;
-    const auto position = [&](int k) { return base + camera.perMillimetre * (span->entry + dt * (k + 0.5)); };
-
-    double transmittance = 1;
-    double accumulated = 0;
-    DICOMRaySample sample;
-    for (int k = 0; k < count; ++k) {
-        const DICOMVector voxel = position(k);
-        const EmptySpace::Brick brick = space.brick(voxel);
-        if (space.empty(brick)) {
-            const double ahead = EmptySpace::samplesWithin(brick, voxel, perSample);
-            for (double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k)); run >= 1;
-                 run = std::floor(run / 2)) {
-                const int last = k + static_cast<int>(run);
-                if (space.brick(position(last)) == brick) {
-                    k = last;
-                    break;
-                }
-            }
-            continue;
-        }
-        if (k + kPrefetchSamples < count) sampler.prefetch(position(k + kPrefetchSamples));
-        if (!sampler.sample(voxel, sample)) continue;
-        const DICOMVector g = sample.gradient;
-        const double root = std::sqrt(shading.lightFloorSquared + g.dot(g));
-        const double shade = root == 0 ? 0.45 : 0.45 + 0.55 * std::min(std::abs(g.dot(kLight)) / root, 1.0);
-        const double a = (sample.value - threshold) / (1 - threshold);
-        const double alphaPerMillimetre = opacity * a * a * (3 - 2 * a);  // opacity per millimetre
-        const double alpha = alphaPerMillimetre >= 1 ? 1 : -std::expm1(dt * std::log1p(-alphaPerMillimetre));
-        accumulated += shade * sample.value * transmittance * alpha;
-        transmittance *= 1 - alpha;
-        if (transmittance < 0.001) break;
-    }
-    return static_cast<float>(std::clamp(accumulated * 255, 0.0, 255.0));
+    return castRayRowOfVoxels;
 }
 
 }  // namespace
@@ -221,28 +103,27 @@ std::optional<DICOMRaySpan> raySpan(DICOMVector base, DICOMVector perMillimetre,
 }
 
 DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, const DICOMWindow& window,
-                        double threshold, double opacity, int resolution, std::stop_token stop, RenderRows rows) {
+                        double threshold, double opacity, int resolution, std::stop_token stop, RenderRows rows,
+                        RenderSampling sampling) {
     checkRequest(yaw, pitch, window, threshold, opacity, resolution);
     throwIfStopped(stop);
-    const Camera view = camera(volume, yaw, pitch, resolution);
+    const RayCamera view = camera(volume, yaw, pitch, resolution);
 
     const auto side = static_cast<std::size_t>(resolution);
     auto values = std::make_shared<std::vector<float>>(side * side * 3, 0.0f);
     if (opacity > 0) {
-        const RaySampler sampler(volume, view.smoothSlices, window, threshold);
-        const EmptySpace space(volume, window, threshold);
         const double lightFloor = 0.0025 * window.width;
-        const Shading shading{threshold, opacity, lightFloor * lightFloor};
+        const RayMarch march{volume,
+                             view,
+                             RaySampler(volume, view.smoothSlices, window, threshold),
+                             RayEmptySpace(volume, window, threshold),
+                             threshold,
+                             opacity,
+                             lightFloor * lightFloor};
+        const RowCaster castRow = rowCaster(sampling);
         const auto renderRow = [&](int i) {
             throwIfStopped(stop);
-            const DICOMVector rowBase = view.perRow * (i - view.imageCentre);
-            float* out = values->data() + static_cast<std::size_t>(i) * side * 3;
-            for (int j = 0; j < resolution; ++j) {
-                if (j % 16 == 0) throwIfStopped(stop);
-                const DICOMVector base = view.centre + view.perColumn * (j - view.imageCentre) + rowBase;
-                const float pixel = castRay(volume, view, sampler, space, base, shading);
-                out[3 * j] = out[3 * j + 1] = out[3 * j + 2] = pixel;
-            }
+            castRow(march, i, values->data() + static_cast<std::size_t>(i) * side * 3, stop);
         };
         if (rows == RenderRows::parallel) {
             parallelRows(resolution, stop, renderRow);

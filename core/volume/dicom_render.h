@@ -15,11 +15,19 @@ namespace varnholt {
 
 enum class RenderRows { parallel, serial };
 
+/// How the rays take their samples.
+enum class RenderSampling {
+    fastest,  // the lines of a sample's cell four at a time, with AVX2 where the processor has it
+    lanes,    // four at a time with the processor's baseline instructions
+    scalar,   // each line by itself
+};
+
 /// The rendering seen from yaw and pitch (radians); see DICOMVolume::renderVolume.
-/// Parallel rows give the same image as serial ones, bit for bit.
+/// Parallel rows give the same image as serial ones, and every way of sampling the same
+/// image as the others, bit for bit.
 DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, const DICOMWindow& window,
                         double threshold, double opacity, int resolution, std::stop_token stop = {},
-                        RenderRows rows = RenderRows::parallel);
+                        RenderRows rows = RenderRows::parallel, RenderSampling sampling = RenderSampling::fastest);
 
 /// The most samples one ray may take: about 48 million samples per image, at most 4 096.
 int raySampleCap(int resolution);

@@ -2,9 +2,10 @@
 // raySample and composited one by one, with no empty space passed over. Volumes with
 // wide empty regions, missing voxels, values right at the threshold and slices far
 // enough apart for the cubic, seen under several windows, thresholds and angles, must
-// give the same image bit for bit.
+// give the same image bit for bit, whichever way the renderer takes its samples.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -131,43 +132,76 @@ struct View {
 
 const View kViews[] = {{0, 0}, {0.6, -0.4}, {2.3, 1.1}, {M_PI / 2, 0}, {-1.2, 1.4}, {3.9, -0.7}};
 
-TEST(RenderVolume, MatchesThePlainSamplerBitForBit) {
+struct RenderCase {
+    const char* name;
+    DICOMVolume volume;
+    DICOMWindow window;
+    std::vector<double> thresholds;
+    double opacity;
+};
+
+std::vector<RenderCase> renderCases() {
     DICOMWindow exact{50, 100};
     exact.linearExact = true;
     DICOMWindow sigmoid{40, 300};
     sigmoid.sigmoid = true;
-    struct Case {
-        const char* name;
-        DICOMVolume volume;
-        DICOMWindow window;
-        std::vector<double> thresholds;
-        double opacity;
-    };
-    const Case cases[] = {
-        {"ball between thick slices", ballInAir(2.5), {40, 400}, {0, 0.25, 0.6}, 0.16},
-        {"ball between thin slices", ballInAir(1), {40, 400}, {0.25}, 0.5},
-        {"ball under a sigmoid", ballInAir(2.5), sigmoid, {0.1, 0.3}, 0.3},
-        {"slabs with a gap", slabsWithAGap(), {100, 500}, {0, 0.3, 0.55}, 0.2},
-        {"block at the threshold", blockAtTheThreshold(), exact, {0.5, 0.49999}, 1},
-        {"block near the float limit", blockNearTheFloatLimit(), {0, 100}, {0.25}, 0.3},
-    };
-    for (const Case& c : cases)
+    std::vector<RenderCase> cases;
+    cases.push_back({"ball between thick slices", ballInAir(2.5), {40, 400}, {0, 0.25, 0.6}, 0.16});
+    cases.push_back({"ball between thin slices", ballInAir(1), {40, 400}, {0.25}, 0.5});
+    cases.push_back({"ball under a narrow window", ballInAir(2.5), {30, 40}, {0.1}, 0.3});
+    cases.push_back({"ball under a sigmoid", ballInAir(2.5), sigmoid, {0.1, 0.3}, 0.3});
+    cases.push_back({"slabs with a gap", slabsWithAGap(), {100, 500}, {0, 0.3, 0.55}, 0.2});
+    cases.push_back({"block at the threshold", blockAtTheThreshold(), exact, {0.5, 0.49999}, 1});
+    cases.push_back({"block near the float limit", blockNearTheFloatLimit(), {0, 100}, {0.25}, 0.3});
+    return cases;
+}
+
+/// check(case, threshold, view) for every threshold of every case from every view,
+/// traced with their names.
+template <class Check>
+void forEveryRendering(const Check& check) {
+    for (const RenderCase& c : renderCases())
         for (const double threshold : c.thresholds)
             for (const View& view : kViews) {
                 SCOPED_TRACE(
                     fmt::format("{}, threshold {}, yaw {}, pitch {}", c.name, threshold, view.yaw, view.pitch));
-                const int resolution = 41;
-                const std::vector<float> expected =
-                    referenceRendering(c.volume, view.yaw, view.pitch, c.window, threshold, c.opacity, resolution);
-                const DICOMImage image =
-                    renderVolume(c.volume, view.yaw, view.pitch, c.window, threshold, c.opacity, resolution);
-                std::vector<float> actual;
-                for (size_t i = 0; i < image.values->size(); i += 3) actual.push_back((*image.values)[i]);
-                ASSERT_EQ(actual.size(), expected.size());
-                EXPECT_EQ(std::memcmp(actual.data(), expected.data(), actual.size() * sizeof(float)), 0);
-                EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](float v) { return v > 0; }) ||
-                            threshold >= 0.5);
+                check(c, threshold, view);
             }
+}
+
+TEST(RenderVolume, MatchesThePlainSamplerBitForBit) {
+    forEveryRendering([](const RenderCase& c, double threshold, const View& view) {
+        const int resolution = 41;
+        const std::vector<float> expected =
+            referenceRendering(c.volume, view.yaw, view.pitch, c.window, threshold, c.opacity, resolution);
+        const DICOMImage image =
+            renderVolume(c.volume, view.yaw, view.pitch, c.window, threshold, c.opacity, resolution);
+        std::vector<float> actual;
+        for (size_t i = 0; i < image.values->size(); i += 3) actual.push_back((*image.values)[i]);
+        ASSERT_EQ(actual.size(), expected.size());
+        EXPECT_EQ(std::memcmp(actual.data(), expected.data(), actual.size() * sizeof(float)), 0);
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](float v) { return v > 0; }) || threshold >= 0.5);
+    });
+}
+
+/// FNV-1a over the bytes of the image's values.
+uint64_t imageHash(const DICOMImage& image) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.values->data());
+    for (size_t i = 0; i < image.values->size() * sizeof(float); ++i) hash = (hash ^ bytes[i]) * 0x100000001b3u;
+    return hash;
+}
+
+TEST(RenderVolume, EveryWayOfSamplingGivesTheSameImage) {
+    forEveryRendering([](const RenderCase& c, double threshold, const View& view) {
+        const auto hash = [&](RenderSampling sampling) {
+            return imageHash(renderVolume(c.volume, view.yaw, view.pitch, c.window, threshold, c.opacity, 53, {},
+                                          RenderRows::parallel, sampling));
+        };
+        const uint64_t scalar = hash(RenderSampling::scalar);
+        EXPECT_EQ(hash(RenderSampling::lanes), scalar);
+        EXPECT_EQ(hash(RenderSampling::fastest), scalar);
+    });
 }
 
 }  // namespace

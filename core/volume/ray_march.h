@@ -1,0 +1,189 @@
+#pragma once
+// The rays of the shaded 3-D rendering (dicom_render.h), one image row at a time: the
+// camera, the bricks of empty space a ray passes over, and the front-to-back
+// compositing of a ray's samples. The per-ray loop is defined inline so that each way
+// of taking the samples (one line at a time, or four lines in the lanes of a vector,
+// for the processor's baseline or for AVX2) compiles into a row loop of its own; every
+// way gives the same pixels bit for bit.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <stop_token>
+#include <vector>
+
+#include "dicom/dicom_vector.h"
+#include "dicom/dicom_window.h"
+#include "support/cancelled.h"
+#include "volume/dicom_ray_sample.h"
+#include "volume/dicom_render.h"
+#include "volume/dicom_volume.h"
+#include "volume/ray_sampler.h"
+#include "volume/volume_bricks.h"
+
+namespace varnholt {
+
+/// Everything a ray needs, fixed for the whole image.
+struct RayCamera {
+    DICOMVector perMillimetre;  // voxel coordinates per millimetre along the ray
+    DICOMVector perColumn;
+    DICOMVector perRow;
+    DICOMVector centre;  // voxel coordinates of the volume's centre
+    int resolution = 0;  // pixels along each side of the image
+    double imageCentre = 0;
+    int sampleCap = 0;
+    double density = 0;  // samples per millimetre
+    bool smoothSlices = false;
+};
+
+/// The bricks (volume_bricks.h) in which no sample can exceed the threshold: every
+/// finite value a sample blends from a brick's voxels is at most the brick's maximum, and
+/// the window keeps that order, so a sample there gives nothing and can be passed over.
+class RayEmptySpace {
+public:
+    RayEmptySpace(const DICOMVolume& volume, const DICOMWindow& window, double threshold);
+
+    using Brick = std::array<int, 3>;
+
+    /// The brick of the cell a sample at these voxel coordinates reads (the coordinates
+    /// clamped into the grid as RaySampler clamps them).
+    Brick brick(DICOMVector voxel) const {
+        return {axisBrick(voxel.x, sizes_[0]), axisBrick(voxel.y, sizes_[1]), axisBrick(voxel.z, sizes_[2])};
+    }
+    bool empty(const Brick& b) const { return empty_[bricks_->index(b[0], b[1], b[2])] != 0; }
+
+    /// Samples a ray can take, from voxel coordinates `voxel` with `perSample` between
+    /// samples, before it may leave brick b; an estimate the caller verifies.
+    static double samplesWithin(const Brick& b, DICOMVector voxel, DICOMVector perSample) {
+        return std::min({axisSamples(b[0], voxel.x, perSample.x), axisSamples(b[1], voxel.y, perSample.y),
+                         axisSamples(b[2], voxel.z, perSample.z)});
+    }
+
+private:
+    static int axisBrick(double coordinate, int size) {
+        const double clamped = std::clamp(coordinate, 0.0, static_cast<double>(size - 1));
+        return std::min(std::max(size - 2, 0), static_cast<int>(clamped)) >> VolumeBricks::kCellShift;
+    }
+    static double axisSamples(int b, double coordinate, double perSample) {
+        constexpr double kCells = 1 << VolumeBricks::kCellShift;
+        if (perSample > 0) return (b * kCells + kCells - coordinate) / perSample;
+        if (perSample < 0) return (coordinate - b * kCells) / -perSample;
+        return std::numeric_limits<double>::infinity();
+    }
+
+    std::shared_ptr<const VolumeBricks> bricks_;
+    std::array<int, 3> sizes_;
+    std::vector<unsigned char> empty_;
+};
+
+/// What every ray of one image shares.
+struct RayMarch {
+    const DICOMVolume& volume;
+    RayCamera camera;
+    RaySampler sampler;
+    RayEmptySpace space;
+    double threshold = 0;
+    double opacity = 0;
+    double lightFloorSquared = 0;
+};
+
+/// How a ray takes its samples: each line of a sample's cell by itself (RaySampler::
+/// sample), or four lines at a time (RaySampler::sampleLanes).
+enum class RaySampling { voxels, lanes };
+
+namespace ray_march_detail {
+
+// How many samples ahead of the one being taken a ray fetches the voxels.
+constexpr int kPrefetchSamples = 8;
+
+// Unit vector of (−2, −3, 5): the fixed light.
+inline const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.8111071056538127};
+
+/// Front-to-back compositing of one ray; the pixel value 0 … 255. Samples in empty
+/// bricks are passed over in runs: a run ends at a sample whose own brick is the same,
+/// and since every coordinate of the samples moves one way along the ray, the samples
+/// between lie in that brick too. A run in a brick that is not empty is taken without
+/// looking up the brick again.
+template <RaySampling sampling>
+[[gnu::always_inline]] inline float castRay(const RayMarch& march, DICOMVector base) {
+    if (!base.isFinite()) return 0;
+    const RayCamera& camera = march.camera;
+    const RaySampler& sampler = march.sampler;
+    const RayEmptySpace& space = march.space;
+    const auto span = raySpan(base, camera.perMillimetre, march.volume.dimensions);
+    if (!span) return 0;
+    const double length = span->exit - span->entry;
+    const double wanted = std::ceil(camera.density * length);
+    const int count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
+    const double dt = length / count;
+    const DICOMVector perSample = camera.perMillimetre * dt;
+    const double threshold = march.threshold;
+    const double opacity = march.opacity;
+    const auto position = [&](int k) { return base + camera.perMillimetre * (span->entry + dt * (k + 0.5)); };
+
+    double transmittance = 1;
+    double accumulated = 0;
+    DICOMRaySample sample;
+    const float* prefetched = nullptr;
+    int fullUntil = -1;  // samples up to this one lie in a brick known not to be empty
+    for (int k = 0; k < count; ++k) {
+        const DICOMVector voxel = position(k);
+        if (k > fullUntil) {
+            const RayEmptySpace::Brick brick = space.brick(voxel);
+            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, perSample);
+            if (space.empty(brick)) {
+                for (double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k)); run >= 1;
+                     run = std::floor(run / 2)) {
+                    const int last = k + static_cast<int>(run);
+                    if (space.brick(position(last)) == brick) {
+                        k = last;
+                        break;
+                    }
+                }
+                continue;
+            }
+            // The samples to the end of the run are taken; their bricks need no look-up.
+            const double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k));
+            if (run >= 1 && space.brick(position(k + static_cast<int>(run))) == brick)
+                fullUntil = k + static_cast<int>(run);
+        }
+        if (k + kPrefetchSamples < count) sampler.prefetch(position(k + kPrefetchSamples), prefetched);
+        const bool taken =
+            sampling == RaySampling::lanes ? sampler.sampleLanes(voxel, sample) : sampler.sample(voxel, sample);
+        if (!taken) continue;
+        const DICOMVector g = sample.gradient;
+        const double root = std::sqrt(march.lightFloorSquared + g.dot(g));
+        const double shade = root == 0 ? 0.45 : 0.45 + 0.55 * std::min(std::abs(g.dot(kLight)) / root, 1.0);
+        const double a = (sample.value - threshold) / (1 - threshold);
+        const double alphaPerMillimetre = opacity * a * a * (3 - 2 * a);  // opacity per millimetre
+        const double alpha = alphaPerMillimetre >= 1 ? 1 : -std::expm1(dt * std::log1p(-alphaPerMillimetre));
+        accumulated += shade * sample.value * transmittance * alpha;
+        transmittance *= 1 - alpha;
+        if (transmittance < 0.001) break;
+    }
+    return static_cast<float>(std::clamp(accumulated * 255, 0.0, 255.0));
+}
+
+}  // namespace ray_march_detail
+
+/// The pixels of image row i, three equal components each, written to out; checks the
+/// stop before every 16 rays.
+template <RaySampling sampling>
+[[gnu::always_inline]] inline void castRayRow(const RayMarch& march, int i, float* out, const std::stop_token& stop) {
+    const RayCamera& view = march.camera;
+    const DICOMVector rowBase = view.perRow * (i - view.imageCentre);
+    for (int j = 0; j < view.resolution; ++j) {
+        if (j % 16 == 0) throwIfStopped(stop);
+        const DICOMVector base = view.centre + view.perColumn * (j - view.imageCentre) + rowBase;
+        const float pixel = ray_march_detail::castRay<sampling>(march, base);
+        out[3 * j] = out[3 * j + 1] = out[3 * j + 2] = pixel;
+    }
+}
+
+/// castRayRow with each sample's lines one at a time, and with them four at a time.
+void castRayRowOfVoxels(const RayMarch& march, int i, float* out, const std::stop_token& stop);
+void castRayRowOfLanes(const RayMarch& march, int i, float* out, const std::stop_token& stop);
+
+}  // namespace varnholt
