@@ -1,7 +1,8 @@
 // Decoding every real sample file, and a few small files made here for what no sample
 // holds (16-bit samples with fewer bits stored and other bits set above them), must
 // deliver exactly the samples recorded in codec/decode_outcomes.tsv: for each frame its
-// layout and the SHA-256 of its floats as dcb_samples gives them, or the failure message.
+// layout and the SHA-256 of its floats as dcb_samples gives them, after the SHA-256 of the
+// metadata text that comes with them; or the failure message.
 // With VARNHOLT_RECORD_DECODE_OUTCOMES naming a file, the test writes the outcomes of
 // the code as it is there instead.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,8 +36,9 @@ using Document = test::CodecDocument;
 
 constexpr const char* kMadePrefix = "made/";
 
-/// A 16-bit grey image made here: what its header says and the stored words, with
-/// every bit above the stored ones set at random.
+/// A 16-bit grey image made here: what its header says, with every bit of the stored
+/// words set at random; its Pixel Data may be followed by trailing padding or hold one
+/// word too few.
 struct MadeImage {
     std::string name;
     const char* syntax;
@@ -43,6 +46,8 @@ struct MadeImage {
     uint16_t highBit;
     bool signedPixels;
     int frames;
+    bool trailingPadding = false;
+    bool wordMissing = false;
 };
 
 const std::vector<MadeImage>& madeImages() {
@@ -55,13 +60,16 @@ const std::vector<MadeImage>& madeImages() {
         {"masked-unsigned-12-high-bit-15.dcm", kExplicitLittle, 12, 15, false, 1},
         {"signed-16-implicit.dcm", kImplicitLittle, 16, 15, true, 1},
         {"unsigned-16-explicit.dcm", kExplicitLittle, 16, 15, false, 2},
+        {"masked-unsigned-12-high-bit-7.dcm", kExplicitLittle, 12, 7, false, 1},
+        {"masked-signed-12-padded.dcm", kExplicitLittle, 12, 11, true, 1, true},
+        {"masked-signed-12-word-missing.dcm", kImplicitLittle, 12, 11, true, 1, false, true},
     };
     return images;
 }
 
 void writeMadeImage(const fs::path& path, const MadeImage& image) {
     constexpr int kSide = 16;
-    std::vector<uint16_t> words(kSide * kSide * image.frames);
+    std::vector<uint16_t> words(kSide * kSide * image.frames - (image.wordMissing ? 1 : 0));
     uint32_t state = 12345;
     for (uint16_t& word : words) {
         state = state * 1664525u + 1013904223u;  // a fixed pseudo-random sequence
@@ -70,12 +78,13 @@ void writeMadeImage(const fs::path& path, const MadeImage& image) {
     DicomTestDataSet dataSet = greyImage16(kSide, kSide, words, image.frames, image.signedPixels);
     dataSet.set(0x0028, 0x0101, "US", le16(image.bitsStored));
     dataSet.set(0x0028, 0x0102, "US", le16(image.highBit));
+    if (image.trailingPadding) dataSet.set(0xFFFC, 0xFFFC, "OB", std::string(8, '\0'));
     writeDicomFile(path, dataSet, image.syntax);
 }
 
-/// Each frame's samples: "frame N: C × R × K, maximum M, sha256 H" (components, rows,
-/// columns); the whole buffer as one when the document does not describe it; or
-/// "error: " and the message.
+/// "metadata sha256 H", then each frame's samples: "frame N: C × R × K, maximum M,
+/// sha256 H" (components, rows, columns), or the whole buffer as one when the document
+/// does not describe it; or "error: " and the message.
 std::vector<std::string> decodeOutcomes(const fs::path& path) {
     char error[1024] = {};
     Document document(dcb_open(path.c_str(), 1, error, sizeof error));
@@ -100,12 +109,14 @@ std::vector<std::string> decodeOutcomes(const fs::path& path) {
         text << ", maximum " << maximum << ", sha256 " << sha256Hex(first, size * sizeof(float));
         return text.str();
     };
+    const char* metadata = dcb_metadata(document.get());
+    std::vector<std::string> outcomes{"metadata sha256 " + sha256Hex(metadata, std::strlen(metadata))};
     if (frames <= 0 || frameSize == 0 || frameSize * size_t(frames) != count) {
         std::ostringstream text;
         text << "samples: " << components << " × " << count / size_t(std::max(components, 1));
-        return {described(text, samples, count)};
+        outcomes.push_back(described(text, samples, count));
+        return outcomes;
     }
-    std::vector<std::string> outcomes;
     for (int frame = 0; frame < frames; ++frame) {
         std::ostringstream text;
         text << "frame " << frame << ": " << components << " × " << rows << " × " << columns;
