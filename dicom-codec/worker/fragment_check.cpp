@@ -7,8 +7,6 @@
 
 #include <gdcmSequenceOfFragments.h>
 
-#include "worker/value_offset.h"
-
 namespace dicom_codec {
 namespace {
 
@@ -52,10 +50,10 @@ uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& frag
     return end;
 }
 
-void checkWithinFile(const char* path, const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments) {
-    const std::optional<uint64_t> start = valueOffset(path, image.GetDataElement().GetTag());
+void checkWithinFile(const StoredFile& file, const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments) {
+    const std::optional<uint64_t> start = file.valueOffset(image.GetDataElement().GetTag());
     std::error_code failed;
-    const uint64_t fileSize = std::filesystem::file_size(path, failed);
+    const uint64_t fileSize = std::filesystem::file_size(file.path(), failed);
     if (!start || failed) return;
     if (fragmentsEnd(*start, fragments) > fileSize) undecodable();
 }
@@ -68,10 +66,10 @@ bool endsWithEndOfImage(std::string_view stream) {
            static_cast<unsigned char>(stream[last - 1]) == 0xFF;
 }
 
-void checkEncapsulatedFragments(const char* path, const gdcm::Image& image) {
+void checkEncapsulatedFragments(const StoredFile& file, const gdcm::Image& image) {
     const gdcm::SequenceOfFragments* fragments = image.GetDataElement().GetSequenceOfFragments();
     if (!fragments) return;
-    checkWithinFile(path, image, *fragments);
+    checkWithinFile(file, image, *fragments);
     if (!isJpegFamily(image.GetTransferSyntax())) return;
     const size_t count = fragments->GetNumberOfFragments();
     if (count == 0 || !endsWithEndOfImage(bytesOf(fragments->GetFragment(count - 1)))) undecodable();

@@ -6,15 +6,17 @@
 
 #include <gdcmImage.h>
 
+#include "worker/value_offset.h"
+
 namespace dicom_codec {
 
 /// True when stream, after any trailing padding bytes (00 or FF), ends with the
 /// FF D9 marker that closes JPEG, JPEG-LS and JPEG 2000 codestreams.
 bool endsWithEndOfImage(std::string_view stream);
 
-/// Throws "Transfer syntax could not be decoded" when image (read from path) has
+/// Throws "Transfer syntax could not be decoded" when image (read from file) has
 /// encapsulated Pixel Data whose items run past the end of the file, or a JPEG-family
 /// transfer syntax whose last fragment does not end with FF D9. Other images pass.
-void checkEncapsulatedFragments(const char* path, const gdcm::Image& image);
+void checkEncapsulatedFragments(const StoredFile& file, const gdcm::Image& image);
 
 }  // namespace dicom_codec
