@@ -14,6 +14,7 @@
 #include "worker/metadata_json.h"
 #include "worker/missing_frame_count.h"
 #include "worker/pixel_decoder.h"
+#include "worker/uncompressed_words.h"
 #include "worker/value_offset.h"
 
 namespace dicom_codec {
@@ -57,13 +58,15 @@ std::string withSingleFrameCount(const char* path, std::ostream& out) {
     return metadata;
 }
 
-// One read of the header serves the check for a missing frame count and the checks of the
-// Pixel Data against the file's size; GDCM reads the file again for the pixels.
+// One read of the header serves the check for a missing frame count, the decode of plain
+// uncompressed words and the checks of the Pixel Data against the file's size; GDCM reads
+// the file again only for the images it decodes itself.
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
     gdcm::Reader header;
     const bool headerRead = readHeader(header, path);
     const StoredFile file(path, headerRead ? stoppedValueOffset(header) : std::nullopt);
     const bool countMissing = headerRead && lacksFrameCount(header.GetFile().GetDataSet());
+    if (headerRead && !countMissing && decodeUncompressedWords(header, file, allocate, result)) return;
 
     std::stringstream counted;  // read by reader below, so declared before it
     gdcm::ImageReader reader;
