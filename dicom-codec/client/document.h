@@ -6,7 +6,7 @@
 #include <string>
 
 #include "client/codec_worker.h"
-#include "client/sample_mapping.h"
+#include "client/sample_buffer.h"
 
 namespace dicom_codec::client {
 
@@ -30,9 +30,9 @@ private:
 
 struct dcb_document {
     std::string metadata;  // the JSON text
-    // Declared before the samples, so it is dropped after they are unmapped.
+    // Declared before the samples, so it is dropped after they are unmapped and closed.
     std::unique_ptr<dicom_codec::client::BufferReturn> bufferReturn;
-    dicom_codec::client::SampleMapping samples;  // empty for metadata only
+    std::unique_ptr<dicom_codec::client::SampleBuffer> samples;  // null for metadata only
     int components = 1;
     float colorMaximum = 255;
 };
