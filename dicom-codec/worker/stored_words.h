@@ -6,8 +6,9 @@
 
 namespace dicom_codec {
 
-/// Writes the samples of count little-endian 16-bit words, bitsStored (1 … 16) of each
-/// holding the value in its low bits.
-void convertStoredWords(const char* words, size_t count, unsigned bitsStored, bool isSigned, float* out);
+/// Writes the samples of count 16-bit words, little-endian or big-endian, bitsStored
+/// (1 … 16) of each holding the value in its low bits.
+void convertStoredWords(const char* words, size_t count, bool bigEndian, unsigned bitsStored, bool isSigned,
+                        float* out);
 
 }  // namespace dicom_codec

@@ -53,22 +53,38 @@ bool readAt(int fd, char* buffer, size_t size, uint64_t offset) {
     return true;
 }
 
+/// How the data set of one of the transfer syntaxes decoded here is encoded.
+struct Encoding {
+    bool explicitVr;
+    bool bigEndian;
+};
+
+std::optional<Encoding> encodingOf(const TS& syntax) {
+    if (syntax == TS::ImplicitVRLittleEndian) return Encoding{false, false};
+    if (syntax == TS::ExplicitVRLittleEndian) return Encoding{true, false};
+    if (syntax == TS::ExplicitVRBigEndian) return Encoding{true, true};
+    return std::nullopt;
+}
+
 /// The defined length of the Pixel Data element whose value starts at offset, from the
-/// element's own header in the file: (7FE0,0010), in explicit VR with VR OW or OB.
-std::optional<uint32_t> pixelDataLength(int fd, uint64_t offset, bool explicitVr) {
-    const size_t headerBytes = explicitVr ? 12 : 8;
+/// element's own header in the file: (7FE0,0010), in explicit VR with VR OW, or OB in
+/// little endian (GDCM swaps the bytes of OW values only).
+std::optional<uint32_t> pixelDataLength(int fd, uint64_t offset, Encoding encoding) {
+    const size_t headerBytes = encoding.explicitVr ? 12 : 8;
     unsigned char header[12];
     if (offset < headerBytes || !readAt(fd, reinterpret_cast<char*>(header), headerBytes, offset - headerBytes))
         return std::nullopt;
-    static constexpr unsigned char kTag[] = {0xE0, 0x7F, 0x10, 0x00};
-    if (std::memcmp(header, kTag, sizeof kTag) != 0) return std::nullopt;
-    if (explicitVr && !(header[4] == 'O' && (header[5] == 'W' || header[5] == 'B') && header[6] == 0 && header[7] == 0))
-        return std::nullopt;
-    const unsigned char* length = header + headerBytes - 4;
-    const uint32_t value =
-        uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 | uint32_t(length[3]) << 24;
-    if (value == 0xFFFFFFFFu) return std::nullopt;
-    return value;
+    const auto number = [&encoding](const unsigned char* bytes, int size) {
+        uint32_t value = 0;
+        for (int i = 0; i < size; ++i) value |= uint32_t(bytes[encoding.bigEndian ? size - 1 - i : i]) << (8 * i);
+        return value;
+    };
+    if (number(header, 2) != 0x7FE0 || number(header + 2, 2) != 0x0010) return std::nullopt;
+    const bool wordVr = header[5] == 'W' || (header[5] == 'B' && !encoding.bigEndian);
+    if (encoding.explicitVr && !(header[4] == 'O' && wordVr && header[6] == 0 && header[7] == 0)) return std::nullopt;
+    const uint32_t length = number(header + headerBytes - 4, 4);
+    if (length == 0xFFFFFFFFu) return std::nullopt;
+    return length;
 }
 
 /// The samples of image when it is grey 16-bit words that GDCM only masks or sign-extends:
@@ -96,21 +112,21 @@ std::optional<size_t> plainWordSamples(const gdcm::Image& image, const TS& synta
 bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
                              ReadResult& result) {
     const TS& syntax = header.GetFile().GetHeader().GetDataSetTransferSyntax();
-    const bool explicitVr = syntax == TS::ExplicitVRLittleEndian;
-    if (!explicitVr && syntax != TS::ImplicitVRLittleEndian) return false;
+    const std::optional<Encoding> encoding = encodingOf(syntax);
+    if (!encoding) return false;
     const std::optional<uint64_t> offset = file.valueOffset(kPixelData);
     if (!offset) return false;
 
     protocol::UniqueFd fd(open(file.path(), O_RDONLY | O_CLOEXEC));
     struct stat status;
     if (!fd.valid() || fstat(fd.get(), &status) != 0) return false;
-    const std::optional<uint32_t> length = pixelDataLength(fd.get(), *offset, explicitVr);
+    const std::optional<uint32_t> length = pixelDataLength(fd.get(), *offset, *encoding);
     // Nothing may follow the Pixel Data: the header then holds every other element.
     if (!length || *offset + *length != static_cast<uint64_t>(status.st_size)) return false;
 
     std::string metadata = metadataJson(header.GetFile());
     gdcm::DataElement pixelData(kPixelData);
-    pixelData.SetVR(explicitVr ? gdcm::VR::OW : gdcm::VR::INVALID);
+    pixelData.SetVR(encoding->explicitVr ? gdcm::VR::OW : gdcm::VR::INVALID);
     pixelData.SetVL(*length);
     header.GetFile().GetDataSet().Insert(pixelData);
     HeaderImageReader reader;
@@ -125,7 +141,8 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
     float* samples = allocate(*count);
     if (!samples) throw std::bad_alloc();
     const gdcm::PixelFormat& format = image.GetPixelFormat();
-    convertStoredWords(words.get(), *count, format.GetBitsStored(), format.GetPixelRepresentation() == 1, samples);
+    convertStoredWords(words.get(), *count, encoding->bigEndian, format.GetBitsStored(),
+                       format.GetPixelRepresentation() == 1, samples);
     result.metadata = std::move(metadata);
     result.samples = samples;
     result.sampleCount = *count;

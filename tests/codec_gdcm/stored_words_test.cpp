@@ -27,9 +27,13 @@ TEST(StoredWords, KeepTheStoredBitsOnly) {
         {15, true, 0x4000, -16384}, {15, false, 0xC000, 16384}, {13, true, 0x0FFF, 4095},
     };
     for (const auto& c : cases) {
-        float out = 12345;
-        dicom_codec::convertStoredWords(le16(c.word).data(), 1, c.bitsStored, c.isSigned, &out);
-        EXPECT_EQ(out, c.expected) << c.bitsStored << (c.isSigned ? " signed " : " unsigned ") << c.word;
+        for (const bool bigEndian : {false, true}) {
+            const std::string bytes = bigEndian ? std::string{char(c.word >> 8), char(c.word & 0xFF)} : le16(c.word);
+            float out = 12345;
+            dicom_codec::convertStoredWords(bytes.data(), 1, bigEndian, c.bitsStored, c.isSigned, &out);
+            EXPECT_EQ(out, c.expected) << c.bitsStored << (c.isSigned ? " signed " : " unsigned ") << c.word
+                                       << (bigEndian ? " big-endian" : "");
+        }
     }
 }
 
@@ -38,7 +42,7 @@ TEST(StoredWords, EverySampleOfALongRunAcrossChunkEdges) {
     std::string words;
     for (size_t i = 0; i < kCount; ++i) words += le16(static_cast<uint16_t>(i * 40503u));
     std::vector<float> out(kCount + 1, -7);
-    dicom_codec::convertStoredWords(words.data(), kCount, 12, true, out.data());
+    dicom_codec::convertStoredWords(words.data(), kCount, false, 12, true, out.data());
     for (size_t i = 0; i < kCount; ++i) {
         const int low = static_cast<int>(i * 40503u & 0x0FFF);
         ASSERT_EQ(out[i], low >= 2048 ? low - 4096 : low) << i;
