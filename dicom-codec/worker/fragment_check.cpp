@@ -42,14 +42,6 @@ std::string_view bytesOf(const gdcm::Fragment& fragment) {
     return {value->GetPointer(), value->GetLength()};
 }
 
-/// The file offset just past the last fragment, as the item lengths say.
-uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& fragments) {
-    uint64_t end = valueStart + kItemHeaderBytes + fragments.GetTable().GetVL();
-    for (size_t i = 0; i < fragments.GetNumberOfFragments(); ++i)
-        end += kItemHeaderBytes + fragments.GetFragment(i).GetVL();
-    return end;
-}
-
 void checkWithinFile(const StoredFile& file, const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments) {
     const std::optional<uint64_t> start = file.valueOffset(image.GetDataElement().GetTag());
     std::error_code failed;
@@ -59,6 +51,13 @@ void checkWithinFile(const StoredFile& file, const gdcm::Image& image, const gdc
 }
 
 }  // namespace
+
+uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& fragments) {
+    uint64_t end = valueStart + kItemHeaderBytes + fragments.GetTable().GetVL();
+    for (size_t i = 0; i < fragments.GetNumberOfFragments(); ++i)
+        end += kItemHeaderBytes + fragments.GetFragment(i).GetVL();
+    return end;
+}
 
 bool endsWithEndOfImage(std::string_view stream) {
     const size_t last = stream.find_last_not_of(std::string_view("\x00\xFF", 2));

@@ -5,10 +5,15 @@
 #include <string_view>
 
 #include <gdcmImage.h>
+#include <gdcmSequenceOfFragments.h>
 
 #include "worker/value_offset.h"
 
 namespace dicom_codec {
+
+/// The file offset just past the last fragment, as the item lengths say, of fragments
+/// whose value starts at valueStart (before the sequence delimiter).
+uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& fragments);
 
 /// True when stream, after any trailing padding bytes (00 or FF), ends with the
 /// FF D9 marker that closes JPEG, JPEG-LS and JPEG 2000 codestreams.

@@ -11,6 +11,7 @@
 #include <gdcmVersion.h>
 #include <gdcmWriter.h>
 
+#include "worker/encapsulated_pixels.h"
 #include "worker/metadata_json.h"
 #include "worker/missing_frame_count.h"
 #include "worker/pixel_decoder.h"
@@ -58,15 +59,19 @@ std::string withSingleFrameCount(const char* path, std::ostream& out) {
     return metadata;
 }
 
-// One read of the header serves the check for a missing frame count, the decode of plain
-// uncompressed words and the checks of the Pixel Data against the file's size; GDCM reads
-// the file again only for the images it decodes itself.
+// One read of the header serves the check for a missing frame count, the checks of the
+// Pixel Data against the file's size and, with the Pixel Data read from where it stopped,
+// GDCM's image: plain uncompressed words are decoded here, encapsulated Pixel Data by
+// GDCM's codecs. GDCM reads the whole file again only for any other image.
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
     gdcm::Reader header;
     const bool headerRead = readHeader(header, path);
     const StoredFile file(path, headerRead ? stoppedValueOffset(header) : std::nullopt);
     const bool countMissing = headerRead && lacksFrameCount(header.GetFile().GetDataSet());
-    if (headerRead && !countMissing && decodeUncompressedWords(header, file, allocate, result)) return;
+    if (headerRead && !countMissing &&
+        (decodeUncompressedWords(header, file, allocate, result) ||
+         decodeEncapsulatedPixels(header, file, allocate, result)))
+        return;
 
     std::stringstream counted;  // read by reader below, so declared before it
     gdcm::ImageReader reader;
