@@ -39,7 +39,8 @@ constexpr const char* kMadePrefix = "made/";
 
 /// A 16-bit grey image made here: what its header says, with every bit of the stored
 /// words set at random; its Pixel Data may be followed by trailing padding or hold one
-/// word too few. Big-endian files are made by dcmtk's dcmconv from the little-endian one.
+/// word too few. Big-endian and deflated files are made from the little-endian one by
+/// dcmtk's dcmconv with the option given.
 struct MadeImage {
     std::string name;
     const char* syntax;
@@ -49,7 +50,7 @@ struct MadeImage {
     int frames;
     bool trailingPadding = false;
     bool wordMissing = false;
-    bool bigEndian = false;
+    const char* conversion = nullptr;  // dcmconv's option
 };
 
 const std::vector<MadeImage>& madeImages() {
@@ -65,9 +66,11 @@ const std::vector<MadeImage>& madeImages() {
         {"masked-unsigned-12-high-bit-7.dcm", kExplicitLittle, 12, 7, false, 1},
         {"masked-signed-12-padded.dcm", kExplicitLittle, 12, 11, true, 1, true},
         {"masked-signed-12-word-missing.dcm", kImplicitLittle, 12, 11, true, 1, false, true},
-        {"masked-signed-12-big-endian.dcm", kExplicitLittle, 12, 11, true, 1, false, false, true},
-        {"masked-unsigned-10-big-endian.dcm", kExplicitLittle, 10, 9, false, 2, false, false, true},
-        {"unsigned-16-big-endian.dcm", kExplicitLittle, 16, 15, false, 1, false, false, true},
+        {"masked-signed-12-big-endian.dcm", kExplicitLittle, 12, 11, true, 1, false, false, "+tb"},
+        {"masked-unsigned-10-big-endian.dcm", kExplicitLittle, 10, 9, false, 2, false, false, "+tb"},
+        {"unsigned-16-big-endian.dcm", kExplicitLittle, 16, 15, false, 1, false, false, "+tb"},
+        {"masked-signed-12-deflated.dcm", kExplicitLittle, 12, 11, true, 2, false, false, "+td"},
+        {"masked-unsigned-12-deflated.dcm", kExplicitLittle, 12, 11, false, 1, false, false, "+td"},
     };
     return images;
 }
@@ -84,11 +87,12 @@ void writeMadeImage(const fs::path& path, const MadeImage& image) {
     dataSet.set(0x0028, 0x0101, "US", le16(image.bitsStored));
     dataSet.set(0x0028, 0x0102, "US", le16(image.highBit));
     if (image.trailingPadding) dataSet.set(0xFFFC, 0xFFFC, "OB", std::string(8, '\0'));
-    if (!image.bigEndian) return writeDicomFile(path, dataSet, image.syntax);
+    if (!image.conversion) return writeDicomFile(path, dataSet, image.syntax);
     const fs::path little = path.string() + ".little";
     writeDicomFile(little, dataSet, image.syntax);
-    const std::string command = "dcmconv +tb '" + little.string() + "' '" + path.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("dcmconv +tb failed for " + image.name);
+    const std::string command = std::string("dcmconv ") + image.conversion + " '" + little.string() + "' '" +
+                                path.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("dcmconv failed for " + image.name);
 }
 
 /// "metadata sha256 H", then each frame's samples: "frame N: C × R × K, maximum M,
