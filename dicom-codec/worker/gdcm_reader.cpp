@@ -11,6 +11,7 @@
 #include <gdcmVersion.h>
 #include <gdcmWriter.h>
 
+#include "worker/deflated_data_set.h"
 #include "worker/encapsulated_pixels.h"
 #include "worker/metadata_json.h"
 #include "worker/missing_frame_count.h"
@@ -62,7 +63,8 @@ std::string withSingleFrameCount(const char* path, std::ostream& out) {
 // One read of the header serves the check for a missing frame count, the checks of the
 // Pixel Data against the file's size and, with the Pixel Data read from where it stopped,
 // GDCM's image: plain uncompressed words are decoded here, encapsulated Pixel Data by
-// GDCM's codecs. GDCM reads the whole file again only for any other image.
+// GDCM's codecs. GDCM reads the whole file again only for a deflated data set (which has
+// no file offsets) and for any other image.
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
     gdcm::Reader header;
     const bool headerRead = readHeader(header, path);
@@ -70,7 +72,8 @@ void readImage(const char* path, const SampleAllocator& allocate, ReadResult& re
     const bool countMissing = headerRead && lacksFrameCount(header.GetFile().GetDataSet());
     if (headerRead && !countMissing &&
         (decodeUncompressedWords(header, file, allocate, result) ||
-         decodeEncapsulatedPixels(header, file, allocate, result)))
+         decodeEncapsulatedPixels(header, file, allocate, result) ||
+         decodeDeflatedDataSet(header, file, allocate, result)))
         return;
 
     std::stringstream counted;  // read by reader below, so declared before it

@@ -18,26 +18,6 @@ namespace {
 
 using PI = gdcm::PhotometricInterpretation;
 
-/// The samples of image when it is grey 16-bit words that GDCM only masks or sign-extends:
-/// every bit of a word below the stored ones is part of the value.
-std::optional<size_t> plainWordSamples(const gdcm::Image& image, const gdcm::TransferSyntax& syntax) {
-    const gdcm::PixelFormat& format = image.GetPixelFormat();
-    const PI::PIType pi = image.GetPhotometricInterpretation();
-    const unsigned bitsStored = format.GetBitsStored();
-    const bool plain = image.GetTransferSyntax() == syntax && !image.GetNeedByteSwap() &&
-                       format.GetBitsAllocated() == 16 && format.GetSamplesPerPixel() == 1 && bitsStored >= 1 &&
-                       bitsStored <= 16 && format.GetHighBit() + 1u == bitsStored &&
-                       format.GetPixelRepresentation() <= 1 && (pi == PI::MONOCHROME1 || pi == PI::MONOCHROME2);
-    if (!plain) return std::nullopt;
-    size_t count = 1;
-    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
-        const size_t dimension = image.GetDimension(i);
-        if (dimension == 0 || dimension > kMaxSamples / count) return std::nullopt;
-        count *= dimension;
-    }
-    return count;
-}
-
 }  // namespace
 
 bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
@@ -59,23 +39,45 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
     HeaderImageReader reader;
     if (!reader.readImageOf(header.GetFile())) return false;
     const gdcm::Image& image = reader.GetImage();
-    const std::optional<size_t> count = plainWordSamples(image, syntax);
+    const std::optional<size_t> count = plainWordSamples(image);
     if (!count || storedPixelBytes(image) > element->length) return false;
 
     const size_t bytes = *count * sizeof(uint16_t);
     const std::unique_ptr<char[]> words(new char[bytes]);
     if (!readAt(element->fd.get(), words.get(), bytes, element->valueOffset)) return false;
-    float* samples = allocate(*count);
+    result.metadata = std::move(metadata);
+    decodePlainWords(image, words.get(), *count, element->bigEndian, allocate, result);
+    return true;
+}
+
+std::optional<size_t> plainWordSamples(const gdcm::Image& image) {
+    const gdcm::PixelFormat& format = image.GetPixelFormat();
+    const PI::PIType pi = image.GetPhotometricInterpretation();
+    const unsigned bitsStored = format.GetBitsStored();
+    const bool plain = !image.GetTransferSyntax().IsEncapsulated() && !image.GetNeedByteSwap() &&
+                       format.GetBitsAllocated() == 16 && format.GetSamplesPerPixel() == 1 && bitsStored >= 1 &&
+                       bitsStored <= 16 && format.GetHighBit() + 1u == bitsStored &&
+                       format.GetPixelRepresentation() <= 1 && (pi == PI::MONOCHROME1 || pi == PI::MONOCHROME2);
+    if (!plain) return std::nullopt;
+    size_t count = 1;
+    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
+        const size_t dimension = image.GetDimension(i);
+        if (dimension == 0 || dimension > kMaxSamples / count) return std::nullopt;
+        count *= dimension;
+    }
+    return count;
+}
+
+void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
+                      const SampleAllocator& allocate, ReadResult& result) {
+    float* samples = allocate(count);
     if (!samples) throw std::bad_alloc();
     const gdcm::PixelFormat& format = image.GetPixelFormat();
-    convertStoredWords(words.get(), *count, element->bigEndian, format.GetBitsStored(),
-                       format.GetPixelRepresentation() == 1, samples);
-    result.metadata = std::move(metadata);
+    convertStoredWords(words, count, bigEndian, format.GetBitsStored(), format.GetPixelRepresentation() == 1, samples);
     result.samples = samples;
-    result.sampleCount = *count;
+    result.sampleCount = count;
     result.components = 1;
     result.colorMaximum = static_cast<float>(std::ldexp(1.0, format.GetBitsStored()) - 1);
-    return true;
 }
 
 }  // namespace dicom_codec

@@ -3,6 +3,10 @@
 // VR) or in explicit VR big endian are decoded straight from the file into the sample buffer: GDCM works out the image
 // from the header already read, but neither reads the Pixel Data nor copies it through
 // its pipeline. The samples are those GDCM gives for the same file.
+#include <cstddef>
+#include <optional>
+
+#include <gdcmImage.h>
 #include <gdcmReader.h>
 
 #include "worker/gdcm_reader.h"
@@ -17,5 +21,15 @@ namespace dicom_codec {
 /// Adds an element without value for the Pixel Data to header's data set.
 bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
                              ReadResult& result);
+
+/// The number of samples of image when it is uncompressed grey 16-bit words that GDCM
+/// only masks or sign-extends (every bit of a word below the stored ones is part of the
+/// value) and holds at most kMaxSamples; nothing for any other image.
+std::optional<size_t> plainWordSamples(const gdcm::Image& image);
+
+/// Writes the count samples (plainWordSamples) of image's words, stored little-endian or
+/// big-endian, into room from allocate, and fills result's sample fields.
+void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
+                      const SampleAllocator& allocate, ReadResult& result);
 
 }  // namespace dicom_codec
