@@ -1,8 +1,9 @@
 #pragma once
 // Grey images of 16-bit words stored uncompressed in little endian (implicit or explicit
-// VR) or in explicit VR big endian are decoded straight from the file into the sample buffer: GDCM works out the image
-// from the header already read, but neither reads the Pixel Data nor copies it through
-// its pipeline. The samples are those GDCM gives for the same file.
+// VR) or in explicit VR big endian are decoded straight from the file into the sample
+// buffer: GDCM works out the image from the header already read, but neither reads the
+// Pixel Data nor copies it through its pipeline. The samples are those GDCM gives for the
+// same file.
 #include <cstddef>
 #include <optional>
 
