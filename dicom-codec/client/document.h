@@ -1,6 +1,6 @@
 #pragma once
-// The handle behind dcb_document: born complete in dcb_open, never changed, freed by
-// dcb_close.
+// The handle behind dcb_document: born complete in dcb_open, never changed (but for the
+// mapping of its samples, made on first use), freed by dcb_close.
 #include <cstdint>
 #include <memory>
 #include <string>
