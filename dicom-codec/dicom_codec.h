@@ -31,8 +31,12 @@ typedef struct dcb_document dcb_document;
 dcb_document* dcb_open(const char* path, int decode, char* error, size_t capacity);
 
 const char* dcb_metadata(const dcb_document* document);
+/// The samples stay readable until dcb_close; they are mapped on the first call.
 const float* dcb_samples(const dcb_document* document);
 size_t dcb_sample_count(const dcb_document* document);
+/// Copies the first min(count, dcb_sample_count) samples into out without mapping them,
+/// for a caller that keeps its own copy; returns how many were copied (0 on failure).
+size_t dcb_copy_samples(const dcb_document* document, float* out, size_t count);
 int dcb_components(const dcb_document* document);
 float dcb_color_maximum(const dcb_document* document);
 void dcb_close(dcb_document* document);

@@ -20,6 +20,8 @@ namespace {
 // The most samples one decoded document may hold.
 constexpr uint64_t kMaximumSamples = 128'000'000;
 
+DICOMError mismatchedSize() { return DICOMError("Размер декодированных пикселей не совпал с DICOM"); }
+
 /// One finite number, or nothing (empty, multi-valued or unreadable text).
 std::optional<double> singleNumber(std::string_view text) {
     const std::vector<double> numbers = DICOMDocument::numbers(text);
@@ -119,14 +121,12 @@ DICOMDecodedFile DICOMDecodedFile::open(const std::filesystem::path& file) {
     const DICOMDocument& document = opened.document_;
     opened.components_ = dcb_components(opened.handle_.get());
     opened.count_ = dcb_sample_count(opened.handle_.get());
-    opened.samples_ = dcb_samples(opened.handle_.get());
     const bool consistent =
         document.isImage() && (opened.components_ == 1 || opened.components_ == 3) &&
         opened.count_ <= kMaximumSamples &&
         opened.count_ == static_cast<uint64_t>(document.rows()) * static_cast<uint64_t>(document.columns()) *
-                             static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(opened.components_) &&
-        opened.samples_ != nullptr;
-    if (!consistent) throw DICOMError("Размер декодированных пикселей не совпал с DICOM");
+                             static_cast<uint64_t>(document.frameCount()) * static_cast<uint64_t>(opened.components_);
+    if (!consistent) throw mismatchedSize();
     opened.colorMaximum_ = dcb_color_maximum(opened.handle_.get());
     return opened;
 }
@@ -136,16 +136,26 @@ DICOMDecodedFile DICOMDecodedFile::open(const DICOMDocument& document) {
     return open(document.path);
 }
 
+const float* DICOMDecodedFile::samples() const {
+    const float* samples = dcb_samples(handle_.get());
+    if (!samples) throw mismatchedSize();
+    return samples;
+}
+
 DICOMImage DICOMDecodedFile::imageInto(int frame, float* values) const {
-    return frameImage(document_, components_, colorMaximum_, samples_, count_, nullptr, frame, values);
+    return frameImage(document_, components_, colorMaximum_, samples(), count_, nullptr, frame, values);
 }
 
 DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
     DICOMDecodedFile opened = DICOMDecodedFile::open(file);
     DICOMDecoded decoded;
+    // Copied straight out of the codec's buffer, which is then never mapped here.
+    auto samples = std::make_shared<std::vector<float>>(opened.count_);
+    if (dcb_copy_samples(opened.handle_.get(), samples->data(), samples->size()) != samples->size())
+        throw mismatchedSize();
     decoded.document = std::move(opened.document_);
     decoded.components = opened.components_;
-    decoded.samples = std::make_shared<const std::vector<float>>(opened.samples_, opened.samples_ + opened.count_);
+    decoded.samples = std::move(samples);
     decoded.colorMaximum = opened.colorMaximum_;
     return decoded;
 }
@@ -164,7 +174,7 @@ DICOMImage DICOMDecoded::readFrameOf(const DICOMDocument& document, int frame,
                                      const std::function<void(const DICOMDocument& read)>& accept) {
     const DICOMDecodedFile opened = DICOMDecodedFile::open(document);
     if (accept) accept(opened.document_);
-    return frameImage(opened.document_, opened.components_, opened.colorMaximum_, opened.samples_, opened.count_,
+    return frameImage(opened.document_, opened.components_, opened.colorMaximum_, opened.samples(), opened.count_,
                       nullptr, frame);
 }
 

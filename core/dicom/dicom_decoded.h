@@ -31,11 +31,12 @@ private:
         void operator()(dcb_document* handle) const;
     };
     static DICOMDecodedFile open(const std::filesystem::path& file);
+    /// Every sample, mapped from the codec's buffer on first use; throws DICOMError.
+    const float* samples() const;
 
     std::unique_ptr<dcb_document, HandleCloser> handle_;
     DICOMDocument document_;
     int components_ = 1;
-    const float* samples_ = nullptr;
     size_t count_ = 0;
     float colorMaximum_ = 255;
 };

@@ -48,12 +48,11 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
     document->metadata = std::move(reply.text);
     if (decode) {
         if (reply.sampleCount > 0) {
-            auto samples = dicom_codec::client::SampleMapping::map(samplesFd.get(), reply.sampleCount);
-            if (!samples) {
+            document->samples = dicom_codec::client::SampleBuffer::open(std::move(samplesFd), reply.sampleCount);
+            if (!document->samples) {
                 writeError(unreadableMessage(decode), error, capacity);
                 return nullptr;
             }
-            document->samples = std::move(*samples);
             document->bufferReturn = std::move(bufferReturn);
         }
         document->components = reply.components;
@@ -82,10 +81,16 @@ const char* dcb_metadata(const dcb_document* document) {
 }
 
 const float* dcb_samples(const dcb_document* document) {
-    return document != nullptr ? document->samples.data() : nullptr;
+    return document != nullptr && document->samples ? document->samples->data() : nullptr;
 }
 
-size_t dcb_sample_count(const dcb_document* document) { return document != nullptr ? document->samples.count() : 0; }
+size_t dcb_sample_count(const dcb_document* document) {
+    return document != nullptr && document->samples ? document->samples->count() : 0;
+}
+
+size_t dcb_copy_samples(const dcb_document* document, float* out, size_t count) {
+    return document != nullptr && document->samples && out != nullptr ? document->samples->copy(out, count) : 0;
+}
 
 int dcb_components(const dcb_document* document) { return document != nullptr ? document->components : 0; }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The handle behind dcb_document: born complete in dcb_open, never changed, freed by
-// dcb_close.
+// The handle behind dcb_document: born complete in dcb_open, never changed (but for the
+// mapping of its samples, made on first use), freed by dcb_close.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "client/codec_worker.h"
-#include "client/sample_mapping.h"
+#include "client/sample_buffer.h"
 
 namespace dicom_codec::client {
 
@@ -30,9 +30,9 @@ private:
 
 struct dcb_document {
     std::string metadata;  // the JSON text
-    // Declared before the samples, so it is dropped after they are unmapped.
+    // Declared before the samples, so it is dropped after they are unmapped and closed.
     std::unique_ptr<dicom_codec::client::BufferReturn> bufferReturn;
-    dicom_codec::client::SampleMapping samples;  // empty for metadata only
+    std::unique_ptr<dicom_codec::client::SampleBuffer> samples;  // null for metadata only
     int components = 1;
     float colorMaximum = 255;
 };

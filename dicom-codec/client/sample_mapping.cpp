@@ -28,15 +28,19 @@ void SampleMapping::release() {
     count_ = 0;
 }
 
-std::optional<SampleMapping> SampleMapping::map(int fd, size_t count) {
-    if (count == 0 || count > SIZE_MAX / sizeof(float)) return std::nullopt;
-    size_t bytes = count * sizeof(float);
-    // A descriptor that could shrink under the mapping would turn reads into SIGBUS.
+bool isSealedFloats(int fd, size_t count) {
+    if (count == 0 || count > SIZE_MAX / sizeof(float)) return false;
+    // A descriptor that could shrink under a mapping would turn reads into SIGBUS.
     int seals = fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0) return std::nullopt;
+    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0) return false;
     struct stat status;
-    if (fstat(fd, &status) != 0 || status.st_size < 0 || static_cast<uint64_t>(status.st_size) < bytes)
-        return std::nullopt;
+    return fstat(fd, &status) == 0 && status.st_size >= 0 &&
+           static_cast<uint64_t>(status.st_size) >= count * sizeof(float);
+}
+
+std::optional<SampleMapping> SampleMapping::map(int fd, size_t count) {
+    if (!isSealedFloats(fd, count)) return std::nullopt;
+    const size_t bytes = count * sizeof(float);
     // Every sample is read: map all pages at once instead of one fault each.
     void* address = mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED) return std::nullopt;

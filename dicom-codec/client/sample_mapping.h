@@ -6,6 +6,10 @@
 
 namespace dicom_codec::client {
 
+/// True when fd holds at least count (at least one) floats and cannot shrink: a mapping of
+/// it can never fault, a read of it never comes up short.
+bool isSealedFloats(int fd, size_t count);
+
 class SampleMapping {
 public:
     SampleMapping() = default;
@@ -14,7 +18,7 @@ public:
     ~SampleMapping();
 
     /// Maps count floats from fd (which the caller keeps and closes). Refuses a
-    /// descriptor that is smaller than count floats or that can still shrink.
+    /// descriptor that isSealedFloats refuses.
     static std::optional<SampleMapping> map(int fd, size_t count);
 
     const float* data() const { return data_; }

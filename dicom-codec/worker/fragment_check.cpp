@@ -7,8 +7,6 @@
 
 #include <gdcmSequenceOfFragments.h>
 
-#include "worker/value_offset.h"
-
 namespace dicom_codec {
 namespace {
 
@@ -44,7 +42,16 @@ std::string_view bytesOf(const gdcm::Fragment& fragment) {
     return {value->GetPointer(), value->GetLength()};
 }
 
-/// The file offset just past the last fragment, as the item lengths say.
+void checkWithinFile(const StoredFile& file, const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments) {
+    const std::optional<uint64_t> start = file.valueOffset(image.GetDataElement().GetTag());
+    std::error_code failed;
+    const uint64_t fileSize = std::filesystem::file_size(file.path(), failed);
+    if (!start || failed) return;
+    if (fragmentsEnd(*start, fragments) > fileSize) undecodable();
+}
+
+}  // namespace
+
 uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& fragments) {
     uint64_t end = valueStart + kItemHeaderBytes + fragments.GetTable().GetVL();
     for (size_t i = 0; i < fragments.GetNumberOfFragments(); ++i)
@@ -52,26 +59,16 @@ uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& frag
     return end;
 }
 
-void checkWithinFile(const char* path, const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments) {
-    const std::optional<uint64_t> start = valueOffset(path, image.GetDataElement().GetTag());
-    std::error_code failed;
-    const uint64_t fileSize = std::filesystem::file_size(path, failed);
-    if (!start || failed) return;
-    if (fragmentsEnd(*start, fragments) > fileSize) undecodable();
-}
-
-}  // namespace
-
 bool endsWithEndOfImage(std::string_view stream) {
     const size_t last = stream.find_last_not_of(std::string_view("\x00\xFF", 2));
     return last != std::string_view::npos && last >= 1 && static_cast<unsigned char>(stream[last]) == 0xD9 &&
            static_cast<unsigned char>(stream[last - 1]) == 0xFF;
 }
 
-void checkEncapsulatedFragments(const char* path, const gdcm::Image& image) {
+void checkEncapsulatedFragments(const StoredFile& file, const gdcm::Image& image) {
     const gdcm::SequenceOfFragments* fragments = image.GetDataElement().GetSequenceOfFragments();
     if (!fragments) return;
-    checkWithinFile(path, image, *fragments);
+    checkWithinFile(file, image, *fragments);
     if (!isJpegFamily(image.GetTransferSyntax())) return;
     const size_t count = fragments->GetNumberOfFragments();
     if (count == 0 || !endsWithEndOfImage(bytesOf(fragments->GetFragment(count - 1)))) undecodable();

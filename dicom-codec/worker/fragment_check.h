@@ -5,16 +5,23 @@
 #include <string_view>
 
 #include <gdcmImage.h>
+#include <gdcmSequenceOfFragments.h>
+
+#include "worker/value_offset.h"
 
 namespace dicom_codec {
+
+/// The file offset just past the last fragment, as the item lengths say, of fragments
+/// whose value starts at valueStart (before the sequence delimiter).
+uint64_t fragmentsEnd(uint64_t valueStart, const gdcm::SequenceOfFragments& fragments);
 
 /// True when stream, after any trailing padding bytes (00 or FF), ends with the
 /// FF D9 marker that closes JPEG, JPEG-LS and JPEG 2000 codestreams.
 bool endsWithEndOfImage(std::string_view stream);
 
-/// Throws "Transfer syntax could not be decoded" when image (read from path) has
+/// Throws "Transfer syntax could not be decoded" when image (read from file) has
 /// encapsulated Pixel Data whose items run past the end of the file, or a JPEG-family
 /// transfer syntax whose last fragment does not end with FF D9. Other images pass.
-void checkEncapsulatedFragments(const char* path, const gdcm::Image& image);
+void checkEncapsulatedFragments(const StoredFile& file, const gdcm::Image& image);
 
 }  // namespace dicom_codec

@@ -11,9 +11,13 @@
 #include <gdcmVersion.h>
 #include <gdcmWriter.h>
 
+#include "worker/deflated_data_set.h"
+#include "worker/encapsulated_pixels.h"
 #include "worker/metadata_json.h"
 #include "worker/missing_frame_count.h"
 #include "worker/pixel_decoder.h"
+#include "worker/uncompressed_words.h"
+#include "worker/value_offset.h"
 
 namespace dicom_codec {
 namespace {
@@ -41,11 +45,6 @@ void readMetadata(const char* path, ReadResult& result) {
     result.metadata = metadataJson(reader.GetFile());
 }
 
-bool headerLacksFrameCount(const char* path) {
-    gdcm::Reader header;
-    return readHeader(header, path) && lacksFrameCount(header.GetFile().GetDataSet());
-}
-
 // The whole file written into out with Number of Frames 1 added; returns the metadata
 // text of the file as stored.
 std::string withSingleFrameCount(const char* path, std::ostream& out) {
@@ -61,11 +60,26 @@ std::string withSingleFrameCount(const char* path, std::ostream& out) {
     return metadata;
 }
 
+// One read of the header serves the check for a missing frame count, the checks of the
+// Pixel Data against the file's size and, with the Pixel Data read from where it stopped,
+// GDCM's image: plain uncompressed words are decoded here, encapsulated Pixel Data by
+// GDCM's codecs. GDCM reads the whole file again only for a deflated data set (which has
+// no file offsets) and for any other image.
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
+    gdcm::Reader header;
+    const bool headerRead = readHeader(header, path);
+    const StoredFile file(path, headerRead ? stoppedValueOffset(header) : std::nullopt);
+    const bool countMissing = headerRead && lacksFrameCount(header.GetFile().GetDataSet());
+    if (headerRead && !countMissing &&
+        (decodeUncompressedWords(header, file, allocate, result) ||
+         decodeEncapsulatedPixels(header, file, allocate, result) ||
+         decodeDeflatedDataSet(header, file, allocate, result)))
+        return;
+
     std::stringstream counted;  // read by reader below, so declared before it
     gdcm::ImageReader reader;
     // The text describes the file as stored, before any conversion of the pixels.
-    if (headerLacksFrameCount(path)) {
+    if (countMissing) {
         result.metadata = withSingleFrameCount(path, counted);
         reader.SetStream(counted);
     } else {
@@ -74,7 +88,7 @@ void readImage(const char* path, const SampleAllocator& allocate, ReadResult& re
     if (!reader.Read()) throw std::runtime_error("Not a supported DICOM image");
     counted.str(std::string());
     if (result.metadata.empty()) result.metadata = metadataJson(reader.GetFile());
-    decodePixels(path, reader.GetImage(), allocate, result);
+    decodePixels(file, reader.GetImage(), allocate, result);
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ size_t bytesPerDecodedSample(const gdcm::PixelFormat& format) {
 
 }  // namespace
 
-void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate, ReadResult& result) {
+void decodePixels(const StoredFile& file, const gdcm::Image& stored, const SampleAllocator& allocate,
+                  ReadResult& result) {
     ImagePointer image = new gdcm::Image(stored);
     if (decodesRleItself(*image)) {
         countSamples(*image, image->GetPixelFormat().GetSamplesPerPixel());
@@ -86,8 +87,8 @@ void decodePixels(const char* path, const gdcm::Image& stored, const SampleAlloc
     if (samplesPerPixel != 1 && samplesPerPixel != 3) fail("Unsupported samples per pixel");
     const size_t count = countSamples(*image, samplesPerPixel);
 
-    checkStoredPixelData(path, stored);
-    checkEncapsulatedFragments(path, stored);
+    checkStoredPixelData(file, stored);
+    checkEncapsulatedFragments(file, stored);
     const unsigned long length = image->GetBufferLength();
     if (length > kMaxDecodedBytes) fail("Decoded pixel buffer exceeds limit");
     std::vector<char> buffer(length);

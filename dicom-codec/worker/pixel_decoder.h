@@ -4,6 +4,7 @@
 #include <gdcmImage.h>
 
 #include "worker/gdcm_reader.h"
+#include "worker/value_offset.h"
 
 namespace dicom_codec {
 
@@ -11,9 +12,10 @@ inline constexpr size_t kMaxSamples = 128000000;
 inline constexpr unsigned long kMaxDecodedBytes = 1024000000;
 
 /// Fills result's samples, sampleCount, components and colorMaximum from stored, the
-/// image read from path; uncompressed Pixel Data shorter than the image is refused
+/// image read from file; uncompressed Pixel Data shorter than the image is refused
 /// before decoding. Throws std::runtime_error with the codec's message on failure
 /// (result's sample fields may then hold partial values).
-void decodePixels(const char* path, const gdcm::Image& stored, const SampleAllocator& allocate, ReadResult& result);
+void decodePixels(const StoredFile& file, const gdcm::Image& stored, const SampleAllocator& allocate,
+                  ReadResult& result);
 
 }  // namespace dicom_codec

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace dicom_codec {
 namespace {
 
 template <typename T>
 float sampleOf(T raw) {
+    // An integer is always finite, and rounds to the same float straight as through double.
+    if constexpr (std::is_integral_v<T>) return static_cast<float>(raw);
     const double value = static_cast<double>(raw);
     return std::isfinite(value) ? static_cast<float>(value) : 0.0f;
 }

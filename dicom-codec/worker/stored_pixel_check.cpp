@@ -5,8 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "worker/value_offset.h"
-
 namespace dicom_codec {
 namespace {
 
@@ -36,7 +34,7 @@ uint64_t storedPixelBytes(const gdcm::Image& image) {
     return saturated((bits + 7) / 8);
 }
 
-void checkStoredPixelData(const char* path, const gdcm::Image& image) {
+void checkStoredPixelData(const StoredFile& file, const gdcm::Image& image) {
     const gdcm::TransferSyntax& syntax = image.GetTransferSyntax();
     if (syntax.IsEncapsulated()) return;
     const gdcm::DataElement& pixelData = image.GetDataElement();
@@ -46,9 +44,9 @@ void checkStoredPixelData(const char* path, const gdcm::Image& image) {
     if (value->GetLength() < needed) truncated();
     // A deflated data set is read through an inflater: file offsets mean nothing there.
     if (syntax == gdcm::TransferSyntax::DeflatedExplicitVRLittleEndian) return;
-    const std::optional<uint64_t> offset = valueOffset(path, pixelData.GetTag());
+    const std::optional<uint64_t> offset = file.valueOffset(pixelData.GetTag());
     std::error_code failed;
-    const uint64_t fileSize = std::filesystem::file_size(path, failed);
+    const uint64_t fileSize = std::filesystem::file_size(file.path(), failed);
     if (!offset || failed) return;
     if (*offset > fileSize || fileSize - *offset < needed) truncated();
 }

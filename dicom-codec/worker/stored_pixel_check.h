@@ -5,6 +5,8 @@
 
 #include <gdcmImage.h>
 
+#include "worker/value_offset.h"
+
 namespace dicom_codec {
 
 /// Bytes that uncompressed Pixel Data of this image must hold: columns × rows × frames
@@ -12,9 +14,9 @@ namespace dicom_codec {
 /// store two and one and a half samples per pixel).
 uint64_t storedPixelBytes(const gdcm::Image& image);
 
-/// Throws "Truncated pixel buffer" when image (read from path) has an uncompressed
+/// Throws "Truncated pixel buffer" when image (read from file) has an uncompressed
 /// transfer syntax and its Pixel Data value, or the part of the file that holds it,
 /// is shorter than storedPixelBytes. Images with encapsulated pixel data pass.
-void checkStoredPixelData(const char* path, const gdcm::Image& image);
+void checkStoredPixelData(const StoredFile& file, const gdcm::Image& image);
 
 }  // namespace dicom_codec

@@ -38,6 +38,8 @@ TEST(CodecBridge, AccessorsOnNullHandle) {
     EXPECT_EQ(dcb_metadata(nullptr), nullptr);
     EXPECT_EQ(dcb_samples(nullptr), nullptr);
     EXPECT_EQ(dcb_sample_count(nullptr), 0u);
+    float copied[4] = {};
+    EXPECT_EQ(dcb_copy_samples(nullptr, copied, 4), 0u);
     EXPECT_EQ(dcb_components(nullptr), 0);
     EXPECT_EQ(dcb_color_maximum(nullptr), 255.0f);
     dcb_close(nullptr);
@@ -56,11 +58,14 @@ TEST(CodecBridge, MetadataOnlyHandle) {
     EXPECT_EQ(std::string(dcb_metadata(document.get())).rfind("{\"tags\":{", 0), 0u);
     EXPECT_EQ(dcb_samples(document.get()), nullptr);
     EXPECT_EQ(dcb_sample_count(document.get()), 0u);
+    float copied[4] = {};
+    EXPECT_EQ(dcb_copy_samples(document.get(), copied, 4), 0u);
     EXPECT_EQ(dcb_components(document.get()), 1);
     EXPECT_EQ(dcb_color_maximum(document.get()), 255.0f);
 }
 
-// Samples come back intact through shared memory (checked against pydicom's decode).
+// Samples come back intact through shared memory (checked against pydicom's decode),
+// mapped or copied out, whole or in part.
 TEST(CodecBridge, DecodedSamplesArriveWhole) {
     struct Case {
         const char* file;
@@ -81,6 +86,13 @@ TEST(CodecBridge, DecodedSamplesArriveWhole) {
         ASSERT_NE(samples, nullptr);
         EXPECT_EQ(std::vector<float>(samples, samples + c.head.size()), c.head);
         EXPECT_EQ(std::vector<float>(samples + c.count - c.tail.size(), samples + c.count), c.tail);
+        std::vector<float> copied(c.count + 1, -1);
+        EXPECT_EQ(dcb_copy_samples(document.get(), copied.data(), copied.size()), c.count);
+        EXPECT_EQ(std::vector<float>(copied.begin(), copied.end() - 1), std::vector<float>(samples, samples + c.count));
+        EXPECT_EQ(copied.back(), -1);
+        std::vector<float> head(c.head.size());
+        EXPECT_EQ(dcb_copy_samples(document.get(), head.data(), head.size()), head.size());
+        EXPECT_EQ(head, c.head);
         EXPECT_EQ(dcb_components(document.get()), 1);
         EXPECT_EQ(dcb_color_maximum(document.get()), 65535.0f);
     }

@@ -1,0 +1,83 @@
+#include "worker/uncompressed_words.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "worker/header_image.h"
+#include "worker/metadata_json.h"
+#include "worker/pixel_data_element.h"
+#include "worker/pixel_decoder.h"
+#include "worker/stored_pixel_check.h"
+#include "worker/stored_words.h"
+
+namespace dicom_codec {
+namespace {
+
+using PI = gdcm::PhotometricInterpretation;
+
+}  // namespace
+
+bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
+                             ReadResult& result) {
+    const gdcm::TransferSyntax syntax = header.GetFile().GetHeader().GetDataSetTransferSyntax();
+    if (syntax.IsEncapsulated()) return false;
+    const std::optional<PixelDataElement> element = pixelDataElement(header, file);
+    // GDCM swaps the bytes of OW values only; nothing may follow the Pixel Data, so that
+    // the header holds every other element.
+    if (!element || element->length == kUndefinedLength || (element->bigEndian && element->vr[1] != 'W') ||
+        element->valueOffset + element->length != element->fileSize)
+        return false;
+
+    std::string metadata = metadataJson(header.GetFile());
+    gdcm::DataElement pixelData(gdcm::Tag(0x7FE0, 0x0010));
+    pixelData.SetVR(element->explicitVr ? gdcm::VR::OW : gdcm::VR::INVALID);
+    pixelData.SetVL(element->length);
+    header.GetFile().GetDataSet().Insert(pixelData);
+    HeaderImageReader reader;
+    if (!reader.readImageOf(header.GetFile())) return false;
+    const gdcm::Image& image = reader.GetImage();
+    const std::optional<size_t> count = plainWordSamples(image);
+    if (!count || storedPixelBytes(image) > element->length) return false;
+
+    const size_t bytes = *count * sizeof(uint16_t);
+    const std::unique_ptr<char[]> words(new char[bytes]);
+    if (!readAt(element->fd.get(), words.get(), bytes, element->valueOffset)) return false;
+    result.metadata = std::move(metadata);
+    decodePlainWords(image, words.get(), *count, element->bigEndian, allocate, result);
+    return true;
+}
+
+std::optional<size_t> plainWordSamples(const gdcm::Image& image) {
+    const gdcm::PixelFormat& format = image.GetPixelFormat();
+    const PI::PIType pi = image.GetPhotometricInterpretation();
+    const unsigned bitsStored = format.GetBitsStored();
+    const bool plain = !image.GetTransferSyntax().IsEncapsulated() && !image.GetNeedByteSwap() &&
+                       format.GetBitsAllocated() == 16 && format.GetSamplesPerPixel() == 1 && bitsStored >= 1 &&
+                       bitsStored <= 16 && format.GetHighBit() + 1u == bitsStored &&
+                       format.GetPixelRepresentation() <= 1 && (pi == PI::MONOCHROME1 || pi == PI::MONOCHROME2);
+    if (!plain) return std::nullopt;
+    size_t count = 1;
+    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
+        const size_t dimension = image.GetDimension(i);
+        if (dimension == 0 || dimension > kMaxSamples / count) return std::nullopt;
+        count *= dimension;
+    }
+    return count;
+}
+
+void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
+                      const SampleAllocator& allocate, ReadResult& result) {
+    float* samples = allocate(count);
+    if (!samples) throw std::bad_alloc();
+    const gdcm::PixelFormat& format = image.GetPixelFormat();
+    convertStoredWords(words, count, bigEndian, format.GetBitsStored(), format.GetPixelRepresentation() == 1, samples);
+    result.samples = samples;
+    result.sampleCount = count;
+    result.components = 1;
+    result.colorMaximum = static_cast<float>(std::ldexp(1.0, format.GetBitsStored()) - 1);
+}
+
+}  // namespace dicom_codec
