@@ -28,7 +28,12 @@ SceneView::SceneView(QWidget* parent) : QOpenGLWidget(parent) {
     setFormat(surface);
 }
 
-SceneView::~SceneView() { releaseGpu(); }
+SceneView::~SceneView() {
+    // QOpenGLWidget's destructor destroys the context after this part of the view has
+    // gone; the context's farewell must no longer reach releaseGpu() then.
+    if (QOpenGLContext* gl = context()) disconnect(gl, nullptr, this, nullptr);
+    releaseGpu();
+}
 
 void SceneView::setContent(std::unique_ptr<Entity> content) {
     content_ = std::move(content);

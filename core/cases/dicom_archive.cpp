@@ -170,6 +170,7 @@ std::string context(const DICOMAttachment& attachment, int64_t index, uint64_t o
 
 void seal(const DICOMAttachment& attachment, const std::vector<DICOMDocument>& documents, const fs::path& root,
           std::string_view vaultKey, const Progress& progress, std::stop_token stop, const HeaderReader& reread) {
+    const ThreadCryptoRelease release;
     const std::string key = archiveKey(vaultKey, attachment);
     if (static_cast<int64_t>(documents.size()) != attachment.count || attachment.studyUID.empty()) invalidData();
     const fs::path folder = archiveFolder(root, attachment);

@@ -56,13 +56,9 @@ bool cipherUpdates(EVP_CIPHER_CTX* context, std::string_view aad, const char* in
     return true;
 }
 
-// Threads draw random bytes through their own OpenSSL generator, which OpenSSL frees
-// when the thread ends, but only until its exit handler has cleaned up. Setting OpenSSL
-// up before main() registers that handler before any thread pool exists, so at exit the
-// pools' threads end first and hand their generators back.
-[[maybe_unused]] const bool kOpenSSLReadyBeforeMain = OPENSSL_init_crypto(0, nullptr) == 1;
-
 }  // namespace
+
+ThreadCryptoRelease::~ThreadCryptoRelease() { OPENSSL_thread_stop(); }
 
 std::string secureRandomBytes(std::size_t size) {
     std::string random(size, '\0');

@@ -12,6 +12,16 @@ inline constexpr std::size_t kGCMNonceSize = 12;
 inline constexpr std::size_t kGCMTagSize = 16;
 inline constexpr std::size_t kSealedBoxOverhead = kGCMNonceSize + kGCMTagSize;
 
+/// On leaving its scope, hands back the OpenSSL state of the calling thread (its random
+/// generator): work on a pool thread does so itself, because such threads may end only
+/// at exit, when OpenSSL no longer frees a thread's state.
+struct ThreadCryptoRelease {
+    ThreadCryptoRelease() = default;
+    ThreadCryptoRelease(const ThreadCryptoRelease&) = delete;
+    ThreadCryptoRelease& operator=(const ThreadCryptoRelease&) = delete;
+    ~ThreadCryptoRelease();
+};
+
 /// `size` bytes of the system's secure random source; throws VaultError(invalidData) when
 /// it fails.
 std::string secureRandomBytes(std::size_t size);
