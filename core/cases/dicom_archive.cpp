@@ -188,6 +188,7 @@ void seal(const DICOMAttachment& attachment, const std::vector<DICOMDocument>& d
 
 void restore(const DICOMAttachment& attachment, const fs::path& root, const fs::path& destination,
              std::string_view vaultKey, const Progress& progress, std::stop_token stop) {
+    const ThreadCryptoRelease release;
     const std::string key = archiveKey(vaultKey, attachment);
     const fs::path archive = archiveFolder(root, attachment);
     inNewFolder(destination, [&] {

@@ -13,7 +13,7 @@ inline constexpr std::size_t kGCMTagSize = 16;
 inline constexpr std::size_t kSealedBoxOverhead = kGCMNonceSize + kGCMTagSize;
 
 /// On leaving its scope, hands back the OpenSSL state of the calling thread (its random
-/// generator): work on a pool thread does so itself, because such threads may end only
+/// generator, its error queue): work on a pool thread does so itself, because such threads may end only
 /// at exit, when OpenSSL no longer frees a thread's state.
 struct ThreadCryptoRelease {
     ThreadCryptoRelease() = default;
