@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "canvas/dicom_png_document.h"
-#include "platform/file_kind_names.h"
+#include "platform/russian_file_listing.h"
 #include "workspace/dicom_graphics.h"
 #include "workspace/dicom_workspace.h"
 

@@ -1,17 +1,6 @@
 #include "platform/file_kind_names.h"
 
-#include "platform/russian_file_details.h"
-
-#include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QHeaderView>
-#include <QStyle>
-#include <QTreeView>
-
-#include <algorithm>
-#include <initializer_list>
 
 namespace varnholt::platform {
 
@@ -25,47 +14,5 @@ QString fileKindName(const QFileInfo& info) {
 }
 
 QString FileKindNames::type(const QFileInfo& info) const { return fileKindName(info); }
-
-namespace {
-
-// The widest of `samples` in `view`'s font, with room for a header's margins and its
-// sort mark.
-int columnWidthFor(const QTreeView& view, std::initializer_list<QString> samples) {
-    const QFontMetrics metrics(view.font());
-    int widest = 0;
-    for (const QString& sample : samples) widest = std::max(widest, metrics.horizontalAdvance(sample));
-    const QStyle* style = view.style();
-    return widest + 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view.header()) +
-           style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, view.header()) + 8;
-}
-
-// Qt sizes the size, kind and date columns of its detail view for English texts, which
-// cuts the Russian ones ("Фа…CM"); they get the width of the longest text they will show.
-void giveDetailColumnsRoom(QFileDialog& dialog) {
-    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    if (!view || view->header()->count() < 4) return;
-    const QDateTime lateInTheYear(QDate(2026, 12, 28), QTime(23, 58));
-    view->header()->resizeSection(1,
-                                  columnWidthFor(*view, {russianFileSize(qint64(1023) << 30), russianFileSize(1023)}));
-    view->header()->resizeSection(2, columnWidthFor(*view, {QStringLiteral("Файл DICOM"), QStringLiteral("Ссылка")}));
-    view->header()->resizeSection(3, columnWidthFor(*view, {russianFileTime(lateInTheYear)}));
-    view->header()->resizeSection(0, columnWidthFor(*view, {QStringLiteral("Исследование поясничного отдела")}));
-    // Room for all four columns beside the side bar of places and the frame.
-    constexpr int kSideBarAndFrame = 280;
-    int wanted = kSideBarAndFrame;
-    for (int column = 0; column < 4; ++column) wanted += view->header()->sectionSize(column);
-    dialog.resize(std::max(dialog.width(), wanted), std::max(dialog.height(), 480));
-}
-
-}  // namespace
-
-void useRussianFileListing(QFileDialog& dialog) {
-    // Never destroyed: its icons must not outlive the application object, and a dialog
-    // may ask it until the last moment.
-    static FileKindNames* const names = new FileKindNames;
-    dialog.setIconProvider(names);
-    dialog.setProxyModel(new RussianFileDetails(&dialog));
-    giveDetailColumnsRoom(dialog);
-}
 
 }  // namespace varnholt::platform

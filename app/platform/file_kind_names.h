@@ -6,7 +6,6 @@
 #include <QFileIconProvider>
 #include <QString>
 
-class QFileDialog;
 class QFileInfo;
 
 namespace varnholt::platform {
@@ -22,11 +21,5 @@ class FileKindNames final : public QFileIconProvider {
 public:
     QString type(const QFileInfo& info) const override;
 };
-
-/// Lets `dialog` (one of Qt's own, not the system's) list its entries in Russian: kinds by
-/// FileKindNames, sizes and times through RussianFileDetails, and the detail view's size,
-/// kind and date columns as wide as their longest texts. The kinds' provider lives as long
-/// as the program.
-void useRussianFileListing(QFileDialog& dialog);
 
 }  // namespace varnholt::platform

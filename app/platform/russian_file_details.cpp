@@ -8,9 +8,6 @@ namespace varnholt::platform {
 
 namespace {
 
-constexpr int kSizeColumn = 1;
-constexpr int kTimeColumn = 3;
-
 QLocale russian() { return QLocale(QLocale::Russian, QLocale::Russia); }
 
 }  // namespace
@@ -21,10 +18,10 @@ QString russianFileTime(const QDateTime& time) { return russian().toString(time,
 
 QVariant RussianFileDetails::data(const QModelIndex& index, int role) const {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-    if (!files || role != Qt::DisplayRole || (index.column() != kSizeColumn && index.column() != kTimeColumn))
+    if (!files || role != Qt::DisplayRole || (index.column() != kFileSizeColumn && index.column() != kFileTimeColumn))
         return QIdentityProxyModel::data(index, role);
     const QModelIndex source = mapToSource(index);
-    if (index.column() == kTimeColumn) return russianFileTime(files->lastModified(source));
+    if (index.column() == kFileTimeColumn) return russianFileTime(files->lastModified(source));
     // Folders and drives have no size of their own; Qt leaves their cell empty too.
     if (files->isDir(source)) return QString();
     return russianFileSize(files->size(source));

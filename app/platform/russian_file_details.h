@@ -10,13 +10,20 @@ class QDateTime;
 
 namespace varnholt::platform {
 
+/// The columns of a file system model, as Qt's file dialogs show them.
+constexpr int kFileNameColumn = 0;
+constexpr int kFileSizeColumn = 1;
+constexpr int kFileKindColumn = 2;
+constexpr int kFileTimeColumn = 3;
+constexpr int kFileColumns = 4;
+
 /// A file's size as the dialogs show it: "2 байта", "12,3 КиБ".
 QString russianFileSize(qint64 bytes);
 /// A modification time as the dialogs show it: "28.12.2026 23:58".
 QString russianFileTime(const QDateTime& time);
 
 /// Passes a QFileSystemModel through unchanged except for the displayed size of files
-/// (column 1) and modification time (column 3).
+/// (kFileSizeColumn) and modification time (kFileTimeColumn).
 class RussianFileDetails final : public QIdentityProxyModel {
     Q_OBJECT
 

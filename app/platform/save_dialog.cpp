@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "platform/file_kind_names.h"
+#include "platform/russian_file_listing.h"
 
 namespace varnholt::platform {
 

@@ -6,23 +6,11 @@
 
 namespace varnholt {
 
-namespace {
-
-int itemHeight(const QLayoutItem* item, int width) {
-    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-}
-
-}  // namespace
-
 CardGridLayout::CardGridLayout(QWidget* parent, int minimumColumnWidth, int columnSpacing, int rowSpacing)
-    : QLayout(parent),
+    : ReflowingLayout(parent),
       minimumColumnWidth_(minimumColumnWidth),
       columnSpacing_(columnSpacing),
       rowSpacing_(rowSpacing) {}
-
-CardGridLayout::~CardGridLayout() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
 
 int CardGridLayout::columnsFor(int width) const {
     const QMargins margins = contentsMargins();
@@ -31,18 +19,7 @@ int CardGridLayout::columnsFor(int width) const {
     return std::max(1, (inner + columnSpacing_) / (minimumColumnWidth_ + columnSpacing_));
 }
 
-void CardGridLayout::addItem(QLayoutItem* item) { items_.append(item); }
-int CardGridLayout::count() const { return static_cast<int>(items_.size()); }
-QLayoutItem* CardGridLayout::itemAt(int index) const { return items_.value(index); }
-
-QLayoutItem* CardGridLayout::takeAt(int index) {
-    if (index < 0 || index >= items_.size()) return nullptr;
-    return items_.takeAt(index);
-}
-
 Qt::Orientations CardGridLayout::expandingDirections() const { return Qt::Horizontal; }
-
-int CardGridLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
 
 QSize CardGridLayout::sizeHint() const {
     const QMargins margins = contentsMargins();
@@ -57,13 +34,8 @@ QSize CardGridLayout::minimumSize() const {
     // the narrowest layout at every width.
     const QMargins margins = contentsMargins();
     int least = 0;
-    for (const QLayoutItem* item : items_) least = std::max(least, item->minimumSize().width());
+    for (int index = 0; index < count(); ++index) least = std::max(least, itemAt(index)->minimumSize().width());
     return {least + margins.left() + margins.right(), margins.top() + margins.bottom()};
-}
-
-void CardGridLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
 }
 
 int CardGridLayout::arrange(const QRect& rect, bool apply) const {
@@ -74,21 +46,19 @@ int CardGridLayout::arrange(const QRect& rect, bool apply) const {
     // The columns share the width; the first ones take the pixels left over.
     const auto columnWidth = [&](int column) { return free / columns + (column < free % columns ? 1 : 0); };
 
-    QList<QLayoutItem*> shown;
-    for (QLayoutItem* item : items_)
-        if (!item->isEmpty()) shown.append(item);
+    const std::vector<QLayoutItem*> shown = shownItems();
 
     int y = inner.top();
-    for (qsizetype first = 0; first < shown.size(); first += columns) {
-        const qsizetype last = std::min<qsizetype>(first + columns, shown.size());
+    for (std::size_t first = 0; first < shown.size(); first += columns) {
+        const std::size_t last = std::min<std::size_t>(first + columns, shown.size());
         int rowHeight = 0;
-        for (qsizetype i = first; i < last; ++i)
-            rowHeight = std::max(rowHeight, itemHeight(shown[i], columnWidth(static_cast<int>(i - first))));
+        for (std::size_t i = first; i < last; ++i)
+            rowHeight = std::max(rowHeight, heightAt(shown[i], columnWidth(static_cast<int>(i - first))));
         if (apply) {
             int x = inner.left();
-            for (qsizetype i = first; i < last; ++i) {
+            for (std::size_t i = first; i < last; ++i) {
                 const int width = columnWidth(static_cast<int>(i - first));
-                const int height = itemHeight(shown[i], width);
+                const int height = heightAt(shown[i], width);
                 shown[i]->setGeometry(QRect(x, y + (rowHeight - height) / 2, width, height));
                 x += width + columnSpacing_;
             }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/app_paths.h"
-#include "platform/file_kind_names.h"
+#include "platform/russian_file_listing.h"
 #include "platform/save_dialog.h"
 #include "shell/file_routing.h"
 #include "shell/lab_model.h"

@@ -7,52 +7,18 @@
 
 namespace varnholt {
 
-namespace {
-
-/// The shown items: hidden widgets take no place.
-std::vector<QLayoutItem*> shownItems(const QList<QLayoutItem*>& items) {
-    std::vector<QLayoutItem*> shown;
-    for (QLayoutItem* item : items)
-        if (!item->isEmpty()) shown.push_back(item);
-    return shown;
-}
-
-/// The height `item` needs at `width`.
-int heightAt(const QLayoutItem* item, int width) {
-    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
-}
-
-}  // namespace
-
-WrappingRowLayout::WrappingRowLayout(QWidget* parent, int lineSpacing) : QLayout(parent), lineSpacing_(lineSpacing) {}
-
-WrappingRowLayout::~WrappingRowLayout() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void WrappingRowLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-int WrappingRowLayout::count() const { return static_cast<int>(items_.size()); }
-
-QLayoutItem* WrappingRowLayout::itemAt(int index) const {
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
-}
-
-QLayoutItem* WrappingRowLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
+WrappingRowLayout::WrappingRowLayout(QWidget* parent, int lineSpacing)
+    : ReflowingLayout(parent), lineSpacing_(lineSpacing) {}
 
 Qt::Orientations WrappingRowLayout::expandingDirections() const { return {}; }
 
 int WrappingRowLayout::gap() const { return std::max(spacing(), 0); }
 
-int WrappingRowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
-
 QSize WrappingRowLayout::sizeHint() const {
     // Everything on one line.
     int width = 0;
     int height = 0;
-    for (const QLayoutItem* item : shownItems(items_)) {
+    for (const QLayoutItem* item : shownItems()) {
         const QSize hint = item->sizeHint();
         width += (width > 0 ? gap() : 0) + hint.width();
         height = std::max(height, hint.height());
@@ -64,20 +30,15 @@ QSize WrappingRowLayout::sizeHint() const {
 QSize WrappingRowLayout::minimumSize() const {
     // One item per line: the widest minimum decides.
     QSize size;
-    for (const QLayoutItem* item : shownItems(items_)) size = size.expandedTo(item->minimumSize());
+    for (const QLayoutItem* item : shownItems()) size = size.expandedTo(item->minimumSize());
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-}
-
-void WrappingRowLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    arrange(rect, true);
 }
 
 int WrappingRowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const QMargins margins = contentsMargins();
-    const std::vector<QLayoutItem*> shown = shownItems(items_);
+    const std::vector<QLayoutItem*> shown = shownItems();
     if (shown.empty()) return margins.top() + margins.bottom();
     QLayoutItem* lead = shown.front();
     const std::vector<QLayoutItem*> trailing(shown.begin() + 1, shown.end());

@@ -6,39 +6,26 @@
 // Otherwise the leading item takes the first line alone and the trailing items follow on
 // further lines from the left, wrapping wherever a line is full. Hidden items take no
 // place. The first item added is the leading one.
-#include <QLayout>
-#include <QList>
+#include "theme/reflowing_layout.h"
 
 namespace varnholt {
 
-class WrappingRowLayout final : public QLayout {
+class WrappingRowLayout final : public ReflowingLayout {
     Q_OBJECT
 
 public:
     /// `lineSpacing`: the gap between lines once the row wraps; the gap between items
     /// on a line is the layout's spacing().
     WrappingRowLayout(QWidget* parent, int lineSpacing);
-    ~WrappingRowLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
 
     Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
-    void setGeometry(const QRect& rect) override;
 
 private:
-    /// Places the items in `rect` (with the margins) and returns the height used; with
-    /// `apply` false only measures.
-    int arrange(const QRect& rect, bool apply) const;
+    int arrange(const QRect& rect, bool apply) const override;
     int gap() const;
 
-    QList<QLayoutItem*> items_;
     int lineSpacing_;
 };
 

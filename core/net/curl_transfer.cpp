@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 
 namespace varnholt {
@@ -16,17 +15,12 @@ namespace {
 
 constexpr long kReceiveBufferBytes = 512 * 1024;
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // libcurl wants its global set-up while no other thread runs, and it sets up OpenSSL,
 // whose exit handler must be registered before any thread pool exists: a pool's threads
 // end during exit and hand their OpenSSL state back only while OpenSSL has not yet
 // cleaned up. Hence the set-up before main() rather than at the first transfer on a
 // worker thread.
-[[maybe_unused]] const bool kCurlReadyBeforeMain = (initialiseCurlOnce(), true);
+[[maybe_unused]] const bool kCurlReadyBeforeMain = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
 
 void addValue(std::optional<std::string>& field, std::string_view value) {
     if (field) {
@@ -126,7 +120,6 @@ struct CurlTransfer::Callbacks {
 };
 
 CurlTransfer::CurlTransfer(const TransferProfile& profile) {
-    initialiseCurlOnce();
     multi_ = curl_multi_init();
     easy_ = curl_easy_init();
     headers_ = curl_slist_append(nullptr, std::string(profile.acceptHeader).c_str());

@@ -33,9 +33,9 @@
 namespace varnholt {
 namespace {
 
-constexpr int kSizeColumn = 1;
-constexpr int kTypeColumn = 2;
-constexpr int kTimeColumn = 3;
+using platform::kFileKindColumn;
+using platform::kFileSizeColumn;
+using platform::kFileTimeColumn;
 
 /// The kind the dialogs show for each entry of the test folder.
 const std::map<QString, QString>& expectedKinds() {
@@ -55,7 +55,7 @@ std::map<QString, QString> listedKinds(const QTreeView* view) {
     const QAbstractItemModel* model = view->model();
     std::map<QString, QString> kinds;
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
-        const QString kind = model->index(row, kTypeColumn, view->rootIndex()).data().toString();
+        const QString kind = model->index(row, kFileKindColumn, view->rootIndex()).data().toString();
         if (kind.isEmpty()) return {};
         kinds[model->index(row, 0, view->rootIndex()).data().toString()] = kind;
     }
@@ -138,7 +138,7 @@ TEST_F(RussianFileDialogs, NameKindsAndEverythingElseInRussian) {
             kinds = listedKinds(view);
             return kinds.count(QStringLiteral("series")) == 1 && kinds.size() >= 2;
         }));
-        EXPECT_EQ(view->model()->headerData(kTypeColumn, Qt::Horizontal).toString().toStdString(), "Тип");
+        EXPECT_EQ(view->model()->headerData(kFileKindColumn, Qt::Horizontal).toString().toStdString(), "Тип");
         for (const auto& [name, kind] : kinds)
             EXPECT_EQ(kind.toStdString(), expectedKinds().at(name).toStdString()) << name.toStdString();
 
@@ -149,13 +149,13 @@ TEST_F(RussianFileDialogs, NameKindsAndEverythingElseInRussian) {
         for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
             const QString name = model->index(row, 0, view->rootIndex()).data().toString();
             const QFileInfo info(QDir(folder.path()).filePath(name));
-            const QString size = model->index(row, kSizeColumn, view->rootIndex()).data().toString();
-            const QString time = model->index(row, kTimeColumn, view->rootIndex()).data().toString();
+            const QString size = model->index(row, kFileSizeColumn, view->rootIndex()).data().toString();
+            const QString time = model->index(row, kFileTimeColumn, view->rootIndex()).data().toString();
             EXPECT_EQ(size.toStdString(), info.isDir() ? "" : platform::russianFileSize(4).toStdString())
                 << name.toStdString();
             EXPECT_EQ(time.toStdString(), platform::russianFileTime(info.lastModified()).toStdString())
                 << name.toStdString();
-            for (int column : {kSizeColumn, kTypeColumn, kTimeColumn}) {
+            for (int column : {kFileSizeColumn, kFileKindColumn, kFileTimeColumn}) {
                 const QString text = model->index(row, column, view->rootIndex()).data().toString();
                 EXPECT_LT(metrics.horizontalAdvance(text), view->header()->sectionSize(column))
                     << name.toStdString() << " column " << column;
