@@ -51,6 +51,14 @@ int64_t nextVersionNumber(const PatientRehearsal& card) {
     return highest + 1;
 }
 
+/// The version of `card` with the id `id`, if there is one (const as the card is).
+template <class Card>
+auto findAttempt(Card& card, const UUID& id) -> decltype(&card.attempts.front()) {
+    const auto found = std::find_if(card.attempts.begin(), card.attempts.end(),
+                                    [&](const RehearsalAttempt& attempt) { return attempt.id == id; });
+    return found == card.attempts.end() ? nullptr : &*found;
+}
+
 QString utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString orPlaceholder(const std::optional<std::string>& text, const char* placeholder) {
@@ -225,9 +233,7 @@ PatientRehearsal* PatientWorkspace::selectedCard() {
 const RehearsalAttempt* PatientWorkspace::active() const {
     const PatientRehearsal* card = selected();
     if (!card || !activeAttemptID_) return nullptr;
-    for (const RehearsalAttempt& attempt : card->attempts)
-        if (attempt.id == *activeAttemptID_) return &attempt;
-    return nullptr;
+    return findAttempt(*card, *activeAttemptID_);
 }
 
 QString PatientWorkspace::modelContext() const {
@@ -291,10 +297,9 @@ bool PatientWorkspace::start(const QString& modelID) {
 void PatientWorkspace::record(const TrainingSession& session) {
     PatientRehearsal* card = selectedCard();
     if (!card || !activeAttemptID_) return;
-    const auto version = std::find_if(card->attempts.begin(), card->attempts.end(),
-                                      [&](const RehearsalAttempt& attempt) { return attempt.id == *activeAttemptID_; });
+    RehearsalAttempt* version = findAttempt(*card, *activeAttemptID_);
     // A reviewed version is frozen: later sessions never overwrite what was debriefed.
-    if (version == card->attempts.end() || !version->reviews.empty()) return;
+    if (!version || !version->reviews.empty()) return;
     changeRecords([&] {
         version->session = session;
         version->updatedAt = Timestamp::now();
@@ -305,9 +310,8 @@ void PatientWorkspace::record(const TrainingSession& session) {
 void PatientWorkspace::review(const UUID& attemptID, const QString& comment, bool systemError) {
     PatientRehearsal* card = selectedCard();
     if (!card) return;
-    const auto version = std::find_if(card->attempts.begin(), card->attempts.end(),
-                                      [&](const RehearsalAttempt& attempt) { return attempt.id == attemptID; });
-    if (version == card->attempts.end()) return;
+    RehearsalAttempt* version = findAttempt(*card, attemptID);
+    if (!version) return;
     std::string text = comment.toStdString();
     if (trimmedUnicode(text).empty()) return;
     const int64_t number = version->number;
