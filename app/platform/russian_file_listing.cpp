@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 
@@ -45,6 +46,7 @@ void giveDetailColumnsRoom(QFileDialog& dialog) {
     constexpr int kSideBarAndFrame = 280;
     int wanted = kSideBarAndFrame;
     for (int column = 0; column < kFileColumns; ++column) wanted += view->header()->sectionSize(column);
+    if (const QScreen* screen = dialog.screen()) wanted = std::min(wanted, screen->availableGeometry().width());
     dialog.resize(std::max(dialog.width(), wanted), std::max(dialog.height(), 480));
 }
 
