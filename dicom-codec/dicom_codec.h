@@ -2,9 +2,10 @@
 //
 // dcb_open reads one DICOM file and returns an opaque handle holding the metadata
 // JSON text ({"tags":{…},"frames":[…],"references":[…]}, keys are eight lower-case
-// hex digits, values base64) and, when asked, every frame decoded to 32-bit float
-// samples (frames, rows top to bottom, columns left to right, components
-// interleaved). dcb_extract_zip_entry inflates one ZIP entry into a file and checks
+// hex digits, values base64) and, when asked, every frame decoded (frames, rows top to
+// bottom, columns left to right, components interleaved): grey 16-bit integer samples
+// as those words, all others as 32-bit floats; every accessor but dcb_sample_data gives
+// them as floats. dcb_extract_zip_entry inflates one ZIP entry into a file and checks
 // its size and CRC-32.
 //
 // The GDCM work runs in worker processes (varnholt-dicom-worker), each started on
@@ -30,12 +31,25 @@ typedef struct dcb_document dcb_document;
 /// capacity − 1 bytes, NUL-terminated; nothing when error is NULL or capacity is 0).
 dcb_document* dcb_open(const char* path, int decode, char* error, size_t capacity);
 
+/// How the samples lie in the buffer dcb_sample_data gives.
+enum {
+    DCB_SAMPLES_FLOAT32 = 0,
+    DCB_SAMPLES_UINT16 = 1,
+    DCB_SAMPLES_INT16 = 2,
+};
+
 const char* dcb_metadata(const dcb_document* document);
-/// The samples stay readable until dcb_close; they are mapped on the first call.
+/// Every sample as a float, readable until dcb_close: float samples are mapped on the
+/// first call, words converted into a buffer of the handle on the first call.
 const float* dcb_samples(const dcb_document* document);
 size_t dcb_sample_count(const dcb_document* document);
-/// Copies the first min(count, dcb_sample_count) samples into out without mapping them,
-/// for a caller that keeps its own copy; returns how many were copied (0 on failure).
+/// One of DCB_SAMPLES_*: how the samples are stored; DCB_SAMPLES_FLOAT32 without samples.
+int dcb_sample_encoding(const dcb_document* document);
+/// The samples as stored (see dcb_sample_encoding), mapped on the first call and
+/// readable until dcb_close; NULL without samples or when the mapping fails.
+const void* dcb_sample_data(const dcb_document* document);
+/// Writes the first min(count, dcb_sample_count) samples to out as floats, for a caller
+/// that keeps its own copy; returns how many were written (0 on failure).
 size_t dcb_copy_samples(const dcb_document* document, float* out, size_t count);
 int dcb_components(const dcb_document* document);
 float dcb_color_maximum(const dcb_document* document);

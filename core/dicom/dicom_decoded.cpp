@@ -47,10 +47,26 @@ std::optional<PaddingRange> paddingRange(const DICOMTags& tags) {
     return PaddingRange{static_cast<double>(std::min(*padding, limit)), static_cast<double>(std::max(*padding, limit))};
 }
 
-/// Frame `frame` of the `size` samples at `all`, laid out as `document` describes; `whole`,
-/// when given, is a buffer holding exactly those samples that the image may share. With
+/// Rescales `count` samples of `all` from `first` on into `values`; false as rescaleSamples.
+bool rescaleStored(const StoredSamples& all, size_t first, size_t count, double slope, double intercept,
+                   const std::optional<PaddingRange>& padding, float* values) {
+    switch (all.encoding) {
+        case DCB_SAMPLES_UINT16:
+            return rescaleSamples(static_cast<const uint16_t*>(all.data) + first, count, slope, intercept, padding,
+                                  values);
+        case DCB_SAMPLES_INT16:
+            return rescaleSamples(static_cast<const int16_t*>(all.data) + first, count, slope, intercept, padding,
+                                  values);
+        default:
+            return rescaleSamples(static_cast<const float*>(all.data) + first, count, slope, intercept, padding,
+                                  values);
+    }
+}
+
+/// Frame `frame` of the samples `all`, laid out as `document` describes; `whole`, when
+/// given, is a buffer holding exactly those samples that the image may share. With
 /// `into`, a monochrome frame's values are written there and the image holds none.
-DICOMImage frameImage(const DICOMDocument& document, int components, float colorMaximum, const float* all, size_t size,
+DICOMImage frameImage(const DICOMDocument& document, int components, float colorMaximum, const StoredSamples& all,
                       const std::shared_ptr<const std::vector<float>>* whole, int frame, float* into = nullptr) {
     if (!document.isImage() || frame < 0 || frame >= document.frameCount() || (components != 1 && components != 3))
         throw DICOMError("Кадр отсутствует");
@@ -58,7 +74,9 @@ DICOMImage frameImage(const DICOMDocument& document, int components, float color
     const int columns = document.columns();
     const size_t n = static_cast<size_t>(rows) * static_cast<size_t>(columns) * static_cast<size_t>(components);
     const size_t start = n * static_cast<size_t>(frame);
-    if (!all || size < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
+    if (!all.data || all.size < start + n) throw DICOMError("Недостаточно данных для кадра DICOM");
+    // Only grey samples come as words.
+    if (components != 1 && all.encoding != DCB_SAMPLES_FLOAT32) throw mismatchedSize();
 
     const DICOMTags attributes = document.attributes(frame);
     const auto slope = singleNumber(findTag(attributes, tag_key::kRescaleSlope).value_or("1"));
@@ -71,7 +89,6 @@ DICOMImage frameImage(const DICOMDocument& document, int components, float color
     image.components = components;
     image.colorMaximum = colorMaximum;
 
-    const float* source = all + start;
     if (components == 1) {
         const auto padding = paddingRange(attributes);
         std::shared_ptr<std::vector<float>> values;
@@ -81,15 +98,16 @@ DICOMImage frameImage(const DICOMDocument& document, int components, float color
         }
         std::atomic<bool> overflow = false;
         inParts(n, [&](std::size_t first, std::size_t length) {
-            if (!rescaleSamples(source + first, length, *slope, *intercept, padding, into + first)) overflow = true;
+            if (!rescaleStored(all, start + first, length, *slope, *intercept, padding, into + first)) overflow = true;
         });
         if (overflow) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
         image.values = std::move(values);
     } else if (into) {
         // colour samples are not written into a caller's buffer
-    } else if (whole && start == 0 && size == n) {
+    } else if (whole && start == 0 && all.size == n) {
         image.values = *whole;  // the only frame: share the buffer instead of copying it
     } else {
+        const float* source = static_cast<const float*>(all.data) + start;
         image.values = std::make_shared<const std::vector<float>>(source, source + n);
     }
 
@@ -136,14 +154,14 @@ DICOMDecodedFile DICOMDecodedFile::open(const DICOMDocument& document) {
     return open(document.path);
 }
 
-const float* DICOMDecodedFile::samples() const {
-    const float* samples = dcb_samples(handle_.get());
+StoredSamples DICOMDecodedFile::samples() const {
+    const void* samples = dcb_sample_data(handle_.get());
     if (!samples) throw mismatchedSize();
-    return samples;
+    return {samples, dcb_sample_encoding(handle_.get()), count_};
 }
 
 DICOMImage DICOMDecodedFile::imageInto(int frame, float* values) const {
-    return frameImage(document_, components_, colorMaximum_, samples(), count_, nullptr, frame, values);
+    return frameImage(document_, components_, colorMaximum_, samples(), nullptr, frame, values);
 }
 
 DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
@@ -166,16 +184,15 @@ DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
 }
 
 DICOMImage DICOMDecoded::image(int frame) const {
-    return frameImage(document, components, colorMaximum, samples ? samples->data() : nullptr,
-                      samples ? samples->size() : 0, &samples, frame);
+    const StoredSamples all{samples ? samples->data() : nullptr, DCB_SAMPLES_FLOAT32, samples ? samples->size() : 0};
+    return frameImage(document, components, colorMaximum, all, &samples, frame);
 }
 
 DICOMImage DICOMDecoded::readFrameOf(const DICOMDocument& document, int frame,
                                      const std::function<void(const DICOMDocument& read)>& accept) {
     const DICOMDecodedFile opened = DICOMDecodedFile::open(document);
     if (accept) accept(opened.document_);
-    return frameImage(opened.document_, opened.components_, opened.colorMaximum_, opened.samples(), opened.count_,
-                      nullptr, frame);
+    return frameImage(opened.document_, opened.components_, opened.colorMaximum_, opened.samples(), nullptr, frame);
 }
 
 }  // namespace varnholt

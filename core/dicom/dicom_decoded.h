@@ -10,6 +10,14 @@
 
 namespace varnholt {
 
+/// Samples as the codec holds them: `size` floats, or for grey 16-bit images `size` words
+/// (`encoding` is one of the codec's DCB_SAMPLES_*).
+struct StoredSamples {
+    const void* data = nullptr;
+    int encoding = 0;
+    size_t size = 0;
+};
+
 /// A file decoded by the codec while its samples are still in the codec's buffer: its
 /// frames are made from that buffer without a copy of the whole file.
 class DICOMDecodedFile {
@@ -31,8 +39,9 @@ private:
         void operator()(dcb_document* handle) const;
     };
     static DICOMDecodedFile open(const std::filesystem::path& file);
-    /// Every sample, mapped from the codec's buffer on first use; throws DICOMError.
-    const float* samples() const;
+    /// Every sample as stored, mapped from the codec's buffer on first use; throws
+    /// DICOMError.
+    StoredSamples samples() const;
 
     std::unique_ptr<dcb_document, HandleCloser> handle_;
     DICOMDocument document_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "support/parallel_rows.h"
 
@@ -46,6 +47,36 @@ void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ra
     }
 }
 
+/// Every integer sample is finite.
+template <typename Stored>
+bool finiteStored(Stored value) {
+    if constexpr (std::is_integral_v<Stored>)
+        return true;
+    else
+        return finite(value);
+}
+
+// Integer samples go through double exactly as their floats would: every 16-bit integer
+// is a float, and a float widens to the same double as the integer.
+template <typename Stored>
+bool rescaleLoop(const Stored* stored, std::size_t count, double slope, double intercept,
+                 const std::optional<PaddingRange>& padding, float* values) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    // An empty range when there is no padding: no stored value lies in it.
+    const double lower = padding ? padding->lower : std::numeric_limits<double>::infinity();
+    const double upper = padding ? padding->upper : -std::numeric_limits<double>::infinity();
+    int overflow = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Stored value = stored[i];
+        const double wide = static_cast<double>(value);
+        const bool kept = finiteStored(value) & !((lower <= wide) & (wide <= upper));
+        const float real = static_cast<float>(intercept + slope * wide);
+        overflow |= static_cast<int>(kept & !finite(real));
+        values[i] = kept ? real : kNaN;
+    }
+    return overflow == 0;
+}
+
 }  // namespace
 
 void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body) {
@@ -69,20 +100,17 @@ void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& 
 
 bool rescaleSamples(const float* stored, std::size_t count, double slope, double intercept,
                     const std::optional<PaddingRange>& padding, float* values) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    // An empty range when there is no padding: no stored value lies in it.
-    const double lower = padding ? padding->lower : std::numeric_limits<double>::infinity();
-    const double upper = padding ? padding->upper : -std::numeric_limits<double>::infinity();
-    int overflow = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float value = stored[i];
-        const double wide = static_cast<double>(value);
-        const bool kept = finite(value) & !((lower <= wide) & (wide <= upper));
-        const float real = static_cast<float>(intercept + slope * wide);
-        overflow |= static_cast<int>(kept & !finite(real));
-        values[i] = kept ? real : kNaN;
-    }
-    return overflow == 0;
+    return rescaleLoop(stored, count, slope, intercept, padding, values);
+}
+
+bool rescaleSamples(const std::uint16_t* stored, std::size_t count, double slope, double intercept,
+                    const std::optional<PaddingRange>& padding, float* values) {
+    return rescaleLoop(stored, count, slope, intercept, padding, values);
+}
+
+bool rescaleSamples(const std::int16_t* stored, std::size_t count, double slope, double intercept,
+                    const std::optional<PaddingRange>& padding, float* values) {
+    return rescaleLoop(stored, count, slope, intercept, padding, values);
 }
 
 }  // namespace varnholt

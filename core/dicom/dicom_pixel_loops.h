@@ -29,5 +29,11 @@ struct PaddingRange {
 /// is then unspecified).
 bool rescaleSamples(const float* stored, std::size_t count, double slope, double intercept,
                     const std::optional<PaddingRange>& padding, float* values);
+/// The same for integer stored values, which are always finite; each value gives exactly
+/// what its float gives.
+bool rescaleSamples(const std::uint16_t* stored, std::size_t count, double slope, double intercept,
+                    const std::optional<PaddingRange>& padding, float* values);
+bool rescaleSamples(const std::int16_t* stored, std::size_t count, double slope, double intercept,
+                    const std::optional<PaddingRange>& padding, float* values);
 
 }  // namespace varnholt

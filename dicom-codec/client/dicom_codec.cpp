@@ -16,7 +16,12 @@
 
 namespace {
 
+using dicom_codec::SampleEncoding;
 using dicom_codec::client::writeError;
+
+static_assert(DCB_SAMPLES_FLOAT32 == static_cast<int>(SampleEncoding::float32) &&
+              DCB_SAMPLES_UINT16 == static_cast<int>(SampleEncoding::uint16) &&
+              DCB_SAMPLES_INT16 == static_cast<int>(SampleEncoding::int16));
 
 const char* unreadableMessage(bool decode) {
     return decode ? "Not a supported DICOM image" : "Not a readable DICOM file";
@@ -48,7 +53,8 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
     document->metadata = std::move(reply.text);
     if (decode) {
         if (reply.sampleCount > 0) {
-            document->samples = dicom_codec::client::SampleBuffer::open(std::move(samplesFd), reply.sampleCount);
+            document->samples =
+                dicom_codec::client::SampleBuffer::open(std::move(samplesFd), reply.sampleCount, reply.encoding);
             if (!document->samples) {
                 writeError(unreadableMessage(decode), error, capacity);
                 return nullptr;
@@ -86,6 +92,15 @@ const float* dcb_samples(const dcb_document* document) {
 
 size_t dcb_sample_count(const dcb_document* document) {
     return document != nullptr && document->samples ? document->samples->count() : 0;
+}
+
+int dcb_sample_encoding(const dcb_document* document) {
+    return document != nullptr && document->samples ? static_cast<int>(document->samples->encoding())
+                                                    : DCB_SAMPLES_FLOAT32;
+}
+
+const void* dcb_sample_data(const dcb_document* document) {
+    return document != nullptr && document->samples ? document->samples->stored() : nullptr;
 }
 
 size_t dcb_copy_samples(const dcb_document* document, float* out, size_t count) {

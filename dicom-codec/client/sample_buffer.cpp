@@ -1,31 +1,40 @@
 #include "client/sample_buffer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
+#include <cstdint>
+#include <new>
+
+#include "client/stored_samples.h"
 
 namespace dicom_codec::client {
 
-std::unique_ptr<SampleBuffer> SampleBuffer::open(protocol::UniqueFd fd, size_t count) {
-    if (!fd.valid() || !isSealedFloats(fd.get(), count)) return nullptr;
-    return std::unique_ptr<SampleBuffer>(new SampleBuffer(std::move(fd), count));
+std::unique_ptr<SampleBuffer> SampleBuffer::open(protocol::UniqueFd fd, size_t count, SampleEncoding encoding) {
+    const size_t size = bytesPerSample(encoding);
+    if (!fd.valid() || count > SIZE_MAX / size || !isSealedBuffer(fd.get(), count * size)) return nullptr;
+    return std::unique_ptr<SampleBuffer>(new SampleBuffer(std::move(fd), count, encoding));
 }
 
-const float* SampleBuffer::data() const {
-    std::call_once(mapped_, [this] { mapping_ = SampleMapping::map(fd_.get(), count_); });
+const void* SampleBuffer::stored() const {
+    std::call_once(mapped_, [this] { mapping_ = SampleMapping::map(fd_.get(), count_ * bytesPerSample(encoding_)); });
     return mapping_ ? mapping_->data() : nullptr;
 }
 
+const float* SampleBuffer::data() const {
+    const void* samples = stored();
+    if (samples == nullptr || encoding_ == SampleEncoding::float32) return static_cast<const float*>(samples);
+    std::call_once(converted_, [this, samples] {
+        floats_.reset(new (std::nothrow) float[count_]);
+        if (floats_) storedToFloats(samples, encoding_, count_, floats_.get());
+    });
+    return floats_.get();
+}
+
 size_t SampleBuffer::copy(float* out, size_t count) const {
-    const size_t wanted = std::min(count, count_) * sizeof(float);
-    char* into = reinterpret_cast<char*>(out);
-    for (size_t done = 0; done < wanted;) {
-        const ssize_t got = pread(fd_.get(), into + done, wanted - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return 0;
-        done += static_cast<size_t>(got);
-    }
-    return wanted / sizeof(float);
+    const void* samples = stored();
+    if (samples == nullptr) return 0;
+    const size_t copied = std::min(count, count_);
+    storedToFloats(samples, encoding_, copied, out);
+    return copied;
 }
 
 }  // namespace dicom_codec::client

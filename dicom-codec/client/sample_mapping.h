@@ -1,14 +1,14 @@
 #pragma once
-// The decoded float samples the worker left in a sealed memfd, mapped read-only into
-// this process. No copy is made; the mapping lives as long as the value.
+// A worker's sealed memfd of decoded samples, mapped read-only into this process. No copy
+// is made; the mapping lives as long as the value.
 #include <cstddef>
 #include <optional>
 
 namespace dicom_codec::client {
 
-/// True when fd holds at least count (at least one) floats and cannot shrink: a mapping of
-/// it can never fault, a read of it never comes up short.
-bool isSealedFloats(int fd, size_t count);
+/// True when fd holds at least `bytes` bytes (at least one) and cannot shrink: a mapping
+/// of them can never fault.
+bool isSealedBuffer(int fd, size_t bytes);
 
 class SampleMapping {
 public:
@@ -17,19 +17,19 @@ public:
     SampleMapping& operator=(SampleMapping&& other) noexcept;
     ~SampleMapping();
 
-    /// Maps count floats from fd (which the caller keeps and closes). Refuses a
-    /// descriptor that isSealedFloats refuses.
-    static std::optional<SampleMapping> map(int fd, size_t count);
+    /// Maps the first `bytes` bytes of fd (which the caller keeps and closes). Refuses a
+    /// descriptor that isSealedBuffer refuses.
+    static std::optional<SampleMapping> map(int fd, size_t bytes);
 
-    const float* data() const { return data_; }
-    size_t count() const { return count_; }
+    const void* data() const { return data_; }
+    size_t bytes() const { return bytes_; }
 
 private:
-    SampleMapping(const float* data, size_t count) : data_(data), count_(count) {}
+    SampleMapping(const void* data, size_t bytes) : data_(data), bytes_(bytes) {}
     void release();
 
-    const float* data_ = nullptr;
-    size_t count_ = 0;
+    const void* data_ = nullptr;
+    size_t bytes_ = 0;
 };
 
 }  // namespace dicom_codec::client

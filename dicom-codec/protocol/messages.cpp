@@ -24,7 +24,7 @@ struct ReplyHeader {
     uint64_t sampleCount;
     uint64_t textLength;
     uint32_t buffer;
-    uint32_t reserved;
+    uint32_t encoding;
 };
 
 }  // namespace
@@ -53,8 +53,9 @@ bool receiveRequest(int socket, Request& request) {
 }
 
 bool sendReply(int socket, const Reply& reply) {
-    ReplyHeader header{kReplyMagic,       reply.success ? 1u : 0u, reply.components, reply.colorMaximum,
-                       reply.sampleCount, reply.text.size(),       reply.buffer,     0};
+    ReplyHeader header{
+        kReplyMagic,       reply.success ? 1u : 0u, reply.components, reply.colorMaximum,
+        reply.sampleCount, reply.text.size(),       reply.buffer,     static_cast<uint32_t>(reply.encoding)};
     int fd = reply.sampleCount != 0 ? reply.samplesFd : -1;
     const iovec parts[] = {{&header, sizeof(header)}, {const_cast<char*>(reply.text.data()), reply.text.size()}};
     return sendAll(socket, parts, fd);
@@ -65,8 +66,9 @@ bool receiveReply(int socket, Reply& reply, Deadline deadline) {
     int received = -1;
     if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline)) return false;
     UniqueFd fd(received);
+    const std::optional<SampleEncoding> encoding = sampleEncoding(header.encoding);
     if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength ||
-        (header.sampleCount == 0) == fd.valid())
+        (header.sampleCount == 0) == fd.valid() || !encoding)
         return false;
     reply.text.resize(header.textLength);
     if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline)) return false;
@@ -75,6 +77,7 @@ bool receiveReply(int socket, Reply& reply, Deadline deadline) {
     reply.colorMaximum = header.colorMaximum;
     reply.sampleCount = header.sampleCount;
     reply.buffer = header.buffer;
+    reply.encoding = *encoding;
     reply.samplesFd = fd.release();
     return true;
 }

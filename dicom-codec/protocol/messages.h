@@ -6,10 +6,10 @@
 // Request: fixed header (magic, decode flag, path length, count of released buffers),
 //          then the path bytes, then the released buffers' numbers.
 // Reply:   fixed header (magic, success, components, colour maximum, sample count,
-//          text length, buffer number), then the text: the metadata JSON on success,
-//          the error message on failure. When the sample count is not zero, the memfd
-//          holding the float samples at its start travels with the header; it is sealed
-//          against shrinking, so a mapping of it can never fault.
+//          text length, buffer number, sample encoding), then the text: the metadata
+//          JSON on success, the error message on failure. When the sample count is not
+//          zero, the memfd holding the samples at its start travels with the header; it
+//          is sealed against shrinking, so a mapping of it can never fault.
 //
 // Sample buffers are reused: the worker writes into a buffer only while the client has
 // it back (its number listed in a request's released buffers), so a buffer the client
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/sample_encoding.h"
 #include "protocol/socket_io.h"
 
 namespace dicom_codec::protocol {
@@ -37,6 +38,7 @@ struct Reply {
     uint64_t sampleCount = 0;
     int samplesFd = -1;   // owned by whoever holds the reply after receiving it
     uint32_t buffer = 0;  // the worker's number of the samples' buffer
+    SampleEncoding encoding = SampleEncoding::float32;
 };
 
 /// The most released buffers one request lists.
@@ -52,8 +54,8 @@ bool receiveRequest(int socket, Request& request);
 
 /// Sends reply.samplesFd with the header when reply.sampleCount is not zero.
 bool sendReply(int socket, const Reply& reply);
-/// False when the worker died, sent something malformed or did not answer by the
-/// deadline; reply.samplesFd is then -1.
+/// False when the worker died, sent something malformed (an unknown sample encoding
+/// included) or did not answer by the deadline; reply.samplesFd is then -1.
 bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline);
 
 }  // namespace dicom_codec::protocol

@@ -1,6 +1,8 @@
 #include "worker/pixel_decoder.h"
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -66,6 +68,23 @@ size_t bytesPerDecodedSample(const gdcm::PixelFormat& format) {
     return type == gdcm::PixelFormat::UINT12 || type == gdcm::PixelFormat::INT12 ? 2 : 0;
 }
 
+/// The words grey 16-bit integer samples travel as; nothing for other samples, which
+/// travel as floats.
+std::optional<SampleEncoding> wordEncoding(gdcm::PixelFormat::ScalarType type, unsigned samplesPerPixel,
+                                           size_t bytesPerSample) {
+    if (samplesPerPixel != 1 || bytesPerSample != sizeof(uint16_t)) return std::nullopt;
+    switch (type) {
+        case gdcm::PixelFormat::UINT12:
+        case gdcm::PixelFormat::UINT16:
+            return SampleEncoding::uint16;
+        case gdcm::PixelFormat::INT12:
+        case gdcm::PixelFormat::INT16:
+            return SampleEncoding::int16;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void decodePixels(const StoredFile& file, const gdcm::Image& stored, const SampleAllocator& allocate,
@@ -91,26 +110,46 @@ void decodePixels(const StoredFile& file, const gdcm::Image& stored, const Sampl
     checkEncapsulatedFragments(file, stored);
     const unsigned long length = image->GetBufferLength();
     if (length > kMaxDecodedBytes) fail("Decoded pixel buffer exceeds limit");
-    std::vector<char> buffer(length);
-    if (!image->GetBuffer(buffer.data())) fail("Transfer syntax could not be decoded");
-
     const gdcm::PixelFormat::ScalarType type = format.GetScalarType();
     const size_t bytesPerSample = bytesPerDecodedSample(format);
+    const std::optional<SampleEncoding> words = wordEncoding(type, samplesPerPixel, bytesPerSample);
+    const SampleEncoding encoding = words.value_or(SampleEncoding::float32);
+
+    // Words that fill GDCM's buffer exactly are decoded straight into the sample buffer.
+    void* room = nullptr;
+    std::vector<char> buffer;
+    char* decoded = nullptr;
+    if (words && length == count * sizeof(uint16_t)) {
+        room = allocate(count, encoding);
+        if (!room) throw std::bad_alloc();
+        decoded = static_cast<char*>(room);
+    } else {
+        buffer.resize(length);
+        decoded = buffer.data();
+    }
+    if (!image->GetBuffer(decoded)) fail("Transfer syntax could not be decoded");
+
     if (type == gdcm::PixelFormat::SINGLEBIT) {
         if (length < (count + 7) / 8) fail("Truncated bit pixels");
     } else if (bytesPerSample == 0 || length / bytesPerSample < count) {
         fail("Truncated pixel buffer");
     }
 
-    float* samples = allocate(count);
-    if (!samples) throw std::bad_alloc();
-    result.samples = samples;
+    if (!room) room = allocate(count, encoding);
+    if (!room) throw std::bad_alloc();
+    result.samples = room;
+    result.encoding = encoding;
     result.sampleCount = count;
     if (!isConvertibleScalarType(type)) fail("Unsupported pixel scalar type");
-    if (needsWordOrderRestored(*image, bytesPerSample)) restoreWordOrder(buffer.data(), count, bytesPerSample);
+    if (needsWordOrderRestored(*image, bytesPerSample)) restoreWordOrder(decoded, count, bytesPerSample);
     if (needsSignExtension(*image, bytesPerSample))
-        signExtendSamples(buffer.data(), count, type, bytesPerSample, format.GetBitsStored());
-    convertSamples(buffer.data(), count, type, bytesPerSample, samples);
+        signExtendSamples(decoded, count, type, bytesPerSample, format.GetBitsStored());
+    if (words) {
+        if (decoded != room) std::memcpy(room, decoded, count * sizeof(uint16_t));
+        return;
+    }
+    auto* samples = static_cast<float*>(room);
+    convertSamples(decoded, count, type, bytesPerSample, samples);
     // Decoding may settle the colour space (a codec can report what it produced), so the
     // interpretation is read again after GetBuffer.
     if (samplesPerPixel == 3 && isFullRangeYbr(image->GetPhotometricInterpretation()))

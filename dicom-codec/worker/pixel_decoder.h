@@ -1,6 +1,7 @@
 #pragma once
-// Decodes every frame of an image read by GDCM into float samples: palette applied,
-// full-range YCbCr turned into RGB, components interleaved.
+// Decodes every frame of an image read by GDCM into samples: palette applied, full-range
+// YCbCr turned into RGB, components interleaved; grey 16-bit integers as words, the rest
+// as floats.
 #include <gdcmImage.h>
 
 #include "worker/gdcm_reader.h"

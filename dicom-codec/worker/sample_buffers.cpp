@@ -21,14 +21,14 @@ bool SampleBuffers::map(Buffer& buffer) {
     // Every page is written: have them all at once instead of one fault each.
     void* address = mmap(nullptr, buffer.bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, buffer.fd.get(), 0);
     if (address == MAP_FAILED) return false;
-    buffer.data = static_cast<float*>(address);
+    buffer.data = address;
     return true;
 }
 
-float* SampleBuffers::allocate(size_t count) {
+void* SampleBuffers::allocate(size_t asked) {
     abandon();
-    if (count == 0 || count > (SIZE_MAX - kGranule) / sizeof(float)) return nullptr;
-    const size_t bytes = (count * sizeof(float) + kGranule - 1) / kGranule * kGranule;
+    if (asked == 0 || asked > SIZE_MAX - kGranule) return nullptr;
+    const size_t bytes = (asked + kGranule - 1) / kGranule * kGranule;
     size_t chosen = SIZE_MAX;
     for (size_t i = 0; i < buffers_.size(); ++i) {
         const Buffer& buffer = buffers_[i];

@@ -26,10 +26,10 @@ public:
     SampleBuffers& operator=(const SampleBuffers&) = delete;
     ~SampleBuffers();
 
-    /// Room for count floats, mapped writable, in a free buffer (the smallest that
-    /// fits, or a free one grown, or a new one); nullptr on failure. The buffer is the
-    /// pending one until handed out or given back.
-    float* allocate(size_t count);
+    /// Room for `bytes` bytes (at least one), mapped writable and aligned for floats, in a
+    /// free buffer (the smallest that fits, or a free one grown, or a new one); nullptr on
+    /// failure. The buffer is the pending one until handed out or given back.
+    void* allocate(size_t bytes);
     /// The pending buffer goes to the client: its number and descriptor (owned here,
     /// valid until the next call). -1 when nothing is pending.
     int handOut(uint32_t& number);
@@ -46,7 +46,7 @@ private:
     struct Buffer {
         uint32_t number = 0;
         protocol::UniqueFd fd;
-        float* data = nullptr;  // the writable mapping, or nullptr while unmapped
+        void* data = nullptr;  // the writable mapping, or nullptr while unmapped
         size_t bytes = 0;
         bool held = false;  // the client reads it
     };

@@ -70,11 +70,14 @@ std::optional<size_t> plainWordSamples(const gdcm::Image& image) {
 
 void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
                       const SampleAllocator& allocate, ReadResult& result) {
-    float* samples = allocate(count);
-    if (!samples) throw std::bad_alloc();
     const gdcm::PixelFormat& format = image.GetPixelFormat();
-    convertStoredWords(words, count, bigEndian, format.GetBitsStored(), format.GetPixelRepresentation() == 1, samples);
+    const bool isSigned = format.GetPixelRepresentation() == 1;
+    const SampleEncoding encoding = isSigned ? SampleEncoding::int16 : SampleEncoding::uint16;
+    auto* samples = static_cast<uint16_t*>(allocate(count, encoding));
+    if (!samples) throw std::bad_alloc();
+    storedWordsToSamples(words, count, bigEndian, format.GetBitsStored(), isSigned, samples);
     result.samples = samples;
+    result.encoding = encoding;
     result.sampleCount = count;
     result.components = 1;
     result.colorMaximum = static_cast<float>(std::ldexp(1.0, format.GetBitsStored()) - 1);

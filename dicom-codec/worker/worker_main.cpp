@@ -34,7 +34,10 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     buffers.release(request.released);
     dicom_codec::ReadResult result;
     std::string error;
-    auto allocate = [&buffers](size_t count) { return buffers.allocate(count); };
+    auto allocate = [&buffers](size_t count, dicom_codec::SampleEncoding encoding) -> void* {
+        const size_t size = dicom_codec::bytesPerSample(encoding);
+        return count <= SIZE_MAX / size ? buffers.allocate(count * size) : nullptr;
+    };
     dicom_codec::protocol::Reply reply;
     if (!dicom_codec::readDocument(request.path.c_str(), request.decode, allocate, result, error)) {
         buffers.abandon();
@@ -49,6 +52,7 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
         reply.samplesFd = buffers.handOut(reply.buffer);
         if (reply.samplesFd < 0) return {false, "Not a supported DICOM image"};
         reply.sampleCount = result.sampleCount;
+        reply.encoding = result.encoding;
     } else {
         buffers.abandon();
     }

@@ -64,18 +64,46 @@ TEST(CodecBridge, MetadataOnlyHandle) {
     EXPECT_EQ(dcb_color_maximum(document.get()), 255.0f);
 }
 
+/// The first `count` samples as stored, as floats.
+std::vector<float> storedHead(const dcb_document* document, size_t count) {
+    const void* stored = dcb_sample_data(document);
+    if (stored == nullptr) return {};
+    std::vector<float> head(count);
+    for (size_t i = 0; i < count; ++i) {
+        switch (dcb_sample_encoding(document)) {
+            case DCB_SAMPLES_UINT16:
+                head[i] = static_cast<const uint16_t*>(stored)[i];
+                break;
+            case DCB_SAMPLES_INT16:
+                head[i] = static_cast<const int16_t*>(stored)[i];
+                break;
+            default:
+                head[i] = static_cast<const float*>(stored)[i];
+        }
+    }
+    return head;
+}
+
 // Samples come back intact through shared memory (checked against pydicom's decode),
-// mapped or copied out, whole or in part.
+// mapped or copied out, whole or in part; grey 16-bit integers travel as words (decoded
+// by GDCM or read straight from the file), other samples as floats.
 TEST(CodecBridge, DecodedSamplesArriveWhole) {
     struct Case {
         const char* file;
         size_t count;
         std::vector<float> head;
         std::vector<float> tail;
+        int encoding;
+        int components;
+        float colorMaximum;
     };
     const Case cases[] = {
-        {"CT_small.dcm", 16384, {175, 180, 166}, {904, 909}},
-        {"MR_small_RLE.dcm", 4096, {905, 1019, 1227}, {1129, 862}},
+        {"CT_small.dcm", 16384, {175, 180, 166}, {904, 909}, DCB_SAMPLES_INT16, 1, 65535},
+        {"MR_small_RLE.dcm", 4096, {905, 1019, 1227}, {1129, 862}, DCB_SAMPLES_INT16, 1, 65535},
+        {"MR_small_jpeg_ls_lossless.dcm", 4096, {905, 1019, 1227}, {1129, 862}, DCB_SAMPLES_INT16, 1, 65535},
+        {"JPGExtended.dcm", 262144, {}, {}, DCB_SAMPLES_UINT16, 1, 4095},
+        {"rtdose.dcm", 1500, {}, {}, DCB_SAMPLES_FLOAT32, 1, 4294967295.0f},
+        {"SC_rgb_small_odd.dcm", 27, {}, {}, DCB_SAMPLES_FLOAT32, 3, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -93,8 +121,11 @@ TEST(CodecBridge, DecodedSamplesArriveWhole) {
         std::vector<float> head(c.head.size());
         EXPECT_EQ(dcb_copy_samples(document.get(), head.data(), head.size()), head.size());
         EXPECT_EQ(head, c.head);
-        EXPECT_EQ(dcb_components(document.get()), 1);
-        EXPECT_EQ(dcb_color_maximum(document.get()), 65535.0f);
+        EXPECT_EQ(dcb_sample_encoding(document.get()), c.encoding);
+        EXPECT_EQ(storedHead(document.get(), c.count), std::vector<float>(samples, samples + c.count));
+        EXPECT_EQ(dcb_samples(document.get()), samples);  // converted once
+        EXPECT_EQ(dcb_components(document.get()), c.components);
+        EXPECT_EQ(dcb_color_maximum(document.get()), c.colorMaximum);
     }
 }
 

@@ -95,6 +95,34 @@ void writeMadeImage(const fs::path& path, const MadeImage& image) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("dcmconv failed for " + image.name);
 }
 
+/// The samples a caller copies out, and those it reads as stored (16-bit words or floats),
+/// are the floats dcb_samples gives, bit for bit.
+void expectTheSameFloatsEveryWay(const dcb_document* document, const fs::path& path) {
+    const size_t count = dcb_sample_count(document);
+    if (count == 0) return;
+    const float* samples = dcb_samples(document);
+    ASSERT_NE(samples, nullptr) << path;
+    std::vector<float> copied(count);
+    ASSERT_EQ(dcb_copy_samples(document, copied.data(), count), count) << path;
+    EXPECT_EQ(std::memcmp(copied.data(), samples, count * sizeof(float)), 0) << path;
+    const void* stored = dcb_sample_data(document);
+    ASSERT_NE(stored, nullptr) << path;
+    std::vector<float> fromStored(count);
+    for (size_t i = 0; i < count; ++i) {
+        switch (dcb_sample_encoding(document)) {
+            case DCB_SAMPLES_UINT16:
+                fromStored[i] = static_cast<const uint16_t*>(stored)[i];
+                break;
+            case DCB_SAMPLES_INT16:
+                fromStored[i] = static_cast<const int16_t*>(stored)[i];
+                break;
+            default:
+                fromStored[i] = static_cast<const float*>(stored)[i];
+        }
+    }
+    EXPECT_EQ(std::memcmp(fromStored.data(), samples, count * sizeof(float)), 0) << path;
+}
+
 /// "metadata sha256 H", then each frame's samples: "frame N: C × R × K, maximum M,
 /// sha256 H" (components, rows, columns), or the whole buffer as one when the document
 /// does not describe it; or "error: " and the message.
@@ -104,6 +132,7 @@ std::vector<std::string> decodeOutcomes(const fs::path& path) {
     if (!document) return {std::string("error: ") + error};
     const float* samples = dcb_samples(document.get());
     const size_t count = dcb_sample_count(document.get());
+    expectTheSameFloatsEveryWay(document.get(), path);
     const int components = dcb_components(document.get());
     const float maximum = dcb_color_maximum(document.get());
     int rows = 0, columns = 0, frames = 0;

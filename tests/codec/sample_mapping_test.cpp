@@ -34,31 +34,33 @@ TEST(SampleMapping, MapsOnlySealedBuffersLargeEnough) {
         const char* name;
         size_t bytes;
         int seals;
-        size_t count;
+        size_t asked;  // bytes
         bool mapped;
     };
     const Case cases[] = {
-        {"sealed, exact size", 400, kSealed, 100, true},
-        {"sealed, larger than needed", 404, kSealed, 100, true},
-        {"not sealed", 400, 0, 100, false},
-        {"may still shrink", 400, F_SEAL_WRITE | F_SEAL_GROW, 100, false},
-        {"smaller than the count", 396, kSealed, 100, false},
-        {"no samples", 400, kSealed, 0, false},
-        {"count overflows the size", 400, kSealed, SIZE_MAX / 2, false},
+        {"sealed, exact size", 400, kSealed, 400, true},
+        {"sealed, larger than needed", 404, kSealed, 400, true},
+        {"not sealed", 400, 0, 400, false},
+        {"may still shrink", 400, F_SEAL_WRITE | F_SEAL_GROW, 400, false},
+        {"smaller than asked", 396, kSealed, 400, false},
+        {"nothing asked", 400, kSealed, 0, false},
+        {"far more than the size", 400, kSealed, SIZE_MAX / 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int fd = sampleFd(c.bytes, c.seals);
-        auto mapping = SampleMapping::map(fd, c.count);
+        auto mapping = SampleMapping::map(fd, c.asked);
         close(fd);  // the mapping outlives the descriptor
         ASSERT_EQ(mapping.has_value(), c.mapped);
         if (!mapping) continue;
-        EXPECT_EQ(mapping->count(), c.count);
-        EXPECT_EQ(mapping->data()[0], 0.0f);
-        EXPECT_EQ(mapping->data()[c.count - 1], static_cast<float>(c.count - 1));
+        EXPECT_EQ(mapping->bytes(), c.asked);
+        const size_t count = c.asked / sizeof(float);
+        const auto* floats = static_cast<const float*>(mapping->data());
+        EXPECT_EQ(floats[0], 0.0f);
+        EXPECT_EQ(floats[count - 1], static_cast<float>(count - 1));
         SampleMapping moved = std::move(*mapping);
         EXPECT_EQ(mapping->data(), nullptr);
-        EXPECT_EQ(moved.data()[1], 1.0f);
+        EXPECT_EQ(static_cast<const float*>(moved.data())[1], 1.0f);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Calls the GDCM side of the codec in-process and decodes its metadata text.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,19 +15,40 @@ struct CodecRead {
     bool ok = false;
     std::string error;
     dicom_codec::ReadResult result;
-    std::vector<float> samples;  // the room handed out by the allocator
+    std::vector<char> room;      // handed out by the allocator, filled with 0x5A first
+    std::vector<float> samples;  // the samples delivered, whatever their encoding, as floats
 };
+
+/// The float each of the result's samples stands for.
+inline std::vector<float> floatsOf(const dicom_codec::ReadResult& result) {
+    std::vector<float> floats(result.sampleCount);
+    for (size_t i = 0; i < result.sampleCount; ++i) {
+        switch (result.encoding) {
+            case dicom_codec::SampleEncoding::float32:
+                floats[i] = static_cast<const float*>(result.samples)[i];
+                break;
+            case dicom_codec::SampleEncoding::uint16:
+                floats[i] = static_cast<const uint16_t*>(result.samples)[i];
+                break;
+            case dicom_codec::SampleEncoding::int16:
+                floats[i] = static_cast<const int16_t*>(result.samples)[i];
+                break;
+        }
+    }
+    return floats;
+}
 
 inline CodecRead codecRead(const std::filesystem::path& path, bool decode) {
     CodecRead read;
     const std::string file = path.string();
     read.ok = dicom_codec::readDocument(
         file.c_str(), decode,
-        [&read](size_t count) {
-            read.samples.assign(count, -12345.0f);
-            return read.samples.data();
+        [&read](size_t count, dicom_codec::SampleEncoding encoding) {
+            read.room.assign(count * dicom_codec::bytesPerSample(encoding), char(0x5A));
+            return static_cast<void*>(read.room.data());
         },
         read.result, read.error);
+    if (read.ok && read.result.samples) read.samples = floatsOf(read.result);
     return read;
 }
 

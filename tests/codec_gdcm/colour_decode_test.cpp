@@ -37,7 +37,7 @@ std::vector<float> ppmSamples(const std::filesystem::path& path) {
 float largestDifference(const CodecRead& read, const std::vector<float>& reference) {
     float largest = 0;
     for (size_t i = 0; i < reference.size(); ++i)
-        largest = std::max(largest, std::fabs(read.result.samples[i] - reference[i]));
+        largest = std::max(largest, std::fabs(read.samples[i] - reference[i]));
     return largest;
 }
 

@@ -73,9 +73,7 @@ protected:
     }
 };
 
-std::vector<float> samplesOf(const CodecRead& read) {
-    return {read.result.samples, read.result.samples + read.result.sampleCount};
-}
+std::vector<float> samplesOf(const CodecRead& read) { return read.samples; }
 
 // Segments are byte planes: per sample, most significant byte first.
 TEST_F(EncapsulatedFixture, MultiByteRleIsAssembledPerSampleMostSignificantFirst) {

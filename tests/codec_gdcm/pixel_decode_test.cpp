@@ -26,8 +26,8 @@ struct Digest {
 Digest digestOf(const CodecRead& read) {
     Digest d{read.result.sampleCount, read.result.components, 0, 0};
     for (size_t i = 0; i < read.result.sampleCount; ++i) {
-        d.sum += read.result.samples[i];
-        d.weighted += double(read.result.samples[i]) * double(i % 251 + 1);
+        d.sum += read.samples[i];
+        d.weighted += double(read.samples[i]) * double(i % 251 + 1);
     }
     return d;
 }
@@ -64,7 +64,7 @@ TEST(PixelDecode, RealFilesMatchAnIndependentDecoder) {
         EXPECT_EQ(d.sum, c.expected.sum) << c.file;
         EXPECT_EQ(d.weighted, c.expected.weighted) << c.file;
         EXPECT_EQ(read.result.colorMaximum, c.colorMaximum) << c.file;
-        EXPECT_EQ(read.samples.data(), read.result.samples) << c.file;
+        EXPECT_EQ(static_cast<const void*>(read.room.data()), read.result.samples) << c.file;
     }
 }
 
@@ -87,9 +87,7 @@ protected:
     }
 };
 
-std::vector<float> samplesOf(const CodecRead& read) {
-    return {read.result.samples, read.result.samples + read.result.sampleCount};
-}
+std::vector<float> samplesOf(const CodecRead& read) { return read.samples; }
 
 TEST_F(PixelFixture, SmallImagesDecodeToTheirSamples) {
     const struct {
@@ -229,7 +227,7 @@ TEST_F(PixelFixture, AllocationFailureFailsTheRead) {
     size_t asked = 0;
     const bool ok = dicom_codec::readDocument(
         path.c_str(), true,
-        [&](size_t count) -> float* {
+        [&](size_t count, dicom_codec::SampleEncoding) -> void* {
             asked = count;
             return nullptr;
         },

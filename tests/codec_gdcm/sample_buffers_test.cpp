@@ -20,7 +20,7 @@ struct Given {
 };
 
 Given give(SampleBuffers& buffers, size_t count, float value) {
-    float* samples = buffers.allocate(count);
+    auto* samples = static_cast<float*>(buffers.allocate(count * sizeof(float)));
     EXPECT_NE(samples, nullptr);
     if (samples == nullptr) return {};
     for (size_t i = 0; i < count; ++i) samples[i] = value;
@@ -71,7 +71,7 @@ TEST(SampleBuffers, ReusesOnlyReleasedBuffers) {
 
 TEST(SampleBuffers, AnAbandonedBufferIsFreeAgain) {
     SampleBuffers buffers;
-    ASSERT_NE(buffers.allocate(100), nullptr);
+    ASSERT_NE(buffers.allocate(100 * sizeof(float)), nullptr);
     buffers.abandon();
     uint32_t none = 0;
     EXPECT_EQ(buffers.handOut(none), -1);

@@ -14,6 +14,11 @@ namespace varnholt {
 
 namespace {
 
+// The value a sample word stands for.
+float valueOf(uint16_t sample, bool isSigned) {
+    return isSigned ? static_cast<float>(static_cast<int16_t>(sample)) : static_cast<float>(sample);
+}
+
 TEST(StoredWords, KeepTheStoredBitsOnly) {
     const struct {
         unsigned bitsStored;
@@ -29,25 +34,25 @@ TEST(StoredWords, KeepTheStoredBitsOnly) {
     for (const auto& c : cases) {
         for (const bool bigEndian : {false, true}) {
             const std::string bytes = bigEndian ? std::string{char(c.word >> 8), char(c.word & 0xFF)} : le16(c.word);
-            float out = 12345;
-            dicom_codec::convertStoredWords(bytes.data(), 1, bigEndian, c.bitsStored, c.isSigned, &out);
-            EXPECT_EQ(out, c.expected) << c.bitsStored << (c.isSigned ? " signed " : " unsigned ") << c.word
-                                       << (bigEndian ? " big-endian" : "");
+            uint16_t out = 12345;
+            dicom_codec::storedWordsToSamples(bytes.data(), 1, bigEndian, c.bitsStored, c.isSigned, &out);
+            EXPECT_EQ(valueOf(out, c.isSigned), c.expected) << c.bitsStored << (c.isSigned ? " signed " : " unsigned ")
+                                                            << c.word << (bigEndian ? " big-endian" : "");
         }
     }
 }
 
-TEST(StoredWords, EverySampleOfALongRunAcrossChunkEdges) {
+TEST(StoredWords, EverySampleOfALongRun) {
     constexpr size_t kCount = 10000;
     std::string words;
     for (size_t i = 0; i < kCount; ++i) words += le16(static_cast<uint16_t>(i * 40503u));
-    std::vector<float> out(kCount + 1, -7);
-    dicom_codec::convertStoredWords(words.data(), kCount, false, 12, true, out.data());
+    std::vector<uint16_t> out(kCount + 1, 7);
+    dicom_codec::storedWordsToSamples(words.data(), kCount, false, 12, true, out.data());
     for (size_t i = 0; i < kCount; ++i) {
         const int low = static_cast<int>(i * 40503u & 0x0FFF);
-        ASSERT_EQ(out[i], low >= 2048 ? low - 4096 : low) << i;
+        ASSERT_EQ(valueOf(out[i], true), low >= 2048 ? low - 4096 : low) << i;
     }
-    EXPECT_EQ(out[kCount], -7);  // nothing written past the end
+    EXPECT_EQ(out[kCount], 7);  // nothing written past the end
 }
 
 }  // namespace

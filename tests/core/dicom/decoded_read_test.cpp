@@ -1,6 +1,10 @@
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,42 @@ TEST(DICOMDecodedRead, FrameStraightFromTheDecoderIsTheFrameOfTheWholeFile) {
     EXPECT_THROW(DICOMDecoded::readFrameOf(scanned, 0, [](const DICOMDocument&) { throw DICOMError("refused"); }),
                  DICOMError);
     EXPECT_THROW(DICOMDecoded::readFrameOf(scanned, 1, {}), DICOMError);
+}
+
+// Grey 16-bit frames come from the decoder as words: every frame of a multi-frame file,
+// signed or not, with a rescale and padding, is the frame of the whole file.
+TEST(DICOMDecodedRead, EveryFrameOfWordsStraightFromTheDecoder) {
+    TestFolder folder("decoded-words");
+    constexpr int kSide = 8, kFrames = 3;
+    std::vector<uint16_t> words;
+    for (int i = 0; i < kSide * kSide * kFrames; ++i) words.push_back(static_cast<uint16_t>(i * 2731));
+    for (const bool signedPixels : {false, true}) {
+        DicomTestDataSet dataSet = greyImage16(kSide, kSide, words, kFrames, signedPixels);
+        dataSet.set(0x0028, 0x0120, "US", le16(words[5]));  // Pixel Padding Value
+        dataSet.set(0x0028, 0x1052, "DS", "-1024 ");        // Rescale Intercept
+        dataSet.set(0x0028, 0x1053, "DS", "0.5 ");          // Rescale Slope
+        const auto path = folder / (signedPixels ? "signed.dcm" : "unsigned.dcm");
+        writeDicomFile(path, dataSet);
+        const DICOMDocument scanned = DICOMDocument::read(path);
+        const DICOMDecoded whole = DICOMDecoded::readFileOf(scanned);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            SCOPED_TRACE(testing::Message() << (signedPixels ? "signed" : "unsigned") << " frame " << frame);
+            DICOMImage straight = DICOMDecoded::readFrameOf(scanned, frame, {});
+            DICOMImage ofWhole = whole.image(frame);
+            ASSERT_TRUE(straight.values && ofWhole.values);
+            ASSERT_EQ(straight.values->size(), ofWhole.values->size());
+            // Bit for bit, so that padding (NaN) compares too.
+            EXPECT_EQ(
+                std::memcmp(straight.values->data(), ofWhole.values->data(), straight.values->size() * sizeof(float)),
+                0);
+            straight.values = ofWhole.values = nullptr;
+            EXPECT_EQ(straight, ofWhole);
+        }
+        EXPECT_TRUE(std::isnan(whole.image(0).values->at(5)));  // padding
+        const int16_t first = signedPixels ? static_cast<int16_t>(words[64]) : 0;
+        EXPECT_EQ(whole.image(1).values->at(0),
+                  signedPixels ? float(first * 0.5 - 1024) : float(words[64] * 0.5 - 1024));
+    }
 }
 
 }  // namespace varnholt

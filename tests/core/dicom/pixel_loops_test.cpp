@@ -157,5 +157,41 @@ TEST(DICOMPixelLoops, RescaleGivesTheValuesOfTheSerialLoop) {
         }
 }
 
+// 16-bit words give what their floats give, bit for bit, across both whole ranges.
+TEST(DICOMPixelLoops, RescaleOfWordsIsTheRescaleOfTheirFloats) {
+    std::vector<std::uint16_t> unsignedWords;
+    std::vector<std::int16_t> signedWords;
+    for (int w = 0; w <= 0xFFFF; w += 7) unsignedWords.push_back(static_cast<std::uint16_t>(w));
+    unsignedWords.push_back(0xFFFF);
+    for (int w = -32768; w <= 32767; w += 7) signedWords.push_back(static_cast<std::int16_t>(w));
+    signedWords.push_back(32767);
+    const Rescale cases[] = {
+        {1, 0, std::nullopt},
+        {1, -1024, PaddingRange{-2000, -2000}},
+        {0.5, 0.1, PaddingRange{0, 100}},
+        {-2.5, 3, PaddingRange{-32768, -30000}},
+        {1e-3, 1e-7, std::nullopt},
+        {1e36, 0, std::nullopt},  // overflow
+    };
+    const auto check = [](const auto& words, const Rescale& c) {
+        const std::vector<float> floats(words.begin(), words.end());
+        std::vector<float> fromWords(words.size(), 42), fromFloats(words.size(), 42);
+        const bool keptWords =
+            rescaleSamples(words.data(), words.size(), c.slope, c.intercept, c.padding, fromWords.data());
+        const bool keptFloats =
+            rescaleSamples(floats.data(), floats.size(), c.slope, c.intercept, c.padding, fromFloats.data());
+        ASSERT_EQ(keptWords, keptFloats);
+        if (!keptFloats) return;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(fromWords[i]), std::bit_cast<std::uint32_t>(fromFloats[i]))
+                << "word " << words[i];
+    };
+    for (const Rescale& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.slope << " " << c.intercept << " padding " << c.padding.has_value());
+        check(unsignedWords, c);
+        check(signedWords, c);
+    }
+}
+
 }  // namespace
 }  // namespace varnholt
