@@ -22,7 +22,7 @@ std::string DICOMPixelCacheCore::frameKey(const DICOMDocument& document, int fra
 }
 
 std::int64_t DICOMPixelCacheCore::cost(const DICOMDecoded& decoded) {
-    return decoded.samples ? static_cast<std::int64_t>(decoded.samples->size()) * 4 : 0;
+    return static_cast<std::int64_t>(decoded.sampleBytes());
 }
 
 std::int64_t DICOMPixelCacheCore::cost(const DICOMImage& image) {

@@ -165,17 +165,26 @@ DICOMImage DICOMDecodedFile::imageInto(int frame, float* values) const {
 }
 
 DICOMDecoded DICOMDecoded::read(const std::filesystem::path& file) {
-    DICOMDecodedFile opened = DICOMDecodedFile::open(file);
+    auto opened = std::make_shared<DICOMDecodedFile>(DICOMDecodedFile::open(file));
+    opened->samples();  // mapped now, so that a failure is the read's and not a frame's
     DICOMDecoded decoded;
-    // Copied straight out of the codec's buffer, which is then never mapped here.
-    auto samples = std::make_shared<std::vector<float>>(opened.count_);
-    if (dcb_copy_samples(opened.handle_.get(), samples->data(), samples->size()) != samples->size())
-        throw mismatchedSize();
-    decoded.document = std::move(opened.document_);
-    decoded.components = opened.components_;
-    decoded.samples = std::move(samples);
-    decoded.colorMaximum = opened.colorMaximum_;
+    decoded.document = opened->document_;
+    decoded.components = opened->components_;
+    decoded.colorMaximum = opened->colorMaximum_;
+    decoded.codecSamples = std::move(opened);
     return decoded;
+}
+
+size_t DICOMDecoded::sampleCount() const {
+    if (samples) return samples->size();
+    return codecSamples ? codecSamples->count_ : 0;
+}
+
+size_t DICOMDecoded::sampleBytes() const {
+    if (samples) return samples->size() * sizeof(float);
+    if (!codecSamples) return 0;
+    const bool words = dcb_sample_encoding(codecSamples->handle_.get()) != DCB_SAMPLES_FLOAT32;
+    return codecSamples->count_ * (words ? sizeof(std::uint16_t) : sizeof(float));
 }
 
 DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
@@ -184,6 +193,7 @@ DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
 }
 
 DICOMImage DICOMDecoded::image(int frame) const {
+    if (!samples && codecSamples) return frameImage(document, components, colorMaximum, codecSamples->samples(), nullptr, frame);
     const StoredSamples all{samples ? samples->data() : nullptr, DCB_SAMPLES_FLOAT32, samples ? samples->size() : 0};
     return frameImage(document, components, colorMaximum, all, &samples, frame);
 }

@@ -28,6 +28,9 @@ public:
 
     /// The document read from the file as it is now.
     const DICOMDocument& document() const { return document_; }
+    /// Every sample as stored, mapped from the codec's buffer on first use; throws
+    /// DICOMError.
+    StoredSamples samples() const;
     /// DICOMDecoded::image(frame), with the frame's values of a monochrome image written
     /// to `values` (rows × columns floats) instead of a buffer of the image's own, whose
     /// `values` stays empty; a colour image's samples are not written. Throws DICOMError.
@@ -39,9 +42,6 @@ private:
         void operator()(dcb_document* handle) const;
     };
     static DICOMDecodedFile open(const std::filesystem::path& file);
-    /// Every sample as stored, mapped from the codec's buffer on first use; throws
-    /// DICOMError.
-    StoredSamples samples() const;
 
     std::unique_ptr<dcb_document, HandleCloser> handle_;
     DICOMDocument document_;
@@ -55,6 +55,14 @@ struct DICOMDecoded {
     int components = 1;
     std::shared_ptr<const std::vector<float>> samples;  // all frames, components interleaved
     float colorMaximum = 255;
+    /// Where a decoded file's samples stay instead of `samples`: the codec's buffer, shared
+    /// by every copy, with no copy of its own.
+    std::shared_ptr<const DICOMDecodedFile> codecSamples;
+
+    /// How many samples are held, in `samples` or in the codec's buffer.
+    size_t sampleCount() const;
+    /// The memory they take.
+    size_t sampleBytes() const;
 
     /// Decodes all frames of one file; throws DICOMError.
     static DICOMDecoded read(const std::filesystem::path& file);

@@ -15,7 +15,11 @@ std::unique_ptr<SampleBuffer> SampleBuffer::open(protocol::UniqueFd fd, size_t c
 }
 
 const void* SampleBuffer::stored() const {
-    std::call_once(mapped_, [this] { mapping_ = SampleMapping::map(fd_.get(), count_ * bytesPerSample(encoding_)); });
+    std::call_once(mapped_, [this] {
+        mapping_ = SampleMapping::map(fd_.get(), count_ * bytesPerSample(encoding_));
+        // The mapping keeps the samples: a handle kept for long holds no descriptor.
+        if (mapping_) fd_.reset();
+    });
     return mapping_ ? mapping_->data() : nullptr;
 }
 

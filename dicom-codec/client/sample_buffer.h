@@ -35,7 +35,7 @@ private:
     SampleBuffer(protocol::UniqueFd fd, size_t count, SampleEncoding encoding)
         : fd_(std::move(fd)), count_(count), encoding_(encoding) {}
 
-    protocol::UniqueFd fd_;
+    mutable protocol::UniqueFd fd_;  // closed once mapped
     size_t count_;
     SampleEncoding encoding_;
     mutable std::once_flag mapped_;

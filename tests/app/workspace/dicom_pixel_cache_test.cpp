@@ -85,16 +85,17 @@ TEST_F(PixelCacheTest, MultiFrameFileIsDecodedOnceAndKept) {
     const DICOMImage one = cache.image(multi, 1, {});
     EXPECT_EQ(cache.decodedFileCount(), 1u);
     EXPECT_EQ(cache.frameCount(), 2u);
-    EXPECT_EQ(cache.bytes(), (4 * 4 * 3) * 4 + 2 * (4 * 4 * 4));
+    // The file's 16-bit samples are kept as the codec's words; frames hold floats.
+    EXPECT_EQ(cache.bytes(), (4 * 4 * 3) * 2 + 2 * (4 * 4 * 4));
     EXPECT_NE(zero.values, one.values);
     EXPECT_EQ((*one.values)[0], 16.0f);  // frame 1 starts at the 17th stored sample
 }
 
 TEST_F(PixelCacheTest, BudgetEvictsDecodedFilesBeforeFramesOldestFirst) {
-    // Frames of 4 × 4 cost 64 bytes, a decoded 3-frame file 192.
+    // Frames of 4 × 4 cost 64 bytes (floats), a decoded 6-frame file 192 (16-bit words).
     const DICOMDocument a = write("a", 4, 4), b = write("b", 4, 4), c = write("c", 4, 4), d = write("d", 4, 4),
                         e = write("e", 4, 4);
-    const DICOMDocument m = write("m", 4, 4, 3), n = write("n", 4, 4, 3);
+    const DICOMDocument m = write("m", 4, 4, 6), n = write("n", 4, 4, 6);
     DICOMPixelCacheCore cache(64 + 64 + 192 + 64);
 
     cache.image(a, 0, {});

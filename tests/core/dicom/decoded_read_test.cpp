@@ -36,8 +36,8 @@ TEST(DICOMDecodedRead, RescaledCTSlice) {
     EXPECT_EQ(decoded.document.url, fileURL(file));
     EXPECT_EQ(decoded.document.path, file.lexically_normal());
     EXPECT_EQ(decoded.components, 1);
-    ASSERT_TRUE(decoded.samples);
-    EXPECT_EQ(decoded.samples->size(), 128u * 128u);
+    EXPECT_EQ(decoded.sampleCount(), 128u * 128u);
+    EXPECT_EQ(decoded.sampleBytes(), 128u * 128u * 2);  // kept as the codec's 16-bit words
 
     const DICOMImage image = decoded.image(0);
     EXPECT_EQ(image.width, 128);

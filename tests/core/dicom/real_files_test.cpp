@@ -21,6 +21,7 @@
 #include "dicom/dicom_decoded.h"
 #include "dicom/dicom_document.h"
 #include "dicom/dicom_error.h"
+#include "support/decoded_floats.h"
 #include "support/dicom_writer.h"
 #include "support/sha256.h"
 #include "support/test_folder.h"
@@ -204,8 +205,7 @@ void checkCase(const RealFileCase& c, const std::filesystem::path& path) {
     EXPECT_EQ(decoded->document.frameCount(), c.frames);
     EXPECT_EQ(decoded->components, c.components);
     EXPECT_EQ(decoded->document.tag("00280004").value_or(""), c.photometric);
-    ASSERT_TRUE(decoded->samples);
-    const std::vector<float>& samples = *decoded->samples;
+    const std::vector<float> samples = decodedFloats(*decoded);
     ASSERT_EQ(samples.size(), std::size_t(c.columns) * c.rows * c.frames * c.components);
     if (c.reference)
         expectWithinTolerance(samples, c);
@@ -262,7 +262,8 @@ TEST_F(RealFilesTest, CutFilesFailAndTheNextWholeFileDecodes) {
         EXPECT_EQ(failureOf([&] { DICOMDocument::read(cut); }), c.documentFailure ? c.documentFailure : "");
 
         const DICOMDecoded whole = DICOMDecoded::read(pydicomTestFile("MR_small.dcm"));
-        EXPECT_EQ(sha256Hex(whole.samples->data(), whole.samples->size() * sizeof(float)),
+        const std::vector<float> samples = decodedFloats(whole);
+        EXPECT_EQ(sha256Hex(samples.data(), samples.size() * sizeof(float)),
                   "c91e056c22d227f664cefe00e0571a7853c7f8bb2d10d3b045f54170e128750e");
     }
 }
