@@ -39,8 +39,9 @@ constexpr const char* kMadePrefix = "made/";
 
 /// A 16-bit grey image made here: what its header says, with every bit of the stored
 /// words set at random; its Pixel Data may be followed by trailing padding or hold one
-/// word too few. Big-endian and deflated files are made from the little-endian one by
-/// dcmtk's dcmconv with the option given.
+/// word too few. Big-endian, deflated and JPEG files are made from the little-endian one
+/// by the dcmtk command given (dcmcjpeg's lossless streams keep all 16 bits of each word,
+/// the random ones above the stored bits included).
 struct MadeImage {
     std::string name;
     const char* syntax;
@@ -50,7 +51,7 @@ struct MadeImage {
     int frames;
     bool trailingPadding = false;
     bool wordMissing = false;
-    const char* conversion = nullptr;  // dcmconv's option
+    const char* conversion = nullptr;  // a dcmtk command and its options
 };
 
 const std::vector<MadeImage>& madeImages() {
@@ -66,11 +67,16 @@ const std::vector<MadeImage>& madeImages() {
         {"masked-unsigned-12-high-bit-7.dcm", kExplicitLittle, 12, 7, false, 1},
         {"masked-signed-12-padded.dcm", kExplicitLittle, 12, 11, true, 1, true},
         {"masked-signed-12-word-missing.dcm", kImplicitLittle, 12, 11, true, 1, false, true},
-        {"masked-signed-12-big-endian.dcm", kExplicitLittle, 12, 11, true, 1, false, false, "+tb"},
-        {"masked-unsigned-10-big-endian.dcm", kExplicitLittle, 10, 9, false, 2, false, false, "+tb"},
-        {"unsigned-16-big-endian.dcm", kExplicitLittle, 16, 15, false, 1, false, false, "+tb"},
-        {"masked-signed-12-deflated.dcm", kExplicitLittle, 12, 11, true, 2, false, false, "+td"},
-        {"masked-unsigned-12-deflated.dcm", kExplicitLittle, 12, 11, false, 1, false, false, "+td"},
+        {"masked-signed-12-big-endian.dcm", kExplicitLittle, 12, 11, true, 1, false, false, "dcmconv +tb"},
+        {"masked-unsigned-10-big-endian.dcm", kExplicitLittle, 10, 9, false, 2, false, false, "dcmconv +tb"},
+        {"unsigned-16-big-endian.dcm", kExplicitLittle, 16, 15, false, 1, false, false, "dcmconv +tb"},
+        {"masked-signed-12-deflated.dcm", kExplicitLittle, 12, 11, true, 2, false, false, "dcmconv +td"},
+        {"masked-unsigned-12-deflated.dcm", kExplicitLittle, 12, 11, false, 1, false, false, "dcmconv +td"},
+        {"masked-signed-12-jpeg-lossless.dcm", kExplicitLittle, 12, 11, true, 1, false, false, "dcmcjpeg +e1"},
+        {"masked-unsigned-12-jpeg-lossless.dcm", kExplicitLittle, 12, 11, false, 2, false, false, "dcmcjpeg +e1"},
+        {"masked-signed-10-jpeg-lossless.dcm", kExplicitLittle, 10, 9, true, 1, false, false, "dcmcjpeg +el"},
+        {"masked-signed-12-jpeg-extended.dcm", kExplicitLittle, 12, 11, true, 1, false, false, "dcmcjpeg +ee +un"},
+        {"masked-unsigned-12-high-bit-15-jpeg.dcm", kExplicitLittle, 12, 15, false, 1, false, false, "dcmcjpeg +e1"},
     };
     return images;
 }
@@ -90,9 +96,10 @@ void writeMadeImage(const fs::path& path, const MadeImage& image) {
     if (!image.conversion) return writeDicomFile(path, dataSet, image.syntax);
     const fs::path little = path.string() + ".little";
     writeDicomFile(little, dataSet, image.syntax);
-    const std::string command = std::string("dcmconv ") + image.conversion + " '" + little.string() + "' '" +
-                                path.string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("dcmconv failed for " + image.name);
+    const std::string command =
+        std::string(image.conversion) + " '" + little.string() + "' '" + path.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error(std::string(image.conversion) + " failed for " + image.name);
 }
 
 /// The samples a caller copies out, and those it reads as stored (16-bit words or floats),
