@@ -16,6 +16,7 @@
 #include "worker/sample_conversion.h"
 #include "worker/sign_extension.h"
 #include "worker/stored_pixel_check.h"
+#include "worker/word_clean_up.h"
 #include "worker/ybr_to_rgb.h"
 
 namespace dicom_codec {
@@ -115,6 +116,9 @@ void decodePixels(const StoredFile& file, const gdcm::Image& stored, const Sampl
     const std::optional<SampleEncoding> words = wordEncoding(type, samplesPerPixel, bytesPerSample);
     const SampleEncoding encoding = words.value_or(SampleEncoding::float32);
 
+    // Only words are cleaned up here, and only once GDCM has worked out their length.
+    const std::optional<WordCleanUp> cleanUp = words ? takeOverWordCleanUp(*image) : std::nullopt;
+
     // Words that fill GDCM's buffer exactly are decoded straight into the sample buffer.
     void* room = nullptr;
     std::vector<char> buffer;
@@ -146,6 +150,7 @@ void decodePixels(const StoredFile& file, const gdcm::Image& stored, const Sampl
         signExtendSamples(decoded, count, type, bytesPerSample, format.GetBitsStored());
     if (words) {
         if (decoded != room) std::memcpy(room, decoded, count * sizeof(uint16_t));
+        if (cleanUp) cleanUpWords(static_cast<uint16_t*>(room), count, *cleanUp);
         return;
     }
     auto* samples = static_cast<float*>(room);

@@ -10,7 +10,8 @@ void storedWordsToSamples(const char* words, size_t count, bool bigEndian, unsig
                           uint16_t* out) {
     // One copy into the aligned output, then loops over it that the compiler runs several
     // words at a time.
-    std::memcpy(out, words, count * sizeof(uint16_t));
+    if (static_cast<const void*>(out) != static_cast<const void*>(words))
+        std::memcpy(out, words, count * sizeof(uint16_t));
     if (bigEndian != (std::endian::native == std::endian::big))
         for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(out[i] << 8 | out[i] >> 8);
     const unsigned unused = 16 - std::clamp(bitsStored, 1u, 16u);

@@ -9,7 +9,8 @@ namespace dicom_codec {
 
 /// Writes the samples of count 16-bit words, little-endian or big-endian, bitsStored
 /// (1 … 16) of each holding the value in its low bits, as host-order words: the unsigned
-/// value, or the bits of the int16 value when isSigned. out may not overlap words.
+/// value, or the bits of the int16 value when isSigned. out is either words itself or
+/// does not overlap them.
 void storedWordsToSamples(const char* words, size_t count, bool bigEndian, unsigned bitsStored, bool isSigned,
                           uint16_t* out);
 
