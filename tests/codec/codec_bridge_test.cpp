@@ -15,6 +15,7 @@
 #include "codec_document.h"
 #include "dicom_codec.h"
 #include "support/dicom_writer.h"
+#include "support/stored_floats.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
@@ -64,26 +65,6 @@ TEST(CodecBridge, MetadataOnlyHandle) {
     EXPECT_EQ(dcb_color_maximum(document.get()), 255.0f);
 }
 
-/// The first `count` samples as stored, as floats.
-std::vector<float> storedHead(const dcb_document* document, size_t count) {
-    const void* stored = dcb_sample_data(document);
-    if (stored == nullptr) return {};
-    std::vector<float> head(count);
-    for (size_t i = 0; i < count; ++i) {
-        switch (dcb_sample_encoding(document)) {
-            case DCB_SAMPLES_UINT16:
-                head[i] = static_cast<const uint16_t*>(stored)[i];
-                break;
-            case DCB_SAMPLES_INT16:
-                head[i] = static_cast<const int16_t*>(stored)[i];
-                break;
-            default:
-                head[i] = static_cast<const float*>(stored)[i];
-        }
-    }
-    return head;
-}
-
 // Samples come back intact through shared memory (checked against pydicom's decode),
 // mapped or copied out, whole or in part; grey 16-bit integers travel as words (decoded
 // by GDCM or read straight from the file), other samples as floats.
@@ -122,7 +103,8 @@ TEST(CodecBridge, DecodedSamplesArriveWhole) {
         EXPECT_EQ(dcb_copy_samples(document.get(), head.data(), head.size()), head.size());
         EXPECT_EQ(head, c.head);
         EXPECT_EQ(dcb_sample_encoding(document.get()), c.encoding);
-        EXPECT_EQ(storedHead(document.get(), c.count), std::vector<float>(samples, samples + c.count));
+        EXPECT_EQ(storedFloats(dcb_sample_data(document.get()), dcb_sample_encoding(document.get()), c.count),
+                  std::vector<float>(samples, samples + c.count));
         EXPECT_EQ(dcb_samples(document.get()), samples);  // converted once
         EXPECT_EQ(dcb_components(document.get()), c.components);
         EXPECT_EQ(dcb_color_maximum(document.get()), c.colorMaximum);

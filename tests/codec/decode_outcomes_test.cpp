@@ -25,6 +25,7 @@
 #include "support/dicom_writer.h"
 #include "support/sample_files.h"
 #include "support/sha256.h"
+#include "support/stored_floats.h"
 #include "support/test_folder.h"
 
 namespace varnholt {
@@ -114,19 +115,7 @@ void expectTheSameFloatsEveryWay(const dcb_document* document, const fs::path& p
     EXPECT_EQ(std::memcmp(copied.data(), samples, count * sizeof(float)), 0) << path;
     const void* stored = dcb_sample_data(document);
     ASSERT_NE(stored, nullptr) << path;
-    std::vector<float> fromStored(count);
-    for (size_t i = 0; i < count; ++i) {
-        switch (dcb_sample_encoding(document)) {
-            case DCB_SAMPLES_UINT16:
-                fromStored[i] = static_cast<const uint16_t*>(stored)[i];
-                break;
-            case DCB_SAMPLES_INT16:
-                fromStored[i] = static_cast<const int16_t*>(stored)[i];
-                break;
-            default:
-                fromStored[i] = static_cast<const float*>(stored)[i];
-        }
-    }
+    const std::vector<float> fromStored = storedFloats(stored, dcb_sample_encoding(document), count);
     EXPECT_EQ(std::memcmp(fromStored.data(), samples, count * sizeof(float)), 0) << path;
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/stored_floats.h"
 #include "worker/gdcm_reader.h"
 
 namespace varnholt {
@@ -19,25 +20,6 @@ struct CodecRead {
     std::vector<float> samples;  // the samples delivered, whatever their encoding, as floats
 };
 
-/// The float each of the result's samples stands for.
-inline std::vector<float> floatsOf(const dicom_codec::ReadResult& result) {
-    std::vector<float> floats(result.sampleCount);
-    for (size_t i = 0; i < result.sampleCount; ++i) {
-        switch (result.encoding) {
-            case dicom_codec::SampleEncoding::float32:
-                floats[i] = static_cast<const float*>(result.samples)[i];
-                break;
-            case dicom_codec::SampleEncoding::uint16:
-                floats[i] = static_cast<const uint16_t*>(result.samples)[i];
-                break;
-            case dicom_codec::SampleEncoding::int16:
-                floats[i] = static_cast<const int16_t*>(result.samples)[i];
-                break;
-        }
-    }
-    return floats;
-}
-
 inline CodecRead codecRead(const std::filesystem::path& path, bool decode) {
     CodecRead read;
     const std::string file = path.string();
@@ -48,7 +30,9 @@ inline CodecRead codecRead(const std::filesystem::path& path, bool decode) {
             return static_cast<void*>(read.room.data());
         },
         read.result, read.error);
-    if (read.ok && read.result.samples) read.samples = floatsOf(read.result);
+    if (read.ok && read.result.samples)
+        read.samples =
+            storedFloats(read.result.samples, static_cast<int>(read.result.encoding), read.result.sampleCount);
     return read;
 }
 
