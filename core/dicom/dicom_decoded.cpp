@@ -193,7 +193,8 @@ DICOMDecoded DICOMDecoded::readFileOf(const DICOMDocument& document) {
 }
 
 DICOMImage DICOMDecoded::image(int frame) const {
-    if (!samples && codecSamples) return frameImage(document, components, colorMaximum, codecSamples->samples(), nullptr, frame);
+    if (!samples && codecSamples)
+        return frameImage(document, components, colorMaximum, codecSamples->samples(), nullptr, frame);
     const StoredSamples all{samples ? samples->data() : nullptr, DCB_SAMPLES_FLOAT32, samples ? samples->size() : 0};
     return frameImage(document, components, colorMaximum, all, &samples, frame);
 }
