@@ -294,8 +294,9 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     const DICOMVector perColumn = volume.voxelDisplacement(u * step);
     const DICOMVector perRow = volume.voxelDisplacement(v * step);
 
-    auto values =
-        std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), kMissing);
+    // Every row writes each of its pixels, NaN included: the zeros (a plain clear of the
+    // memory) are all overwritten.
+    auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height));
     float* const out = values->data();
     const VoxelGrid grid{volume.values->data(), volume.dimensions[0], volume.dimensions[1], volume.dimensions[2]};
     const PixelTaps pixelTaps(volume, start, perColumn, perRow, projection == DICOMProjection::slice ? width : 0);
