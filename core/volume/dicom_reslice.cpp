@@ -122,6 +122,12 @@ public:
         }
     }
 
+    /// The taps of the pixels of every row along an axis that rows share; null when rows
+    /// differ along it or a row does not move along it.
+    const VoxelAxisTap* imageTaps(int axis) const {
+        return imageTaps_[axis].empty() ? nullptr : imageTaps_[axis].data();
+    }
+
 private:
     VoxelAxisTap tap(int axis, int x, int y) const {
         const double coordinate = (start_[axis] + perRow_[axis] * y) + perColumn_[axis] * x;
@@ -138,6 +144,37 @@ private:
 /// The x taps of a pixel whose two voxels are neighbours in the grid and mixed (no end
 /// taken as it is): such pixels are blended two at a time.
 bool pairable(const VoxelAxisTap& t) { return t.inside && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed; }
+
+/// How the pixels of a row along a row of voxels are blended, fixed by their x taps:
+/// neighbouring pairable pixels two at a time, taken from the left, the others one by
+/// one. Worked out once for all the rows that share their x taps.
+struct PixelPairing {
+    struct Pair {
+        size_t a = 0, b = 0;  // x offsets of the two pixels' lower voxels
+        VoxelPair fractions{};
+    };
+    struct Run {
+        size_t first = 0, end = 0;  // pixels first … end − 1, an even number, in pairs
+    };
+    std::vector<Pair> pairs;  // the pairs of all runs, in order
+    std::vector<Run> runs;
+};
+
+PixelPairing pairPixels(const VoxelAxisTap* tx, size_t advance, size_t count) {
+    PixelPairing pairing;
+    for (size_t x = 0; x < count;) {
+        const size_t first = x;
+        for (; x + 1 < count && pairable(tx[x * advance]) && pairable(tx[(x + 1) * advance]); x += 2) {
+            const VoxelAxisTap &t = tx[x * advance], &next = tx[(x + 1) * advance];
+            pairing.pairs.push_back({t.lower, next.lower, VoxelPair{t.fraction, next.fraction}});
+        }
+        if (x > first)
+            pairing.runs.push_back({first, x});
+        else
+            ++x;
+    }
+    return pairing;
+}
 
 /// Two pixels of a row whose y and z taps are shared, both pairable: the lanes hold the
 /// two pixels, and every blend along x, then y, then z is blendVoxelTaps's, lane by lane.
@@ -170,7 +207,7 @@ template <VoxelBlend alongY, VoxelBlend alongZ>
 /// Bit for bit blendVoxelTaps at each pixel.
 template <VoxelBlend alongY, VoxelBlend alongZ>
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
-                    const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
     const float* const base = data + ty.lower + tz.lower;
     const size_t yUpper = ty.upper, zUpper = tz.upper;
     const double fy = ty.fraction, fz = tz.fraction;
@@ -179,22 +216,8 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
         const float result = static_cast<float>(value);
         return std::isfinite(result) ? result : kMissing;
     };
-    for (size_t x = 0; x < count;) {
-        const VoxelAxisTap& t = tx[x * advance];
-        if (x + 1 < count) {
-            const VoxelAxisTap& next = tx[(x + 1) * advance];
-            if (pairable(t) && pairable(next)) {
-                const VoxelPair values = blendPixelPair<alongY, alongZ>(
-                    base, yUpper, zUpper, fy, fz, t.lower, next.lower, VoxelPair{t.fraction, next.fraction});
-                storeFinitePair(line + x, values, kMissing);
-                x += 2;
-                continue;
-            }
-        }
-        if (!t.inside) {
-            line[x++] = kMissing;
-            continue;
-        }
+    const auto single = [&](const VoxelAxisTap& t) -> float {
+        if (!t.inside) return kMissing;
         const float* const p = base + t.lower;
         if (kTwoRows && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed) {
             // Voxel and neighbour are adjacent: the rows blended along y or z go in the two
@@ -213,35 +236,46 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
                 const float* const q = alongY == VoxelBlend::lower ? p : p + yUpper;
                 value = blendLanes(blendTwoRowsAlongX(q, q + zUpper, t.fraction), fz);
             }
-            line[x++] = finite(value);
-            continue;
+            return finite(value);
         }
         const auto blendX = [&](const float* q) { return blendVoxels(t.fraction, q[0], q[t.upper]); };
         const auto blendY = [&](const float* q) {
             return blendKnownVoxels<alongY>(
                 fy, [&] { return blendX(q); }, [&] { return blendX(q + yUpper); });
         };
-        line[x++] = finite(blendKnownVoxels<alongZ>(
+        return finite(blendKnownVoxels<alongZ>(
             fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
+    };
+    const PixelPairing::Pair* pair = pairing.pairs.data();
+    size_t x = 0;
+    for (const PixelPairing::Run& run : pairing.runs) {
+        for (; x < run.first; ++x) line[x] = single(tx[x * advance]);
+        for (; x < run.end; x += 2, ++pair)
+            storeFinitePair(
+                line + x,
+                blendPixelPair<alongY, alongZ>(base, yUpper, zUpper, fy, fz, pair->a, pair->b, pair->fractions),
+                kMissing);
     }
+    for (; x < count; ++x) line[x] = single(tx[x * advance]);
 }
 
 template <VoxelBlend alongY>
 void blendRowAlongX(VoxelBlend alongZ, float* line, size_t count, const float* data, const VoxelAxisTap* tx,
-                    size_t advance, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    size_t advance, const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
     switch (alongZ) {
         case VoxelBlend::lower:
-            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, pairing, ty, tz);
         case VoxelBlend::upper:
-            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, pairing, ty, tz);
         case VoxelBlend::mixed:
-            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, pairing, ty, tz);
     }
 }
 
-/// A row along a row of voxels (y and z taps shared by its pixels).
+/// A row along a row of voxels (y and z taps shared by its pixels), its pixels paired
+/// as `pairing` says.
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
-                    const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
     if (!(ty.inside && tz.inside)) {
         std::fill(line, line + count, kMissing);
         return;
@@ -249,11 +283,11 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     const VoxelBlend alongZ = voxelBlend(tz.fraction);
     switch (voxelBlend(ty.fraction)) {
         case VoxelBlend::lower:
-            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, pairing, ty, tz);
         case VoxelBlend::upper:
-            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, pairing, ty, tz);
         case VoxelBlend::mixed:
-            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, pairing, ty, tz);
     }
 }
 
@@ -300,6 +334,9 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     float* const out = values->data();
     const VoxelGrid grid{volume.values->data(), volume.dimensions[0], volume.dimensions[1], volume.dimensions[2]};
     const PixelTaps pixelTaps(volume, start, perColumn, perRow, projection == DICOMProjection::slice ? width : 0);
+    const VoxelAxisTap* const imageColumns = pixelTaps.imageTaps(0);
+    const PixelPairing imagePairing =
+        imageColumns ? pairPixels(imageColumns, 1, static_cast<size_t>(width)) : PixelPairing{};
     const auto row = [&](int y) {
         throwIfStopped(stop);
         float* const line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -310,7 +347,11 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             const auto [ax, ay, az] = taps.advance;
             const size_t count = static_cast<size_t>(width);
             if (ay == 0 && az == 0) {  // along a row of voxels: the hardware fetches ahead by itself
-                blendRowAlongX(line, count, grid.data, tx, ax, ty[0], tz[0]);
+                if (tx == imageColumns) {
+                    blendRowAlongX(line, count, grid.data, tx, ax, imagePairing, ty[0], tz[0]);
+                } else {
+                    blendRowAlongX(line, count, grid.data, tx, ax, pairPixels(tx, ax, count), ty[0], tz[0]);
+                }
                 return;
             }
             // Across rows or planes of voxels, the voxels of a pixel a few ahead are fetched
