@@ -128,6 +128,9 @@ public:
         return imageTaps_[axis].empty() ? nullptr : imageTaps_[axis].data();
     }
 
+    /// The tap of row y along an axis a row does not move along (that of all its pixels).
+    VoxelAxisTap rowTap(int axis, int y) const { return tap(axis, 0, y); }
+
 private:
     VoxelAxisTap tap(int axis, int x, int y) const {
         const double coordinate = (start_[axis] + perRow_[axis] * y) + perColumn_[axis] * x;
@@ -176,6 +179,30 @@ PixelPairing pairPixels(const VoxelAxisTap* tx, size_t advance, size_t count) {
     return pairing;
 }
 
+/// The voxel rows of the next row of pixels in the planes of voxels (slices) that this
+/// row does not read: fetched while this row is blended, at the columns its pairs reach.
+/// Where the plane crosses slices, as the coronal plane does, each row starts in a slice
+/// the hardware has not yet fetched ahead in, about a megabyte from the last, and would
+/// wait for its first lines; along a slice (axial) there is nothing new to fetch.
+/// Both rows along y of one new slice, or the lower row of each of two.
+struct NextRowFetch {
+    const float* first = nullptr;  // none: nothing to fetch
+    const float* second = nullptr;
+};
+
+NextRowFetch nextRowFetch(const float* data, const VoxelAxisTap& tz, const VoxelAxisTap& nextY,
+                          const VoxelAxisTap& nextZ) {
+    if (!(nextY.inside && nextZ.inside)) return {};
+    const auto read = [&](size_t slice) { return tz.inside && (slice == tz.lower || slice == tz.lower + tz.upper); };
+    std::array<const float*, 2> rows{};
+    size_t found = 0;
+    for (const size_t slice : {nextZ.lower, nextZ.lower + nextZ.upper})
+        if (!read(slice) && (found == 0 || rows[0] != data + slice + nextY.lower))
+            rows[found++] = data + slice + nextY.lower;
+    if (found == 0) return {};
+    return {rows[0], found == 2 ? rows[1] : rows[0] + nextY.upper};
+}
+
 /// Two pixels of a row whose y and z taps are shared, both pairable: the lanes hold the
 /// two pixels, and every blend along x, then y, then z is blendVoxelTaps's, lane by lane.
 template <VoxelBlend alongY, VoxelBlend alongZ>
@@ -207,7 +234,7 @@ template <VoxelBlend alongY, VoxelBlend alongZ>
 /// Bit for bit blendVoxelTaps at each pixel.
 template <VoxelBlend alongY, VoxelBlend alongZ>
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
-                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz, NextRowFetch fetch) {
     const float* const base = data + ty.lower + tz.lower;
     const size_t yUpper = ty.upper, zUpper = tz.upper;
     const double fy = ty.fraction, fz = tz.fraction;
@@ -250,32 +277,38 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     size_t x = 0;
     for (const PixelPairing::Run& run : pairing.runs) {
         for (; x < run.first; ++x) line[x] = single(tx[x * advance]);
-        for (; x < run.end; x += 2, ++pair)
+        for (; x < run.end; x += 2, ++pair) {
+            if (fetch.first) {
+                __builtin_prefetch(fetch.first + pair->a);
+                __builtin_prefetch(fetch.second + pair->a);
+            }
             storeFinitePair(
                 line + x,
                 blendPixelPair<alongY, alongZ>(base, yUpper, zUpper, fy, fz, pair->a, pair->b, pair->fractions),
                 kMissing);
+        }
     }
     for (; x < count; ++x) line[x] = single(tx[x * advance]);
 }
 
 template <VoxelBlend alongY>
 void blendRowAlongX(VoxelBlend alongZ, float* line, size_t count, const float* data, const VoxelAxisTap* tx,
-                    size_t advance, const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    size_t advance, const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz,
+                    NextRowFetch fetch) {
     switch (alongZ) {
         case VoxelBlend::lower:
-            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, pairing, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::upper:
-            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, pairing, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::mixed:
-            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, pairing, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, pairing, ty, tz, fetch);
     }
 }
 
 /// A row along a row of voxels (y and z taps shared by its pixels), its pixels paired
 /// as `pairing` says.
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
-                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz, NextRowFetch fetch) {
     if (!(ty.inside && tz.inside)) {
         std::fill(line, line + count, kMissing);
         return;
@@ -283,11 +316,11 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     const VoxelBlend alongZ = voxelBlend(tz.fraction);
     switch (voxelBlend(ty.fraction)) {
         case VoxelBlend::lower:
-            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, pairing, ty, tz);
+            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::upper:
-            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, pairing, ty, tz);
+            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::mixed:
-            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, pairing, ty, tz);
+            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, pairing, ty, tz, fetch);
     }
 }
 
@@ -346,11 +379,14 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             const auto [tx, ty, tz] = taps.taps;
             const auto [ax, ay, az] = taps.advance;
             const size_t count = static_cast<size_t>(width);
-            if (ay == 0 && az == 0) {  // along a row of voxels: the hardware fetches ahead by itself
+            if (ay == 0 && az == 0) {  // along a row of voxels
+                const NextRowFetch fetch = y + 1 < height ? nextRowFetch(grid.data, tz[0], pixelTaps.rowTap(1, y + 1),
+                                                                         pixelTaps.rowTap(2, y + 1))
+                                                          : NextRowFetch{};
                 if (tx == imageColumns) {
-                    blendRowAlongX(line, count, grid.data, tx, ax, imagePairing, ty[0], tz[0]);
+                    blendRowAlongX(line, count, grid.data, tx, ax, imagePairing, ty[0], tz[0], fetch);
                 } else {
-                    blendRowAlongX(line, count, grid.data, tx, ax, pairPixels(tx, ax, count), ty[0], tz[0]);
+                    blendRowAlongX(line, count, grid.data, tx, ax, pairPixels(tx, ax, count), ty[0], tz[0], fetch);
                 }
                 return;
             }
