@@ -100,6 +100,7 @@ public:
     /// 0 when one tap serves the whole row.
     struct Row {
         std::array<std::vector<VoxelAxisTap>, 3> own;
+        std::array<VoxelAxisTap, 3> shared{};  // the one tap of an axis the row does not move along
         std::array<const VoxelAxisTap*, 3> taps{};
         std::array<size_t, 3> advance{};
     };
@@ -110,8 +111,8 @@ public:
                 row.taps[axis] = imageTaps_[axis].data();
                 row.advance[axis] = 1;
             } else if (perColumn_[axis] == 0) {
-                own.assign(1, tap(axis, 0, y));
-                row.taps[axis] = own.data();
+                row.shared[axis] = tap(axis, 0, y);
+                row.taps[axis] = &row.shared[axis];
                 row.advance[axis] = 0;
             } else {
                 own.resize(static_cast<size_t>(width_));
