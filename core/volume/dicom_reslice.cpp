@@ -100,6 +100,7 @@ public:
     /// 0 when one tap serves the whole row.
     struct Row {
         std::array<std::vector<VoxelAxisTap>, 3> own;
+        std::array<VoxelAxisTap, 3> shared{};  // the one tap of an axis the row does not move along
         std::array<const VoxelAxisTap*, 3> taps{};
         std::array<size_t, 3> advance{};
     };
@@ -110,8 +111,8 @@ public:
                 row.taps[axis] = imageTaps_[axis].data();
                 row.advance[axis] = 1;
             } else if (perColumn_[axis] == 0) {
-                own.assign(1, tap(axis, 0, y));
-                row.taps[axis] = own.data();
+                row.shared[axis] = tap(axis, 0, y);
+                row.taps[axis] = &row.shared[axis];
                 row.advance[axis] = 0;
             } else {
                 own.resize(static_cast<size_t>(width_));
@@ -121,6 +122,15 @@ public:
             }
         }
     }
+
+    /// The taps of the pixels of every row along an axis that rows share; null when rows
+    /// differ along it or a row does not move along it.
+    const VoxelAxisTap* imageTaps(int axis) const {
+        return imageTaps_[axis].empty() ? nullptr : imageTaps_[axis].data();
+    }
+
+    /// The tap of row y along an axis a row does not move along (that of all its pixels).
+    VoxelAxisTap rowTap(int axis, int y) const { return tap(axis, 0, y); }
 
 private:
     VoxelAxisTap tap(int axis, int x, int y) const {
@@ -138,6 +148,61 @@ private:
 /// The x taps of a pixel whose two voxels are neighbours in the grid and mixed (no end
 /// taken as it is): such pixels are blended two at a time.
 bool pairable(const VoxelAxisTap& t) { return t.inside && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed; }
+
+/// How the pixels of a row along a row of voxels are blended, fixed by their x taps:
+/// neighbouring pairable pixels two at a time, taken from the left, the others one by
+/// one. Worked out once for all the rows that share their x taps.
+struct PixelPairing {
+    struct Pair {
+        size_t a = 0, b = 0;  // x offsets of the two pixels' lower voxels
+        VoxelPair fractions{};
+    };
+    struct Run {
+        size_t first = 0, end = 0;  // pixels first … end − 1, an even number, in pairs
+    };
+    std::vector<Pair> pairs;  // the pairs of all runs, in order
+    std::vector<Run> runs;
+};
+
+PixelPairing pairPixels(const VoxelAxisTap* tx, size_t advance, size_t count) {
+    PixelPairing pairing;
+    for (size_t x = 0; x < count;) {
+        const size_t first = x;
+        for (; x + 1 < count && pairable(tx[x * advance]) && pairable(tx[(x + 1) * advance]); x += 2) {
+            const VoxelAxisTap &t = tx[x * advance], &next = tx[(x + 1) * advance];
+            pairing.pairs.push_back({t.lower, next.lower, VoxelPair{t.fraction, next.fraction}});
+        }
+        if (x > first)
+            pairing.runs.push_back({first, x});
+        else
+            ++x;
+    }
+    return pairing;
+}
+
+/// The voxel rows of the next row of pixels in the planes of voxels (slices) that this
+/// row does not read: fetched while this row is blended, at the columns its pairs reach.
+/// Where the plane crosses slices, as the coronal plane does, each row starts in a slice
+/// the hardware has not yet fetched ahead in, about a megabyte from the last, and would
+/// wait for its first lines; along a slice (axial) there is nothing new to fetch.
+/// Both rows along y of one new slice, or the lower row of each of two.
+struct NextRowFetch {
+    const float* first = nullptr;  // none: nothing to fetch
+    const float* second = nullptr;
+};
+
+NextRowFetch nextRowFetch(const float* data, const VoxelAxisTap& tz, const VoxelAxisTap& nextY,
+                          const VoxelAxisTap& nextZ) {
+    if (!(nextY.inside && nextZ.inside)) return {};
+    const auto read = [&](size_t slice) { return tz.inside && (slice == tz.lower || slice == tz.lower + tz.upper); };
+    std::array<const float*, 2> rows{};
+    size_t found = 0;
+    for (const size_t slice : {nextZ.lower, nextZ.lower + nextZ.upper})
+        if (!read(slice) && (found == 0 || rows[0] != data + slice + nextY.lower))
+            rows[found++] = data + slice + nextY.lower;
+    if (found == 0) return {};
+    return {rows[0], found == 2 ? rows[1] : rows[0] + nextY.upper};
+}
 
 /// Two pixels of a row whose y and z taps are shared, both pairable: the lanes hold the
 /// two pixels, and every blend along x, then y, then z is blendVoxelTaps's, lane by lane.
@@ -170,7 +235,7 @@ template <VoxelBlend alongY, VoxelBlend alongZ>
 /// Bit for bit blendVoxelTaps at each pixel.
 template <VoxelBlend alongY, VoxelBlend alongZ>
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
-                    const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz, NextRowFetch fetch) {
     const float* const base = data + ty.lower + tz.lower;
     const size_t yUpper = ty.upper, zUpper = tz.upper;
     const double fy = ty.fraction, fz = tz.fraction;
@@ -179,22 +244,8 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
         const float result = static_cast<float>(value);
         return std::isfinite(result) ? result : kMissing;
     };
-    for (size_t x = 0; x < count;) {
-        const VoxelAxisTap& t = tx[x * advance];
-        if (x + 1 < count) {
-            const VoxelAxisTap& next = tx[(x + 1) * advance];
-            if (pairable(t) && pairable(next)) {
-                const VoxelPair values = blendPixelPair<alongY, alongZ>(
-                    base, yUpper, zUpper, fy, fz, t.lower, next.lower, VoxelPair{t.fraction, next.fraction});
-                storeFinitePair(line + x, values, kMissing);
-                x += 2;
-                continue;
-            }
-        }
-        if (!t.inside) {
-            line[x++] = kMissing;
-            continue;
-        }
+    const auto single = [&](const VoxelAxisTap& t) -> float {
+        if (!t.inside) return kMissing;
         const float* const p = base + t.lower;
         if (kTwoRows && t.upper == 1 && voxelBlend(t.fraction) == VoxelBlend::mixed) {
             // Voxel and neighbour are adjacent: the rows blended along y or z go in the two
@@ -213,35 +264,52 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
                 const float* const q = alongY == VoxelBlend::lower ? p : p + yUpper;
                 value = blendLanes(blendTwoRowsAlongX(q, q + zUpper, t.fraction), fz);
             }
-            line[x++] = finite(value);
-            continue;
+            return finite(value);
         }
         const auto blendX = [&](const float* q) { return blendVoxels(t.fraction, q[0], q[t.upper]); };
         const auto blendY = [&](const float* q) {
             return blendKnownVoxels<alongY>(
                 fy, [&] { return blendX(q); }, [&] { return blendX(q + yUpper); });
         };
-        line[x++] = finite(blendKnownVoxels<alongZ>(
+        return finite(blendKnownVoxels<alongZ>(
             fz, [&] { return blendY(p); }, [&] { return blendY(p + zUpper); }));
+    };
+    const PixelPairing::Pair* pair = pairing.pairs.data();
+    size_t x = 0;
+    for (const PixelPairing::Run& run : pairing.runs) {
+        for (; x < run.first; ++x) line[x] = single(tx[x * advance]);
+        for (; x < run.end; x += 2, ++pair) {
+            if (fetch.first) {
+                __builtin_prefetch(fetch.first + pair->a);
+                __builtin_prefetch(fetch.second + pair->a);
+            }
+            storeFinitePair(
+                line + x,
+                blendPixelPair<alongY, alongZ>(base, yUpper, zUpper, fy, fz, pair->a, pair->b, pair->fractions),
+                kMissing);
+        }
     }
+    for (; x < count; ++x) line[x] = single(tx[x * advance]);
 }
 
 template <VoxelBlend alongY>
 void blendRowAlongX(VoxelBlend alongZ, float* line, size_t count, const float* data, const VoxelAxisTap* tx,
-                    size_t advance, const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    size_t advance, const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz,
+                    NextRowFetch fetch) {
     switch (alongZ) {
         case VoxelBlend::lower:
-            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::lower>(line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::upper:
-            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::upper>(line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::mixed:
-            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<alongY, VoxelBlend::mixed>(line, count, data, tx, advance, pairing, ty, tz, fetch);
     }
 }
 
-/// A row along a row of voxels (y and z taps shared by its pixels).
+/// A row along a row of voxels (y and z taps shared by its pixels), its pixels paired
+/// as `pairing` says.
 void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxisTap* tx, size_t advance,
-                    const VoxelAxisTap& ty, const VoxelAxisTap& tz) {
+                    const PixelPairing& pairing, const VoxelAxisTap& ty, const VoxelAxisTap& tz, NextRowFetch fetch) {
     if (!(ty.inside && tz.inside)) {
         std::fill(line, line + count, kMissing);
         return;
@@ -249,11 +317,11 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     const VoxelBlend alongZ = voxelBlend(tz.fraction);
     switch (voxelBlend(ty.fraction)) {
         case VoxelBlend::lower:
-            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<VoxelBlend::lower>(alongZ, line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::upper:
-            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<VoxelBlend::upper>(alongZ, line, count, data, tx, advance, pairing, ty, tz, fetch);
         case VoxelBlend::mixed:
-            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, ty, tz);
+            return blendRowAlongX<VoxelBlend::mixed>(alongZ, line, count, data, tx, advance, pairing, ty, tz, fetch);
     }
 }
 
@@ -294,11 +362,15 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     const DICOMVector perColumn = volume.voxelDisplacement(u * step);
     const DICOMVector perRow = volume.voxelDisplacement(v * step);
 
-    auto values =
-        std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height), kMissing);
+    // Every row writes each of its pixels, NaN included: the zeros (a plain clear of the
+    // memory) are all overwritten.
+    auto values = std::make_shared<std::vector<float>>(static_cast<size_t>(width) * static_cast<size_t>(height));
     float* const out = values->data();
     const VoxelGrid grid{volume.values->data(), volume.dimensions[0], volume.dimensions[1], volume.dimensions[2]};
     const PixelTaps pixelTaps(volume, start, perColumn, perRow, projection == DICOMProjection::slice ? width : 0);
+    const VoxelAxisTap* const imageColumns = pixelTaps.imageTaps(0);
+    const PixelPairing imagePairing =
+        imageColumns ? pairPixels(imageColumns, 1, static_cast<size_t>(width)) : PixelPairing{};
     const auto row = [&](int y) {
         throwIfStopped(stop);
         float* const line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
@@ -308,8 +380,15 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             const auto [tx, ty, tz] = taps.taps;
             const auto [ax, ay, az] = taps.advance;
             const size_t count = static_cast<size_t>(width);
-            if (ay == 0 && az == 0) {  // along a row of voxels: the hardware fetches ahead by itself
-                blendRowAlongX(line, count, grid.data, tx, ax, ty[0], tz[0]);
+            if (ay == 0 && az == 0) {  // along a row of voxels
+                const NextRowFetch fetch = y + 1 < height ? nextRowFetch(grid.data, tz[0], pixelTaps.rowTap(1, y + 1),
+                                                                         pixelTaps.rowTap(2, y + 1))
+                                                          : NextRowFetch{};
+                if (tx == imageColumns) {
+                    blendRowAlongX(line, count, grid.data, tx, ax, imagePairing, ty[0], tz[0], fetch);
+                } else {
+                    blendRowAlongX(line, count, grid.data, tx, ax, pairPixels(tx, ax, count), ty[0], tz[0], fetch);
+                }
                 return;
             }
             // Across rows or planes of voxels, the voxels of a pixel a few ahead are fetched

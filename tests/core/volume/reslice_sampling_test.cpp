@@ -121,4 +121,57 @@ TEST(ResliceSamplingTest, PlanesOnAndBesideVoxelLatticeAreTheSamples) {
     }
 }
 
+// Rows that run along a row of voxels blend neighbouring pixels two at a time, in runs
+// that a pixel on the lattice (an end taken as it is), a missing or last voxel, or a
+// pixel off the volume interrupts. Pixel steps of 1/2 … 4/3 voxel put such pixels inside
+// rows at every spacing, runs of odd length included; the x taps are shared by the image
+// or, on a stack sheared along x, differ from row to row; x runs forwards or backwards.
+TEST(ResliceSamplingTest, PixelsPairedAlongVoxelRowsAreTheSamples) {
+    struct PairingCase {
+        DICOMPlane plane;
+        int resolution;     // (9 − 1) / (resolution − 1) voxel per pixel along x
+        double yaw = 0;     // degrees; 180 runs x backwards
+        double pitch = 0;   // degrees
+        double shear = 0;   // mm along x per slice
+        double offset = 0;  // mm from the centre along the normal
+    };
+    const PairingCase cases[] = {
+        {DICOMPlane::axial, 17},
+        {DICOMPlane::axial, 25, 0, 0, 0, 0.3},
+        {DICOMPlane::axial, 33, 0, 0, 0, -0.55},
+        {DICOMPlane::axial, 13, 180},
+        {DICOMPlane::axial, 11, 0, 20},
+        {DICOMPlane::axial, 7, 0, -35, 0, 0.4},
+        {DICOMPlane::coronal, 17, 0, 0, 0, 0.45},
+        {DICOMPlane::coronal, 25, 180},
+        {DICOMPlane::coronal, 33},
+        {DICOMPlane::coronal, 10, 0, 0, 0.35},
+        {DICOMPlane::coronal, 17, 0, 0, -0.2, 0.3},
+        {DICOMPlane::coronal, 25, 0, 0, 0.6, -0.4},
+    };
+    for (const PairingCase& c : cases) {
+        GridVolume grid;
+        grid.columns = 9;
+        grid.rows = 6;
+        grid.slices = 5;
+        grid.origin = {1.5, -2, 7};
+        grid.columnSpacing = 0.6;
+        grid.rowSpacing = 0.9;
+        grid.sliceSpacing = 1.1;
+        grid.sliceShift = {c.shear, 0, 0};
+        const DICOMVolume volume = gridVolume(grid, [](int x, int y, int z) {
+            if ((x == 4 && y == 3) || (x == 7 && z == 2)) return kMissingValue;
+            return static_cast<float>(x * 11 - y * 5 + z * 23) * 0.31f;
+        });
+        const DICOMVector normal = (c.plane == DICOMPlane::axial ? DICOMVector(0, 0, 1) : DICOMVector(0, 1, 0));
+        const DICOMReslice r = reslice(volume, c.plane, volume.center() + normal * c.offset, DICOMProjection::slice, 1,
+                                       c.yaw, c.pitch, c.resolution);
+        const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " resolution " +
+                                  std::to_string(c.resolution) + " yaw " + std::to_string(c.yaw) + " pitch " +
+                                  std::to_string(c.pitch) + " shear " + std::to_string(c.shear) + " offset " +
+                                  std::to_string(c.offset);
+        EXPECT_GT(expectPixelsAreSamples(volume, r, label), 0) << label;
+    }
+}
+
 }  // namespace varnholt

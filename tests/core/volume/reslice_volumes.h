@@ -27,6 +27,7 @@ struct GridVolume {
     double columnSpacing = 1;
     double rowSpacing = 1;
     double sliceSpacing = 1;  // along alongRow × alongColumn
+    DICOMVector sliceShift;   // added to each further slice's position: a stack tilted like a gantry's
 };
 
 using VoxelValue = std::function<float(int x, int y, int z)>;
@@ -36,7 +37,7 @@ inline DICOMVolume gridVolume(const GridVolume& grid, const VoxelValue& value) {
     std::vector<DICOMFrame> frames;
     std::map<std::string, DICOMDecoded> decoded;
     for (int z = 0; z < grid.slices; ++z) {
-        const DICOMVector position = grid.origin + normal * (grid.sliceSpacing * z);
+        const DICOMVector position = grid.origin + normal * (grid.sliceSpacing * z) + grid.sliceShift * z;
         const DICOMVector r = grid.alongRow, c = grid.alongColumn;
         DICOMTags tags{
             {"00280010", fmt::format("{}", grid.rows)},
