@@ -344,8 +344,7 @@ void printSummary(const Fixture& f, const std::map<DICOMPlane, ResliceRatios>& r
         const Spread one = spread(r.oneThread), pool = spread(r.pool);
         printResult(fmt::format("reslice {} {}x{} of {}, 1 thread (time / VTK)", planeName(plane), kResliceResolution,
                                 kResliceResolution, size),
-                    "vtkImageReslice 1 thread", one, "<= 1.00",
-                    plane == DICOMPlane::axial ? (one.median <= 1 ? "yes" : "no") : "-");
+                    "vtkImageReslice 1 thread", one, "<= 1.00", one.median <= 1 ? "yes" : "no");
         printResult(fmt::format("reslice {} {}x{} of {}, pool (time / VTK)", planeName(plane), kResliceResolution,
                                 kResliceResolution, size),
                     "vtkImageReslice, better of 1 and all threads", pool, "-", "-");
