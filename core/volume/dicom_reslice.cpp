@@ -21,6 +21,7 @@ namespace {
 constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
 constexpr int kMaximumSlabHalf = 64;
 constexpr size_t kPrefetchPixels = 8;  // how far ahead along a row a pixel's voxels are fetched
+constexpr int kGroupRows = 4;          // rows across rows of voxels blended together
 
 /// Number of pixels along one side: the extent in steps plus one, within 1 … resolution.
 int pixelsAcross(double extent, double step, int resolution) {
@@ -204,6 +205,9 @@ NextRowFetch nextRowFetch(const float* data, const VoxelAxisTap& tz, const Voxel
     return {rows[0], found == 2 ? rows[1] : rows[0] + nextY.upper};
 }
 
+/// True when a row of pixels runs along a row of voxels: its y and z taps are shared.
+bool alongVoxelRow(const PixelTaps::Row& row) { return row.advance[1] == 0 && row.advance[2] == 0; }
+
 /// Two pixels of a row whose y and z taps are shared, both pairable: the lanes hold the
 /// two pixels, and every blend along x, then y, then z is blendVoxelTaps's, lane by lane.
 template <VoxelBlend alongY, VoxelBlend alongZ>
@@ -380,7 +384,7 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             const auto [tx, ty, tz] = taps.taps;
             const auto [ax, ay, az] = taps.advance;
             const size_t count = static_cast<size_t>(width);
-            if (ay == 0 && az == 0) {  // along a row of voxels
+            if (alongVoxelRow(taps)) {
                 const NextRowFetch fetch = y + 1 < height ? nextRowFetch(grid.data, tz[0], pixelTaps.rowTap(1, y + 1),
                                                                          pixelTaps.rowTap(2, y + 1))
                                                           : NextRowFetch{};
@@ -403,10 +407,45 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
         const DICOMVector rowStart = start + perRow * y;
         for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
     };
+    // Rows across rows or planes of voxels (the sagittal plane, tilted planes) are blended
+    // kGroupRows at a time, pixel by pixel: neighbouring rows mostly share planes of voxels,
+    // whose lines are then read once, while in the first-level cache. Within a plane those
+    // lines lie a row of voxels apart, a power of two that puts them in a few cache sets,
+    // so the lines one row read are gone before the next row comes to them.
+    const auto rowGroup = [&](int group) {
+        const int first = kGroupRows * group;
+        const int n = std::min(kGroupRows, height - first);
+        if (n == 1) return row(first);
+        throwIfStopped(stop);
+        std::array<PixelTaps::Row, kGroupRows> taps;
+        std::array<float*, kGroupRows> lines{};
+        for (int r = 0; r < n; ++r) {
+            pixelTaps.fill(taps[r], first + r);
+            lines[r] = out + static_cast<size_t>(first + r) * static_cast<size_t>(width);
+        }
+        const size_t count = static_cast<size_t>(width);
+        const auto tapsAt = [&](const PixelTaps::Row& t, size_t x, int axis) -> const VoxelAxisTap& {
+            return t.taps[axis][x * t.advance[axis]];
+        };
+        for (size_t x = 0; x < count; ++x) {
+            const size_t a = x + kPrefetchPixels;
+            for (int r = 0; r < n; ++r) {
+                const PixelTaps::Row& t = taps[r];
+                if (a < count) prefetchVoxelTaps(grid.data, tapsAt(t, a, 0), tapsAt(t, a, 1), tapsAt(t, a, 2));
+                lines[r][x] = blendVoxelTaps(grid.data, tapsAt(t, x, 0), tapsAt(t, x, 1), tapsAt(t, x, 2));
+            }
+        }
+    };
+    PixelTaps::Row firstRow;
+    if (projection == DICOMProjection::slice) pixelTaps.fill(firstRow, 0);
+    const bool groupedRows = projection == DICOMProjection::slice && !alongVoxelRow(firstRow);
+    const int units = groupedRows ? (height + kGroupRows - 1) / kGroupRows : height;
+    const std::function<void(int)> unit =
+        groupedRows ? std::function<void(int)>(rowGroup) : std::function<void(int)>(row);
     if (rows)
-        rows(height, stop, row);
+        rows(units, stop, unit);
     else
-        parallelRows(height, stop, row);
+        parallelRows(units, stop, unit);
 
     DICOMImage image;
     image.width = width;

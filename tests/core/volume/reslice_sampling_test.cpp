@@ -121,6 +121,24 @@ TEST(ResliceSamplingTest, PlanesOnAndBesideVoxelLatticeAreTheSamples) {
     }
 }
 
+/// A 9 × 6 × 5 volume of unequal spacings with two missing voxels, its slices shifted by
+/// `shear` each.
+DICOMVolume sampledVolume(DICOMVector shear) {
+    GridVolume grid;
+    grid.columns = 9;
+    grid.rows = 6;
+    grid.slices = 5;
+    grid.origin = {1.5, -2, 7};
+    grid.columnSpacing = 0.6;
+    grid.rowSpacing = 0.9;
+    grid.sliceSpacing = 1.1;
+    grid.sliceShift = shear;
+    return gridVolume(grid, [](int x, int y, int z) {
+        if ((x == 4 && y == 3) || (x == 7 && z == 2)) return kMissingValue;
+        return static_cast<float>(x * 11 - y * 5 + z * 23) * 0.31f;
+    });
+}
+
 // Rows that run along a row of voxels blend neighbouring pixels two at a time, in runs
 // that a pixel on the lattice (an end taken as it is), a missing or last voxel, or a
 // pixel off the volume interrupts. Pixel steps of 1/2 … 4/3 voxel put such pixels inside
@@ -150,19 +168,7 @@ TEST(ResliceSamplingTest, PixelsPairedAlongVoxelRowsAreTheSamples) {
         {DICOMPlane::coronal, 25, 0, 0, 0.6, -0.4},
     };
     for (const PairingCase& c : cases) {
-        GridVolume grid;
-        grid.columns = 9;
-        grid.rows = 6;
-        grid.slices = 5;
-        grid.origin = {1.5, -2, 7};
-        grid.columnSpacing = 0.6;
-        grid.rowSpacing = 0.9;
-        grid.sliceSpacing = 1.1;
-        grid.sliceShift = {c.shear, 0, 0};
-        const DICOMVolume volume = gridVolume(grid, [](int x, int y, int z) {
-            if ((x == 4 && y == 3) || (x == 7 && z == 2)) return kMissingValue;
-            return static_cast<float>(x * 11 - y * 5 + z * 23) * 0.31f;
-        });
+        const DICOMVolume volume = sampledVolume({c.shear, 0, 0});
         const DICOMVector normal = (c.plane == DICOMPlane::axial ? DICOMVector(0, 0, 1) : DICOMVector(0, 1, 0));
         const DICOMReslice r = reslice(volume, c.plane, volume.center() + normal * c.offset, DICOMProjection::slice, 1,
                                        c.yaw, c.pitch, c.resolution);
@@ -171,6 +177,43 @@ TEST(ResliceSamplingTest, PixelsPairedAlongVoxelRowsAreTheSamples) {
                                   std::to_string(c.pitch) + " shear " + std::to_string(c.shear) + " offset " +
                                   std::to_string(c.offset);
         EXPECT_GT(expectPixelsAreSamples(volume, r, label), 0) << label;
+    }
+}
+
+// Rows across rows of voxels (the sagittal plane, and tilted planes) are blended a few
+// rows at a time: every pixel is still its sample, whatever number of rows is left over
+// for the last group, on one thread or several.
+TEST(ResliceSamplingTest, RowsBlendedTogetherAreTheSamples) {
+    struct GroupCase {
+        DICOMPlane plane;
+        int resolution;
+        double yaw = 0, pitch = 0;  // degrees
+        double offset = 0;          // mm from the centre along the normal
+    };
+    const GroupCase cases[] = {
+        {DICOMPlane::sagittal, 5},        {DICOMPlane::sagittal, 6},           {DICOMPlane::sagittal, 7, 0, 0, 0.7},
+        {DICOMPlane::sagittal, 8},        {DICOMPlane::sagittal, 13, 180},     {DICOMPlane::sagittal, 11, 25, 0, -0.4},
+        {DICOMPlane::sagittal, 9, 0, 30}, {DICOMPlane::axial, 10, 0, 40, 0.3}, {DICOMPlane::coronal, 9, 35, 20},
+        {DICOMPlane::sagittal, 3},
+    };
+    const DICOMRowRunner serial = [](int rows, std::stop_token, const std::function<void(int)>& body) {
+        for (int row = 0; row < rows; ++row) body(row);
+    };
+    const DICOMVolume volume = sampledVolume({0.2, 0, 0});
+    for (const GroupCase& c : cases) {
+        const DICOMVector normal = c.plane == DICOMPlane::sagittal ? DICOMVector(1, 0, 0)
+                                   : c.plane == DICOMPlane::axial  ? DICOMVector(0, 0, 1)
+                                                                   : DICOMVector(0, 1, 0);
+        const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " resolution " +
+                                  std::to_string(c.resolution) + " yaw " + std::to_string(c.yaw) + " pitch " +
+                                  std::to_string(c.pitch) + " offset " + std::to_string(c.offset);
+        const DICOMVector crosshair = volume.center() + normal * c.offset;
+        const DICOMReslice pooled =
+            reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, c.yaw, c.pitch, c.resolution);
+        const DICOMReslice oneThread =
+            reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, c.yaw, c.pitch, c.resolution, {}, serial);
+        EXPECT_GT(expectPixelsAreSamples(volume, pooled, label), 0) << label;
+        EXPECT_GT(expectPixelsAreSamples(volume, oneThread, label), 0) << label;
     }
 }
 
