@@ -49,9 +49,8 @@ bool decodeEncapsulatedPixels(gdcm::Reader& header, const StoredFile& file, cons
     pixelData.SetVR(gdcm::VR::OB);
     pixelData.SetValue(*fragments);
     pixelData.SetVL(gdcm::VL(kUndefinedLength));  // as GDCM's reader leaves encapsulated data
-    header.GetFile().GetDataSet().Insert(pixelData);
     HeaderImageReader reader;
-    if (!reader.readImageOf(header.GetFile())) return false;
+    if (!reader.readImageWith(header.GetFile(), pixelData)) return false;
     result.metadata = std::move(metadata);
     decodePixels(file, reader.GetImage(), allocate, result);
     return true;

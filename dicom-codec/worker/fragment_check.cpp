@@ -7,34 +7,14 @@
 
 #include <gdcmSequenceOfFragments.h>
 
+#include "worker/image_kinds.h"
+
 namespace dicom_codec {
 namespace {
 
 constexpr uint64_t kItemHeaderBytes = 8;
 
 [[noreturn]] void undecodable() { throw std::runtime_error("Transfer syntax could not be decoded"); }
-
-bool isJpegFamily(const gdcm::TransferSyntax& syntax) {
-    using TS = gdcm::TransferSyntax;
-    switch (syntax) {
-        case TS::JPEGBaselineProcess1:
-        case TS::JPEGExtendedProcess2_4:
-        case TS::JPEGExtendedProcess3_5:
-        case TS::JPEGSpectralSelectionProcess6_8:
-        case TS::JPEGFullProgressionProcess10_12:
-        case TS::JPEGLosslessProcess14:
-        case TS::JPEGLosslessProcess14_1:
-        case TS::JPEGLSLossless:
-        case TS::JPEGLSNearLossless:
-        case TS::JPEG2000Lossless:
-        case TS::JPEG2000:
-        case TS::JPEG2000Part2Lossless:
-        case TS::JPEG2000Part2:
-            return true;
-        default:
-            return false;
-    }
-}
 
 std::string_view bytesOf(const gdcm::Fragment& fragment) {
     const gdcm::ByteValue* value = fragment.GetByteValue();

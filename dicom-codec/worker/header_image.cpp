@@ -10,4 +10,9 @@ bool HeaderImageReader::readImageOf(gdcm::File& file) {
     return ReadImage(storage);
 }
 
+bool HeaderImageReader::readImageWith(gdcm::File& header, const gdcm::DataElement& pixelData) {
+    header.GetDataSet().Insert(pixelData);
+    return readImageOf(header);
+}
+
 }  // namespace dicom_codec

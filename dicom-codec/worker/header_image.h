@@ -13,6 +13,9 @@ public:
     /// False for a file that declares no image storage class (ImageReader's Read would
     /// guess one) and when GDCM finds no image in it.
     bool readImageOf(gdcm::File& file);
+    /// readImageOf a header read (stopped at the Pixel Data, skipping it) completed with
+    /// pixelData.
+    bool readImageWith(gdcm::File& header, const gdcm::DataElement& pixelData);
 };
 
 }  // namespace dicom_codec

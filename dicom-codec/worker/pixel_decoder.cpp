@@ -12,6 +12,7 @@
 
 #include "worker/big_endian_words.h"
 #include "worker/fragment_check.h"
+#include "worker/image_kinds.h"
 #include "worker/rle_decoder.h"
 #include "worker/sample_conversion.h"
 #include "worker/sign_extension.h"
@@ -51,13 +52,9 @@ bool isFullRangeYbr(PI::PIType pi) { return pi == PI::YBR_FULL || pi == PI::YBR_
 bool becomesRgb(PI::PIType pi) { return pi == PI::RGB || isFullRangeYbr(pi) || pi == PI::YBR_ICT || pi == PI::YBR_RCT; }
 
 size_t countSamples(const gdcm::Image& image, unsigned samplesPerPixel) {
-    size_t count = samplesPerPixel;
-    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
-        const size_t dimension = image.GetDimension(i);
-        if (dimension == 0 || dimension > kMaxSamples / count) fail("Pixel data exceeds 128 million samples");
-        count *= dimension;
-    }
-    return count;
+    const std::optional<size_t> count = sampleCountOf(image, samplesPerPixel);
+    if (!count) fail("Pixel data exceeds 128 million samples");
+    return *count;
 }
 
 /// GDCM's pixel size over the samples per pixel. GDCM asserts (and aborts) when asked

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "worker/header_image.h"
+#include "worker/image_kinds.h"
 #include "worker/metadata_json.h"
 #include "worker/pixel_data_element.h"
 #include "worker/pixel_decoder.h"
@@ -14,12 +15,6 @@
 #include "worker/stored_words.h"
 
 namespace dicom_codec {
-namespace {
-
-using PI = gdcm::PhotometricInterpretation;
-
-}  // namespace
-
 bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
                              ReadResult& result) {
     const gdcm::TransferSyntax syntax = header.GetFile().GetHeader().GetDataSetTransferSyntax();
@@ -35,9 +30,8 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
     gdcm::DataElement pixelData(gdcm::Tag(0x7FE0, 0x0010));
     pixelData.SetVR(element->explicitVr ? gdcm::VR::OW : gdcm::VR::INVALID);
     pixelData.SetVL(element->length);
-    header.GetFile().GetDataSet().Insert(pixelData);
     HeaderImageReader reader;
-    if (!reader.readImageOf(header.GetFile())) return false;
+    if (!reader.readImageWith(header.GetFile(), pixelData)) return false;
     const gdcm::Image& image = reader.GetImage();
     const std::optional<size_t> count = plainWordSamples(image);
     if (!count || storedPixelBytes(image) > element->length) return false;
@@ -51,21 +45,9 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
 }
 
 std::optional<size_t> plainWordSamples(const gdcm::Image& image) {
-    const gdcm::PixelFormat& format = image.GetPixelFormat();
-    const PI::PIType pi = image.GetPhotometricInterpretation();
-    const unsigned bitsStored = format.GetBitsStored();
-    const bool plain = !image.GetTransferSyntax().IsEncapsulated() && !image.GetNeedByteSwap() &&
-                       format.GetBitsAllocated() == 16 && format.GetSamplesPerPixel() == 1 && bitsStored >= 1 &&
-                       bitsStored <= 16 && format.GetHighBit() + 1u == bitsStored &&
-                       format.GetPixelRepresentation() <= 1 && (pi == PI::MONOCHROME1 || pi == PI::MONOCHROME2);
-    if (!plain) return std::nullopt;
-    size_t count = 1;
-    for (unsigned i = 0; i < image.GetNumberOfDimensions(); ++i) {
-        const size_t dimension = image.GetDimension(i);
-        if (dimension == 0 || dimension > kMaxSamples / count) return std::nullopt;
-        count *= dimension;
-    }
-    return count;
+    if (image.GetTransferSyntax().IsEncapsulated() || image.GetNeedByteSwap() || !holdsGreyWords(image))
+        return std::nullopt;
+    return sampleCountOf(image, 1);
 }
 
 void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
