@@ -130,10 +130,16 @@ public:
         return imageTaps_[axis].empty() ? nullptr : imageTaps_[axis].data();
     }
 
+    /// True when every row runs along a row of voxels: its y and z taps are shared by its
+    /// pixels (the same for every row of the image).
+    bool rowsAlongVoxelRows() const { return !movesAlong(1) && !movesAlong(2); }
+
     /// The tap of row y along an axis a row does not move along (that of all its pixels).
     VoxelAxisTap rowTap(int axis, int y) const { return tap(axis, 0, y); }
 
 private:
+    bool movesAlong(int axis) const { return perColumn_[axis] != 0; }
+
     VoxelAxisTap tap(int axis, int x, int y) const {
         const double coordinate = (start_[axis] + perRow_[axis] * y) + perColumn_[axis] * x;
         return voxelAxisTap(coordinate, sizes_[axis], strides_[axis]);
@@ -204,9 +210,6 @@ NextRowFetch nextRowFetch(const float* data, const VoxelAxisTap& tz, const Voxel
     if (found == 0) return {};
     return {rows[0], found == 2 ? rows[1] : rows[0] + nextY.upper};
 }
-
-/// True when a row of pixels runs along a row of voxels: its y and z taps are shared.
-bool alongVoxelRow(const PixelTaps::Row& row) { return row.advance[1] == 0 && row.advance[2] == 0; }
 
 /// Two pixels of a row whose y and z taps are shared, both pairable: the lanes hold the
 /// two pixels, and every blend along x, then y, then z is blendVoxelTaps's, lane by lane.
@@ -375,48 +378,33 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     const VoxelAxisTap* const imageColumns = pixelTaps.imageTaps(0);
     const PixelPairing imagePairing =
         imageColumns ? pairPixels(imageColumns, 1, static_cast<size_t>(width)) : PixelPairing{};
-    const auto row = [&](int y) {
+    // A row along a row of voxels: its pixels blended two at a time where they pair.
+    const auto rowAlongVoxels = [&](int y) {
         throwIfStopped(stop);
         float* const line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
-        if (projection == DICOMProjection::slice) {
-            PixelTaps::Row taps;
-            pixelTaps.fill(taps, y);
-            const auto [tx, ty, tz] = taps.taps;
-            const auto [ax, ay, az] = taps.advance;
-            const size_t count = static_cast<size_t>(width);
-            if (alongVoxelRow(taps)) {
-                const NextRowFetch fetch = y + 1 < height ? nextRowFetch(grid.data, tz[0], pixelTaps.rowTap(1, y + 1),
-                                                                         pixelTaps.rowTap(2, y + 1))
-                                                          : NextRowFetch{};
-                if (tx == imageColumns) {
-                    blendRowAlongX(line, count, grid.data, tx, ax, imagePairing, ty[0], tz[0], fetch);
-                } else {
-                    blendRowAlongX(line, count, grid.data, tx, ax, pairPixels(tx, ax, count), ty[0], tz[0], fetch);
-                }
-                return;
-            }
-            // Across rows or planes of voxels, the voxels of a pixel a few ahead are fetched
-            // while this one is blended.
-            for (size_t x = 0; x < count; ++x) {
-                const size_t a = x + kPrefetchPixels;
-                if (a < count) prefetchVoxelTaps(grid.data, tx[a * ax], ty[a * ay], tz[a * az]);
-                line[x] = blendVoxelTaps(grid.data, tx[x * ax], ty[x * ay], tz[x * az]);
-            }
-            return;
+        PixelTaps::Row taps;
+        pixelTaps.fill(taps, y);
+        const auto [tx, ty, tz] = taps.taps;
+        const size_t ax = taps.advance[0], count = static_cast<size_t>(width);
+        const NextRowFetch fetch =
+            y + 1 < height ? nextRowFetch(grid.data, tz[0], pixelTaps.rowTap(1, y + 1), pixelTaps.rowTap(2, y + 1))
+                           : NextRowFetch{};
+        if (tx == imageColumns) {
+            blendRowAlongX(line, count, grid.data, tx, ax, imagePairing, ty[0], tz[0], fetch);
+        } else {
+            blendRowAlongX(line, count, grid.data, tx, ax, pairPixels(tx, ax, count), ty[0], tz[0], fetch);
         }
-        const DICOMVector rowStart = start + perRow * y;
-        for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
     };
     // Rows across rows or planes of voxels (the sagittal plane, tilted planes) are blended
     // kGroupRows at a time, pixel by pixel: neighbouring rows mostly share planes of voxels,
     // whose lines are then read once, while in the first-level cache. Within a plane those
     // lines lie a row of voxels apart, a power of two that puts them in a few cache sets,
-    // so the lines one row read are gone before the next row comes to them.
+    // so the lines one row read are gone before the next row comes to them. The voxels of
+    // a pixel a few ahead are fetched while this one is blended.
     const auto rowGroup = [&](int group) {
+        throwIfStopped(stop);
         const int first = kGroupRows * group;
         const int n = std::min(kGroupRows, height - first);
-        if (n == 1) return row(first);
-        throwIfStopped(stop);
         std::array<PixelTaps::Row, kGroupRows> taps;
         std::array<float*, kGroupRows> lines{};
         for (int r = 0; r < n; ++r) {
@@ -436,12 +424,17 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
             }
         }
     };
-    PixelTaps::Row firstRow;
-    if (projection == DICOMProjection::slice) pixelTaps.fill(firstRow, 0);
-    const bool groupedRows = projection == DICOMProjection::slice && !alongVoxelRow(firstRow);
-    const int units = groupedRows ? (height + kGroupRows - 1) / kGroupRows : height;
-    const std::function<void(int)> unit =
-        groupedRows ? std::function<void(int)>(rowGroup) : std::function<void(int)>(row);
+    const auto slabRow = [&](int y) {
+        throwIfStopped(stop);
+        float* const line = out + static_cast<size_t>(y) * static_cast<size_t>(width);
+        const DICOMVector rowStart = start + perRow * y;
+        for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
+    };
+    const bool grouped = projection == DICOMProjection::slice && !pixelTaps.rowsAlongVoxelRows();
+    const int units = grouped ? (height + kGroupRows - 1) / kGroupRows : height;
+    const std::function<void(int)> unit = projection != DICOMProjection::slice ? std::function<void(int)>(slabRow)
+                                          : grouped                            ? std::function<void(int)>(rowGroup)
+                                                    : std::function<void(int)>(rowAlongVoxels);
     if (rows)
         rows(units, stop, unit);
     else

@@ -44,16 +44,20 @@ struct GridAxis {
           last(static_cast<double>(size - 1)),
           lastLower(std::max(size - 2, 0)) {}
 
-    /// The lower lattice point of the cell of a coordinate, clamped into the grid.
-    [[gnu::always_inline]] int lower(double coordinate) const {
-        return std::min(lastLower, static_cast<int>(std::clamp(coordinate, 0.0, last)));
+    /// A coordinate clamped into the grid.
+    [[gnu::always_inline]] double clamp(double coordinate) const { return std::clamp(coordinate, 0.0, last); }
+    /// The lower lattice point of the cell of a clamped coordinate.
+    [[gnu::always_inline]] int lowerOfClamped(double clamped) const {
+        return std::min(lastLower, static_cast<int>(clamped));
     }
+    /// The lower lattice point of the cell of a coordinate, clamped into the grid.
+    [[gnu::always_inline]] int lower(double coordinate) const { return lowerOfClamped(clamp(coordinate)); }
 };
 
 [[gnu::always_inline]] inline CellAxis cellAxis(double coordinate, const GridAxis& grid) {
     CellAxis axis;
-    const double clamped = std::clamp(coordinate, 0.0, grid.last);
-    axis.lower = std::min(grid.lastLower, static_cast<int>(clamped));
+    const double clamped = grid.clamp(coordinate);
+    axis.lower = grid.lowerOfClamped(clamped);
     axis.offset = static_cast<size_t>(axis.lower) * grid.stride;
     axis.up = grid.up;
     axis.before = axis.lower >= 1;
