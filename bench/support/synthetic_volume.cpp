@@ -58,7 +58,7 @@ SyntheticSeries syntheticSeries(int columns, int rows, int slices) {
         const std::vector<uint16_t> stored = syntheticSliceSamples(slice);
         auto samples = std::make_shared<const std::vector<float>>(stored.begin(), stored.end());
         const DICOMFrame& frame = documents.at(static_cast<size_t>(slice.instance - 1));
-        return DICOMDecoded{*frame.document, 1, std::move(samples), 255};
+        return DICOMDecoded{*frame.document, 1, std::move(samples), 255, nullptr};
     };
     return series;
 }

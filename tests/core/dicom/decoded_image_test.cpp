@@ -24,7 +24,7 @@ DICOMDecoded decoded(DICOMTags tags, std::vector<float> samples, int components 
     tags.try_emplace("00280011", std::to_string(columns));
     if (frames != 1) tags.try_emplace("00280008", std::to_string(frames));
     return DICOMDecoded{*memoryDocument("file:///d", std::move(tags), std::move(frameTags)), components,
-                        std::make_shared<const std::vector<float>>(std::move(samples)), 4095};
+                        std::make_shared<const std::vector<float>>(std::move(samples)), 4095, nullptr};
 }
 
 /// Values equal element by element, NaN matching NaN.

@@ -66,7 +66,7 @@ DICOMVolume stackVolume(const Stack& stack, const VoxelValue& value) {
         auto samples = std::make_shared<std::vector<float>>();
         for (int y = 0; y < stack.rows; ++y)
             for (int x = 0; x < stack.columns; ++x) samples->push_back(value(x, y, z));
-        decoded[url] = DICOMDecoded{*document, 1, std::move(samples), 255};
+        decoded[url] = DICOMDecoded{*document, 1, std::move(samples), 255, nullptr};
         frames.push_back(DICOMFrame{document, 0});
     }
     return DICOMVolume::build(frames, [decoded](const DICOMDocument& document) { return decoded.at(document.url); });

@@ -302,7 +302,7 @@ TEST(DICOMResliceTest, SlabsSkipMissingSamples) {
 
 TEST(DICOMResliceTest, ParallelRowsGiveTheSerialResultBitForBit) {
     const DICOMVolume volume =
-        gridVolume(GridVolume{23, 19, 14, {-7.5, 3.25, 11}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, 0.9, 0.7, 1.6},
+        gridVolume(GridVolume{23, 19, 14, {-7.5, 3.25, 11}, {0.8, 0.6, 0}, {-0.6, 0.8, 0}, 0.9, 0.7, 1.6, {}},
                    [](int x, int y, int z) {
                        if ((x * 7 + y * 3 + z) % 29 == 0) return kMissingValue;
                        return std::sin(x * 0.7f) * 100 + std::cos(y * 1.3f) * 50 + static_cast<float>(z * z);

@@ -51,7 +51,7 @@ inline DICOMVolume gridVolume(const GridVolume& grid, const VoxelValue& value) {
         auto samples = std::make_shared<std::vector<float>>();
         for (int y = 0; y < grid.rows; ++y)
             for (int x = 0; x < grid.columns; ++x) samples->push_back(value(x, y, z));
-        decoded[url] = DICOMDecoded{*document, 1, std::move(samples), 255};
+        decoded[url] = DICOMDecoded{*document, 1, std::move(samples), 255, nullptr};
         frames.push_back(DICOMFrame{document, 0});
     }
     return DICOMVolume::build(frames, [decoded](const DICOMDocument& document) { return decoded.at(document.url); });

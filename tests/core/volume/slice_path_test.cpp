@@ -14,7 +14,7 @@ namespace {
 
 /// 5 × 5 unit voxels over 40 slices 2 mm apart (z = 0 … 78 mm).
 const DICOMVolume& stackVolume() {
-    static const DICOMVolume volume = gridVolume(GridVolume{5, 5, 40, {}, {1, 0, 0}, {0, 1, 0}, 1, 1, 2},
+    static const DICOMVolume volume = gridVolume(GridVolume{5, 5, 40, {}, {1, 0, 0}, {0, 1, 0}, 1, 1, 2, {}},
                                                  [](int x, int y, int z) { return static_cast<float>(x + y + z); });
     return volume;
 }

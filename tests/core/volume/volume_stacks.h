@@ -67,7 +67,7 @@ struct MemoryStack {
                                  static_cast<size_t>(std::max(document.columns(), 0));
             std::vector<float> samples = z < values.size() ? values[z] : std::vector<float>(count, 0.0f);
             decoded[document.url] =
-                DICOMDecoded{document, 1, std::make_shared<const std::vector<float>>(std::move(samples)), 255};
+                DICOMDecoded{document, 1, std::make_shared<const std::vector<float>>(std::move(samples)), 255, nullptr};
         }
     }
 

@@ -197,8 +197,8 @@ TEST(VolumeAssembly, DecodesEachRunOfFramesOfOneFileOnce) {
     const DICOMDocumentRef a = multiFrameDocument("file:///a.dcm", {0, 1, 4});
     const DICOMDocumentRef b = multiFrameDocument("file:///b.dcm", {2, 3});
     std::map<std::string, DICOMDecoded> files;
-    files["file:///a.dcm"] = DICOMDecoded{*a, 1, std::make_shared<const std::vector<float>>(12, 1.0f), 255};
-    files["file:///b.dcm"] = DICOMDecoded{*b, 1, std::make_shared<const std::vector<float>>(8, 2.0f), 255};
+    files["file:///a.dcm"] = DICOMDecoded{*a, 1, std::make_shared<const std::vector<float>>(12, 1.0f), 255, nullptr};
+    files["file:///b.dcm"] = DICOMDecoded{*b, 1, std::make_shared<const std::vector<float>>(8, 2.0f), 255, nullptr};
     std::vector<std::string> decoded;
     const auto decode = [&](const DICOMDocument& document) {
         decoded.push_back(document.url);
