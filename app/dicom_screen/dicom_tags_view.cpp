@@ -1,10 +1,10 @@
 #include "dicom_screen/dicom_tags_view.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -126,11 +126,9 @@ DICOMTagsView::DICOMTagsView(DICOMDocumentRef document, QWidget* parent)
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::DoubleClicked);
-    auto* copy = new QAction(list_);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, &DICOMTagsView::copySelection);
-    list_->addAction(copy);
+    // Copy is taken from the list's own key events: a shortcut fires only while the sheet's
+    // window is active, and the table's built-in copy would take the tag column instead.
+    list_->installEventFilter(this);
     stack->addWidget(list_, 1);
 
     auto* footnote =
@@ -139,6 +137,16 @@ DICOMTagsView::DICOMTagsView(DICOMDocumentRef document, QWidget* parent)
     footnote->setWordWrap(true);
     stack->addWidget(footnote);
     search_->setFocus();
+}
+
+bool DICOMTagsView::eventFilter(QObject* watched, QEvent* event) {
+    const bool copyKey = watched == list_ &&
+                         (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+                         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy);
+    if (!copyKey) return QDialog::eventFilter(watched, event);
+    event->accept();  // an override keeps window shortcuts off the key
+    if (event->type() == QEvent::KeyPress) copySelection();
+    return true;
 }
 
 void DICOMTagsView::copySelection() {

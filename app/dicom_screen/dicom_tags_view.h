@@ -25,6 +25,10 @@ public:
     QTableView* list() const { return list_; }
     DICOMTagsModel* model() const { return model_; }
 
+protected:
+    /// Copy in the list copies the selected rows' values, whichever window is active.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void copySelection();
 

@@ -56,6 +56,15 @@ TEST(DICOMScreenSheets, TagsSheetListsTheActiveDocumentAndFilters) {
     sheet->list()->setFocus();
     QTest::keyClick(sheet->list(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SPIDER-029"));
+    // Also while another window is the active one (the value, never the tag).
+    QApplication::clipboard()->clear();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QTest::keyClick(sheet->list(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("SPIDER-029"));
+    other.hide();
+    QApplication::setActiveWindow(sheet);
 
     QPushButton* done = nullptr;
     for (QPushButton* button : sheet->findChildren<QPushButton*>())
