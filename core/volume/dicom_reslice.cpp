@@ -12,6 +12,8 @@
 #include "support/parallel_rows.h"
 #include "volume/dicom_plane_axes.h"
 #include "volume/dicom_volume.h"
+#include "volume/reslice_at_one_column.h"
+#include "volume/reslice_pixel_taps.h"
 #include "volume/trilinear_sample.h"
 
 namespace varnholt {
@@ -71,86 +73,6 @@ float slabValue(const VoxelGrid& grid, DICOMProjection projection, DICOMVector p
     if (projection == DICOMProjection::average) return static_cast<float>(sum / count);
     return extreme;
 }
-
-/// The voxel coordinates of the pixels, x + (width × y), as the affine map
-/// start + perRow·y + perColumn·x evaluated per axis, with each axis's grid taps: taps
-/// of an axis along which a row moves but rows do not are computed once for the whole
-/// image, the tap of an axis along which a row does not move once per row (one tap for
-/// its pixels), the others per pixel.
-/// Either way every tap is that of the coordinate the pixel's own evaluation gives (up
-/// to the sign of a zero, which samples alike).
-class PixelTaps {
-public:
-    PixelTaps(const DICOMVolume& volume, DICOMVector start, DICOMVector perColumn, DICOMVector perRow, int width)
-        : start_{start.x, start.y, start.z},
-          perColumn_{perColumn.x, perColumn.y, perColumn.z},
-          perRow_{perRow.x, perRow.y, perRow.z},
-          sizes_(volume.dimensions),
-          width_(width) {
-        const size_t columns = static_cast<size_t>(sizes_[0]);
-        strides_ = {1, columns, columns * static_cast<size_t>(sizes_[1])};
-        for (int axis = 0; axis < 3; ++axis) {
-            // An axis fixed for the whole image is one a row does not move along either.
-            if (perRow_[axis] != 0 || perColumn_[axis] == 0) continue;
-            imageTaps_[axis].resize(static_cast<size_t>(width));
-            for (int x = 0; x < width; ++x) imageTaps_[axis][static_cast<size_t>(x)] = tap(axis, x, 0);
-        }
-    }
-
-    /// Fills one row's sampling of every axis: taps, and 1 when they advance per pixel,
-    /// 0 when one tap serves the whole row.
-    struct Row {
-        std::array<std::vector<VoxelAxisTap>, 3> own;
-        std::array<VoxelAxisTap, 3> shared{};  // the one tap of an axis the row does not move along
-        std::array<const VoxelAxisTap*, 3> taps{};
-        std::array<size_t, 3> advance{};
-    };
-    void fill(Row& row, int y) const {
-        for (int axis = 0; axis < 3; ++axis) {
-            std::vector<VoxelAxisTap>& own = row.own[static_cast<size_t>(axis)];
-            if (!imageTaps_[axis].empty()) {
-                row.taps[axis] = imageTaps_[axis].data();
-                row.advance[axis] = 1;
-            } else if (perColumn_[axis] == 0) {
-                row.shared[axis] = tap(axis, 0, y);
-                row.taps[axis] = &row.shared[axis];
-                row.advance[axis] = 0;
-            } else {
-                own.resize(static_cast<size_t>(width_));
-                for (int x = 0; x < width_; ++x) own[static_cast<size_t>(x)] = tap(axis, x, y);
-                row.taps[axis] = own.data();
-                row.advance[axis] = 1;
-            }
-        }
-    }
-
-    /// The taps of the pixels of every row along an axis that rows share; null when rows
-    /// differ along it or a row does not move along it.
-    const VoxelAxisTap* imageTaps(int axis) const {
-        return imageTaps_[axis].empty() ? nullptr : imageTaps_[axis].data();
-    }
-
-    /// True when every row runs along a row of voxels: its y and z taps are shared by its
-    /// pixels (the same for every row of the image).
-    bool rowsAlongVoxelRows() const { return !movesAlong(1) && !movesAlong(2); }
-
-    /// The tap of row y along an axis a row does not move along (that of all its pixels).
-    VoxelAxisTap rowTap(int axis, int y) const { return tap(axis, 0, y); }
-
-private:
-    bool movesAlong(int axis) const { return perColumn_[axis] != 0; }
-
-    VoxelAxisTap tap(int axis, int x, int y) const {
-        const double coordinate = (start_[axis] + perRow_[axis] * y) + perColumn_[axis] * x;
-        return voxelAxisTap(coordinate, sizes_[axis], strides_[axis]);
-    }
-
-    std::array<double, 3> start_, perColumn_, perRow_;
-    std::array<int, 3> sizes_;
-    std::array<size_t, 3> strides_{};
-    int width_;
-    std::array<std::vector<VoxelAxisTap>, 3> imageTaps_;
-};
 
 /// The x taps of a pixel whose two voxels are neighbours in the grid and mixed (no end
 /// taken as it is): such pixels are blended two at a time.
@@ -332,6 +254,23 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     }
 }
 
+DICOMReslice finishedReslice(const DICOMVolume& volume, std::shared_ptr<std::vector<float>> values, int width,
+                             int height, DICOMVector origin, DICOMVector u, DICOMVector v, double step) {
+    DICOMImage image;
+    image.width = width;
+    image.height = height;
+    image.components = 1;
+    image.values = std::move(values);
+    image.columnSpacing = step;
+    image.rowSpacing = step;
+    image.calibrated = true;
+    image.defaultWindow = volume.defaultWindow;
+    image.monochrome1 = volume.monochrome1;
+    image.units = volume.units;
+    image.colorMaximum = 255;
+    return DICOMReslice{std::move(image), origin, u, v, step};
+}
+
 }  // namespace
 
 DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair, DICOMProjection projection,
@@ -431,6 +370,22 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
         for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
     };
     const bool grouped = projection == DICOMProjection::slice && !pixelTaps.rowsAlongVoxelRows();
+    // A plane at one column of voxels (the untilted sagittal plane, or one tilted about x)
+    // reads two neighbouring voxels of every row it crosses, rows that lie a row of voxels
+    // apart: the blends along x of all of them are worked out first, slice after slice,
+    // each read once, and the rows of pixels blend those along y and z.
+    const VoxelAxisTap columnTap = pixelTaps.rowTap(0, 0);
+    if (grouped && pixelTaps.atOneColumn() && columnTap.inside) {
+        const PixelTaps blendTaps(volume, start, perColumn, perRow, width, atOneColumnStrides(volume));
+        blendPlaneAtOneColumn(grid, columnTap, blendTaps, out, width, height, stop,
+                              [&](int units, const std::function<void(int)>& body) {
+                                  if (rows)
+                                      rows(units, stop, body);
+                                  else
+                                      parallelRows(units, stop, body);
+                              });
+        return finishedReslice(volume, std::move(values), width, height, origin, u, v, step);
+    }
     const int units = grouped ? (height + kGroupRows - 1) / kGroupRows : height;
     const std::function<void(int)> unit = projection != DICOMProjection::slice ? std::function<void(int)>(slabRow)
                                           : grouped                            ? std::function<void(int)>(rowGroup)
@@ -440,19 +395,7 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
     else
         parallelRows(units, stop, unit);
 
-    DICOMImage image;
-    image.width = width;
-    image.height = height;
-    image.components = 1;
-    image.values = std::move(values);
-    image.columnSpacing = step;
-    image.rowSpacing = step;
-    image.calibrated = true;
-    image.defaultWindow = volume.defaultWindow;
-    image.monochrome1 = volume.monochrome1;
-    image.units = volume.units;
-    image.colorMaximum = 255;
-    return DICOMReslice{std::move(image), origin, u, v, step};
+    return finishedReslice(volume, std::move(values), width, height, origin, u, v, step);
 }
 
 }  // namespace varnholt

@@ -94,30 +94,44 @@ TEST(ResliceSamplingTest, EveryPixelIsTheVolumeSampleAtItsVoxel) {
 // Straight planes whose rows lie on a plane or a row of voxels, or within 1e-7 voxel of
 // one on either side: the blend along that axis takes one end and never reads the other,
 // which must still give the sample's bits (the hole and the last slice and row included).
+// A sagittal plane lies at one column of voxels, whose blends along x are worked out
+// before its rows: on the hole's column, beside it, at the first and last columns and
+// between two, on one thread and on several.
 TEST(ResliceSamplingTest, PlanesOnAndBesideVoxelLatticeAreTheSamples) {
     const DICOMVolume volume = holedVolume();
     struct LatticeCase {
         DICOMPlane plane;
-        int axis;      // the voxel axis the crosshair is placed on: 1 rows, 2 slices
+        int axis;      // the voxel axis the crosshair is placed on: 0 columns, 1 rows, 2 slices
         double voxel;  // its voxel coordinate
         int resolution;
     };
+    const DICOMRowRunner serial = [](int rows, std::stop_token, const std::function<void(int)>& body) {
+        for (int row = 0; row < rows; ++row) body(row);
+    };
     const LatticeCase cases[] = {
-        {DICOMPlane::axial, 2, 1, 7},    {DICOMPlane::axial, 2, 1 + 3e-8, 7},   {DICOMPlane::axial, 2, 2 - 3e-8, 7},
-        {DICOMPlane::axial, 2, 5, 7},    {DICOMPlane::axial, 2, 1, 5},          {DICOMPlane::axial, 2, 2.5, 9},
-        {DICOMPlane::coronal, 1, 2, 11}, {DICOMPlane::coronal, 1, 2 + 3e-8, 6}, {DICOMPlane::coronal, 1, 3 - 3e-8, 11},
-        {DICOMPlane::coronal, 1, 4, 6},  {DICOMPlane::coronal, 1, 0.5, 11},
+        {DICOMPlane::axial, 2, 1, 7},           {DICOMPlane::axial, 2, 1 + 3e-8, 7},
+        {DICOMPlane::axial, 2, 2 - 3e-8, 7},    {DICOMPlane::axial, 2, 5, 7},
+        {DICOMPlane::axial, 2, 1, 5},           {DICOMPlane::axial, 2, 2.5, 9},
+        {DICOMPlane::coronal, 1, 2, 11},        {DICOMPlane::coronal, 1, 2 + 3e-8, 6},
+        {DICOMPlane::coronal, 1, 3 - 3e-8, 11}, {DICOMPlane::coronal, 1, 4, 6},
+        {DICOMPlane::coronal, 1, 0.5, 11},      {DICOMPlane::sagittal, 0, 3, 7},
+        {DICOMPlane::sagittal, 0, 3 + 3e-8, 9}, {DICOMPlane::sagittal, 0, 4 - 3e-8, 7},
+        {DICOMPlane::sagittal, 0, 0, 6},        {DICOMPlane::sagittal, 0, 6, 11},
+        {DICOMPlane::sagittal, 0, 6 - 3e-8, 6}, {DICOMPlane::sagittal, 0, 2.5, 13},
     };
     for (const LatticeCase& c : cases) {
         const DICOMVector centre = volume.voxel(volume.center());
         DICOMVector voxel = centre;
-        (c.axis == 1 ? voxel.y : voxel.z) = c.voxel;
+        (c.axis == 0 ? voxel.x : c.axis == 1 ? voxel.y : voxel.z) = c.voxel;
         const DICOMVector crosshair =
             volume.origin + volume.xStep * voxel.x + volume.yStep * voxel.y + volume.zStep * voxel.z;
-        const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution);
         const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " at voxel " +
                                   std::to_string(c.voxel) + " resolution " + std::to_string(c.resolution);
+        const DICOMReslice r = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution);
         EXPECT_GT(expectPixelsAreSamples(volume, r, label), 0) << label;
+        const DICOMReslice oneThread =
+            reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution, {}, serial);
+        EXPECT_GT(expectPixelsAreSamples(volume, oneThread, label + " on one thread"), 0) << label;
     }
 }
 
