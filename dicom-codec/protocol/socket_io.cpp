@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dicom_codec::protocol {
@@ -14,6 +16,25 @@ namespace {
 
 // Requests and replies have two parts; room for a few more keeps this general.
 constexpr size_t kMaximumParts = 4;
+
+// How long a receiver keeps asking before it sleeps. The peer mostly answers within
+// tens of microseconds (a header read, the next request of a scan), and a receiver that
+// sleeps must then be woken on its processor, which, idle meanwhile, may have been halted:
+// two such wake-ups cost a header read more than the read itself. On one or two
+// processors the asking would take the time from the peer, so there it sleeps at once.
+constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
+constexpr unsigned kProcessorsForAsking = 4;
+
+bool asksBeforeSleeping() {
+    static const bool asks = std::thread::hardware_concurrency() >= kProcessorsForAsking;
+    return asks;
+}
+
+void pauseWhileAsking() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 ssize_t sendMessage(int socket, iovec* parts, size_t count, int fd) {
     msghdr message{};
@@ -108,6 +129,7 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
     if (fd != nullptr) *fd = -1;
     char* bytes = static_cast<char*>(data);
     bool complete = true;
+    std::optional<Deadline> askingUntil;  // set at the first wait
     while (size > 0) {
         msghdr message{};
         iovec part{bytes, size};
@@ -119,6 +141,12 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
         ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!askingUntil) askingUntil = asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
+            if (now < *askingUntil && now < deadline) {
+                pauseWhileAsking();
+                continue;
+            }
             if (waitReadable(socket, deadline)) continue;
         }
         if (received > 0) takeDescriptors(message, fd);

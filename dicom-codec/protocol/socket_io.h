@@ -4,9 +4,10 @@
 // MSG_NOSIGNAL, so a peer that has gone away gives an error instead of SIGPIPE.
 //
 // Each message goes out in one sendmsg (its parts gathered), so the peer wakes once
-// per message. A receiver that has to wait does so in poll for POLLIN: a process
-// asleep in recvmsg itself is also woken each time the peer consumes data this side
-// sent, which would cost a context switch per message for nothing.
+// per message. A receiver that has to wait first keeps asking for a few tens of
+// microseconds, then waits in poll for POLLIN: a process asleep in recvmsg itself is
+// also woken each time the peer consumes data this side sent, which would cost a
+// context switch per message for nothing.
 #include <chrono>
 #include <cstddef>
 #include <span>
