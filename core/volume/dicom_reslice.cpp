@@ -109,12 +109,13 @@ PixelPairing pairPixels(const VoxelAxisTap* tx, size_t advance, size_t count) {
     return pairing;
 }
 
-/// The voxel rows of the next row of pixels in the planes of voxels (slices) that this
-/// row does not read: fetched while this row is blended, at the columns its pairs reach.
-/// Where the plane crosses slices, as the coronal plane does, each row starts in a slice
-/// the hardware has not yet fetched ahead in, about a megabyte from the last, and would
-/// wait for its first lines; along a slice (axial) there is nothing new to fetch.
-/// Both rows along y of one new slice, or the lower row of each of two.
+/// The voxel rows of the next row of pixels that this row does not read: fetched while
+/// this row is blended, at the columns its pairs reach. Where the plane crosses slices,
+/// as the coronal plane does, each row starts in a slice the hardware has not yet fetched
+/// ahead in, about a megabyte from the last, and would wait for its first lines: both
+/// rows along y of one new slice, or the lower row of each of two. Along the slices
+/// (axial) the next row's upper row of voxels in both, which the hardware, following two
+/// streams a megabyte apart, would otherwise fetch late.
 struct NextRowFetch {
     const float* first = nullptr;  // none: nothing to fetch
     const float* second = nullptr;
@@ -129,7 +130,11 @@ NextRowFetch nextRowFetch(const float* data, const VoxelAxisTap& tz, const Voxel
     for (const size_t slice : {nextZ.lower, nextZ.lower + nextZ.upper})
         if (!read(slice) && (found == 0 || rows[0] != data + slice + nextY.lower))
             rows[found++] = data + slice + nextY.lower;
-    if (found == 0) return {};
+    if (found == 0) {
+        // The same slices: the next row's upper row of voxels in both.
+        const float* upper = data + nextZ.lower + nextY.lower + nextY.upper;
+        return {upper, upper + nextZ.upper};
+    }
     return {rows[0], found == 2 ? rows[1] : rows[0] + nextY.upper};
 }
 
