@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kImageSize = 512;
 constexpr int kCopies = 200;
-constexpr int kRepetitions = 9;
+constexpr int kRepetitions = 15;
 constexpr int kDecodes = 20;  // per repetition and side
 constexpr double kHeaderGoal = 1.5;
 constexpr double kDecodeGoal = 1.1;

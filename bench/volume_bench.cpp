@@ -58,7 +58,7 @@ constexpr int kRenderResolution = 192;
 // ⌈32 mm / 0.5 mm⌉ = 64 offsets each side: the largest slab, 129 samples per pixel.
 constexpr double kSlabThickness = 32;
 constexpr double kSliceThickness = 1;  // ignored by a single-sample reslice
-constexpr int kComparisonRepetitions = 15;
+constexpr int kComparisonRepetitions = 31;
 constexpr double kInteractiveFramesPerSecond = 20;
 constexpr int kRotationFrames = 63;  // a full turn at kYawStep
 // The workspace's start settings of the 3-D mode.
