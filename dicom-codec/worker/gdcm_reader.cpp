@@ -15,6 +15,7 @@
 #include "worker/encapsulated_pixels.h"
 #include "worker/metadata_json.h"
 #include "worker/missing_frame_count.h"
+#include "worker/openjpeg_thread_budget.h"
 #include "worker/pixel_decoder.h"
 #include "worker/uncompressed_words.h"
 #include "worker/value_offset.h"
@@ -85,7 +86,12 @@ void readImage(const char* path, const SampleAllocator& allocate, ReadResult& re
     } else {
         reader.SetFileName(path);
     }
-    if (!reader.Read()) throw std::runtime_error("Not a supported DICOM image");
+    bool read = false;
+    {
+        const JpegHeaderStep headerOnly;
+        read = reader.Read();
+    }
+    if (!read) throw std::runtime_error("Not a supported DICOM image");
     counted.str(std::string());
     if (result.metadata.empty()) result.metadata = metadataJson(reader.GetFile());
     decodePixels(file, reader.GetImage(), allocate, result);

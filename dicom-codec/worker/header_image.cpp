@@ -1,5 +1,7 @@
 #include "worker/header_image.h"
 
+#include "worker/openjpeg_thread_budget.h"
+
 namespace dicom_codec {
 
 bool HeaderImageReader::readImageOf(gdcm::File& file) {
@@ -7,6 +9,7 @@ bool HeaderImageReader::readImageOf(gdcm::File& file) {
     const gdcm::MediaStorage storage = file.GetHeader().GetMediaStorage();
     if (!gdcm::MediaStorage::IsImage(storage) || storage == gdcm::MediaStorage::MRSpectroscopyStorage) return false;
     PixelData->SetTransferSyntax(file.GetHeader().GetDataSetTransferSyntax());
+    const JpegHeaderStep headerOnly;
     return ReadImage(storage);
 }
 
