@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dicom/dicom_error.h"
@@ -259,23 +260,6 @@ void blendRowAlongX(float* line, size_t count, const float* data, const VoxelAxi
     }
 }
 
-DICOMReslice finishedReslice(const DICOMVolume& volume, std::shared_ptr<std::vector<float>> values, int width,
-                             int height, DICOMVector origin, DICOMVector u, DICOMVector v, double step) {
-    DICOMImage image;
-    image.width = width;
-    image.height = height;
-    image.components = 1;
-    image.values = std::move(values);
-    image.columnSpacing = step;
-    image.rowSpacing = step;
-    image.calibrated = true;
-    image.defaultWindow = volume.defaultWindow;
-    image.monochrome1 = volume.monochrome1;
-    image.units = volume.units;
-    image.colorMaximum = 255;
-    return DICOMReslice{std::move(image), origin, u, v, step};
-}
-
 }  // namespace
 
 DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector crosshair, DICOMProjection projection,
@@ -375,32 +359,41 @@ DICOMReslice reslice(const DICOMVolume& volume, DICOMPlane plane, DICOMVector cr
         for (int x = 0; x < width; ++x) line[x] = slabValue(grid, projection, rowStart + perColumn * x, offsets);
     };
     const bool grouped = projection == DICOMProjection::slice && !pixelTaps.rowsAlongVoxelRows();
+    const ResliceUnits runUnits = [&](int count, const std::function<void(int)>& body) {
+        if (rows)
+            rows(count, stop, body);
+        else
+            parallelRows(count, stop, body);
+    };
     // A plane at one column of voxels (the untilted sagittal plane, or one tilted about x)
     // reads two neighbouring voxels of every row it crosses, rows that lie a row of voxels
     // apart: the blends along x of all of them are worked out first, slice after slice,
     // each read once, and the rows of pixels blend those along y and z.
-    const VoxelAxisTap columnTap = pixelTaps.rowTap(0, 0);
-    if (grouped && pixelTaps.atOneColumn() && columnTap.inside) {
+    const std::optional<VoxelAxisTap> columnTap =
+        grouped && pixelTaps.atOneColumn() ? std::optional(pixelTaps.rowTap(0, 0)) : std::nullopt;
+    if (columnTap && columnTap->inside) {
         const PixelTaps blendTaps(volume, start, perColumn, perRow, width, atOneColumnStrides(volume));
-        blendPlaneAtOneColumn(grid, columnTap, blendTaps, out, width, height, stop,
-                              [&](int units, const std::function<void(int)>& body) {
-                                  if (rows)
-                                      rows(units, stop, body);
-                                  else
-                                      parallelRows(units, stop, body);
-                              });
-        return finishedReslice(volume, std::move(values), width, height, origin, u, v, step);
+        blendPlaneAtOneColumn(grid, *columnTap, blendTaps, out, width, height, stop, runUnits);
+    } else {
+        const int units = grouped ? (height + kGroupRows - 1) / kGroupRows : height;
+        runUnits(units, projection != DICOMProjection::slice ? std::function<void(int)>(slabRow)
+                        : grouped                            ? std::function<void(int)>(rowGroup)
+                                                             : std::function<void(int)>(rowAlongVoxels));
     }
-    const int units = grouped ? (height + kGroupRows - 1) / kGroupRows : height;
-    const std::function<void(int)> unit = projection != DICOMProjection::slice ? std::function<void(int)>(slabRow)
-                                          : grouped                            ? std::function<void(int)>(rowGroup)
-                                                    : std::function<void(int)>(rowAlongVoxels);
-    if (rows)
-        rows(units, stop, unit);
-    else
-        parallelRows(units, stop, unit);
 
-    return finishedReslice(volume, std::move(values), width, height, origin, u, v, step);
+    DICOMImage image;
+    image.width = width;
+    image.height = height;
+    image.components = 1;
+    image.values = std::move(values);
+    image.columnSpacing = step;
+    image.rowSpacing = step;
+    image.calibrated = true;
+    image.defaultWindow = volume.defaultWindow;
+    image.monochrome1 = volume.monochrome1;
+    image.units = volume.units;
+    image.colorMaximum = 255;
+    return DICOMReslice{std::move(image), origin, u, v, step};
 }
 
 }  // namespace varnholt

@@ -86,11 +86,10 @@ void readImage(const char* path, const SampleAllocator& allocate, ReadResult& re
     } else {
         reader.SetFileName(path);
     }
-    bool read = false;
-    {
+    const bool read = [&] {
         const JpegHeaderStep headerOnly;
-        read = reader.Read();
-    }
+        return reader.Read();
+    }();
     if (!read) throw std::runtime_error("Not a supported DICOM image");
     counted.str(std::string());
     if (result.metadata.empty()) result.metadata = metadataJson(reader.GetFile());

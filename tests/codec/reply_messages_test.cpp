@@ -8,6 +8,7 @@
 
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
+#include "socket_pair.h"
 
 namespace varnholt {
 
@@ -16,16 +17,6 @@ namespace {
 using dicom_codec::SampleEncoding;
 using dicom_codec::protocol::Reply;
 using dicom_codec::protocol::UniqueFd;
-
-struct SocketPair {
-    UniqueFd sender, receiver;
-};
-
-SocketPair socketPair() {
-    int ends[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    return {UniqueFd(ends[0]), UniqueFd(ends[1])};
-}
 
 TEST(ReplyMessages, SampleEncodingTravelsAndUnknownOnesAreRefused) {
     const struct {

@@ -13,23 +13,13 @@
 
 #include "protocol/socket_io.h"
 #include "protocol/unique_fd.h"
+#include "socket_pair.h"
 
 namespace varnholt {
 
 namespace {
 
-using dicom_codec::protocol::UniqueFd;
 using namespace std::chrono_literals;
-
-struct SocketPair {
-    UniqueFd sender, receiver;
-};
-
-SocketPair socketPair() {
-    int ends[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-    return {UniqueFd(ends[0]), UniqueFd(ends[1])};
-}
 
 void sendBytes(int socket, const char* bytes, size_t size) {
     const iovec part{const_cast<char*>(bytes), size};
