@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -67,9 +68,14 @@ std::vector<DICOMSeries> DICOMSeries::group(const std::vector<DICOMDocumentRef>&
     std::vector<std::string> keys;
     std::vector<std::vector<DICOMDocumentRef>> groups;
     std::unordered_map<std::string, size_t> groupOfKey;
+    // An instance already in its group is another copy of the same image (a copied CD
+    // beside its loose files): the first copy counts, later ones are left out.
+    std::unordered_set<std::string> instances;  // series key, "|", SOP Instance UID
     for (const auto& document : documents) {
         if (!document || !document->isImage()) continue;
         std::string key = seriesKey(*document);
+        const std::string_view instance = tagOrEmpty(*document, tag_key::kSOPInstanceUID);
+        if (!instance.empty() && !instances.insert(fmt::format("{}|{}", key, instance)).second) continue;
         const auto [found, inserted] = groupOfKey.try_emplace(key, groups.size());
         if (inserted) {
             keys.push_back(std::move(key));

@@ -13,7 +13,8 @@ struct DICOMSeries {
     std::vector<DICOMDocumentRef> documents;  // never empty, in input order
 
     /// Image documents grouped by series key, split above 100 000 frames, ordered by
-    /// Series Number then id.
+    /// Series Number then id. A document whose SOP Instance UID an earlier document of its
+    /// group carries already is left out.
     static std::vector<DICOMSeries> group(const std::vector<DICOMDocumentRef>& documents);
 
     const DICOMDocument& first() const { return *documents.front(); }

@@ -14,6 +14,7 @@
 #include "net/url_policy.h"
 #include "support/cancelled.h"
 #include "support/header_text.h"
+#include "support/json_nesting.h"
 
 namespace varnholt {
 
@@ -23,7 +24,8 @@ using Json = nlohmann::json;
 
 constexpr TransferProfile kSearchProfile{"Accept: application/dicom+json", false, std::chrono::seconds(30)};
 constexpr auto kSearchTimeLimit = std::chrono::seconds(60);
-// Deeper than any DICOM JSON answer a search can carry; deeper text is not parsed.
+// Deeper than any DICOM JSON answer a search can carry: arrays and objects open at once;
+// deeper text is not parsed.
 constexpr int kMaximumJSONDepth = 64;
 
 /// Each name and value percent-encoded for a URL query; "+" therefore travels as "%2B".
@@ -77,14 +79,20 @@ HeadDecision decide(const ResponseHead& head) {
     return {};
 }
 
-struct TooDeep {};
-
-Json parseAnswer(const std::string& body) {
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaximumJSONDepth) throw TooDeep{};
-        return true;
-    };
-    return Json::parse(body, limitDepth);
+/// The answer as JSON: its nesting checked in one pass first, then parsed in one more
+/// (a parser callback would make nlohmann-json look over the enclosing array again after
+/// every record closes, which costs minutes for a few megabytes of small records).
+Json parseAnswer(const std::string& body, const std::stop_token& stop) {
+    throwIfStopped(stop);
+    if (jsonNestingDepth(body) > kMaximumJSONDepth) throw DICOMError(qido_message::kTransport);
+    Json answer;
+    try {
+        answer = Json::parse(body);
+    } catch (const Json::exception&) {
+        throw DICOMError(qido_message::kTransport);
+    }
+    throwIfStopped(stop);
+    return answer;
 }
 
 bool isDICOMJSON(const Json& answer) {
@@ -167,14 +175,7 @@ QIDOPage QIDOQuery::search(const std::optional<std::string>& study, int offset, 
     if (result != CURLE_OK) throw DICOMError(qido_message::kTransport);
     if (!head) throw DICOMError(qido_message::kNoResponse);
 
-    Json answer;
-    try {
-        answer = parseAnswer(body);
-    } catch (const TooDeep&) {
-        throw DICOMError(qido_message::kTransport);
-    } catch (const Json::exception&) {
-        throw DICOMError(qido_message::kTransport);
-    }
+    const Json answer = parseAnswer(body, stop);
     if (!isDICOMJSON(answer)) throw DICOMError(qido_message::kNotDICOMJSON);
     return pageOf(answer, study, *head);
 }

@@ -43,6 +43,9 @@ std::vector<std::string> frameIDs(const std::vector<DICOMFrame>& frames) {
 
 DICOMTags uids(const char* study, const char* series) { return {{"0020000d", study}, {"0020000e", series}}; }
 
+/// A document of series 1.2 of study 1.1 with the given SOP Instance UID.
+DICOMTags instance(const char* uid) { return withTags(uids("1.1", "1.2"), {{"00080018", uid}}); }
+
 /// An orientation tilted about the x axis so that its normal meets +z with this cosine.
 std::string tiltedOrientation(double cosine) {
     const double sine = std::sqrt(1 - cosine * cosine);
@@ -91,6 +94,22 @@ TEST(DICOMSeriesGroup, KeysJoinAndSeparateDocuments) {
          {{"file:///a", withTags(uids("1.1", "1.2"), {{"00280010", "16385"}})}},
          {}},
         {"no documents", {}, {}},
+        {"a second copy of an instance counts once, the first in input order",
+         {{"file:///cd/a", instance("1.9.1")},
+          {"file:///cd/b", instance("1.9.2")},
+          {"file:///a", instance("1.9.1")},
+          {"file:///b", instance("1.9.2")},
+          {"file:///c", instance("1.9.3")}},
+         {"1.1|1.2|||: file:///cd/a file:///cd/b file:///c"}},
+        {"one instance UID in two series counts in each",
+         {{"file:///a", instance("1.9.1")}, {"file:///b", withTags(instance("1.9.1"), {{"00180086", "2"}})}},
+         {"1.1|1.2|2||: file:///b", "1.1|1.2|||: file:///a"}},
+        {"documents without an instance UID all count",
+         {{"file:///a", uids("1.1", "1.2")},
+          {"file:///b", uids("1.1", "1.2")},
+          {"file:///c", instance("")},
+          {"file:///d", instance("")}},
+         {"1.1|1.2|||: file:///a file:///b file:///c file:///d"}},
     };
     for (const auto& c : cases) EXPECT_EQ(describe(DICOMSeries::group(documentsOf(c.documents))), c.expected) << c.name;
 }

@@ -1,6 +1,7 @@
 // PACS searches against a scripted loopback server: the request on the wire, every
 // kind of answer and its sentence, the body cap, paging and cancellation.
 #include <chrono>
+#include <future>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -126,6 +127,10 @@ TEST_F(QIDOSearch, AnswersAreTurnedIntoPagesOrSentences) {
         {"object, not array", jsonReply("{}"), qido_message::kNotDICOMJSON},
         {"attribute not an object", jsonReply(R"([{"0020000D": 1}])"), qido_message::kNotDICOMJSON},
         {"too deep", jsonReply(std::string(100, '[') + std::string(100, ']')), qido_message::kTransport},
+        {"brackets inside a value are text",
+         jsonReply(R"([{"0020000D": {"vr": "UI", "Value": ["1.2.1"]}, "00081030": {"vr": "LO", "Value": ["\")" +
+                   std::string(100, '[') + R"("]}}])"),
+         nullptr, 1},
         {"empty with warning", jsonReply("[]", {"Warning: 299 pacs \"more\""}), nullptr},
         {"60 records", jsonReply(records(60)), nullptr, 50, true},
         {"49 records", jsonReply(records(49)), nullptr, 49, false},
@@ -184,6 +189,44 @@ TEST_F(QIDOSearch, StopsWhenCancelled) {
     EXPECT_THROW(query().search(std::nullopt, 0, during.get_token()), Cancelled);
     canceller.join();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+/// "[{},{},…]": records that name nothing, as many as fit a few megabytes.
+std::string emptyRecords(int count) {
+    std::string answer = "[";
+    for (int i = 0; i < count; ++i) answer += i == 0 ? "{}" : ",{}";
+    return answer + "]";
+}
+
+// A megabyte of small records is read in one linear pass: the bound is far above what
+// that takes even in a sanitized build, and far below the half a minute of a reading that
+// goes over the records read so far after each one.
+constexpr auto kLinearReadBound = 5s;
+constexpr int kManyRecords = 320'000;
+
+TEST_F(QIDOSearch, AnAnswerOfManySmallRecordsIsReadAtOnce) {
+    server_.on(kStudies, jsonReply(emptyRecords(kManyRecords)));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(failure(query()), qido_message::kUID);  // the first record names no study
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kLinearReadBound);
+}
+
+TEST_F(QIDOSearch, ASearchCancelledAfterItsAnswerArrivedEnds) {
+    server_.on(kStudies, jsonReply(emptyRecords(kManyRecords)));
+    std::stop_source stop;
+    std::future<void> search = std::async(std::launch::async, [&] {
+        try {
+            query().search(std::nullopt, 0, stop.get_token());
+        } catch (const DICOMError&) {
+        } catch (const Cancelled&) {}
+    });
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         server_.requests().empty() && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(server_.requests().empty());
+    std::this_thread::sleep_for(300ms);  // a megabyte over the loopback has long arrived
+    stop.request_stop();
+    EXPECT_TRUE(search.wait_for(kLinearReadBound) == std::future_status::ready) << "the search went on after the stop";
 }
 
 }  // namespace
