@@ -76,7 +76,7 @@ void DICOMCanvas::watchWorkspace() {
     connect(&workspace_->mriReview(), &MRIReviewSession::selectedChanged, this, qOverload<>(&QWidget::update));
     connect(workspace_, &W::toolChanged, this, [this] {
         tools_.drag.reset();
-        tools_.measurements.discardPending();
+        tools_.measurement.discard();
         resetFinding();
         refresh();
     });
@@ -90,6 +90,7 @@ void DICOMCanvas::watchPane() {
                         &P::loadingChanged, &P::invertedChanged, &P::flipHorizontalChanged, &P::flipVerticalChanged,
                         &P::zoomChanged, &P::rotationChanged, &P::resetRevisionChanged})
         paneConnections_.append(connect(pane_.get(), signal, this, &DICOMCanvas::refresh));
+    paneConnections_.append(connect(pane_.get(), &P::measurementsChanged, this, qOverload<>(&QWidget::update)));
 }
 
 void DICOMCanvas::watchActivePane() {
@@ -115,6 +116,14 @@ bool DICOMCanvas::active() const {
 bool DICOMCanvas::reading() const {
     const DICOMViewMode mode = workspace_->mode();
     return mode != DICOMViewMode::mpr && mode != DICOMViewMode::volume && pane_->loading();
+}
+
+DICOMMeasurementKey DICOMCanvas::measurementKey() const {
+    return {pane_->seriesID().value_or(std::string()), inputs_.frameKey};
+}
+
+std::vector<DICOMAnnotation> DICOMCanvas::annotations() const {
+    return pane_->measurements().annotations(measurementKey());
 }
 
 QString DICOMCanvas::pixelKey() const {
@@ -274,11 +283,11 @@ void DICOMCanvas::paintEvent(QPaintEvent*) {
     // The measurement being edited is drawn from its copy in `pending`.
     const auto& drag = tools_.drag;
     const int editing = drag && drag->editing ? drag->editing->annotation : -1;
-    const auto& annotations = tools_.measurements.annotations(inputs_.frameKey);
+    const auto& annotations = pane_->measurements().annotations(measurementKey());
     for (int i = 0; i < static_cast<int>(annotations.size()); ++i)
         if (i != editing) scene.annotations.push_back(annotations[static_cast<size_t>(i)]);
     if (inputs_.image)
-        scene.pending = pendingPreview(tools_.measurements.pending(), tools_.cursor, *inputs_.image, editing >= 0);
+        scene.pending = pendingPreview(tools_.measurement.pending(), tools_.cursor, *inputs_.image, editing >= 0);
 
     DICOMFindingsScene& findings = scene.findings;
     findings.readyPlane = readyPlane();

@@ -4,7 +4,8 @@
 // its overlays, and turns mouse, wheel and context-menu input into tool actions: the view
 // tools, the measurements and the contour tool. Everything it shows is read from the
 // workspace and the pane; only the view state (bitmap, pan, pointer, the gesture in
-// progress, the measurements and the open contour) lives here.
+// progress, the measurement being placed and the open contour) lives here. The finished
+// measurements belong to the pane, so a canvas made anew for it shows them again.
 #include <QImage>
 #include <QPointF>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "canvas/dicom_canvas_event.h"
 #include "canvas/dicom_canvas_inputs.h"
@@ -27,6 +29,8 @@
 #include "canvas/dicom_viewport.h"
 #include "dicom/dicom_window.h"
 #include "platform/tasks/task_handle.h"
+#include "workspace/dicom_annotation.h"
+#include "workspace/dicom_measurements.h"
 #include "workspace/dicom_mouse_tool.h"
 #include "workspace/dicom_pane.h"
 #include "workspace/dicom_workspace.h"
@@ -69,8 +73,12 @@ public:
 
     /// Handles one input event for a canvas of `size` (the mouse surface's only way in).
     void handle(const CanvasEvent& event, QSizeF size);
-    /// The finished measurements of every frame shown and the one being placed.
-    const DICOMMeasurements& measurements() const { return tools_.measurements; }
+    /// Where the finished measurements of the shown image are filed in the pane.
+    DICOMMeasurementKey measurementKey() const;
+    /// The finished measurements of the shown image, oldest first.
+    std::vector<DICOMAnnotation> annotations() const;
+    /// The measurement being placed.
+    const std::optional<DICOMAnnotation>& pendingMeasurement() const { return tools_.measurement.pending(); }
     /// The open contour and its notice.
     const DICOMFindingTool& findingTool() const { return tools_.finding; }
     /// Closes the open contour into a finding of the workspace.
@@ -122,6 +130,8 @@ private:
     void openContextMenu(QPoint globalPosition);
     void focus();
     void placeCrosshair(QPointF pixel);
+    /// Writes the pane's measurements back as `change` leaves them for the shown image.
+    void changeMeasurements(const std::function<void(DICOMMeasurements&, const DICOMMeasurementKey&)>& change);
     FindingCloseContext closeContext() const;
     /// Shows the contour controls on the active canvas while the contour tool is chosen
     /// or a contour is open, outside the 3D view.

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/dicom_annotation.h"
 #include "canvas/dicom_marks_drawing.h"
 #include "dicom/dicom_image.h"
 #include "dicom/dicom_vector.h"
 #include "volume/dicom_reslice.h"
+#include "workspace/dicom_annotation.h"
 
 namespace varnholt {
 

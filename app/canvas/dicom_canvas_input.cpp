@@ -21,7 +21,7 @@ CanvasToolView DICOMCanvas::toolView(QSizeF size) const {
     CanvasToolView view;
     view.size = size;
     view.image = inputs_.image ? &*inputs_.image : nullptr;
-    view.frameKey = inputs_.frameKey;
+    view.saved = annotations();
     view.interactive = interactive_;
     view.reading = reading();
     view.current = shown_.displayedKey == inputs_.frameKey;
@@ -49,7 +49,12 @@ void DICOMCanvas::handle(const CanvasEvent& event, QSizeF size) {
 }
 
 void DICOMCanvas::apply(const CanvasToolEffects& effects) {
-    // Each step may come back through the change handlers; the pane is read afresh.
+    // Each step may come back through the change handlers; the pane is read afresh. The
+    // finished measurements go first, while the image is the one the event was handled on.
+    if (effects.saved)
+        changeMeasurements([&](DICOMMeasurements& measurements, const DICOMMeasurementKey& key) {
+            measurements.setAnnotations(key, *effects.saved);
+        });
     if (effects.focus) focus();
     if (effects.stopCine) workspace_->stopCine();
     if (effects.maximize && onMaximize_) onMaximize_();
@@ -82,6 +87,13 @@ void DICOMCanvas::focus() {
     workspace_->setActivePanel(
         canvasPaneIndex(panelIndex_, inputs_.reslice, workspace_->reslices(), inputs_.secondary));
     if (onFocus_) onFocus_();
+}
+
+void DICOMCanvas::changeMeasurements(
+    const std::function<void(DICOMMeasurements&, const DICOMMeasurementKey&)>& change) {
+    DICOMMeasurements measurements = pane_->measurements();
+    change(measurements, measurementKey());
+    pane_->setMeasurements(std::move(measurements));
 }
 
 void DICOMCanvas::placeCrosshair(QPointF pixel) {
@@ -169,7 +181,7 @@ std::vector<DICOMContextItem> DICOMCanvas::contextMenu() const {
 void DICOMCanvas::followToolState(bool frameChanged, bool wasActive) {
     const bool isActive = active();
     if (frameChanged) {
-        tools_.measurements.discardPending();
+        tools_.measurement.discard();
         tools_.cursor.reset();
         // Browsing and the crosshair change the frame themselves and go on.
         const auto& drag = tools_.drag;
@@ -186,8 +198,9 @@ void DICOMCanvas::followToolState(bool frameChanged, bool wasActive) {
         lastMeasurementRevision_ = workspace_->measurementRevision();
         if (isActive) {
             tools_.drag.reset();
-            tools_.measurements.discardPending();
-            tools_.measurements.clear(inputs_.frameKey);
+            tools_.measurement.discard();
+            changeMeasurements(
+                [](DICOMMeasurements& measurements, const DICOMMeasurementKey& key) { measurements.clear(key); });
             resetFinding();
         }
     }
@@ -195,17 +208,21 @@ void DICOMCanvas::followToolState(bool frameChanged, bool wasActive) {
         lastUndoRevision_ = workspace_->undoRevision();
         if (isActive) {
             tools_.drag.reset();
-            if (!tools_.finding.draft() && workspace_->tool() != DICOMMouseTool::finding)
-                tools_.measurements.undo(inputs_.frameKey);
-            else
+            if (tools_.finding.draft() || workspace_->tool() == DICOMMouseTool::finding)
                 undoFinding();
+            else if (tools_.measurement.pending())
+                tools_.measurement.discard();
+            else
+                changeMeasurements([](DICOMMeasurements& measurements, const DICOMMeasurementKey& key) {
+                    measurements.removeLast(key);
+                });
         }
     }
     if (pane_->resetRevision() != lastResetRevision_) {
         lastResetRevision_ = pane_->resetRevision();
         tools_.pan = {};
         tools_.drag.reset();
-        tools_.measurements.discardPending();
+        tools_.measurement.discard();
         resetFinding();
     }
 }

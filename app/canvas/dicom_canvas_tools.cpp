@@ -3,6 +3,8 @@
 #include <QLineF>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace varnholt {
 
@@ -44,6 +46,8 @@ struct Step {
     CanvasToolEffects effects;
 
     QPointF pixel(QPointF screen) const { return imagePixel(transform, screen).value_or(screen); }
+    /// The finished measurements of the image as this event leaves them.
+    const std::vector<DICOMAnnotation>& saved() const { return effects.saved ? *effects.saved : view.saved; }
     bool covers(QPointF pixel) const { return view.image && covered(*view.image, pixel); }
     double zoom() const { return effects.zoom.value_or(view.pane.zoom); }
 
@@ -62,16 +66,21 @@ struct Step {
     }
 
     void finishMark() {
-        if (view.image)
-            state.measurements.finishMark(view.frameKey, *view.image);
-        else
-            state.measurements.discardPending();
+        if (!view.image) {
+            state.measurement.discard();
+            return;
+        }
+        if (auto finished = state.measurement.finish(*view.image)) {
+            std::vector<DICOMAnnotation> marks = saved();
+            marks.push_back(std::move(*finished));
+            effects.saved = std::move(marks);
+        }
     }
 
     /// Sets point `handle` of the measurement being edited or placed; its caption is
     /// computed again when it is finished.
     void movePendingPoint(int handle, QPointF pixel) {
-        auto& pending = state.measurements.pending();
+        auto& pending = state.measurement.pending();
         if (!pending || handle < 0 || handle >= static_cast<int>(pending->points.size())) return;
         pending->points[static_cast<size_t>(handle)] = pixel;
         pending->caption.clear();
@@ -88,9 +97,9 @@ void Step::press(const canvas_event::Down& down) {
     const auto chosen = pressedTool(down.button, down.control, down.shift, view.tool, view.middleTool, volume);
     if (!chosen) return;
     focusAndStopCine();
-    auto& measurements = state.measurements;
+    auto& measurement = state.measurement;
     if (down.button == 0 && down.count == 2 && view.tool != DICOMMouseTool::finding && view.maximizable) {
-        measurements.discardPending();
+        measurement.discard();
         state.drag.reset();
         effects.maximize = true;
         return;
@@ -101,25 +110,25 @@ void Step::press(const canvas_event::Down& down) {
     state.cursor = p;
     CanvasDrag gesture{tool,     down.point, p, state.pan, view.pane.zoom, view.window,
                        view.yaw, view.pitch, 0, false,     std::nullopt,   std::nullopt};
-    if (measurements.pending() && measurements.pending()->tool != tool) measurements.discardPending();
+    if (measurement.pending() && measurement.pending()->tool != tool) measurement.discard();
 
     if (isMarking(tool)) {
         effects.showOverlays = true;
-        if (!measurements.pending() && down.button == 0 && tool != DICOMMouseTool::pen) {
-            const auto& saved = measurements.annotations(view.frameKey);
-            for (int index = static_cast<int>(saved.size()) - 1; index >= 0; --index) {
-                const DICOMAnnotation& entry = saved[static_cast<size_t>(index)];
+        if (!measurement.pending() && down.button == 0 && tool != DICOMMouseTool::pen) {
+            const auto& marks = saved();
+            for (int index = static_cast<int>(marks.size()) - 1; index >= 0; --index) {
+                const DICOMAnnotation& entry = marks[static_cast<size_t>(index)];
                 if (entry.tool != tool) continue;
                 for (size_t handle = 0; handle < entry.points.size(); ++handle) {
                     if (distance(transform.map(entry.points[handle]), down.point) >= kHandleReach) continue;
                     gesture.editing = CanvasDrag::Editing{index, static_cast<int>(handle)};
-                    measurements.pending() = entry;
+                    measurement.pending() = entry;
                     state.drag = gesture;
                     return;
                 }
             }
         }
-        if (!isClickPoint(tool)) measurements.pending() = DICOMAnnotation{tool, {p}, {}};
+        if (!isClickPoint(tool)) measurement.pending() = DICOMAnnotation{tool, {p}, {}};
         state.drag = gesture;
         return;
     }
@@ -149,8 +158,8 @@ void Step::move(QPointF point) {
     state.cursor = p;
     if (distance(gesture.screen, point) >= kDragThreshold) gesture.didDrag = true;
     const QPointF delta = point - gesture.screen;
-    auto& measurements = state.measurements;
-    auto& pending = measurements.pending();
+    auto& measurement = state.measurement;
+    auto& pending = measurement.pending();
     switch (gesture.tool) {
         case DICOMMouseTool::cobb:
         case DICOMMouseTool::angle:
@@ -160,7 +169,7 @@ void Step::move(QPointF point) {
                 // A dragged stroke starts its line at the press point, once.
                 const bool cobb = gesture.tool == DICOMMouseTool::cobb;
                 if (!pending || (cobb && pending->points.size() % 2 == 0))
-                    measurements.appendPoint(gesture.pixel, gesture.tool);
+                    measurement.appendPoint(gesture.pixel, gesture.tool);
             }
             break;
         case DICOMMouseTool::arrow:
@@ -222,19 +231,19 @@ void Step::release(QPointF point) {
         commitEdit(*gesture.editing);
         return;
     }
-    auto& measurements = state.measurements;
+    auto& measurement = state.measurement;
     const DICOMMouseTool tool = gesture.tool;
     if (tool == DICOMMouseTool::crosshair) {
         effects.crosshair = p;
     } else if (isTwoPoint(tool)) {
         // Released off the image, the points of the last move stay.
-        if (covers(p) && measurements.pending()) measurements.pending()->points = {gesture.pixel, p};
+        if (covers(p) && measurement.pending()) measurement.pending()->points = {gesture.pixel, p};
         finishMark();
     } else if (isClickPoint(tool)) {
         if (!covers(p)) return;
-        measurements.appendPoint(p, tool);
+        measurement.appendPoint(p, tool);
         const size_t needed = tool == DICOMMouseTool::angle ? 3 : 4;
-        if (measurements.pending()->points.size() == needed) finishMark();
+        if (measurement.pending()->points.size() == needed) finishMark();
     } else if (tool == DICOMMouseTool::pen) {
         finishMark();
     } else if (tool == DICOMMouseTool::finding) {
@@ -251,14 +260,16 @@ void Step::release(QPointF point) {
 }
 
 void Step::commitEdit(const CanvasDrag::Editing& editing) {
-    auto& measurements = state.measurements;
-    auto& pending = measurements.pending();
-    auto& saved = measurements.annotations(view.frameKey);
+    const auto& pending = state.measurement.pending();
+    const auto& marks = saved();
     if (pending && isComplete(*pending) && view.image && editing.annotation >= 0 &&
-        editing.annotation < static_cast<int>(saved.size()))
-        saved[static_cast<size_t>(editing.annotation)] = {pending->tool, pending->points,
-                                                          caption(*pending, *view.image)};
-    measurements.discardPending();
+        editing.annotation < static_cast<int>(marks.size())) {
+        std::vector<DICOMAnnotation> edited = marks;
+        edited[static_cast<size_t>(editing.annotation)] = {pending->tool, pending->points,
+                                                           caption(*pending, *view.image)};
+        effects.saved = std::move(edited);
+    }
+    state.measurement.discard();
 }
 
 }  // namespace
@@ -323,7 +334,7 @@ CanvasToolEffects handleCanvasEvent(CanvasToolState& state, const CanvasToolView
             } else if constexpr (std::is_same_v<T, e::Up>) {
                 step.release(value.point);
             } else if constexpr (std::is_same_v<T, e::Hover>) {
-                if (!view.showOverlays && !state.measurements.pending() && !state.finding.draft()) return;
+                if (!view.showOverlays && !state.measurement.pending() && !state.finding.draft()) return;
                 state.cursor = value.point ? std::optional(step.pixel(*value.point)) : std::nullopt;
             } else if constexpr (std::is_same_v<T, e::Slices>) {
                 step.focusAndStopCine();
@@ -340,7 +351,7 @@ CanvasToolEffects handleCanvasEvent(CanvasToolState& state, const CanvasToolView
                 step.changeZoom(value.factor, value.point);
             } else if constexpr (std::is_same_v<T, e::Context>) {
                 step.focusAndStopCine();
-                state.measurements.discardPending();
+                state.measurement.discard();
                 state.drag.reset();
             } else if constexpr (std::is_same_v<T, e::Fit>) {
                 effects.zoom = 1;

@@ -3,22 +3,25 @@
 // gestures (window and level, pan, zoom, slice browsing, 3D rotation, crosshair,
 // measurements and their handles, contour vertices) and the direct commands of the
 // context menu and the wheel. It works on a plain value — the gesture, the pointer, the
-// pan, the measurements and the open contour — and reports what the canvas must change
-// outside it (pane, workspace) as effects, so every transition can be checked as a table.
+// pan, the measurement being placed and the open contour — and reports what the canvas
+// must change outside it (pane, workspace), the finished measurements of the shown image
+// among them, as effects, so every transition can be checked as a table.
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QTransform>
 
 #include <optional>
+#include <vector>
 
 #include "canvas/dicom_canvas_event.h"
 #include "canvas/dicom_canvas_gestures.h"
 #include "canvas/dicom_finding_tool.h"
-#include "canvas/dicom_measurements.h"
+#include "canvas/dicom_measurement_draft.h"
 #include "canvas/dicom_viewport.h"
 #include "dicom/dicom_image.h"
 #include "dicom/dicom_window.h"
+#include "workspace/dicom_annotation.h"
 #include "workspace/dicom_mouse_tool.h"
 #include "workspace/dicom_view_mode.h"
 
@@ -26,7 +29,7 @@ namespace varnholt {
 
 /// One press–move–release gesture, captured at the press.
 struct CanvasDrag {
-    /// A saved measurement of the frame and the point of it being moved.
+    /// A finished measurement of the image and the point of it being moved.
     struct Editing {
         int annotation = 0;
         int handle = 0;
@@ -52,17 +55,17 @@ struct CanvasDrag {
 /// What the machine keeps of one canvas.
 struct CanvasToolState {
     std::optional<CanvasDrag> drag;
-    std::optional<QPointF> cursor;  // image pixels
-    QPointF pan;                    // unclamped offset in points
-    DICOMMeasurements measurements;
+    std::optional<QPointF> cursor;      // image pixels
+    QPointF pan;                        // unclamped offset in points
+    DICOMMeasurementDraft measurement;  // the one being placed
     DICOMFindingTool finding;
 };
 
 /// What the machine reads of the canvas, its pane and the workspace at one event.
 struct CanvasToolView {
     QSizeF size;
-    const DICOMImage* image = nullptr;  // the shown image; none draws nothing
-    QString frameKey;
+    const DICOMImage* image = nullptr;   // the shown image; none draws nothing
+    std::vector<DICOMAnnotation> saved;  // its finished measurements, oldest first (the pane's)
     bool interactive = true;
     bool reading = false;
     bool current = true;  // the bitmap on screen is the current image's
@@ -82,6 +85,9 @@ struct CanvasToolView {
 
 /// What an event asks of the pane and the workspace, in the order the canvas applies it.
 struct CanvasToolEffects {
+    /// The shown image's finished measurements, when the event finished or edited one;
+    /// stored first, for the image the event was handled on.
+    std::optional<std::vector<DICOMAnnotation>> saved;
     bool focus = false;
     bool stopCine = false;
     bool maximize = false;

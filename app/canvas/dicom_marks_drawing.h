@@ -15,11 +15,11 @@
 #include <optional>
 #include <vector>
 
-#include "canvas/dicom_annotation.h"
 #include "canvas/dicom_finding_tool.h"
 #include "canvas/dicom_viewport.h"
 #include "dicom/dicom_image.h"
 #include "reconstruction/mri_finding.h"
+#include "workspace/dicom_annotation.h"
 
 namespace varnholt {
 

@@ -1,6 +1,7 @@
 #include "workspace/dicom_pane.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace varnholt {
 
@@ -101,6 +102,9 @@ void DICOMPane::setRotation(int degrees) {
 }
 void DICOMPane::setResetRevision(int revision) {
     if (differs(resetRevision_, revision)) emit resetRevisionChanged();
+}
+void DICOMPane::setMeasurements(DICOMMeasurements measurements) {
+    if (differs(measurements_, std::move(measurements))) emit measurementsChanged();
 }
 
 }  // namespace varnholt

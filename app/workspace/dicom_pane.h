@@ -1,6 +1,6 @@
 #pragma once
-// One viewer pane: the series it shows, the frame shown, the decoded image of that frame
-// and the pane's own display state. Panes are shared by reference (the workspace's list,
+// One viewer pane: the series it shows, the frame shown, the decoded image of that frame,
+// the pane's own display state and the measurements drawn on its images. Panes are shared by reference (the workspace's list,
 // the views and a running image load all see the same object) and live on the UI thread.
 // A write of a value equal to the stored one announces nothing, except `frames` and
 // `image`, which announce every write.
@@ -17,6 +17,7 @@
 #include "dicom/dicom_window.h"
 #include "platform/tasks/task_handle.h"
 #include "volume/dicom_slice_index.h"
+#include "workspace/dicom_measurements.h"
 
 namespace varnholt {
 
@@ -37,6 +38,8 @@ class DICOMPane final : public QObject {
     Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
     Q_PROPERTY(int rotation READ rotation WRITE setRotation NOTIFY rotationChanged)
     Q_PROPERTY(int resetRevision READ resetRevision WRITE setResetRevision NOTIFY resetRevisionChanged)
+    Q_PROPERTY(
+        varnholt::DICOMMeasurements measurements READ measurements WRITE setMeasurements NOTIFY measurementsChanged)
 
 public:
     /// The window of a pane that has shown no image yet.
@@ -80,6 +83,10 @@ public:
     void setRotation(int degrees);
     int resetRevision() const { return resetRevision_; }
     void setResetRevision(int revision);
+    /// The finished measurements of every image the pane's canvases have shown; kept
+    /// through view modes and grid layouts, and through a change of series.
+    const DICOMMeasurements& measurements() const { return measurements_; }
+    void setMeasurements(DICOMMeasurements measurements);
 
     /// Slice index of `frames`, rebuilt or copied together with them. Not observed.
     const std::optional<DICOMSliceIndex>& alignment() const { return alignment_; }
@@ -116,6 +123,7 @@ signals:
     void zoomChanged();
     void rotationChanged();
     void resetRevisionChanged();
+    void measurementsChanged();
 
 private:
     QUuid identity_;
@@ -134,6 +142,7 @@ private:
     double zoom_ = 1.0;
     int rotation_ = 0;
     int resetRevision_ = 0;
+    DICOMMeasurements measurements_;
     std::optional<DICOMSliceIndex> alignment_;
     platform::TaskHandle request_;
 };

@@ -55,10 +55,9 @@ protected:
         image.values = std::make_shared<const std::vector<float>>(100u * 100u, 1.0f);
         view.size = QSizeF(116, 116);
         view.image = &image;
-        view.frameKey = QStringLiteral("frame#0");
         view.active = true;
         view.window = {40, 400, false, false};
-        plane.key = view.frameKey;
+        plane.key = QStringLiteral("frame#0");
         plane.seriesID = "s";
         plane.width = 100;
         plane.height = 100;
@@ -69,7 +68,12 @@ protected:
 
     /// The screen point of an image pixel now.
     QPointF at(QPointF pixel) const { return canvasTransform(view, state.pan).map(pixel); }
-    CanvasToolEffects send(const CanvasEvent& event) { return handleCanvasEvent(state, view, event); }
+    /// Handles the event; the finished measurements it leaves are stored as the pane would.
+    CanvasToolEffects send(const CanvasEvent& event) {
+        const CanvasToolEffects effects = handleCanvasEvent(state, view, event);
+        if (effects.saved) view.saved = *effects.saved;
+        return effects;
+    }
     CanvasToolEffects down(QPointF pixel, int button = 0, int count = 1) {
         return send(e::Down{at(pixel), button, false, false, count});
     }
@@ -85,8 +89,8 @@ protected:
         down(pixel);
         up(pixel);
     }
-    const std::vector<DICOMAnnotation>& saved() const { return state.measurements.annotations(view.frameKey); }
-    const std::optional<DICOMAnnotation>& pending() const { return state.measurements.pending(); }
+    const std::vector<DICOMAnnotation>& saved() const { return view.saved; }
+    const std::optional<DICOMAnnotation>& pending() const { return state.measurement.pending(); }
 
     DICOMImage image;
     FindingPlane plane;
@@ -208,7 +212,7 @@ TEST_F(CanvasTools, CobbAndAngleGrowOnePointPerRelease) {
     // An angle whose first two points coincide is dropped at the third click.
     view.tool = Tool::angle;
     click({60, 10});
-    state.measurements.appendPoint({60, 10}, Tool::angle);
+    state.measurement.appendPoint({60, 10}, Tool::angle);
     click({80, 30});
     EXPECT_FALSE(pending());
     EXPECT_EQ(saved().size(), 2u);
@@ -262,7 +266,7 @@ TEST_F(CanvasTools, PressNearASavedPointEditsTheMeasurement) {
     // So is one whose measurement was cleared in between.
     down({70, 10});
     drag({80, 10});
-    state.measurements.clear(view.frameKey);
+    view.saved.clear();
     up({80, 10});
     EXPECT_TRUE(saved().empty());
     EXPECT_FALSE(pending());

@@ -71,6 +71,13 @@ TEST(DICOMPane, PrepareOfASeriesWithoutFramesLeavesIndexZeroAndNoFrame) {
 }
 
 /// A pane that has shown series S with its view changed by the user.
+/// Measurements holding one length on frame 0 of series S.
+DICOMMeasurements marked() {
+    DICOMMeasurements measurements;
+    measurements.setAnnotations({"S", "S#0"}, {DICOMAnnotation{DICOMMouseTool::length, {{0, 0}, {3, 0}}, "3.00 мм"}});
+    return measurements;
+}
+
 void changeView(DICOMPane& pane) {
     pane.setZoom(3);
     pane.setRotation(270);
@@ -110,6 +117,7 @@ TEST(DICOMPane, PrepareOfAnotherSeriesResetsTheViewOnceAndKeepsTheWindow) {
     DICOMPane pane;
     pane.prepare(memorySeries("S", 10), std::nullopt, nullptr);
     changeView(pane);
+    pane.setMeasurements(marked());
     const int revision = pane.resetRevision();
     QSignalSpy revisionSpy(&pane, &DICOMPane::resetRevisionChanged);
 
@@ -126,6 +134,7 @@ TEST(DICOMPane, PrepareOfAnotherSeriesResetsTheViewOnceAndKeepsTheWindow) {
     EXPECT_EQ(pane.window(), (DICOMWindow{40, 80, true, false}));
     EXPECT_TRUE(pane.linked());
     EXPECT_FALSE(pane.parked());
+    EXPECT_EQ(pane.measurements(), marked()) << "filed by series, they wait for the series to come back";
 }
 
 TEST(DICOMPane, PrepareTakesFramesAndSliceIndexFromAPaneShowingTheSeries) {
@@ -188,7 +197,11 @@ TEST(DICOMPane, EqualWritesAnnounceNothingButImageAndFramesAlwaysDo) {
     QSignalSpy window(&pane, &DICOMPane::windowChanged);
     QSignalSpy image(&pane, &DICOMPane::imageChanged);
     QSignalSpy frames(&pane, &DICOMPane::framesChanged);
+    QSignalSpy measurements(&pane, &DICOMPane::measurementsChanged);
     pane.setZoom(1.0);
+    pane.setMeasurements({});
+    pane.setMeasurements(marked());
+    pane.setMeasurements(marked());
     pane.setWindow({100, 200, false, false});
     pane.setWindow({100, 200, false, true});  // one flag differs: announced
     pane.setImage(std::nullopt);
@@ -197,6 +210,7 @@ TEST(DICOMPane, EqualWritesAnnounceNothingButImageAndFramesAlwaysDo) {
     EXPECT_EQ(window.count(), 1);
     EXPECT_EQ(image.count(), 1);
     EXPECT_EQ(frames.count(), 1);
+    EXPECT_EQ(measurements.count(), 1);
 }
 
 }  // namespace

@@ -244,10 +244,10 @@ TEST_F(DICOMCanvasView, LengthDraggedOnTheImageIsFinishedWithItsCaptionInMillime
     QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
     QTest::mouseMove(canvas.get(), QPoint(100, 100));
     QTest::mouseMove(canvas.get(), QPoint(140, 100));
-    ASSERT_TRUE(canvas->measurements().pending());
+    ASSERT_TRUE(canvas->pendingMeasurement());
     QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
-    EXPECT_FALSE(canvas->measurements().pending());
-    const auto& marks = canvas->measurements().annotations(canvas->inputs().frameKey);
+    EXPECT_FALSE(canvas->pendingMeasurement());
+    const auto marks = canvas->annotations();
     ASSERT_EQ(marks.size(), 1u);
     // 80 points on 32 mm fitted into 184 points.
     EXPECT_EQ(marks.front().caption, QStringLiteral("13.91 мм"));
@@ -257,12 +257,13 @@ TEST_F(DICOMCanvasView, LengthDraggedOnTheImageIsFinishedWithItsCaptionInMillime
     QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(142, 101));
     QTest::mouseMove(canvas.get(), QPoint(160, 100));
     QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(169, 100));
-    ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks.front().caption, QStringLiteral("17.39 мм"));
+    const auto edited = canvas->annotations();
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited.front().caption, QStringLiteral("17.39 мм"));
 
     // The clear counter removes the marks of the shown frame.
     workspace->setMeasurementRevision(workspace->measurementRevision() + 1);
-    EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
+    EXPECT_TRUE(canvas->annotations().empty());
 }
 
 /// How many pixels of the canvas as drawn match `wanted`.
@@ -397,7 +398,7 @@ TEST_F(DICOMCanvasView, ContextMenuChoosesToolsAndEndsTheGesture) {
     workspace->assign(DICOMMouseTool::length, 0);
     QTest::mousePress(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 100));
     QTest::mouseMove(canvas.get(), QPoint(120, 100));
-    ASSERT_TRUE(canvas->measurements().pending());
+    ASSERT_TRUE(canvas->pendingMeasurement());
     // The secondary button opens "Снимок": the measurement in progress is gone and the
     // primary button's later release does nothing.
     QTest::mousePress(canvas.get(), Qt::RightButton, Qt::NoModifier, QPoint(120, 100));
@@ -405,9 +406,9 @@ TEST_F(DICOMCanvasView, ContextMenuChoosesToolsAndEndsTheGesture) {
     ASSERT_TRUE(menu);
     ASSERT_TRUE(test::spinUntil([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(menu->title(), QStringLiteral("Снимок"));
-    EXPECT_FALSE(canvas->measurements().pending());
+    EXPECT_FALSE(canvas->pendingMeasurement());
     QTest::mouseRelease(canvas.get(), Qt::LeftButton, Qt::NoModifier, QPoint(140, 100));
-    EXPECT_TRUE(canvas->measurements().annotations(canvas->inputs().frameKey).empty());
+    EXPECT_TRUE(canvas->annotations().empty());
 
     QAction* contour = nullptr;
     for (QAction* action : menu->actions())

@@ -1,12 +1,13 @@
-// Measurements of the slice canvas: when a measurement is complete, its caption on a
-// calibrated or uncalibrated image, and where finished and pending ones live.
+// Measurements: when one is complete, its caption on a calibrated or uncalibrated image,
+// and how a pane files the finished ones by series and frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
-#include "canvas/dicom_measurements.h"
+#include "workspace/dicom_annotation.h"
+#include "workspace/dicom_measurements.h"
 
 namespace varnholt {
 namespace {
@@ -82,52 +83,34 @@ TEST(DICOMAnnotation, CaptionsNameTheirMeasure) {
     EXPECT_EQ(caption(mark(Tool::ellipse, {{0, 0}, {20, 20}}), empty), "");
 }
 
-TEST(DICOMMeasurements, FinishedMarksAreKeptPerFrameAndIncompleteOnesDropped) {
+TEST(DICOMMeasurements, ListsAreFiledPerSeriesAndFrame) {
+    const DICOMMeasurementKey frame{"series-a", "file:///a/1.dcm#0"};
+    const DICOMMeasurementKey nextFrame{"series-a", "file:///a/2.dcm#0"};
+    const DICOMMeasurementKey otherSeries{"series-b", frame.frameKey};
+    const DICOMAnnotation length{Tool::length, {{0, 0}, {10, 0}}, "5.00 мм"};
+    const DICOMAnnotation pen{Tool::pen, {{0, 0}, {1, 1}}, ""};
     DICOMMeasurements measurements;
-    const DICOMImage calibrated = image(true);
-    measurements.appendPoint({10, 10}, Tool::length);
-    measurements.appendPoint({110, 10}, Tool::length);
-    measurements.finishMark("frame-1", calibrated);
-    EXPECT_FALSE(measurements.pending());
-    ASSERT_EQ(measurements.annotations("frame-1").size(), 1u);
-    EXPECT_EQ(measurements.annotations("frame-1")[0].caption, "50.00 мм");
-    EXPECT_TRUE(measurements.annotations("frame-2").empty());
+    measurements.setAnnotations(frame, {length, pen});
+    measurements.setAnnotations(otherSeries, {pen});
+    EXPECT_EQ(measurements.annotations(frame), (std::vector<DICOMAnnotation>{length, pen}));
+    EXPECT_EQ(measurements.annotations(otherSeries), std::vector<DICOMAnnotation>{pen});
+    EXPECT_TRUE(measurements.annotations(nextFrame).empty());
 
-    // A point with another tool starts a new measurement; an incomplete one is dropped.
-    measurements.appendPoint({0, 0}, Tool::angle);
-    measurements.appendPoint({5, 5}, Tool::rectangle);
-    EXPECT_EQ(measurements.pending()->points.size(), 1u);
-    EXPECT_EQ(measurements.pending()->tool, Tool::rectangle);
-    measurements.finishMark("frame-1", calibrated);
-    EXPECT_EQ(measurements.annotations("frame-1").size(), 1u);
+    // Undo takes the newest mark of that image only; nothing left, nothing happens.
+    measurements.removeLast(frame);
+    EXPECT_EQ(measurements.annotations(frame), std::vector<DICOMAnnotation>{length});
+    measurements.removeLast(nextFrame);
+    EXPECT_EQ(measurements.annotations(otherSeries), std::vector<DICOMAnnotation>{pen});
 
-    // An ellipse over no finite samples still enters the list, without a caption.
-    const DICOMImage empty = image(true, 0.5, 0.5, std::numeric_limits<float>::quiet_NaN());
-    measurements.appendPoint({0, 0}, Tool::ellipse);
-    measurements.appendPoint({20, 20}, Tool::ellipse);
-    measurements.finishMark("frame-1", empty);
-    ASSERT_EQ(measurements.annotations("frame-1").size(), 2u);
-    EXPECT_EQ(measurements.annotations("frame-1")[1].caption, "");
-}
-
-TEST(DICOMMeasurements, UndoDropsThePendingMarkFirstAndClearEmptiesTheFrame) {
-    DICOMMeasurements measurements;
-    const DICOMImage calibrated = image(true);
-    for (int i = 0; i < 2; ++i) {
-        measurements.appendPoint({0, 0}, Tool::pen);
-        measurements.appendPoint({1.0 + i, 1}, Tool::pen);
-        measurements.finishMark("frame", calibrated);
-    }
-    measurements.appendPoint({0, 0}, Tool::length);
-    measurements.undo("frame");
-    EXPECT_FALSE(measurements.pending());
-    EXPECT_EQ(measurements.annotations("frame").size(), 2u);
-    measurements.undo("frame");
-    ASSERT_EQ(measurements.annotations("frame").size(), 1u);
-    EXPECT_EQ(measurements.annotations("frame")[0].points[1], QPointF(1, 1));
-    measurements.clear("frame");
-    EXPECT_TRUE(measurements.annotations("frame").empty());
-    measurements.undo("frame");  // nothing left: no effect
+    // Clearing empties one image; an image whose last mark went is no longer filed.
+    measurements.clear(otherSeries);
+    EXPECT_TRUE(measurements.annotations(otherSeries).empty());
+    EXPECT_EQ(measurements.annotations(frame), std::vector<DICOMAnnotation>{length});
+    measurements.removeLast(frame);
+    EXPECT_EQ(measurements, DICOMMeasurements{});
+    measurements.setAnnotations(frame, {length});
+    measurements.setAnnotations(frame, {});
+    EXPECT_EQ(measurements, DICOMMeasurements{});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "canvas/dicom_annotation.h"
+#include "workspace/dicom_annotation.h"
 
 #include <cmath>
 #include <numbers>
