@@ -13,7 +13,8 @@
 // damaged files. A file that kills its worker, asks for more memory than the largest
 // image needs or keeps it busy past a generous deadline fails like any unreadable file.
 // Each worker serves one dcb_open at a time; opens on several threads run on a small
-// pool of workers at once.
+// pool of workers at once, which share one memory budget: a decode that needs more than
+// its share runs once more on its own with the whole budget.
 #ifndef VARNHOLT_DICOM_CODEC_H
 #define VARNHOLT_DICOM_CODEC_H
 

@@ -1,9 +1,11 @@
 #include "process_memory.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -50,7 +52,8 @@ int64_t peakResidentBytes(pid_t process) { return statusBytes(process, "VmHWM");
 
 bool resetPeakResident(pid_t process) { return clearPeak(process); }
 
-std::optional<pid_t> childProcess(std::string_view name) {
+std::vector<pid_t> childProcesses(std::string_view name) {
+    std::vector<pid_t> children;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string id = entry.path().filename();
@@ -63,8 +66,37 @@ std::optional<pid_t> childProcess(std::string_view name) {
         char state = 0;
         int parent = 0;
         if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent == getpid() && stat.compare(open + 1, close - open - 1, name) == 0)
-            return static_cast<pid_t>(std::stol(id));
+        if (parent == getpid() && state != 'Z' && stat.compare(open + 1, close - open - 1, name) == 0)
+            children.push_back(static_cast<pid_t>(std::stol(id)));
+    }
+    return children;
+}
+
+std::optional<pid_t> childProcess(std::string_view name) {
+    const std::vector<pid_t> children = childProcesses(name);
+    if (children.empty()) return std::nullopt;
+    return children.front();
+}
+
+std::optional<AddressSpaceLimits> addressSpaceLimits(pid_t process) {
+    // "Max address space   <soft>   <hard>   bytes", each limit a number or "unlimited".
+    std::ifstream limits(procFile(process, "limits"));
+    const std::string label = "Max address space";
+    const auto bytes = [](const std::string& word) -> std::optional<int64_t> {
+        if (word == "unlimited") return INT64_MAX;
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+        if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+        return value;
+    };
+    for (std::string line; std::getline(limits, line);) {
+        if (line.compare(0, label.size(), label) != 0) continue;
+        std::istringstream words(line.substr(label.size()));
+        std::string soft, hard;
+        words >> soft >> hard;
+        const auto softBytes = bytes(soft), hardBytes = bytes(hard);
+        if (!softBytes || !hardBytes) return std::nullopt;
+        return AddressSpaceLimits{*softBytes, *hardBytes};
     }
     return std::nullopt;
 }

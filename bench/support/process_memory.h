@@ -1,10 +1,12 @@
 #pragma once
 // The resident memory of this process, or of one of its child processes, as Linux
-// reports it in /proc/<pid>/status, for benchmarks that show how much memory a step needs.
+// reports it in /proc/<pid>/status, for benchmarks that show how much memory a step needs,
+// and the address-space limit of a process, from /proc/<pid>/limits.
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace varnholt {
 
@@ -24,5 +26,15 @@ bool resetPeakResident(pid_t process);
 /// The child process of this one whose name (as the kernel keeps it, at most 15
 /// characters) is name; nothing when there is none.
 std::optional<pid_t> childProcess(std::string_view name);
+/// Every such child process that has not exited.
+std::vector<pid_t> childProcesses(std::string_view name);
+
+/// The soft and hard limits of a process's address space in bytes (INT64_MAX for
+/// unlimited); nothing when unknown.
+struct AddressSpaceLimits {
+    int64_t soft = 0;
+    int64_t hard = 0;
+};
+std::optional<AddressSpaceLimits> addressSpaceLimits(pid_t process);
 
 }  // namespace varnholt

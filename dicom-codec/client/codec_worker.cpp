@@ -107,7 +107,7 @@ bool CodecWorker::start() {
     return true;
 }
 
-void CodecWorker::stop() {
+bool CodecWorker::stop() {
     socket_.reset();
     if (pid_ > 0) {
         // It may still be alive after sending something malformed or running past its
@@ -116,22 +116,27 @@ void CodecWorker::stop() {
         kill(pid_, SIGKILL);
     }
     if (starter_.joinable()) starter_.join();
-    if (pid_ <= 0) return;
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
+    if (pid_ <= 0) return false;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == protocol::kOutOfMemoryExitStatus;
 }
 
 bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& reply) {
     const auto allowed = request.decode ? deadlines_.decode : deadlines_.metadata;
-    protocol::Request sent{request.decode, request.path, {}};
+    protocol::Request sent{request.decode, request.path, {}, request.sharedBy};
+    refusedMemory_ = false;
     for (bool retry = pid_ > 0;; retry = false) {
         if (pid_ <= 0 && !start()) return false;
         sent.released = released_->take();
         const protocol::Deadline deadline = std::chrono::steady_clock::now() + allowed;
-        if (protocol::sendRequest(socket_.get(), sent) && protocol::receiveReply(socket_.get(), reply, deadline))
+        if (protocol::sendRequest(socket_.get(), sent) && protocol::receiveReply(socket_.get(), reply, deadline)) {
+            refusedMemory_ = !reply.success && reply.outOfMemory;
             return true;
-        stop();
-        if (!retry || std::chrono::steady_clock::now() >= deadline) return false;
+        }
+        refusedMemory_ = stop();
+        if (!retry || refusedMemory_ || std::chrono::steady_clock::now() >= deadline) return false;
     }
 }
 
@@ -147,29 +152,61 @@ CodecWorkerPool::Lease::~Lease() {
     if (pool_ != nullptr) pool_->giveBack(slot_);
 }
 
+bool CodecWorkerPool::exchange(protocol::Request request, protocol::Reply& reply,
+                               std::shared_ptr<ReleasedBuffers>& releasedTo) {
+    request.sharedBy = static_cast<uint32_t>(capacity());
+    {
+        const Lease lease = acquire();
+        const bool replied = lease.worker().exchange(request, reply);
+        releasedTo = lease.worker().releasedBuffers();
+        if (!request.decode || request.sharedBy == 1 || !lease.worker().refusedMemory()) return replied;
+    }
+    request.sharedBy = 1;
+    const Lease alone = acquireAlone();
+    const bool replied = alone.worker().exchange(request, reply);
+    releasedTo = alone.worker().releasedBuffers();
+    return replied;
+}
+
+size_t CodecWorkerPool::freeSlot() const {
+    for (size_t i = 0; i < workers_.size(); ++i)
+        if (!busy_[i] && workers_[i]->pid() > 0) return i;
+    for (size_t i = 0; i < workers_.size(); ++i)
+        if (!busy_[i]) return i;
+    return workers_.size();
+}
+
 CodecWorkerPool::Lease CodecWorkerPool::acquire() {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        // A running worker first; a new one only when every running one is busy.
-        size_t chosen = workers_.size();
-        for (size_t i = 0; i < workers_.size() && chosen == workers_.size(); ++i)
-            if (!busy_[i] && workers_[i]->pid() > 0) chosen = i;
-        for (size_t i = 0; i < workers_.size() && chosen == workers_.size(); ++i)
-            if (!busy_[i]) chosen = i;
-        if (chosen < workers_.size()) {
-            busy_[chosen] = true;
-            return Lease(this, chosen);
-        }
-        freed_.wait(lock);
-    }
+    size_t chosen = workers_.size();
+    freed_.wait(lock, [&] {
+        if (alone_ || waitingAlone_ > 0) return false;
+        chosen = freeSlot();
+        return chosen < workers_.size();
+    });
+    busy_[chosen] = true;
+    return Lease(this, chosen);
+}
+
+CodecWorkerPool::Lease CodecWorkerPool::acquireAlone() {
+    std::unique_lock lock(mutex_);
+    ++waitingAlone_;
+    freed_.wait(lock, [&] { return !alone_ && std::find(busy_.begin(), busy_.end(), true) == busy_.end(); });
+    --waitingAlone_;
+    alone_ = true;
+    const size_t chosen = freeSlot();
+    busy_[chosen] = true;
+    return Lease(this, chosen);
 }
 
 void CodecWorkerPool::giveBack(size_t slot) {
     {
         std::lock_guard lock(mutex_);
         busy_[slot] = false;
+        alone_ = false;  // while a lease from acquireAlone is out, it is the only one
     }
-    freed_.notify_one();
+    // Callers wait for different things: a free worker, or all of them free.
+    freed_.notify_all();
 }
 
 std::vector<pid_t> CodecWorkerPool::runningPids() const {

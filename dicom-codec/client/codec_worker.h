@@ -50,11 +50,14 @@ public:
     /// Sends one request and waits for its reply. A worker that was already running
     /// and turns out dead (it may have been killed between calls) is replaced and the
     /// request tried once more; a worker started for this request that dies on it
-    /// means the file killed it. A worker that has not answered by the deadline is
-    /// killed. False when no worker could be started, or the worker died or was killed
-    /// on the request; the dead worker is reaped. The buffers released to the running
-    /// worker travel with the request.
+    /// means the file killed it, as does a worker that dies for want of memory. A worker
+    /// that has not answered by the deadline is killed. False when no worker could be
+    /// started, or the worker died or was killed on the request; the dead worker is
+    /// reaped. The buffers released to the running worker travel with the request.
     bool exchange(const protocol::Request& request, protocol::Reply& reply);
+    /// Whether the last exchange failed for want of memory: the reply says the worker was
+    /// refused memory, or the worker died after it was.
+    bool refusedMemory() const { return refusedMemory_; }
 
     /// Where the reader of reply's sample buffer gives it back: the released buffers of
     /// the process that sent the last reply.
@@ -64,11 +67,13 @@ public:
 
 private:
     bool start();
-    void stop();
+    /// Ends the process; true when it had exited for want of memory.
+    bool stop();
 
     std::string executable_;
     ReplyDeadlines deadlines_;
     pid_t pid_ = -1;
+    bool refusedMemory_ = false;
     protocol::UniqueFd socket_;
     std::shared_ptr<ReleasedBuffers> released_;
     // The thread that started the worker; it lives until the worker has exited, because
@@ -81,12 +86,26 @@ private:
 /// up to the capacity; beyond that a caller waits for a free worker. A caller on its
 /// own always gets the first, so a program that never calls from two threads at once
 /// runs one worker.
+///
+/// The workers share one address-space budget: each request runs within an equal share
+/// of it (a header read, which needs no pixel buffers, within less). A decode refused
+/// memory within its share is sent once more, with the whole budget, while no other
+/// worker serves a call.
 class CodecWorkerPool {
 public:
     CodecWorkerPool(std::string executable, ReplyDeadlines deadlines, size_t capacity);
     CodecWorkerPool(const CodecWorkerPool&) = delete;
     CodecWorkerPool& operator=(const CodecWorkerPool&) = delete;
 
+    /// Serves request on a worker as above; false as CodecWorker::exchange. releasedTo
+    /// is where the reply's sample buffer goes back.
+    bool exchange(protocol::Request request, protocol::Reply& reply, std::shared_ptr<ReleasedBuffers>& releasedTo);
+
+    size_t capacity() const { return workers_.size(); }
+    /// The processes of the workers running and not serving a call now (for tests).
+    std::vector<pid_t> runningPids() const;
+
+private:
     /// One worker, the caller's alone until the lease ends.
     class Lease {
     public:
@@ -103,15 +122,17 @@ public:
     };
 
     Lease acquire();
-    size_t capacity() const { return workers_.size(); }
-    /// The processes of the workers running and not serving a call now (for tests).
-    std::vector<pid_t> runningPids() const;
-
-private:
+    /// A worker once no other one serves a call; none serves one until the lease ends.
+    Lease acquireAlone();
+    /// The free worker to lease (a running one first; a new one only when every running
+    /// one is busy), or capacity() when none is free. Called with mutex_ held.
+    size_t freeSlot() const;
     void giveBack(size_t slot);
 
     std::vector<std::unique_ptr<CodecWorker>> workers_;
     std::vector<bool> busy_;
+    bool alone_ = false;       // a lease from acquireAlone is out
+    size_t waitingAlone_ = 0;  // callers in acquireAlone, who go before new calls
     mutable std::mutex mutex_;
     std::condition_variable freed_;
 };

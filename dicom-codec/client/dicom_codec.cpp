@@ -31,14 +31,10 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
     dicom_codec::protocol::Request request{decode, path != nullptr ? path : "", {}};
     dicom_codec::protocol::Reply reply;
     std::shared_ptr<dicom_codec::client::ReleasedBuffers> releasedTo;
-    {
-        // The worker is this call's alone for the whole round trip.
-        const auto lease = dicom_codec::client::codecWorkers().acquire();
-        if (!lease.worker().exchange(request, reply)) {
-            writeError(unreadableMessage(decode), error, capacity);
-            return nullptr;
-        }
-        releasedTo = lease.worker().releasedBuffers();
+    // A worker is this call's alone for the whole round trip.
+    if (!dicom_codec::client::codecWorkers().exchange(request, reply, releasedTo)) {
+        writeError(unreadableMessage(decode), error, capacity);
+        return nullptr;
     }
     dicom_codec::protocol::UniqueFd samplesFd(reply.samplesFd);
     // From here on the buffer is this handle's until it goes back to the worker.

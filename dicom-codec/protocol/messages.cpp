@@ -12,13 +12,17 @@ constexpr uint32_t kReplyMagic = 0x52424356;    // "VCBR"
 struct RequestHeader {
     uint32_t magic;
     uint32_t decode;
+    uint32_t sharedBy;
+    uint32_t releasedCount;
     uint64_t pathLength;
-    uint64_t releasedCount;
 };
+
+// What became of the request.
+enum Outcome : uint32_t { kFailed = 0, kSucceeded = 1, kOutOfMemory = 2 };
 
 struct ReplyHeader {
     uint32_t magic;
-    uint32_t success;
+    uint32_t outcome;
     int32_t components;
     float colorMaximum;
     uint64_t sampleCount;
@@ -27,11 +31,17 @@ struct ReplyHeader {
     uint32_t encoding;
 };
 
+uint32_t outcomeOf(const Reply& reply) {
+    if (reply.success) return kSucceeded;
+    return reply.outOfMemory ? kOutOfMemory : kFailed;
+}
+
 }  // namespace
 
 bool sendRequest(int socket, const Request& request) {
     if (request.released.size() > kMaximumReleased) return false;
-    RequestHeader header{kRequestMagic, request.decode ? 1u : 0u, request.path.size(), request.released.size()};
+    RequestHeader header{kRequestMagic, request.decode ? 1u : 0u, request.sharedBy,
+                         static_cast<uint32_t>(request.released.size()), request.path.size()};
     const iovec parts[] = {
         {&header, sizeof(header)},
         {const_cast<char*>(request.path.data()), request.path.size()},
@@ -43,9 +53,10 @@ bool receiveRequest(int socket, Request& request) {
     RequestHeader header;
     if (!receiveAll(socket, &header, sizeof(header))) return false;
     if (header.magic != kRequestMagic || header.pathLength > kMaximumPathLength ||
-        header.releasedCount > kMaximumReleased)
+        header.releasedCount > kMaximumReleased || header.sharedBy == 0)
         return false;
     request.decode = header.decode != 0;
+    request.sharedBy = header.sharedBy;
     request.path.resize(header.pathLength);
     request.released.resize(header.releasedCount);
     return receiveAll(socket, request.path.data(), request.path.size()) &&
@@ -53,9 +64,8 @@ bool receiveRequest(int socket, Request& request) {
 }
 
 bool sendReply(int socket, const Reply& reply) {
-    ReplyHeader header{
-        kReplyMagic,       reply.success ? 1u : 0u, reply.components, reply.colorMaximum,
-        reply.sampleCount, reply.text.size(),       reply.buffer,     static_cast<uint32_t>(reply.encoding)};
+    ReplyHeader header{kReplyMagic,       outcomeOf(reply),  reply.components, reply.colorMaximum,
+                       reply.sampleCount, reply.text.size(), reply.buffer,     static_cast<uint32_t>(reply.encoding)};
     int fd = reply.sampleCount != 0 ? reply.samplesFd : -1;
     const iovec parts[] = {{&header, sizeof(header)}, {const_cast<char*>(reply.text.data()), reply.text.size()}};
     return sendAll(socket, parts, fd);
@@ -67,12 +77,13 @@ bool receiveReply(int socket, Reply& reply, Deadline deadline) {
     if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline)) return false;
     UniqueFd fd(received);
     const std::optional<SampleEncoding> encoding = sampleEncoding(header.encoding);
-    if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength ||
+    if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength || header.outcome > kOutOfMemory ||
         (header.sampleCount == 0) == fd.valid() || !encoding)
         return false;
     reply.text.resize(header.textLength);
     if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline)) return false;
-    reply.success = header.success != 0;
+    reply.success = header.outcome == kSucceeded;
+    reply.outOfMemory = header.outcome == kOutOfMemory;
     reply.components = header.components;
     reply.colorMaximum = header.colorMaximum;
     reply.sampleCount = header.sampleCount;

@@ -3,9 +3,10 @@
 // stream socket. One request, then one reply, in turn; both sides are the same build
 // on the same machine, so numbers travel in host byte order.
 //
-// Request: fixed header (magic, decode flag, path length, count of released buffers),
-//          then the path bytes, then the released buffers' numbers.
-// Reply:   fixed header (magic, success, components, colour maximum, sample count,
+// Request: fixed header (magic, decode flag, workers sharing the memory budget, count of
+//          released buffers, path length), then the path bytes, then the released
+//          buffers' numbers.
+// Reply:   fixed header (magic, outcome, components, colour maximum, sample count,
 //          text length, buffer number, sample encoding), then the text: the metadata
 //          JSON on success, the error message on failure. When the sample count is not
 //          zero, the memfd holding the samples at its start travels with the header; it
@@ -28,6 +29,9 @@ struct Request {
     bool decode = false;
     std::string path;
     std::vector<uint32_t> released{};  // buffers the client no longer reads
+    // The workers that share the memory budget while this request runs (at least 1): the
+    // worker serves it within its part of the budget.
+    uint32_t sharedBy = 1;
 };
 
 struct Reply {
@@ -39,7 +43,12 @@ struct Reply {
     int samplesFd = -1;   // owned by whoever holds the reply after receiving it
     uint32_t buffer = 0;  // the worker's number of the samples' buffer
     SampleEncoding encoding = SampleEncoding::float32;
+    // A failure because the worker was refused memory within its part of the budget.
+    bool outOfMemory = false;
 };
+
+/// The exit status of a worker that died after it was refused memory.
+inline constexpr int kOutOfMemoryExitStatus = 3;
 
 /// The most released buffers one request lists.
 inline constexpr size_t kMaximumReleased = 4096;
@@ -49,7 +58,8 @@ inline constexpr size_t kMaximumPathLength = 1 << 20;
 inline constexpr size_t kMaximumTextLength = size_t{1} << 30;
 
 bool sendRequest(int socket, const Request& request);
-/// False at end of stream (the client went away) or on a malformed request.
+/// False at end of stream (the client went away) or on a malformed request (one shared
+/// by no worker included).
 bool receiveRequest(int socket, Request& request);
 
 /// Sends reply.samplesFd with the header when reply.sampleCount is not zero.

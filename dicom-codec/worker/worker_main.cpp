@@ -4,8 +4,10 @@
 // Decoded samples go into a memfd passed back with the reply and reused once the
 // client has released it (worker/sample_buffers.h).
 // It never writes to any stream: the client points stdout and stderr at /dev/null.
-// It dies with its client and may take only the address space the largest image needs.
+// It dies with its client, and serves each request within the part of the pool's
+// address-space budget that the request names (worker/address_space.h).
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
@@ -20,8 +22,9 @@
 
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
+#include "worker/address_space.h"
 #include "worker/gdcm_reader.h"
-#include "worker/pixel_decoder.h"
+#include "worker/memory_refusal.h"
 #include "worker/sample_buffers.h"
 
 namespace {
@@ -36,11 +39,16 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     std::string error;
     auto allocate = [&buffers](size_t count, dicom_codec::SampleEncoding encoding) -> void* {
         const size_t size = dicom_codec::bytesPerSample(encoding);
-        return count <= SIZE_MAX / size ? buffers.allocate(count * size) : nullptr;
+        errno = 0;
+        void* room = count <= SIZE_MAX / size ? buffers.allocate(count * size) : nullptr;
+        if (room == nullptr && errno == ENOMEM) dicom_codec::noteRefusedMemory();
+        return room;
     };
     dicom_codec::protocol::Reply reply;
+    dicom_codec::takeRefusedMemory();
     if (!dicom_codec::readDocument(request.path.c_str(), request.decode, allocate, result, error)) {
         buffers.abandon();
+        reply.outOfMemory = dicom_codec::takeRefusedMemory();
         reply.text = std::move(error);
         return reply;
     }
@@ -59,24 +67,33 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     return reply;
 }
 
-// The size of one thread's stack as glibc reserves it (the soft stack limit).
-rlim_t threadStackBytes() {
-    constexpr rlim_t kFallback = rlim_t{8} << 20;
-    rlimit stack;
-    if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY) return kFallback;
-    return stack.rlim_cur;
+// Sets the soft limit of the address space, at most to the hard one. A sanitized worker runs
+// without limits: AddressSanitizer reserves terabytes of shadow address space.
+bool limitAddressSpace(rlim_t bytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)bytes;
+    return true;
+#else
+    rlimit addressSpace;
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0) return false;
+    addressSpace.rlim_cur = std::min(bytes, addressSpace.rlim_max);
+    return setrlimit(RLIMIT_AS, &addressSpace) == 0;
+#endif
 }
 
-// The address space this process may take: the largest image the decoder accepts held
-// twice (the stored pixel data as read and the decoded buffer), its float samples (the
-// shared mapping; the sample buffers kept for reuse fit in the gigabyte below), one stack per processor for the JPEG 2000 decoder's threads, and a
-// gigabyte for code, heap and the codecs' own buffers. A damaged length that makes GDCM
-// size a buffer beyond this fails that allocation at once instead of filling gigabytes
-// with zeros.
-rlim_t addressSpaceLimit() {
-    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    return 2 * rlim_t{dicom_codec::kMaxDecodedBytes} + rlim_t{dicom_codec::kMaxSamples} * sizeof(float) +
-           rlim_t(processors > 0 ? processors : 1) * threadStackBytes() + (rlim_t{1} << 30);
+// The budget as this process's hard limit (never raised), which every request's part is of.
+bool takeBudget(rlim_t& budget) {
+#if defined(__SANITIZE_ADDRESS__)
+    budget = RLIM_INFINITY;
+    return true;
+#else
+    rlimit addressSpace;
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0) return false;
+    addressSpace.rlim_max = std::min(addressSpace.rlim_max, dicom_codec::addressSpaceBudget());
+    addressSpace.rlim_cur = addressSpace.rlim_max;
+    budget = addressSpace.rlim_max;
+    return setrlimit(RLIMIT_AS, &addressSpace) == 0;
+#endif
 }
 
 // Dies with the client. The kernel sends SIGKILL when the client thread that started this
@@ -112,20 +129,16 @@ int main() {
     // fresh pages each time. Larger buffers are still mapped and returned at once.
     mallopt(M_MMAP_THRESHOLD, kReusedBufferBytes);
     mallopt(M_TRIM_THRESHOLD, 2 * kReusedBufferBytes);
-#if !defined(__SANITIZE_ADDRESS__)
-    // AddressSanitizer reserves terabytes of shadow address space; a sanitized worker
-    // runs without the cap.
-    rlimit addressSpace;
-    if (getrlimit(RLIMIT_AS, &addressSpace) != 0) return 2;
-    addressSpace.rlim_max = std::min(addressSpace.rlim_max, addressSpaceLimit());  // never raised
-    addressSpace.rlim_cur = addressSpace.rlim_max;
-    if (setrlimit(RLIMIT_AS, &addressSpace) != 0) return 2;
-#endif
+    rlim_t budget = 0;
+    if (!takeBudget(budget)) return 2;
+    dicom_codec::watchForRefusedMemory();
 
     dicom_codec::protocol::Request request;
     dicom_codec::SampleBuffers buffers;
     for (;;) {
         if (!dicom_codec::protocol::receiveRequest(STDIN_FILENO, request)) return 0;
+        // A request this process cannot keep within its part of the budget is not served.
+        if (!limitAddressSpace(dicom_codec::requestAddressSpace(request.decode, request.sharedBy, budget))) return 2;
         dicom_codec::protocol::Reply reply = serve(request, buffers);
         if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return 0;
     }

@@ -1,27 +1,36 @@
 // The pool of codec workers as dcb_open's callers see it: calls side by side give what
 // calls one after the other give, a worker killed in the middle of a call fails that
-// call like an unreadable file and is replaced, and sample buffers reused from call to
-// call never change under a handle that is still open.
+// call like an unreadable file and is replaced, sample buffers reused from call to
+// call never change under a handle that is still open, and a decode that needs more
+// than its share of the memory budget is sent once more, alone with the whole budget.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "client/codec_worker.h"
+#include "client/worker_path.h"
 #include "codec_document.h"
 #include "dicom_codec.h"
+#include "protocol/messages.h"
+#include "protocol/unique_fd.h"
+#include "support/dicom_writer.h"
+#include "support/file_bytes.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 
@@ -83,6 +92,17 @@ std::vector<pid_t> liveWorkers() {
     return pids;
 }
 
+// A writer of the FIFO at path once a worker has it open for reading (it then waits for
+// data until the writer closes); -1 when none opened it within ten seconds.
+int writerOnceOpened(const fs::path& path) {
+    int writer = -1;
+    for (int i = 0; i < 1000 && writer < 0; ++i) {
+        writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return writer;
+}
+
 const char* const kFiles[] = {"CT_small.dcm",     "MR_small.dcm",         "JPEG2000.dcm",
                               "MR_small_RLE.dcm", "SC_rgb_jpeg_gdcm.dcm", "rtdose.dcm"};
 
@@ -125,11 +145,7 @@ TEST(CodecPool, AWorkerKilledInTheMiddleOfACallFailsItAsUnreadableAndIsReplaced)
     std::thread caller([&] { stuckCall = openCopy(stuck, 1); });
     // The busy worker: the one not idle. A worker that was running before the call is
     // replaced and the call tried once more on a new one; that one is killed as well.
-    int writer = -1;
-    for (int i = 0; i < 1000 && writer < 0; ++i) {
-        writer = open(stuck.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int writer = writerOnceOpened(stuck);
     ASSERT_GE(writer, 0);
     std::vector<pid_t> killed;
     const auto busyWorker = [&]() -> pid_t {
@@ -196,6 +212,93 @@ TEST(CodecPool, ReusedBuffersNeverChangeUnderAnOpenHandle) {
     heldLarge.reset();
     EXPECT_EQ(copyOf(open(small).get()), smallSamples);
     EXPECT_EQ(copyOf(open(large).get()), largeSamples);
+}
+
+// Sixty-four workers get some 60 MB each, less than the 128 MB of stored words and
+// samples of a 64 MB image: its decode is refused memory, and sent once more with the
+// whole budget once no other call runs, here after a header read held on a FIFO.
+TEST(CodecPool, ADecodeBeyondItsShareRunsOnceMoreAloneWithTheWholeBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a sanitized worker runs without the address-space limits this test checks";
+#endif
+    using dicom_codec::client::ReleasedBuffers;
+    using dicom_codec::protocol::Reply;
+    const TestFolder folder("codec-pool-share");
+    constexpr int kSide = 4096;
+    constexpr int kFrames = 2;
+    std::vector<uint16_t> pixels(size_t{kSide} * kSide * kFrames);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(i % 4093);
+    const fs::path large = folder / "large.dcm";
+    writeDicomFile(large, greyImage16(kSide, kSide, pixels, kFrames));
+    const fs::path stuck = folder / "never-written.dcm";
+    ASSERT_EQ(mkfifo(stuck.c_str(), 0600), 0);
+
+    dicom_codec::client::CodecWorkerPool pool(dicom_codec::client::workerExecutablePath(),
+                                              dicom_codec::client::kReplyDeadlines, 64);
+    Reply held;
+    std::thread holder([&] {
+        std::shared_ptr<ReleasedBuffers> releasedTo;
+        pool.exchange({false, stuck.string()}, held, releasedTo);
+    });
+    const int writer = writerOnceOpened(stuck);
+    ASSERT_GE(writer, 0);
+
+    Reply decoded;
+    bool replied = false;
+    std::atomic<bool> done = false;
+    std::thread decoder([&] {
+        std::shared_ptr<ReleasedBuffers> releasedTo;
+        replied = pool.exchange({true, large.string()}, decoded, releasedTo);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(done) << "the decode ran beside another call";
+    close(writer);  // the header read ends, unreadable
+    holder.join();
+    decoder.join();
+    EXPECT_FALSE(held.success);
+
+    ASSERT_TRUE(replied);
+    const dicom_codec::protocol::UniqueFd samplesFd(decoded.samplesFd);
+    ASSERT_TRUE(decoded.success) << decoded.text;
+    ASSERT_EQ(decoded.sampleCount, pixels.size());
+    const size_t bytes = pixels.size() * sizeof(uint16_t);
+    void* samples = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, samplesFd.get(), 0);
+    ASSERT_NE(samples, MAP_FAILED);
+    EXPECT_EQ(std::memcmp(samples, pixels.data(), bytes), 0);
+    munmap(samples, bytes);
+}
+
+// A worker played by a script that dies as soon as it starts, and counts its starts: a
+// decode whose worker died for want of memory is sent once more; a header read, or a
+// decode whose worker died of anything else, is not.
+TEST(CodecPool, OnlyADecodeWhoseWorkerRanOutOfMemoryIsSentOnceMore) {
+    const std::string outOfMemory = "exit " + std::to_string(dicom_codec::protocol::kOutOfMemoryExitStatus);
+    const struct {
+        const char* what;
+        std::string death;
+        bool decode;
+        size_t starts;
+    } cases[] = {
+        {"decode, out of memory", outOfMemory, true, 2},
+        {"header read, out of memory", outOfMemory, false, 1},
+        {"decode, failed otherwise", "exit 1", true, 1},
+        {"decode, killed", "kill -KILL $$", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TestFolder folder("codec-pool-death");
+        const fs::path worker = folder / "worker";
+        const fs::path starts = folder / "starts";
+        std::ofstream(worker) << "#!/bin/sh\necho started >> '" << starts.string() << "'\n" << c.death << "\n";
+        fs::permissions(worker, fs::perms::owner_all);
+        dicom_codec::client::CodecWorkerPool pool(worker.string(), dicom_codec::client::kReplyDeadlines, 4);
+        dicom_codec::protocol::Reply reply;
+        std::shared_ptr<dicom_codec::client::ReleasedBuffers> releasedTo;
+        EXPECT_FALSE(pool.exchange({c.decode, pydicomTestFile("MR_small.dcm").string()}, reply, releasedTo));
+        const std::string started = readBytes(starts);
+        EXPECT_EQ(std::count(started.begin(), started.end(), '\n'), static_cast<std::ptrdiff_t>(c.starts));
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "support/test_folder.h"
 #include "support/test_paths.h"
 #include "support/file_bytes.h"
+#include "support/unknown_vr_file.h"
 
 namespace varnholt {
 
@@ -285,7 +286,8 @@ fs::path withDamagedLength(const fs::path& folder, const char* file, size_t at, 
 
 // A length of 0xFFFFFFFE makes GDCM size a buffer of 4 GB and fill it with zeros (three
 // of them to decode). The worker's address-space limit refuses such a buffer at once, so
-// the file fails like any unreadable file, quickly and without taking the memory.
+// the file fails like any unreadable file, quickly and without taking the memory; the
+// decode is refused again when it is sent once more with the whole budget.
 TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "a sanitized worker runs without the address-space cap this test checks";
@@ -301,11 +303,16 @@ TEST(CodecWorker, DamagedLengthFailsQuicklyWithoutTakingTheMemory) {
     // one byte changed. MR_small_implicit.dcm: the length of Image Type (0008,0008) at 352.
     const fs::path pixelData = withDamagedLength(folder, "SC_rgb_jpeg_gdcm.dcm", 1316, 0xFFFFFFFF);
     const fs::path header = withDamagedLength(folder, "MR_small_implicit.dcm", 352, 24);
+    // A header read needs no pixel buffers and runs within far less than a decode: an
+    // unknown VR read as a value of gigabytes fails it.
+    const fs::path unknownVR = folder / "unknown-vr.dcm";
+    writeUnknownVRFile(unknownVR);
     const Case cases[] = {
         {"pixel data length, decode", pixelData, 1, "Not a supported DICOM image"},
         {"pixel data length, header only", pixelData, 0, nullptr},  // the pixel data is not read
         {"header element length, decode", header, 1, "Not a supported DICOM image"},
         {"header element length, header only", header, 0, "Not a readable DICOM file"},
+        {"unknown VR, header only", unknownVR, 0, "Not a readable DICOM file"},
     };
     const pid_t worker = runningWorker();
     ASSERT_GT(worker, 0);
