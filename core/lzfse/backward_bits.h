@@ -2,9 +2,13 @@
 // The bit stream of an entropy-coded segment. The encoder writes it forwards and the
 // decoder reads it from the end: the segment's bytes form one little-endian number whose
 // top bits come first, and the last byte holds only 8 + `finalBits` of them
-// (-7 <= finalBits <= 0; the bits above are zero). The first read takes the last eight
-// bytes (seven when finalBits is 0); refills take whole bytes from the end of what is
-// left, never before the segment's first byte. A read of more bits than are held fails.
+// (-7 <= finalBits <= 0; the bits above are zero). A segment of n bytes thus holds
+// 8 * n + finalBits bits: an empty one holds none and fits only finalBits 0 (the encoder
+// writes it when every state of the segment reads no bits). The first read takes the
+// last eight bytes (seven when finalBits is 0), or all of a shorter segment; refills take
+// whole bytes from the end of what is left, never before the segment's first byte. A
+// read of more bits than are held fails.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -16,12 +20,11 @@ class BackwardBits {
 public:
     BackwardBits(std::span<const std::uint8_t> segment, int finalBits) : begin_(segment.data()) {
         if (finalBits < -7 || finalBits > 0) throwDamagedLZFSE();
-        const std::size_t first = finalBits == 0 ? 7 : 8;
-        if (segment.size() < first) throwDamagedLZFSE();
+        const std::size_t first = std::min<std::size_t>(segment.size(), finalBits == 0 ? 7 : 8);
         next_ = begin_ + segment.size() - first;
         for (std::size_t i = first; i-- > 0;) bits_ = bits_ << 8 | next_[i];
-        count_ = static_cast<int>(first * 8) + (finalBits == 0 ? 0 : finalBits);
-        if (count_ < 64 && (bits_ >> count_) != 0) throwDamagedLZFSE();
+        count_ = static_cast<int>(first * 8) + finalBits;
+        if (count_ < 0 || (count_ < 64 && (bits_ >> count_) != 0)) throwDamagedLZFSE();
     }
 
     /// Tops the held bits up to at least 56 while bytes are left.

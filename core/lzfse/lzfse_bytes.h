@@ -60,6 +60,7 @@ public:
 
     void literals(const std::uint8_t* source, std::size_t count) {
         if (count > end_ - position_) throwDamagedLZFSE();
+        if (count == 0) return;  // the output of a stream that starts empty has no storage yet
         std::memcpy(stream_ + position_, source, count);
         position_ += count;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -153,14 +154,33 @@ const RefusedCase kRefused[] = {
                                                 26))},
 };
 
-// The same instruction with distance 1 is a copy that overlaps its own output.
-TEST(LZFSEHandMadeStream, CopiesOverlappingMatches) {
-    const auto stream =
-        bytesOf(std::string_view("bvxn\x04\0\0\0\x0c\0\0\0\xe1"
-                                 "a\x00\x01\x06\0\0\0\0\0\0\0bvx$",
-                                 28));
-    EXPECT_EQ(decodedText(stream), "aaaa");
-}
+struct EdgeCase {
+    const char* name;
+    std::vector<std::uint8_t> stream;
+    std::string decoded;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+
+const EdgeCase kEdges[] = {
+    // The same instruction as DistanceBeforeTheStart with distance 1: a copy that
+    // overlaps its own output.
+    {"OverlappingMatch",
+     bytesOf(std::string_view("bvxn\x04\0\0\0\x0c\0\0\0\xe1"
+                              "a\x00\x01\x06\0\0\0\0\0\0\0bvx$",
+                              28)),
+     "aaaa"},
+    // A stored block of no bytes before anything else was written.
+    {"EmptyStoredBlockFirst", bytesOf(std::string_view("bvx-\0\0\0\0bvx$", 12)), ""},
+    {"EmptyStoredBlockBeforeData", bytesOf(std::string_view("bvx-\0\0\0\0bvx-\x02\0\0\0abbvx$", 22)), "ab"},
+};
+
+class LZFSEHandMadeStream : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(LZFSEHandMadeStream, DecodesToItsContent) { EXPECT_EQ(decodedText(GetParam().stream), GetParam().decoded); }
+
+INSTANTIATE_TEST_SUITE_P(Table, LZFSEHandMadeStream, ::testing::ValuesIn(kEdges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class LZFSERefused : public ::testing::TestWithParam<RefusedCase> {};
 

@@ -1,0 +1,129 @@
+// The LZFSE decoder on the streams of the format's reference encoder
+// (tests/fixtures/lzfse-reference, described in its README.md), and on cut and altered
+// copies of them. The suite also runs under AddressSanitizer: a cut or altered stream
+// must fail with LZFSEError, never crash or touch memory outside its buffers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "lzfse/lzfse_decode.h"
+#include "support/file_bytes.h"
+#include "support/sha256.h"
+#include "support/test_paths.h"
+
+namespace varnholt {
+
+namespace {
+
+/// One line of manifest.tsv: the stream, the size and the SHA-256 of what it decodes to.
+struct ReferenceStream {
+    std::string name;
+    std::size_t size = 0;
+    std::string sha256;
+};
+
+std::vector<ReferenceStream> referenceStreams() {
+    std::ifstream manifest(fixtureFile("lzfse-reference/manifest.tsv"));
+    std::vector<ReferenceStream> streams;
+    for (std::string line; std::getline(manifest, line);) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        const std::size_t third = line.find('\t', second + 1);
+        if (third == std::string::npos) continue;
+        streams.push_back({line.substr(0, first), std::stoul(line.substr(first + 1, second - first - 1)),
+                           line.substr(second + 1, third - second - 1)});
+    }
+    return streams;
+}
+
+std::vector<std::uint8_t> referenceFile(const std::string& name) {
+    const std::string bytes = readBytes(fixtureFile("lzfse-reference") / name);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Streams up to this size are cut at every length and altered at every byte.
+constexpr std::size_t kSmallStream = 4096;
+
+/// The lengths at which a stream is cut: every one for a small stream; for a large one,
+/// 64 spread over the stream and the last eight.
+std::vector<std::size_t> cutLengths(std::size_t size) {
+    std::vector<std::size_t> lengths;
+    const std::size_t step = size <= kSmallStream ? 1 : size / 64;
+    for (std::size_t length = 0; length + 8 < size; length += step) lengths.push_back(length);
+    for (std::size_t length = size < 8 ? 0 : size - 8; length < size; ++length) lengths.push_back(length);
+    return lengths;
+}
+
+TEST(LZFSEReferenceStream, DecodesEveryStreamExactly) {
+    const std::vector<ReferenceStream> streams = referenceStreams();
+    ASSERT_EQ(streams.size(), 22u);
+    for (const ReferenceStream& reference : streams) {
+        SCOPED_TRACE(reference.name);
+        const std::vector<std::uint8_t> stream = referenceFile(reference.name);
+        ASSERT_FALSE(stream.empty());
+        try {
+            const std::vector<std::uint8_t> decoded = decodeLZFSE(stream, reference.size);
+            EXPECT_EQ(decoded.size(), reference.size);
+            EXPECT_EQ(sha256Hex(decoded.data(), decoded.size()), reference.sha256);
+        } catch (const LZFSEError& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+}
+
+TEST(LZFSEReferenceStream, FailsWhenCut) {
+    for (const ReferenceStream& reference : referenceStreams()) {
+        const std::vector<std::uint8_t> stream = referenceFile(reference.name);
+        for (const std::size_t length : cutLengths(stream.size()))
+            EXPECT_THROW(decodeLZFSE(std::span(stream).first(length), reference.size), LZFSEError)
+                << reference.name << " cut to " << length;
+    }
+}
+
+// An altered byte fails with LZFSEError or decodes to no more than the original size
+// (the limit given); the small streams include an empty literal segment (zeros-2m).
+TEST(LZFSEReferenceStream, FailsCleanlyWhenAltered) {
+    for (const ReferenceStream& reference : referenceStreams()) {
+        const std::vector<std::uint8_t> original = referenceFile(reference.name);
+        if (original.size() > kSmallStream) continue;
+        for (std::size_t at = 0; at < original.size(); ++at) {
+            for (const std::uint8_t change : {std::uint8_t{0x01}, std::uint8_t{0x80}, std::uint8_t{0xff}}) {
+                std::vector<std::uint8_t> stream = original;
+                stream[at] ^= change;
+                try {
+                    EXPECT_LE(decodeLZFSE(stream, reference.size).size(), reference.size);
+                } catch (const LZFSEError&) {}
+            }
+        }
+    }
+}
+
+// Every literal of zeros-2m is 0, whose states read no bits, so its literal segment is
+// empty with a bit count of 0. Any other bit count would have the segment end in a
+// partly filled byte it does not have.
+TEST(LZFSEReferenceStream, RefusesAnEmptySegmentThatClaimsBits) {
+    const std::vector<std::uint8_t> original = referenceFile("zeros-2m.lzfse");
+    ASSERT_GE(original.size(), 16u);
+    // The block's first packed word, bytes 8-15: the literal payload size in bits 20-39,
+    // the literal bit count + 7 in bits 60-62.
+    std::uint64_t word = 0;
+    for (int i = 15; i >= 8; --i) word = word << 8 | original[i];
+    ASSERT_EQ((word >> 20) & 0xfffff, 0u);
+    ASSERT_EQ((word >> 60) & 7, 7u);
+    for (int finalBits = -7; finalBits < 0; ++finalBits) {
+        std::vector<std::uint8_t> stream = original;
+        stream[15] = static_cast<std::uint8_t>((stream[15] & 0x8f) | (finalBits + 7) << 4);
+        EXPECT_THAT([&] { decodeLZFSE(stream, std::size_t{1} << 22); },
+                    ::testing::ThrowsMessage<LZFSEError>(::testing::HasSubstr("повреждены")))
+            << finalBits;
+    }
+}
+
+}  // namespace
+
+}  // namespace varnholt
