@@ -14,6 +14,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/lab_dashboard.h"
 #include "shell/lab_model.h"
+#include "shell/open_commands.h"
 #include "shell/startup_task.h"
 #include "theme/symbol_icon.h"
 #include "workspace/dicom_workspace.h"
@@ -43,7 +44,10 @@ QAction* addItem(QMenu* menu, const char* title, const char* symbol, const QKeyS
 
 }  // namespace
 
-MainWindow::MainWindow(LabModel* model, QWidget* parent) : QMainWindow(parent), model_(model) {
+MainWindow::MainWindow(LabModel* model, QWidget* parent) : MainWindow(model, OpenDialogPresenter(), parent) {}
+
+MainWindow::MainWindow(LabModel* model, OpenDialogPresenter present, QWidget* parent)
+    : QMainWindow(parent), model_(model) {
     setWindowTitle(QString::fromUtf8(kDisplayName));
     resize(kDefaultWidth, kDefaultHeight);
     auto* dashboard = new LabDashboard(model, this);
@@ -53,9 +57,7 @@ MainWindow::MainWindow(LabModel* model, QWidget* parent) : QMainWindow(parent), 
     buildTrainingMenu();
 
     connect(model, &LabModel::sectionChanged, this, &MainWindow::updatePlaybackItems);
-    connect(model, &LabModel::openFileRequestedChanged, this, [this] {
-        if (model_ && model_->openFileRequested()) presentOpenDialog(this, *model_);
-    });
+    connectOpenDialogs(*model, this, present ? std::move(present) : presentOpenDialogs(this));
     connect(model, &LabModel::exportRequestedChanged, this, [this] {
         if (model_ && model_->exportRequested()) presentSaveDialog(this, *model_);
     });

@@ -1,6 +1,7 @@
-// The open dialog of the File menu: several files, a folder, files and folders together,
-// and a path typed into the name field are all an answer; the accept button reads the
-// same Russian word for files and for folders.
+// The program's open dialogs: in the File menu's, several files, a folder, files and
+// folders together, and a path typed into the name field are all an answer, and the
+// accept button reads the same Russian word for files and for folders; the DICOM viewer's
+// and the NIfTI dialog offer what their request allows.
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include "shell/file_dialogs.h"
 #include "spin_until.h"
+#include "workspace/dicom_open_panel.h"
 
 namespace varnholt {
 namespace {
@@ -58,14 +60,14 @@ protected:
 
     QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
-    /// A dialog shown on the test folder once the folder's four entries are listed.
-    void show(FileAndFolderDialog& dialog) const {
+    /// A dialog shown on the test folder once the `entries` it lists there are listed.
+    void show(FileAndFolderDialog& dialog, int entries = 4) const {
         dialog.setDirectory(folder.path());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_TRUE(test::spinUntil([&] {
             const QAbstractItemView* view = shownView(dialog);
-            return view && view->model()->rowCount(view->rootIndex()) == 4;
+            return view && view->model()->rowCount(view->rootIndex()) == entries;
         }));
     }
 
@@ -125,6 +127,57 @@ TEST_F(OpenDialog, TakesAFilePathTypedIntoTheNameField) {
     QTest::keyClick(name, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosen(), QStringList{path("b.dcm")});
+}
+
+TEST_F(OpenDialog, EachRequestOffersWhatItAllows) {
+    QFile volume(path("brain.nii"));
+    ASSERT_TRUE(volume.open(QIODevice::WriteOnly));
+    volume.close();
+    struct Case {
+        const char* what;
+        OpenDialogRequest request;
+        int entries;                       // listed in the test folder
+        std::vector<const char*> clicked;  // the first plainly, the others with Ctrl; none: nothing selected
+        QStringList expected;              // the answer; empty: the dialog stays open
+    };
+    const Case cases[] = {
+        {"study files and folders",
+         studyRequest(openPanelSettings(false, false)),
+         5,
+         {"a.dcm", "series"},
+         {path("a.dcm"), path("series")}},
+        {"a study folder", studyRequest(openPanelSettings(false, false)), 5, {"series"}, {path("series")}},
+        {"study folders", studyRequest(openPanelSettings(true, false)), 1, {"series"}, {path("series")}},
+        {"the folder shown", studyRequest(openPanelSettings(true, false)), 1, {}, {folder.path()}},
+        {"a NIfTI volume", niftiVolumeRequest(), 2, {"brain.nii"}, {path("brain.nii")}},
+        {"a folder is no volume", niftiVolumeRequest(), 2, {"series"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileAndFolderDialog dialog(c.request, nullptr);
+        EXPECT_EQ(dialog.windowTitle(), c.request.title);
+        show(dialog, c.entries);
+        QAbstractItemView* view = shownView(dialog);
+        for (const char* name : c.clicked) {
+            const QModelIndex entry = entryNamed(view, QString::fromLatin1(name));
+            ASSERT_TRUE(entry.isValid()) << name;
+            const Qt::KeyboardModifiers modifiers = name == c.clicked.front() ? Qt::NoModifier : Qt::ControlModifier;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(entry).center());
+        }
+        QPushButton* accept = acceptButton(dialog);
+        QCoreApplication::processEvents();  // as before the button is drawn again
+        EXPECT_EQ(accept->text(), c.request.confirmLabel);
+        QTest::mouseClick(accept, Qt::LeftButton);
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(dialog.chosen().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        QStringList chosen = dialog.chosen();
+        chosen.sort();
+        EXPECT_EQ(chosen, c.expected);
+    }
 }
 
 }  // namespace
