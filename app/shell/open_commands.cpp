@@ -40,7 +40,7 @@ void connectOpenDialogs(LabModel& model, QObject* context, OpenDialogPresenter p
         present(anyFileRequest(), [target](const QStringList& chosen) {
             if (!target) return;
             target->setOpenFileRequested(false);
-            openChosenFiles(*target, chosen);
+            openFiles(*target, chosen);
         });
     });
     QObject::connect(&model, &LabModel::openVolumeRequestedChanged, context, [present, target] {

@@ -13,7 +13,7 @@ class LabModel;
 /// - the DICOM viewer's open panel (its tiles, menus, start page and keys): the chosen
 ///   locations open in the viewer;
 /// - the File menu's dialog, while LabModel::openFileRequested is set: the choice goes
-///   through the file routing (openChosenFiles);
+///   through the file routing (openFiles);
 /// - the NIfTI dialog, while LabModel::openVolumeRequested is set: the chosen file is
 ///   imported as the NIfTI volume.
 /// Each request is cleared when its dialog closes; a cancelled dialog changes nothing else.
