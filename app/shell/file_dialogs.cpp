@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/app_paths.h"
+#include "platform/dialog_folder.h"
 #include "platform/russian_file_listing.h"
 #include "platform/save_dialog.h"
 #include "shell/lab_model.h"
@@ -88,7 +89,7 @@ OpenDialogPresenter presentOpenDialogs(QWidget* parent) {
         auto* dialog = new FileAndFolderDialog(request, owner);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowModality(Qt::WindowModal);
-        if (request.startFolder) dialog->setDirectory(*request.startFolder);
+        platform::keepDialogFolder(*dialog, request.startFolder.value_or(QString()));
         QObject::connect(dialog, &QDialog::finished, dialog, [dialog, closed = std::move(closed)](int result) {
             if (closed) closed(result == QDialog::Accepted ? dialog->chosen() : QStringList());
         });

@@ -1,7 +1,7 @@
 #pragma once
 // The program's open dialogs and the journal's save dialog: Qt's own dialogs (Russian
 // through Qt's catalogue), window-modal, returning at once; their answer arrives on the
-// event loop.
+// event loop. They open in the folder last used, else in the home folder.
 #include <QFileDialog>
 #include <QStringList>
 
@@ -35,7 +35,7 @@ private:
 };
 
 /// Shows each request as a FileAndFolderDialog over `parent` that deletes itself when it
-/// closes, in the request's start folder when it names one.
+/// closes; it starts in the request's folder, else where the last dialog chose.
 OpenDialogPresenter presentOpenDialogs(QWidget* parent);
 
 /// "Сохранить разбор…": the training journal as it stands when the user confirms, written

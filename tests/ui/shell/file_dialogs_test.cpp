@@ -1,7 +1,8 @@
 // The program's open dialogs: in the File menu's, several files, a folder, files and
 // folders together, and a path typed into the name field are all an answer, and the
 // accept button reads the same Russian word for files and for folders; the DICOM viewer's
-// and the NIfTI dialog offer what their request allows.
+// and the NIfTI dialog offer what their request allows. Every file dialog opens in the
+// folder last used, else in the home folder, never in the working folder.
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,9 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "dicom_screen/dicom_png_export.h"
+#include "platform/dialog_folder.h"
+#include "platform/preferences.h"
+#include "platform/save_dialog.h"
 #include "shell/file_dialogs.h"
 #include "spin_until.h"
 #include "workspace/dicom_open_panel.h"
+#include "workspace/dicom_workspace.h"
 
 namespace varnholt {
 namespace {
@@ -177,6 +183,101 @@ TEST_F(OpenDialog, EachRequestOffersWhatItAllows) {
         QStringList chosen = dialog.chosen();
         chosen.sort();
         EXPECT_EQ(chosen, c.expected);
+    }
+}
+
+/// The file dialogs of the program, each as it opens.
+class DialogFolders : public OpenDialog {
+protected:
+    void SetUp() override {
+        OpenDialog::SetUp();
+        home = places.filePath(QStringLiteral("home"));
+        work = places.filePath(QStringLiteral("work"));
+        ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(work));
+        savedHome = qgetenv("HOME");
+        savedWork = QDir::currentPath();
+        qputenv("HOME", home.toLocal8Bit());
+        QDir::setCurrent(work);
+        platform::userPreferences()->remove(QLatin1String(platform::kDialogFolderKey));
+    }
+    void TearDown() override {
+        QDir::setCurrent(savedWork);
+        qputenv("HOME", savedHome);
+        platform::userPreferences()->remove(QLatin1String(platform::kDialogFolderKey));
+        OpenDialog::TearDown();
+    }
+
+    /// The open dialog shown for `request`.
+    static QFileDialog* opened(const OpenDialogRequest& request) {
+        presentOpenDialogs(nullptr)(request, [](const QStringList&) {});
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<FileAndFolderDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+        ADD_FAILURE() << "no open dialog";
+        return nullptr;
+    }
+
+    /// Every file dialog opens in `expected`; each is cancelled again.
+    void expectEveryDialogIn(const QString& expected) {
+        DICOMWorkspace workspace;
+        const struct {
+            const char* what;
+            std::function<QFileDialog*()> open;
+        } dialogs[] = {
+            {"File menu", [] { return opened(anyFileRequest()); }},
+            {"DICOM files", [] { return opened(studyRequest(openPanelSettings(false, false))); }},
+            {"DICOM folders", [] { return opened(studyRequest(openPanelSettings(true, false))); }},
+            {"NIfTI", [] { return opened(niftiVolumeRequest()); }},
+            {"journal",
+             [] {
+                 return platform::presentJSONSaveDialog(nullptr, QStringLiteral("Сохранить разбор"),
+                                                        QStringLiteral("notes.json"), {});
+             }},
+            {"PNG", [&] { return presentPNGSaveDialog(nullptr, workspace, QByteArray("png")); }},
+        };
+        for (const auto& dialog : dialogs) {
+            SCOPED_TRACE(dialog.what);
+            QFileDialog* shown = dialog.open();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(QFileInfo(shown->directory().absolutePath()).canonicalFilePath(),
+                      QFileInfo(expected).canonicalFilePath());
+            shown->reject();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir places;
+    QString home;
+    QString work;
+    QByteArray savedHome;
+    QString savedWork;
+};
+
+TEST_F(DialogFolders, OpenWhereTheLastOneChoseElseAtHome) {
+    {
+        SCOPED_TRACE("nothing chosen yet");
+        expectEveryDialogIn(home);
+    }
+    {
+        SCOPED_TRACE("a file opened");
+        QFileDialog* open = opened(studyRequest(openPanelSettings(false, false)));
+        open->selectFile(path("b.dcm"));
+        static_cast<QDialog*>(open)->accept();  // the dialog's own accept, public on QDialog
+        expectEveryDialogIn(folder.path());
+    }
+    const QString exports = places.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    {
+        SCOPED_TRACE("a journal saved");
+        QFileDialog* save = platform::presentJSONSaveDialog(nullptr, QStringLiteral("Сохранить разбор"),
+                                                            QStringLiteral("notes.json"), {});
+        save->selectFile(exports + QStringLiteral("/notes.json"));
+        static_cast<QDialog*>(save)->accept();
+        expectEveryDialogIn(exports);
+    }
+    {
+        SCOPED_TRACE("the folder is gone");
+        ASSERT_TRUE(QDir(exports).removeRecursively());
+        expectEveryDialogIn(home);
     }
 }
 
