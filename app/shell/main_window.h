@@ -48,12 +48,16 @@ private:
     void buildTrainingMenu();
     /// "Смотреть / пауза" and "Отметить кадр" exist outside the seven lesson sections only.
     void updatePlaybackItems();
+    /// "Полный экран" shows the chord that switches full screen where the user is: the
+    /// DICOM screen's own key while that screen is shown, F11 elsewhere.
+    void updateFullScreenChord();
     void playOrPause();
     void toggleFullScreen();
 
     QPointer<LabModel> model_;
     QMenu* trainingMenu_ = nullptr;
     std::vector<QAction*> playbackItems_;
+    QAction* fullScreenItem_ = nullptr;
 };
 
 }  // namespace varnholt
