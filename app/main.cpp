@@ -23,7 +23,7 @@
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
 #include "platform/system_key_store.h"
-#include "shell/file_routing.h"
+#include "shell/arriving_files.h"
 #include "shell/lab_model.h"
 #include "shell/launch_arguments.h"
 #include "shell/main_window.h"
@@ -110,10 +110,7 @@ int main(int argc, char** argv) {
     RevealServer reveal;
     if (!reveal.listen(revealSocketPath(supportDir())))
         std::fputs("varnholt: a second start cannot reach this instance (no reveal socket)\n", stderr);
-    QObject::connect(&reveal, &RevealServer::revealRequested, &window, [&window, &model](const QStringList& files) {
-        window.reveal();
-        for (const QString& file : files) openRequestedFile(model, file);
-    });
+    receiveSecondStarts(reveal, window, model);
 
     window.show();
     QPointer<MainWindow> shown(&window);
@@ -123,7 +120,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &window, [&window, &model, &arguments] {
         window.runStartupTask(arguments);
         // Files named on the command line ("Open with") open like those a second start hands over.
-        for (const QString& file : launchFiles(arguments, QDir::current())) openRequestedFile(model, file);
+        openLaunchFiles(model, arguments, QDir::current());
     });
 
     application.exec();

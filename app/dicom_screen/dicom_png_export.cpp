@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "canvas/dicom_png_document.h"
+#include "platform/dialog_folder.h"
 #include "platform/russian_file_listing.h"
 #include "workspace/dicom_graphics.h"
 #include "workspace/dicom_workspace.h"
@@ -99,6 +100,7 @@ QFileDialog* presentPNGSaveDialog(QWidget* parent, DICOMWorkspace& workspace, QB
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setMimeTypeFilters(DICOMPNGDocument::contentTypes());
     dialog->setDefaultSuffix(QStringLiteral("png"));
+    platform::keepDialogFolder(*dialog);
     dialog->selectFile(kExportFileName);
     QPointer<DICOMWorkspace> target(&workspace);
     QObject::connect(dialog, &QDialog::finished, dialog,

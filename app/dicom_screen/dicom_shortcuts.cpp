@@ -56,6 +56,8 @@ void resetAll(DICOMWorkspace& workspace) {
 
 }  // namespace
 
+QKeySequence dicomFullScreenChord() { return QKeySequence(Qt::Key_F); }
+
 void performKeyCommand(const DICOMKeyCommand& command, DICOMWorkspace& workspace, const DICOMShortcutActions& actions) {
     using A = DICOMKeyAction;
     if (command.stopCine) workspace.stopCine();

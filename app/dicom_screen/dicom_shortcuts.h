@@ -14,6 +14,7 @@
 // The screen's key beats a menu shortcut on the same chord: the filter accepts the
 // shortcut-override event of every press it takes, so that the window menu's F11 (full
 // screen) or Ctrl+O (open) cannot fire while the screen has the key.
+#include <QKeySequence>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,9 @@ struct DICOMShortcutActions {
     /// Switches the window into or out of full screen (F).
     std::function<void()> toggleFullScreen;
 };
+
+/// The chord of the screen's full-screen switch (F), as a menu beside the screen shows it.
+QKeySequence dicomFullScreenChord();
 
 /// Carries out `command` on `workspace` or through `actions`.
 void performKeyCommand(const DICOMKeyCommand& command, DICOMWorkspace& workspace, const DICOMShortcutActions& actions);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/dialog_folder.h"
 #include "platform/russian_file_listing.h"
 
 namespace varnholt::platform {
@@ -16,6 +17,7 @@ QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const 
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
     dialog->setDefaultSuffix(QStringLiteral("json"));
+    keepDialogFolder(*dialog);
     dialog->selectFile(fileName);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [dialog, save = std::move(save), closed = std::move(closed)](int result) {

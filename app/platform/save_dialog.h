@@ -1,7 +1,8 @@
 #pragma once
 // The save dialog of the program's JSON documents: Qt's own dialog (so that it speaks the
 // interface's language through Qt's catalogue and asks before replacing a file),
-// window-modal, returning at once; the chosen path arrives on the event loop.
+// window-modal, returning at once; the chosen path arrives on the event loop. It opens in
+// the folder last used (dialog_folder.h).
 #include <QFileDialog>
 #include <QString>
 

@@ -18,7 +18,11 @@ DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWid
     };
     hooks.toolbar.openCabinet = goTo(LabSection::cabinet);
     hooks.toolbar.openPatients = goTo(LabSection::patients);
-    hooks.toolbar.openNifti = [model] { model->setImagingFormat(QStringLiteral("nifti")); };
+    // The NIfTI view takes the DICOM screen's place, and the dialog for a volume opens over it.
+    hooks.toolbar.openNifti = [model] {
+        model->setImagingFormat(QStringLiteral("nifti"));
+        model->setOpenVolumeRequested(true);
+    };
     return new DICOMBrowser(&model->dicom(), std::move(hooks), parent);
 }
 

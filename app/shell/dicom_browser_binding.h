@@ -12,6 +12,7 @@ class LabModel;
 /// The screen over `model`'s viewer, entered from `previousSection`: leaving goes back
 /// there (to the patients section when that was the imaging section itself), and coming
 /// into view lets the model open the teaching study (LabModel::openTeachingStudyIfWanted).
+/// "Открыть NIfTI…" switches to the NIfTI view and asks for the NIfTI dialog.
 DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent);
 
 }  // namespace varnholt

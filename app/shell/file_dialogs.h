@@ -1,20 +1,25 @@
 #pragma once
-// The two dialogs of the main window's content, presented while the model asks for them
-// (`openFileRequested`, `exportRequested`) and setting the request back when they close.
-// Both are window-modal and return at once; their answer arrives on the event loop.
+// The program's open dialogs and the journal's save dialog: Qt's own dialogs (Russian
+// through Qt's catalogue), window-modal, returning at once; their answer arrives on the
+// event loop. They open in the folder last used, else in the home folder.
 #include <QFileDialog>
 #include <QStringList>
+
+#include "shell/open_dialog_request.h"
 
 namespace varnholt {
 
 class LabModel;
 
-/// A file dialog in which files and folders are chosen together, several at once.
+/// A file dialog in which files and folders are chosen together, several at once, or
+/// what `request` allows: folders only, files only, one item.
 class FileAndFolderDialog final : public QFileDialog {
     Q_OBJECT
 
 public:
+    /// The File menu's dialog (anyFileRequest).
     explicit FileAndFolderDialog(QWidget* parent);
+    FileAndFolderDialog(const OpenDialogRequest& request, QWidget* parent);
 
     /// What was chosen, in the dialog's order.
     const QStringList& chosen() const { return chosen_; }
@@ -22,11 +27,16 @@ public:
     void accept() override;
 
 private:
+    /// The accept button reads `label` whatever is selected.
+    void keepConfirmLabel(const QString& label);
+
     QStringList chosen_;
+    bool foldersAnswer_ = true;
 };
 
-/// "Открыть DICOM, МРТ или видео…": the chosen files go through the file routing.
-void presentOpenDialog(QWidget* parent, LabModel& model);
+/// Shows each request as a FileAndFolderDialog over `parent` that deletes itself when it
+/// closes; it starts in the request's folder, else where the last dialog chose.
+OpenDialogPresenter presentOpenDialogs(QWidget* parent);
 
 /// "Сохранить разбор…": the training journal as it stands when the user confirms, written
 /// to the chosen file.

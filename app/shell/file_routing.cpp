@@ -37,7 +37,7 @@ FileRoute fileRoute(const QString& path) {
     return FileRoute::dicom;
 }
 
-void openChosenFiles(LabModel& model, const QStringList& paths) {
+void openFiles(LabModel& model, const QStringList& paths) {
     if (paths.isEmpty()) return;
     const QString& first = paths.front();
     switch (fileRoute(first)) {
@@ -62,7 +62,5 @@ void openChosenFiles(LabModel& model, const QStringList& paths) {
             return;
     }
 }
-
-void openRequestedFile(LabModel& model, const QString& path) { openInViewer(model, {path}); }
 
 }  // namespace varnholt

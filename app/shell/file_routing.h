@@ -15,15 +15,13 @@ enum class FileRoute { volume, journal, video, dicom };
 /// The route of `path` by its last extension.
 FileRoute fileRoute(const QString& path);
 
-/// Status when a journal chosen in the open dialog cannot be imported.
+/// Status when a journal cannot be imported.
 inline constexpr char kJournalOpenFailure[] = "Не удалось открыть файл разбора";
 
-/// The open dialog's choice, in the dialog's order: the first path decides the route.
-/// The DICOM route imports all of them together; the other routes take the first only.
-void openChosenFiles(LabModel& model, const QStringList& paths);
-
-/// A file the system (or a second start) asks the program to open: whatever its type, it
-/// is opened in the DICOM viewer.
-void openRequestedFile(LabModel& model, const QString& path);
+/// Opens `paths` as one request, in their order: the first path decides the route. The
+/// DICOM route imports all of them together; the other routes take the first only. Every
+/// way a file arrives goes through here: the File menu's dialog, the command line and a
+/// second start (arriving_files.h).
+void openFiles(LabModel& model, const QStringList& paths);
 
 }  // namespace varnholt

@@ -19,7 +19,9 @@
 #include "practice/review_view.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
+#include "shell/nifti_view.h"
 #include "shell/practice_binding.h"
+#include "shell/section_placeholder.h"
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -32,8 +34,6 @@
 namespace varnholt {
 
 namespace {
-
-const QColor kOrange(0xFF, 0x95, 0x00);
 
 /// The gap between the header's titles and its buttons once they stand on separate lines.
 constexpr int kHeaderLineSpacing = 12;
@@ -65,27 +65,6 @@ protected:
         QLabel::paintEvent(event);
     }
 };
-
-/// A screen that a later version of the program brings: the section's title and a note.
-QWidget* makePlaceholder(const QString& title, const QString& note, QWidget* parent) {
-    auto* screen = new QWidget(parent);
-    screen->setObjectName(QStringLiteral("sectionPlaceholder"));
-    screen->setAccessibleName(title);
-    auto* stack = new QVBoxLayout(screen);
-    stack->setSpacing(6);
-    stack->addStretch(1);
-    QLabel* heading = makeLabel(title, themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), screen);
-    heading->setAlignment(Qt::AlignCenter);
-    stack->addWidget(heading);
-    QLabel* body = makeLabel(note, themeFont(TextStyle::callout), CorvasseTheme::muted(), screen);
-    body->setAlignment(Qt::AlignCenter);
-    body->setWordWrap(true);
-    stack->addWidget(body);
-    stack->addStretch(1);
-    return screen;
-}
-
-QString laterScreenNote() { return QStringLiteral("Экран этого раздела появится в следующей версии программы."); }
 
 }  // namespace
 
@@ -131,7 +110,7 @@ QWidget* LabDashboard::buildSplitView() {
     column->setSpacing(0);
     column->addWidget(buildHeader());
     column->addWidget(makeDivider(CorvasseTheme::line(), detail));
-    contentError_ = makeLabel(QString(), themeFont(TextStyle::body), kOrange, detail);
+    contentError_ = makeLabel(QString(), themeFont(TextStyle::body), sectionErrorColour(), detail);
     contentError_->setWordWrap(true);
     contentError_->setContentsMargins(16, 8, 16, 8);
     column->addWidget(contentError_);
@@ -348,17 +327,7 @@ void LabDashboard::refreshContentError() {
 
 QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::imaging) {
-        auto* screen = new QWidget(this);
-        screen->setObjectName(QStringLiteral("niftiImaging"));
-        auto* stack = new QVBoxLayout(screen);
-        stack->setSpacing(4);
-        stack->setContentsMargins(0, 10, 0, 0);
-        auto* open = new CorvasseButton(QStringLiteral("Открыть DICOM-просмотрщик"),
-                                        QStringLiteral("square.stack.3d.up"), screen);
-        connect(open, &QAbstractButton::clicked, this, [this] { model_->setImagingFormat(QStringLiteral("dicom")); });
-        stack->addWidget(open, 0, Qt::AlignHCenter);
-        stack->addWidget(makePlaceholder(QStringLiteral("Учебная МРТ (NIfTI)"), laterScreenNote(), screen), 1);
-        return screen;
+        return new NiftiView(model_, this);
     }
     if (section == LabSection::practice && !simulatorShown()) {
         return makePlaceholder(QStringLiteral("Операционная · видеозаписи"), laterScreenNote(), this);

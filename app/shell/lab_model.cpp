@@ -129,6 +129,9 @@ void LabModel::setOpenFileRequested(bool requested) {
 void LabModel::setExportRequested(bool requested) {
     assign(exportRequested_, requested, &LabModel::exportRequestedChanged);
 }
+void LabModel::setOpenVolumeRequested(bool requested) {
+    assign(openVolumeRequested_, requested, &LabModel::openVolumeRequestedChanged);
+}
 void LabModel::setSection(LabSection section) { assign(section_, section, &LabModel::sectionChanged); }
 void LabModel::setSession(TrainingSession session) { assign(session_, std::move(session), &LabModel::sessionChanged); }
 void LabModel::setZoom(double zoom) { assign(zoom_, zoom, &LabModel::zoomChanged); }

@@ -51,6 +51,8 @@ class LabModel final : public QObject {
     Q_PROPERTY(std::vector<VideoBookmark> bookmarks READ bookmarks NOTIFY bookmarksChanged)
     Q_PROPERTY(bool openFileRequested READ openFileRequested WRITE setOpenFileRequested NOTIFY openFileRequestedChanged)
     Q_PROPERTY(bool exportRequested READ exportRequested WRITE setExportRequested NOTIFY exportRequestedChanged)
+    Q_PROPERTY(bool openVolumeRequested READ openVolumeRequested WRITE setOpenVolumeRequested NOTIFY
+                   openVolumeRequestedChanged)
     Q_PROPERTY(LabSection section READ section WRITE setSection NOTIFY sectionChanged)
     Q_PROPERTY(TrainingSession session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(std::vector<SourceRecord> sources READ sources NOTIFY sourcesChanged)
@@ -108,6 +110,8 @@ public:
     const std::vector<VideoBookmark>& bookmarks() const { return bookmarks_; }
     bool openFileRequested() const { return openFileRequested_; }
     bool exportRequested() const { return exportRequested_; }
+    /// The NIfTI dialog is asked for (set by "Открыть NIfTI…", cleared when it closes).
+    bool openVolumeRequested() const { return openVolumeRequested_; }
     LabSection section() const { return section_; }
     const TrainingSession& session() const { return session_; }
     const std::vector<SourceRecord>& sources() const { return sources_; }
@@ -135,6 +139,7 @@ public:
     void setHandsOn(bool handsOn);
     void setOpenFileRequested(bool requested);
     void setExportRequested(bool requested);
+    void setOpenVolumeRequested(bool requested);
     void setSection(LabSection section);
     /// Screens that change the session in place (tool tiles, the instructor panel, the
     /// microscope and exam toggles) write it back here and then call persist().
@@ -206,6 +211,7 @@ signals:
     void bookmarksChanged();
     void openFileRequestedChanged();
     void exportRequestedChanged();
+    void openVolumeRequestedChanged();
     void sectionChanged();
     void sessionChanged();
     void sourcesChanged();
@@ -277,6 +283,7 @@ private:
     std::vector<VideoBookmark> bookmarks_;
     bool openFileRequested_ = false;
     bool exportRequested_ = false;
+    bool openVolumeRequested_ = false;
     LabSection section_ = LabSection::bodyAtlas;
     TrainingSession session_;
     std::vector<SourceRecord> sources_;

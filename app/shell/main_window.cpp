@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "dicom_screen/dicom_shortcuts.h"
 #include "platform/app_paths.h"
 #include "shell/dashboard_routing.h"
 #include "shell/file_dialogs.h"
 #include "shell/lab_dashboard.h"
 #include "shell/lab_model.h"
+#include "shell/open_commands.h"
 #include "shell/startup_task.h"
 #include "theme/symbol_icon.h"
 #include "workspace/dicom_workspace.h"
@@ -43,7 +45,10 @@ QAction* addItem(QMenu* menu, const char* title, const char* symbol, const QKeyS
 
 }  // namespace
 
-MainWindow::MainWindow(LabModel* model, QWidget* parent) : QMainWindow(parent), model_(model) {
+MainWindow::MainWindow(LabModel* model, QWidget* parent) : MainWindow(model, OpenDialogPresenter(), parent) {}
+
+MainWindow::MainWindow(LabModel* model, OpenDialogPresenter present, QWidget* parent)
+    : QMainWindow(parent), model_(model) {
     setWindowTitle(QString::fromUtf8(kDisplayName));
     resize(kDefaultWidth, kDefaultHeight);
     auto* dashboard = new LabDashboard(model, this);
@@ -53,9 +58,9 @@ MainWindow::MainWindow(LabModel* model, QWidget* parent) : QMainWindow(parent), 
     buildTrainingMenu();
 
     connect(model, &LabModel::sectionChanged, this, &MainWindow::updatePlaybackItems);
-    connect(model, &LabModel::openFileRequestedChanged, this, [this] {
-        if (model_ && model_->openFileRequested()) presentOpenDialog(this, *model_);
-    });
+    connect(model, &LabModel::sectionChanged, this, &MainWindow::updateFullScreenChord);
+    connect(model, &LabModel::imagingFormatChanged, this, &MainWindow::updateFullScreenChord);
+    connectOpenDialogs(*model, this, present ? std::move(present) : presentOpenDialogs(this));
     connect(model, &LabModel::exportRequestedChanged, this, [this] {
         if (model_ && model_->exportRequested()) presentSaveDialog(this, *model_);
     });
@@ -125,10 +130,19 @@ void MainWindow::buildTrainingMenu() {
     });
     playbackItems_ = {play, mark};
 
-    // Control-Command-F of the original keyboard; F11 is the Linux desktops' full-screen key.
-    connect(addItem(trainingMenu_, "Полный экран", "arrow.up.left.and.arrow.down.right", QKeySequence(Qt::Key_F11)),
-            &QAction::triggered, this, &MainWindow::toggleFullScreen);
+    fullScreenItem_ = addItem(trainingMenu_, "Полный экран", "arrow.up.left.and.arrow.down.right", QKeySequence());
+    connect(fullScreenItem_, &QAction::triggered, this, &MainWindow::toggleFullScreen);
     updatePlaybackItems();
+    updateFullScreenChord();
+}
+
+void MainWindow::updateFullScreenChord() {
+    const bool dicomScreen =
+        model_ && dashboardLayout(model_->section(), model_->imagingFormat()) == DashboardLayout::dicomScreen;
+    // Control-Command-F of the original keyboard; F11 is the Linux desktops' full-screen
+    // key. On the DICOM screen F11 is the screen's own (it inverts the image) and wins
+    // over the menu, so the item shows the screen's full-screen key there.
+    fullScreenItem_->setShortcut(dicomScreen ? dicomFullScreenChord() : QKeySequence(Qt::Key_F11));
 }
 
 void MainWindow::updatePlaybackItems() {

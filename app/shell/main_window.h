@@ -2,12 +2,15 @@
 // The one main window, "Ombrisk Lantrel": the dashboard of the sections and the menus.
 // The File menu opens studies, volumes, videos and journals and saves the journal; the
 // "Обучение" menu switches sections, plays and pauses, marks video frames and toggles
-// full screen. Closing the window ends the program.
+// full screen. The window shows every open dialog of the program (open_commands.h).
+// Closing the window ends the program.
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 
 #include <vector>
+
+#include "shell/open_dialog_request.h"
 
 class QAction;
 class QMenu;
@@ -21,7 +24,10 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
+    /// The window with Qt's open dialogs over it.
     explicit MainWindow(LabModel* model, QWidget* parent = nullptr);
+    /// The window whose open commands show their dialogs through `present`.
+    MainWindow(LabModel* model, OpenDialogPresenter present, QWidget* parent = nullptr);
 
     /// Applies the launch arguments (the program path first) through a start-up task
     /// that belongs to the window's content.
@@ -42,12 +48,16 @@ private:
     void buildTrainingMenu();
     /// "Смотреть / пауза" and "Отметить кадр" exist outside the seven lesson sections only.
     void updatePlaybackItems();
+    /// "Полный экран" shows the chord that switches full screen where the user is: the
+    /// DICOM screen's own key while that screen is shown, F11 elsewhere.
+    void updateFullScreenChord();
     void playOrPause();
     void toggleFullScreen();
 
     QPointer<LabModel> model_;
     QMenu* trainingMenu_ = nullptr;
     std::vector<QAction*> playbackItems_;
+    QAction* fullScreenItem_ = nullptr;
 };
 
 }  // namespace varnholt

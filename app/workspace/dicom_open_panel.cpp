@@ -12,6 +12,7 @@ DICOMOpenPanelSettings openPanelSettings(bool directory, bool volumes) {
                              : QStringLiteral("Открыть исследование DICOM");
     settings.filesSelectable = !directory;
     settings.confirmLabel = QStringLiteral("Открыть DICOM");
+    settings.removableMedia = volumes;
     if (volumes) settings.startFolder = removableMediaFolder();
     return settings;
 }

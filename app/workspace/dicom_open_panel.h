@@ -16,6 +16,7 @@ struct DICOMOpenPanelSettings {
     bool createFolders = false;
     QString confirmLabel;
     std::optional<std::filesystem::path> startFolder;  // nothing: the panel's own choice
+    bool removableMedia = false;                       // the panel is for a flash drive or a disc
 
     friend bool operator==(const DICOMOpenPanelSettings&, const DICOMOpenPanelSettings&) = default;
 };

@@ -1,5 +1,5 @@
-// Where opened files go: the extension table, and what the open dialog's choice and a
-// file handed over by the system do to the model.
+// Where opened files go: the extension table, and what a choice of files and the files
+// named at launch do to the model.
 #include <QFile>
 #include <QSignalSpy>
 
@@ -7,6 +7,7 @@
 
 #include "lab_fixture.h"
 #include "lesson/lesson_texts.h"
+#include "shell/arriving_files.h"
 #include "shell/file_routing.h"
 #include "spin_until.h"
 #include "test_paths.h"
@@ -60,7 +61,7 @@ protected:
 };
 
 TEST_F(FileRouting, SeveralDICOMFilesReachOneImportTogether) {
-    openChosenFiles(*model, {pydicomFile("CT_small.dcm"), pydicomFile("MR_small.dcm")});
+    openFiles(*model, {pydicomFile("CT_small.dcm"), pydicomFile("MR_small.dcm")});
     EXPECT_EQ(model->section(), LabSection::imaging);
     EXPECT_EQ(model->imagingFormat(), QStringLiteral("dicom"));
     ASSERT_TRUE(waitForImport());
@@ -71,7 +72,7 @@ TEST_F(FileRouting, SeveralDICOMFilesReachOneImportTogether) {
 TEST_F(FileRouting, AJournalChosenFirstIsImportedAloneAndTheOthersAreIgnored) {
     const QString journal = writeJournal();
     model->setImagingFormat(QStringLiteral("nifti"));
-    openChosenFiles(*model, {journal, pydicomFile("CT_small.dcm")});
+    openFiles(*model, {journal, pydicomFile("CT_small.dcm")});
     EXPECT_EQ(model->section(), LabSection::review);
     EXPECT_EQ(model->bookmarks().size(), 1u);
     EXPECT_FALSE(model->dicom().hasOpened());
@@ -87,7 +88,7 @@ TEST_F(FileRouting, AJournalThatCannotBeReadOnlySaysSo) {
     const LabSection before = model->section();
     for (const QString& path : {broken, folder.path(QStringLiteral("missing.json"))}) {
         model->setStatus(QString());
-        openChosenFiles(*model, {path});
+        openFiles(*model, {path});
         EXPECT_EQ(model->status(), QStringLiteral("Не удалось открыть файл разбора"));
         EXPECT_EQ(model->section(), before);
         EXPECT_TRUE(model->bookmarks().empty());
@@ -95,37 +96,41 @@ TEST_F(FileRouting, AJournalThatCannotBeReadOnlySaysSo) {
 }
 
 TEST_F(FileRouting, VolumesAreImportedAndVideosOnlyChooseTheirSection) {
-    openChosenFiles(*model, {QStringLiteral("/d/brain.NII"), pydicomFile("CT_small.dcm")});
+    openFiles(*model, {QStringLiteral("/d/brain.NII"), pydicomFile("CT_small.dcm")});
     EXPECT_EQ(model->section(), LabSection::imaging);
     // The first file goes to the NIfTI import (here it does not exist), not to the viewer.
     EXPECT_EQ(model->imagingFormat(), QStringLiteral("nifti"));
     EXPECT_EQ(model->volumeError(), test::text(lesson_text::kNoSuchFile));
-    openChosenFiles(*model, {QStringLiteral("/d/op.mp4")});
+    openFiles(*model, {QStringLiteral("/d/op.mp4")});
     EXPECT_EQ(model->section(), LabSection::practice);
     EXPECT_FALSE(model->dicom().hasOpened());
 }
 
 TEST_F(FileRouting, NothingChosenChangesNothing) {
     QSignalSpy sections(model.get(), &LabModel::sectionChanged);
-    openChosenFiles(*model, {});
+    openFiles(*model, {});
     EXPECT_EQ(sections.count(), 0);
 }
 
-TEST_F(FileRouting, AFileHandedOverByTheSystemAlwaysOpensInTheViewer) {
-    // Even a journal: the system's request knows no other route.
+TEST_F(FileRouting, FilesNamedAtLaunchGoWhereTheirTypeSays) {
+    // A journal goes to the journal, not to the DICOM viewer.
     const QString journal = writeJournal();
     model->setImagingFormat(QStringLiteral("nifti"));
-    openRequestedFile(*model, journal);
+    openLaunchFiles(*model, {QStringLiteral("varnholt"), journal}, QDir::current());
+    EXPECT_EQ(model->section(), LabSection::review);
+    EXPECT_EQ(model->bookmarks().size(), 1u);
+    EXPECT_FALSE(model->dicom().hasOpened());
+
+    // Several DICOM files reach the viewer as one import.
+    openLaunchFiles(*model,
+                    {QStringLiteral("varnholt"), QStringLiteral("--section"), QStringLiteral("review"),
+                     pydicomFile("CT_small.dcm"), pydicomFile("MR_small.dcm")},
+                    QDir::current());
     EXPECT_EQ(model->section(), LabSection::imaging);
     EXPECT_EQ(model->imagingFormat(), QStringLiteral("dicom"));
-    EXPECT_TRUE(model->dicom().hasOpened());
-    ASSERT_TRUE(waitForImport());
-    EXPECT_TRUE(model->bookmarks().empty());
-
-    openRequestedFile(*model, pydicomFile("CT_small.dcm"));
     ASSERT_TRUE(waitForImport());
     ASSERT_FALSE(model->dicom().error());
-    EXPECT_EQ(model->dicom().series().size(), 1u);
+    EXPECT_EQ(model->dicom().series().size(), 2u);
 }
 
 }  // namespace

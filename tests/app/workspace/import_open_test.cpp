@@ -117,6 +117,7 @@ TEST(ImportOpenPanel, SettingsTable) {
         EXPECT_FALSE(settings.createFolders);
         EXPECT_EQ(settings.confirmLabel, "Открыть DICOM");
         EXPECT_EQ(settings.startFolder, c.startsAtMedia ? removableMediaFolder() : std::nullopt);
+        EXPECT_EQ(settings.removableMedia, c.volumes);
     }
 }
 

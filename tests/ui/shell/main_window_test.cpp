@@ -1,5 +1,6 @@
 // The main window's menus and its end: the "Обучение" items in every section, their
-// shortcuts and effects, and closing the window ending the program's event loop.
+// shortcuts and effects (the full-screen item showing the chord that works where the user
+// is), and closing the window ending the program's event loop.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -9,6 +10,7 @@
 
 #include "shell/lab_fixture.h"
 #include "shell/main_window.h"
+#include "shell/window_fixture.h"
 
 namespace varnholt {
 namespace {
@@ -85,6 +87,48 @@ TEST(MainWindowMenus, SectionItemsAndTheirKeys) {
     model->media()->setSourceID(QStringLiteral("microdiscectomy"));
     mark->trigger();
     ASSERT_EQ(model->bookmarks().size(), 1u);
+}
+
+class MainWindowFullScreen : public test::WindowFixture {};
+
+TEST_F(MainWindowFullScreen, TheItemShowsTheChordThatSwitchesFullScreenWhereTheUserIs) {
+    startWindow();
+    // A study on the DICOM screen, where F11 is the screen's own key (it inverts the image).
+    model->dicom().open({pydicomTestFile("CT_small.dcm")});
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(model->dicom().series().size(), 1u);
+    struct Place {
+        const char* what;
+        std::function<void()> go;
+    };
+    const Place places[] = {
+        {"journal", [&] { model->setSection(LabSection::review); }},
+        {"DICOM screen", [&] { ASSERT_NE(dicomScreen(), nullptr); }},
+        {"NIfTI view", [&] { model->setImagingFormat(QStringLiteral("nifti")); }},
+    };
+    QAction* item = itemTitled(window->trainingMenu(), "Полный экран");
+    ASSERT_TRUE(item);
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        place.go();
+        QCoreApplication::processEvents();
+        const QKeySequence shown = item->shortcut();
+        ASSERT_EQ(shown.count(), 1);
+        const bool inverted = model->dicom().inverted();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keySequence(target, shown);
+        EXPECT_TRUE(window->windowState() & Qt::WindowFullScreen) << shown.toString().toStdString();
+        EXPECT_EQ(model->dicom().inverted(), inverted);
+        QTest::keySequence(target, shown);
+        EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
+    }
+    // On the DICOM screen the item names the screen's key, F; F11 keeps inverting there.
+    dicomScreen();
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::Key_F));
+    const bool inverted = model->dicom().inverted();
+    QTest::keyClick(window.get(), Qt::Key_F11);
+    EXPECT_NE(model->dicom().inverted(), inverted);
+    EXPECT_FALSE(window->windowState() & Qt::WindowFullScreen);
 }
 
 TEST(MainWindowLifetime, ClosingTheWindowEndsTheEventLoop) {

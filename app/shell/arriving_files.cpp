@@ -1,0 +1,26 @@
+#include "shell/arriving_files.h"
+
+#include <QPointer>
+
+#include "platform/reveal_channel.h"
+#include "shell/file_routing.h"
+#include "shell/lab_model.h"
+#include "shell/launch_arguments.h"
+#include "shell/main_window.h"
+
+namespace varnholt {
+
+void openLaunchFiles(LabModel& model, const QStringList& arguments, const QDir& current) {
+    const QStringList files = launchFiles(arguments, current);
+    if (!files.isEmpty()) openFiles(model, files);
+}
+
+void receiveSecondStarts(RevealServer& reveal, MainWindow& window, LabModel& model) {
+    QPointer<LabModel> target(&model);
+    QObject::connect(&reveal, &RevealServer::revealRequested, &window, [&window, target](const QStringList& files) {
+        window.reveal();
+        if (target && !files.isEmpty()) openFiles(*target, files);
+    });
+}
+
+}  // namespace varnholt
