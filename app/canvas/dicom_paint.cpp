@@ -1,11 +1,12 @@
 #include "canvas/dicom_paint.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QStringList>
 
 #include <algorithm>
+
+#include "theme/theme_fonts.h"
 
 namespace varnholt {
 
@@ -15,10 +16,7 @@ QColor withOpacity(QColor color, double opacity) {
 }
 
 QFont canvasFont(int size, QFont::Weight weight, bool monospaced) {
-    QFont result = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-    result.setPixelSize(size);
-    result.setWeight(weight);
-    return result;
+    return monospaced ? themeMonospacedFontOfSize(size, weight) : themeFontOfSize(size, weight);
 }
 
 QPen dashedPen(const QColor& color, double width, double on, double off) {

@@ -26,7 +26,7 @@ inline constexpr int kCanvasCaptionSize = 10;
 
 QColor withOpacity(QColor color, double opacity);
 
-/// The system font of `size` points; the monospaced design when asked.
+/// The theme's font of `size` points (theme_fonts.h); the monospaced one when asked.
 QFont canvasFont(int size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 
 /// A dashed pen whose pattern is given in points (Qt measures dashes in pen widths, so

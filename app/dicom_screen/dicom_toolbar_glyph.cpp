@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "theme/corvasse_theme.h"
+#include "theme/theme_fonts.h"
 
 namespace varnholt {
 
@@ -383,9 +384,7 @@ void DICOMGlyphPainter::fullscreen() {
 
 void DICOMGlyphPainter::help() {
     stroke(ellipse({3, 3, 26, 26}), text_, 2);
-    QFont font;
-    font.setPixelSize(22);
-    font.setWeight(QFont::DemiBold);
+    const QFont font = themeFontOfSize(22, QFont::DemiBold);
     QPainterPath mark;
     mark.addText(0, 0, font, QStringLiteral("?"));
     const QRectF bounds = mark.boundingRect();

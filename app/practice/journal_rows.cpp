@@ -24,6 +24,12 @@ QString toolText(const std::string& raw) {
     return tool ? text(title(*tool)) : QString::fromStdString(raw);
 }
 
+// The stage's Russian title; the stored text when it names no stage.
+QString stageText(const std::string& id) {
+    const TrainingStage* stage = Curriculum::stageNamed(id);
+    return stage ? text(stage->title) : QString::fromStdString(id);
+}
+
 QString timeOfDay(Timestamp moment, const QLocale& locale) {
     const double millis = std::round(moment.unixSeconds() * 1000);
     // Beyond what a date can hold the time is left out rather than made up.
@@ -57,7 +63,7 @@ std::vector<JournalRow> journalRows(const TrainingSession& session, const std::v
         rows.push_back({JournalRow::Kind::entry, QString::fromStdString(entry->id.text()),
                         entry->accepted ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.circle"),
                         entry->accepted ? systemMint() : practiceOrange(), QString::fromStdString(entry->message),
-                        QString::fromStdString(entry->stage) + kSeparator + timeOfDay(entry->time, locale), 0});
+                        stageText(entry->stage) + kSeparator + timeOfDay(entry->time, locale), 0});
     }
     return rows;
 }

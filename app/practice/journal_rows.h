@@ -31,8 +31,9 @@ QString journalSummary(const TrainingSession& session);
 
 /// The rows: bookmarks newest first, then the session's entries newest first. A
 /// bookmark's second line is "source · mm:ss · instrument" (the instrument's title, or
-/// the stored text when it names no instrument); an entry's is "stage · time of day" in
-/// `locale`'s short time format, local time.
+/// the stored text when it names no instrument); an entry's is "stage · time of day": the
+/// stage's title (the stored id when it names no stage) and the time in `locale`'s short
+/// time format, local time.
 std::vector<JournalRow> journalRows(const TrainingSession& session, const std::vector<VideoBookmark>& bookmarks,
                                     const QLocale& locale);
 

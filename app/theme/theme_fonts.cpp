@@ -1,6 +1,5 @@
 #include "theme/theme_fonts.h"
 
-#include <QFontDatabase>
 #include <QStringList>
 
 namespace varnholt {
@@ -26,17 +25,19 @@ const StyleRow& rowOf(TextStyle style) {
     return kStyles[0];
 }
 
-/// The system family first, then the named Debian fallback.
-QFont withFamilies(QFontDatabase::SystemFont systemFont, const QString& fallback) {
+/// The one family asked for by name: the program's dependencies ship it (fonts-dejavu-core),
+/// so whatever else is installed changes nothing on screen. The hint only matters for
+/// characters the family lacks, which Qt then finds in another font.
+QFont ofFamily(const QString& family, QFont::StyleHint hint) {
     QFont font;
-    QStringList families;
-    const QString system = QFontDatabase::systemFont(systemFont).family();
-    if (!system.isEmpty()) families << system;
-    if (!families.contains(fallback)) families << fallback;
-    font.setFamilies(families);
-    font.setStyleHint(systemFont == QFontDatabase::FixedFont ? QFont::Monospace : QFont::SansSerif);
+    font.setFamilies(QStringList{family});
+    font.setStyleHint(hint);
     return font;
 }
+
+QFont sansSerif() { return ofFamily(QStringLiteral("DejaVu Sans"), QFont::SansSerif); }
+
+QFont monospaced() { return ofFamily(QStringLiteral("DejaVu Sans Mono"), QFont::Monospace); }
 
 QFont sized(QFont font, int pixelSize, QFont::Weight weight) {
     font.setPixelSize(pixelSize);
@@ -50,18 +51,16 @@ int textStylePixelSize(TextStyle style) { return rowOf(style).pixelSize; }
 
 QFont themeFont(TextStyle style, std::optional<QFont::Weight> weight) {
     const StyleRow& row = rowOf(style);
-    return sized(withFamilies(QFontDatabase::GeneralFont, QStringLiteral("DejaVu Sans")), row.pixelSize,
-                 weight.value_or(row.weight));
+    return sized(sansSerif(), row.pixelSize, weight.value_or(row.weight));
 }
 
 QFont themeMonospacedFont(TextStyle style, std::optional<QFont::Weight> weight) {
     const StyleRow& row = rowOf(style);
-    return sized(withFamilies(QFontDatabase::FixedFont, QStringLiteral("DejaVu Sans Mono")), row.pixelSize,
-                 weight.value_or(row.weight));
+    return sized(monospaced(), row.pixelSize, weight.value_or(row.weight));
 }
 
-QFont themeFontOfSize(int pixelSize, QFont::Weight weight) {
-    return sized(withFamilies(QFontDatabase::GeneralFont, QStringLiteral("DejaVu Sans")), pixelSize, weight);
-}
+QFont themeFontOfSize(int pixelSize, QFont::Weight weight) { return sized(sansSerif(), pixelSize, weight); }
+
+QFont themeMonospacedFontOfSize(int pixelSize, QFont::Weight weight) { return sized(monospaced(), pixelSize, weight); }
 
 }  // namespace varnholt

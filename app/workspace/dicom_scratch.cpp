@@ -1,5 +1,6 @@
 #include "workspace/dicom_scratch.h"
 
+#include "dicom/dicom_error.h"
 #include "platform/remove_tree.h"
 #include "support/private_files.h"
 #include "support/uuid_value.h"
@@ -184,10 +185,10 @@ void DICOMScratch::createProcessFolder() {
 std::filesystem::path DICOMScratch::makeJobFolder() const {
     const std::string name = newUUIDText();
     const std::filesystem::path job = folder_ / name;
-    const int error = folderFD_ < 0 ? ENOENT : (::mkdirat(folderFD_, name.c_str(), 0700) == 0 ? 0 : errno);
-    if (error != 0)
-        throw std::filesystem::filesystem_error("cannot create a job folder", job,
-                                                std::error_code(error, std::system_category()));
+    if (folderFD_ < 0 || ::mkdirat(folderFD_, name.c_str(), 0700) != 0)
+        throw DICOMError(
+            "Не удалось создать временную папку для исследования. Проверьте свободное место на диске и права доступа "
+            "к временной папке.");
     return job;
 }
 

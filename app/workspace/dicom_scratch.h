@@ -38,7 +38,7 @@ public:
     int lockFD() const { return lockFD_; }
 
     /// Creates a new job folder named by a new UUID inside folder(), permissions 0700, and
-    /// returns its path. Throws std::filesystem::filesystem_error when it cannot.
+    /// returns its path. Throws DICOMError with a sentence for the user when it cannot.
     std::filesystem::path makeJobFolder() const;
 
     /// Removes the process folder and everything in it (errors ignored); called at exit.

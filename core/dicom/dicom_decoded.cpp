@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
+#include "dicom/codec_failure.h"
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_pixel_loops.h"
 #include "dicom/dicom_tag_keys.h"
@@ -133,7 +135,8 @@ DICOMDecodedFile DICOMDecodedFile::open(const std::filesystem::path& file) {
     char error[1024] = {};
     DICOMDecodedFile opened;
     opened.handle_.reset(dcb_open(file.c_str(), 1, error, sizeof error));
-    if (!opened.handle_) throw DICOMError(std::string("Не удалось декодировать снимок: ") + error);
+    if (!opened.handle_)
+        throw DICOMError(codecFailureSentence(std::string_view(error, strnlen(error, sizeof error)), CodecRead::image));
     opened.document_ = DICOMDocument::parse(file, opened.handle_.get());
 
     const DICOMDocument& document = opened.document_;

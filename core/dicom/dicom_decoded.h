@@ -64,7 +64,8 @@ struct DICOMDecoded {
     /// The memory they take.
     size_t sampleBytes() const;
 
-    /// Decodes all frames of one file; throws DICOMError.
+    /// Decodes all frames of one file; throws DICOMError (a failure of the codec with the
+    /// sentence codecFailureSentence gives for its message).
     static DICOMDecoded read(const std::filesystem::path& file);
     /// Decodes the file a document was read from; throws DICOMError, also for a document
     /// that names no file.

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dicom/codec_failure.h"
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_metadata_text.h"
 #include "dicom/dicom_tag_keys.h"
@@ -105,7 +106,9 @@ int integerOrZero(const DICOMDocument& document, std::string_view key) {
 DICOMDocument DICOMDocument::read(const std::filesystem::path& file) {
     char error[1024] = {};
     dcb_document* handle = dcb_open(file.c_str(), 0, error, sizeof error);
-    if (!handle) throw DICOMError(std::string(error, strnlen(error, sizeof error)));
+    if (!handle)
+        throw DICOMError(
+            codecFailureSentence(std::string_view(error, strnlen(error, sizeof error)), CodecRead::header));
     const std::unique_ptr<dcb_document, decltype(&dcb_close)> owner(handle, dcb_close);
     return parse(file, handle);
 }

@@ -26,8 +26,8 @@ struct DICOMDocument {
     // so the file can be opened again; empty for a document made from text alone.
     std::filesystem::path path;
 
-    /// Reads one file's metadata through the codec. Throws DICOMError with the codec's
-    /// message on failure.
+    /// Reads one file's metadata through the codec. Throws DICOMError on failure, with the
+    /// sentence codecFailureSentence gives for the codec's message.
     static DICOMDocument read(const std::filesystem::path& file);
     /// Turns the open codec handle of file into a document (the handle stays open).
     /// Throws DICOMError("В DICOM отсутствуют метаданные") when the handle has no metadata.

@@ -1,6 +1,6 @@
 #pragma once
 // The error of the imaging core: what() is a finished sentence shown to the user
-// unchanged (a codec message is passed through as the codec wrote it).
+// unchanged (a codec failure becomes a Russian sentence: codec_failure.h).
 #include <stdexcept>
 
 namespace varnholt {

@@ -121,9 +121,13 @@ const TrainingStage& stageAt(int64_t index) {
     return stages()[static_cast<size_t>(std::clamp<int64_t>(index, 0, kStageCount - 1))];
 }
 
-bool isStageID(std::string_view id) {
-    return std::any_of(stages().begin(), stages().end(), [&](const TrainingStage& stage) { return stage.id == id; });
+const TrainingStage* stageNamed(std::string_view id) {
+    const auto found =
+        std::find_if(stages().begin(), stages().end(), [&](const TrainingStage& stage) { return stage.id == id; });
+    return found != stages().end() ? &*found : nullptr;
 }
+
+bool isStageID(std::string_view id) { return stageNamed(id) != nullptr; }
 
 }  // namespace Curriculum
 

@@ -20,6 +20,9 @@ const std::array<TrainingStage, 12>& stages();
 /// The stage at `index` clamped to 0…11 (a finished route still shows "closure").
 const TrainingStage& stageAt(int64_t index);
 
+/// The stage whose id is exactly `id`, or nullptr.
+const TrainingStage* stageNamed(std::string_view id);
+
 /// True when `id` is the id of one of the twelve stages (exact text).
 bool isStageID(std::string_view id);
 

@@ -24,6 +24,19 @@ namespace fs = std::filesystem;
 
 constexpr const char* kFolderError = "cannot create the folder";
 
+// The unpacking folder itself (a new folder of the scratch folder) or a folder the archive
+// holds could not be made: the system's own text is not shown.
+template <typename Create>
+void createFolders(Create create) {
+    try {
+        create();
+    } catch (const fs::filesystem_error&) {
+        throw DICOMError(
+            "Не удалось создать папку для распаковки архива. Проверьте свободное место на диске и права доступа к "
+            "временной папке.");
+    }
+}
+
 bool regularArchive(const fs::path& archive) {
     std::error_code error;
     const fs::file_status status = fs::symlink_status(archive, error);
@@ -48,7 +61,7 @@ void createEmptyFile(const fs::path& target) {
 
 void unpackFile(const fs::path& archivePath, const Entry& entry, uint64_t start, const fs::path& destination,
                 const fs::path& target) {
-    createPrivateFolders(destination, fs::path(entry.name).parent_path(), kFolderError);
+    createFolders([&] { createPrivateFolders(destination, fs::path(entry.name).parent_path(), kFolderError); });
     createEmptyFile(target);
     const int status = dcb_extract_zip_entry(archivePath.c_str(), start, entry.compressed, entry.size, entry.method,
                                              entry.crc, target.c_str());
@@ -98,14 +111,14 @@ std::vector<fs::path> extract(const fs::path& archivePath, const fs::path& desti
     const std::vector<uint64_t> starts = locateEntryData(archive, entries, location.offset, stop);
 
     throwIfStopped(stop);
-    createPrivateFolder(destination, kFolderError);
+    createFolders([&] { createPrivateFolder(destination, kFolderError); });
     DestinationCleanup cleanup{destination};
     for (size_t index = 0; index < entries.size(); ++index) {
         throwIfStopped(stop);
         const Entry& entry = entries[index];
         const fs::path target = destination / entry.name;
         if (entry.directory)
-            createPrivateFolders(destination, entry.name, kFolderError);
+            createFolders([&] { createPrivateFolders(destination, entry.name, kFolderError); });
         else
             unpackFile(archivePath, entry, starts[index], destination, target);
     }

@@ -13,7 +13,7 @@ namespace DICOMZIP {
 bool isZIP(const std::filesystem::path& archive);
 
 /// Unpacks archive into destination, which must not exist; returns {destination}.
-/// Throws DICOMError, std::filesystem::filesystem_error or Cancelled; on any failure
+/// Throws DICOMError (also when a folder cannot be created) or Cancelled; on any failure
 /// the destination is removed again.
 std::vector<std::filesystem::path> extract(const std::filesystem::path& archive,
                                            const std::filesystem::path& destination, std::stop_token stop = {});

@@ -64,7 +64,7 @@ TEST_F(DicomProbeTest, FailuresGoToStderrWithStatusOne) {
         const char* message;
     };
     const Case cases[] = {
-        {notDicom, "Not a readable DICOM file\n"},
+        {notDicom, "Не удалось прочитать заголовок DICOM: файл повреждён или не является файлом DICOM\n"},
         {pydicomTestFile("MR_truncated.dcm"), "Не удалось декодировать снимок: "},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "workspace/dicom_scratch.h"
 
+#include "dicom/dicom_error.h"
+
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -139,7 +141,14 @@ TEST_F(DICOMScratchTest, JobFoldersAreNewPrivateUUIDFolders) {
 TEST_F(DICOMScratchTest, AJobFolderOutsideAnExistingProcessFolderIsAnError) {
     DICOMScratch scratch(base());
     fs::remove_all(scratch.folder());
-    EXPECT_THROW(scratch.makeJobFolder(), fs::filesystem_error);
+    try {
+        scratch.makeJobFolder();
+        ADD_FAILURE() << "a job folder was made";
+    } catch (const DICOMError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Не удалось создать временную папку для исследования. Проверьте свободное место на диске и "
+                     "права доступа к временной папке.");
+    }
 }
 
 TEST_F(DICOMScratchTest, SweepRemovesOnlyFoldersNoLivingProcessHolds) {

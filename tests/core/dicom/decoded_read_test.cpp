@@ -83,8 +83,10 @@ TEST(DICOMDecodedRead, Failures) {
         std::string expected;
     };
     const Case cases[] = {
-        {pydicomTestFile("README.txt"), "Не удалось декодировать снимок: Not a supported DICOM image"},
-        {folder / "missing.dcm", "Не удалось декодировать снимок: Not a supported DICOM image"},
+        {pydicomTestFile("README.txt"),
+         "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать"},
+        {folder / "missing.dcm",
+         "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать"},
         {folder / "tall.dcm", "Размер декодированных пикселей не совпал с DICOM"},
     };
     for (const auto& c : cases) EXPECT_EQ(readFailure(c.file), c.expected) << c.file;

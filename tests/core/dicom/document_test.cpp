@@ -275,7 +275,7 @@ TEST(DICOMDocumentRead, ReadsAFileThroughTheCodec) {
     EXPECT_EQ(geometry->columnSpacing, 0.75);
 }
 
-TEST(DICOMDocumentRead, FailureCarriesTheCodecMessage) {
+TEST(DICOMDocumentRead, FailureNamesTheCodecsReasonInRussian) {
     const TestFolder folder("document-read-failure");
     std::ofstream(folder / "notes.txt") << "not a DICOM file";
     for (const auto& path : {folder / "notes.txt", folder / "missing.dcm"}) {
@@ -283,7 +283,9 @@ TEST(DICOMDocumentRead, FailureCarriesTheCodecMessage) {
             DICOMDocument::read(path);
             ADD_FAILURE() << path << ": no error";
         } catch (const DICOMError& error) {
-            EXPECT_STREQ(error.what(), "Not a readable DICOM file") << path;
+            EXPECT_STREQ(error.what(),
+                         "Не удалось прочитать заголовок DICOM: файл повреждён или не является файлом DICOM")
+                << path;
         }
     }
 }

@@ -107,13 +107,13 @@ const RealFileCase kCases[] = {
     {"liver_expb_1frame.dcm", 512, 512, 1, 1, "MONOCHROME2", "8b5165d25fde5f9d0c9cf18f56fb76c2a73299d48f9eb02caf8ec10c6eeaf214", nullptr, nullptr, nullptr, 0},  // SEG, 1 bit per pixel, big endian
     {"made:seg_bits.dcm", 5, 3, 3, 1, "MONOCHROME2", "b6627153064fdb187efa91d4a33460b3860c471206a15cf221465297ef42cadc", nullptr, nullptr, nullptr, 0},  // SEG, 1 bit, frames not byte aligned
     // Damaged files and objects without an image.
-    {"MR_truncated.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Truncated pixel buffer", nullptr, nullptr, 0},  // pixel data 62 bytes short; pydicom: length mismatch
-    {"rtplan_truncated.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Not a supported DICOM image", "Not a readable DICOM file", nullptr, 0},  // RT plan cut short
-    {"rtplan.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Not a supported DICOM image", nullptr, nullptr, 0},  // RT plan
-    {"rtstruct.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Not a supported DICOM image", nullptr, nullptr, 0},  // RT structure set, no file meta
-    {"reportsi.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Not a supported DICOM image", nullptr, nullptr, 0},  // SR
-    {"test-SR.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Not a supported DICOM image", nullptr, nullptr, 0},  // SR
-    {"waveform_ecg.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: Not a supported DICOM image", nullptr, nullptr, 0},  // ECG waveform
+    {"MR_truncated.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: пиксельные данные короче, чем указано в заголовке", nullptr, nullptr, 0},  // pixel data 62 bytes short; pydicom: length mismatch
+    {"rtplan_truncated.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать", "Не удалось прочитать заголовок DICOM: файл повреждён или не является файлом DICOM", nullptr, 0},  // RT plan cut short
+    {"rtplan.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать", nullptr, nullptr, 0},  // RT plan
+    {"rtstruct.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать", nullptr, nullptr, 0},  // RT structure set, no file meta
+    {"reportsi.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать", nullptr, nullptr, 0},  // SR
+    {"test-SR.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать", nullptr, nullptr, 0},  // SR
+    {"waveform_ecg.dcm", 0, 0, 0, 0, "", "", "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать", nullptr, nullptr, 0},  // ECG waveform
 };
 // clang-format on
 
@@ -237,15 +237,21 @@ struct CutCase {
 // A JPEG stream cut short must fail too: libjpeg pads the missing part with grey and
 // reports that as a success unless the codec checks the stream's end.
 const CutCase kCutCases[] = {
-    {"MR_small.dcm", 2, "Не удалось декодировать снимок: Not a supported DICOM image", nullptr},
-    {"MR_small.dcm", 1000, "Не удалось декодировать снимок: Truncated pixel buffer", nullptr},
-    {"rtdose_expb.dcm", 50, "Не удалось декодировать снимок: Truncated pixel buffer", nullptr},
-    {"MR_small_RLE.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
-    {"JPEG2000.dcm", 50, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
-    {"SC_rgb_jpeg_dcmtk.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
-    {"JPGExtended.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded", nullptr},
-    {"SC_rgb_rle_16bit_2frame.dcm", 1000, "Не удалось декодировать снимок: Transfer syntax could not be decoded",
+    {"MR_small.dcm", 2, "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать",
      nullptr},
+    {"MR_small.dcm", 1000, "Не удалось декодировать снимок: пиксельные данные короче, чем указано в заголовке",
+     nullptr},
+    {"rtdose_expb.dcm", 50, "Не удалось декодировать снимок: пиксельные данные короче, чем указано в заголовке",
+     nullptr},
+    {"MR_small_RLE.dcm", 1000, "Не удалось декодировать снимок: сжатые пиксельные данные не удалось раскодировать",
+     nullptr},
+    {"JPEG2000.dcm", 50, "Не удалось декодировать снимок: сжатые пиксельные данные не удалось раскодировать", nullptr},
+    {"SC_rgb_jpeg_dcmtk.dcm", 1000, "Не удалось декодировать снимок: сжатые пиксельные данные не удалось раскодировать",
+     nullptr},
+    {"JPGExtended.dcm", 1000, "Не удалось декодировать снимок: сжатые пиксельные данные не удалось раскодировать",
+     nullptr},
+    {"SC_rgb_rle_16bit_2frame.dcm", 1000,
+     "Не удалось декодировать снимок: сжатые пиксельные данные не удалось раскодировать", nullptr},
 };
 
 TEST_F(RealFilesTest, CutFilesFailAndTheNextWholeFileDecodes) {

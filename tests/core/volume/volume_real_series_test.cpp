@@ -177,7 +177,8 @@ std::string buildError(const std::vector<DICOMFrame>& frames, bool serial = fals
 // the failure, whichever file was finished first.
 TEST(VolumeFromFiles, FailuresComeInFrameOrder) {
     const std::string changed = "Снимок изменился после открытия серии. Повторите импорт.";
-    const std::string unreadable = "Не удалось декодировать снимок: Not a supported DICOM image";
+    const std::string unreadable =
+        "Не удалось декодировать снимок: в файле нет изображения, которое программа может показать";
     for (bool changedFirst : {true, false}) {
         SCOPED_TRACE(changedFirst);
         CopiedRun run;

@@ -217,10 +217,18 @@ TEST_P(ZipHostileTest, IsRefusedAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Archives, ZipHostileTest, ::testing::ValuesIn(hostileCases),
                          [](const auto& info) { return std::string(info.param.description); });
 
-TEST(ZipHostileFolderTest, FileBlockingAFolderFailsWithThePlatformErrorAndCleansUp) {
+TEST(ZipHostileFolderTest, FileBlockingAFolderFailsWithASentenceAndCleansUp) {
     const TestFolder folder("zip-hostile-blocked-folder");
     writeBytes(folder / "archive.zip", build({fileEntry("a", "x"), fileEntry("a/b", "y")}).bytes);
-    EXPECT_THROW(DICOMZIP::extract(folder / "archive.zip", folder / "unpacked"), fs::filesystem_error);
+    std::string message = "no error";
+    try {
+        DICOMZIP::extract(folder / "archive.zip", folder / "unpacked");
+    } catch (const DICOMError& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message,
+              "Не удалось создать папку для распаковки архива. Проверьте свободное место на диске и права доступа к "
+              "временной папке.");
     EXPECT_FALSE(fs::exists(folder / "unpacked"));
 }
 

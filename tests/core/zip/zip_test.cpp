@@ -222,7 +222,10 @@ TEST_F(ZipTest, RefusesUnusableArchivesAndDestinations) {
     EXPECT_TRUE(fs::is_symlink(folder / "dangling"));
     EXPECT_FALSE(fs::exists(folder / "nowhere"));
     EXPECT_FALSE(fs::exists(destination));
-    EXPECT_THROW(DICOMZIP::extract(archive, folder / "no-parent" / "unpacked"), fs::filesystem_error);
+    // The folder of the unpacked archive cannot be made (the scratch folder has gone).
+    EXPECT_EQ(messageOf(archive, folder / "no-parent" / "unpacked"),
+              "Не удалось создать папку для распаковки архива. Проверьте свободное место на диске и права доступа к "
+              "временной папке.");
 }
 
 TEST_F(ZipTest, AnArchiveThatCannotBeOpenedFailsWithASentence) {

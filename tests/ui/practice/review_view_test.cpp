@@ -132,11 +132,11 @@ TEST_F(ReviewFixture, ListsBookmarksThenEntriesEachNewestFirst) {
         {QString::fromStdString(bookmarks[0].id.text()), QStringLiteral("bookmark.fill"), CorvasseTheme::mint(),
          QStringLiteral("LOCAL · 01:05 · Kerrison")},
         {QString::fromStdString(events[2].id.text()), QStringLiteral("checkmark.circle"), systemMint(),
-         QStringLiteral("closure · ") + at(1.7e9 + 120)},
+         QStringLiteral("Завершение и передача в палату · ") + at(1.7e9 + 120)},
         {QString::fromStdString(events[1].id.text()), QStringLiteral("exclamationmark.circle"), practiceOrange(),
-         QStringLiteral("level · ") + at(1.7e9 + 60)},
+         QStringLiteral("Сторона и уровень · ") + at(1.7e9 + 60)},
         {QString::fromStdString(events[0].id.text()), QStringLiteral("checkmark.circle"), systemMint(),
-         QStringLiteral("plan · ") + at(1.7e9)},
+         QStringLiteral("Подготовка и план · ") + at(1.7e9)},
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
