@@ -142,12 +142,7 @@ void drawBlock(QPainter& painter, const PlacedBlock& block) {
 
 }  // namespace
 
-QFont DICOMPanelOverlay::lineFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(12);
-    return font;
-}
+QFont DICOMPanelOverlay::lineFont() { return themeFontOfSize(12, QFont::Normal); }
 
 DICOMPanelOverlay::DICOMPanelOverlay(DICOMWorkspace* workspace, int index, QWidget* parent)
     : QWidget(parent), workspace_(workspace), index_(index) {

@@ -1,8 +1,8 @@
 #pragma once
 // The text overlay of one panel's image area: the four corner blocks of
-// dicom_panel_overlay_text.h drawn over the canvas in a 12-pixel "Tahoma" (DejaVu Sans
-// where Tahoma is not installed) with a black shadow. It takes no mouse input and covers
-// its parent, the panel's image area.
+// dicom_panel_overlay_text.h drawn over the canvas in the theme's 12-pixel DejaVu Sans
+// (asked for by name, so an installed Tahoma changes nothing) with a black shadow. It takes
+// no mouse input and covers its parent, the panel's image area.
 //
 // It draws its text while the workspace's overlay switch is on, the panel has an image and
 // its pane is not loading; it follows the workspace and the panel's pane by itself. The

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "canvas/dicom_paint.h"
+#include "panels/dicom_panel_overlay.h"
 #include "theme/theme_fonts.h"
 
 namespace varnholt {
@@ -28,6 +29,7 @@ const FontCase kFonts[] = {
     {"12 points, monospaced", [] { return themeMonospacedFontOfSize(12, QFont::Medium); }, kMono},
     {"canvas caption", [] { return canvasFont(kCanvasCaptionSize, QFont::Medium, true); }, kMono},
     {"canvas direction letter", [] { return canvasFont(12, QFont::Medium); }, kSans},
+    {"panel overlay line", [] { return DICOMPanelOverlay::lineFont(); }, kSans},
 };
 
 TEST(DrawingFonts, EachAsksForOneShippedFamilyAndGetsIt) {
