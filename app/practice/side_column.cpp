@@ -17,6 +17,8 @@ QVBoxLayout* makeSideColumn(QScrollArea& area, const QString& name, int width, i
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.setWidgetResizable(true);
     area.viewport()->setAutoFillBackground(false);
+    // A click on one of the column's buttons, which take no focus, leaves the focus where it was.
+    area.setFocusPolicy(Qt::TabFocus);
 
     auto* content = new QWidget(&area);
     content->setAutoFillBackground(false);

@@ -62,6 +62,7 @@ ToolTile::ToolTile(SurgicalTool tool, QWidget* parent) : QAbstractButton(parent)
     setToolTip(practiceText(purpose(tool)));
     setAccessibleName(practiceText(title(tool)));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);  // choosing an instrument changes the session
 }
 
 void ToolTile::setSelected(bool selected) {
@@ -103,6 +104,7 @@ ToolStrip::ToolStrip(PracticeModel& model, QWidget* parent) : QScrollArea(parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::TabFocus);  // a click on a tile leaves the focus where it was
 
     auto* content = new QWidget(this);
     content->setAutoFillBackground(false);
