@@ -16,7 +16,9 @@ namespace varnholt {
 
 namespace {
 
-constexpr int kMinimumHeight = 310;
+// The field gives up height before the task panel and the tool strip beneath it do, down
+// to this; a window too short even for that scrolls the centre column.
+constexpr int kMinimumHeight = 240;
 constexpr qreal kCornerRadius = 20;
 constexpr int kHeaderPadding = 16;
 constexpr int kBannerOuterPadding = 16;  // the usual padding around the capsule
