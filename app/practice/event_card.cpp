@@ -5,6 +5,7 @@
 
 #include "practice/practice_actions.h"
 #include "practice/practice_look.h"
+#include "practice/session_button.h"
 #include "simulator/complication.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -23,12 +24,6 @@ QLabel* makeWrappedLabel(const QFont& font, const QColor& colour, QWidget* paren
     return label;
 }
 
-CorvasseButton* makeCardButton(const QString& text, QWidget* parent) {
-    auto* button = new CorvasseButton(text, parent);
-    button->setWordWrap(true);
-    return button;
-}
-
 }  // namespace
 
 EventCard::EventCard(PracticeModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -43,13 +38,13 @@ EventCard::EventCard(PracticeModel& model, QWidget* parent) : QWidget(parent), m
     prompt_ = makeWrappedLabel(themeFont(TextStyle::caption), CorvasseTheme::text(), this);
     column->addWidget(prompt_);
 
-    acknowledge_ = makeCardButton(QStringLiteral("Проблема распознана"), this);
+    acknowledge_ = makeSessionButton(QStringLiteral("Проблема распознана"), ControlSize::regular, this);
     connect(acknowledge_, &QAbstractButton::clicked, this, [this] { acknowledgeEvent(model_); });
     column->addWidget(acknowledge_);
-    resume_ = makeCardButton(QStringLiteral("Продолжить учебный разбор"), this);
+    resume_ = makeSessionButton(QStringLiteral("Продолжить учебный разбор"), ControlSize::regular, this);
     connect(resume_, &QAbstractButton::clicked, this, [this] { resumeExercise(model_); });
     column->addWidget(resume_);
-    finish_ = makeCardButton(QStringLiteral("Завершить для разбора"), this);
+    finish_ = makeSessionButton(QStringLiteral("Завершить для разбора"), ControlSize::regular, this);
     connect(finish_, &QAbstractButton::clicked, this, [this] { finishForReview(model_); });
     column->addWidget(finish_);
 

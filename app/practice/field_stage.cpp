@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "practice/practice_look.h"
@@ -17,10 +16,11 @@ namespace varnholt {
 
 namespace {
 
-constexpr int kMinimumHeight = 310;
+// The field gives up height before the task panel and the tool strip beneath it do, down
+// to this; a window too short even for that scrolls the centre column.
+constexpr int kMinimumHeight = 240;
 constexpr qreal kCornerRadius = 20;
 constexpr int kHeaderPadding = 16;
-constexpr int kBannerPadding = 16;
 constexpr int kBannerOuterPadding = 16;  // the usual padding around the capsule
 constexpr int kBannerLift = 30;          // the banner's distance above the field's bottom edge
 
@@ -32,22 +32,6 @@ QLabel* makeSymbol(const QString& name, const QFont& font, const QColor& colour,
     symbol->setPixmap(symbolPixmap(name, QSize(side, side), colour, parent->devicePixelRatioF()));
     return symbol;
 }
-
-/// The banner's capsule: red at 80 %, rounded to half its height.
-class Capsule final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const QRectF area(rect());
-        QPainterPath capsule;
-        capsule.addRoundedRect(area, area.height() / 2, area.height() / 2);
-        painter.fillPath(capsule, eventBannerFill());
-    }
-};
 
 }  // namespace
 
@@ -81,17 +65,8 @@ FieldStage::FieldStage(PracticeModel& model, QWidget* field, QWidget* parent)
     auto* bannerColumn = new QVBoxLayout(banner_);
     bannerColumn->setContentsMargins(kBannerOuterPadding, kBannerOuterPadding, kBannerOuterPadding,
                                      kBannerOuterPadding + kBannerLift);
-    capsule_ = new Capsule(banner_);
-    QWidget* capsule = capsule_;
-    auto* capsuleRow = new QHBoxLayout(capsule);
-    capsuleRow->setContentsMargins(kBannerPadding, kBannerPadding, kBannerPadding, kBannerPadding);
-    capsuleRow->setSpacing(8);
-    const QFont bannerFont = themeFont(TextStyle::headline);
-    capsuleRow->addWidget(
-        makeSymbol(QStringLiteral("exclamationmark.triangle.fill"), bannerFont, CorvasseTheme::text(), capsule));
-    bannerTitle_ = makeLabel(QString(), bannerFont, CorvasseTheme::text(), capsule);
-    capsuleRow->addWidget(bannerTitle_);
-    bannerColumn->addWidget(capsule, 0, Qt::AlignHCenter);
+    capsule_ = new EventCapsule(banner_);
+    bannerColumn->addWidget(capsule_, 0, Qt::AlignHCenter);
     layers->addWidget(banner_, 0, 0, Qt::AlignBottom);
 
     header_->raise();
@@ -101,13 +76,13 @@ FieldStage::FieldStage(PracticeModel& model, QWidget* field, QWidget* parent)
 }
 
 QString FieldStage::viewTitle() const { return viewTitle_->text(); }
-QString FieldStage::bannerTitle() const { return bannerTitle_->text(); }
+QString FieldStage::bannerTitle() const { return capsule_->title(); }
 
 void FieldStage::refresh() {
     const TrainingSession& session = model_.session();
     viewTitle_->setText(session.microscope ? QStringLiteral("МИКРОСКОП") : QStringLiteral("ОБЩИЙ ВИД"));
     banner_->setVisible(session.complication.has_value());
-    bannerTitle_->setText(session.complication ? practiceText(title(*session.complication)) : QString());
+    capsule_->setTitle(session.complication ? practiceText(title(*session.complication)) : QString());
 }
 
 void FieldStage::paintEvent(QPaintEvent*) {

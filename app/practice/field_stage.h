@@ -5,6 +5,7 @@
 // every click through to the field.
 #include <QWidget>
 
+#include "practice/event_capsule.h"
 #include "practice/practice_model.h"
 
 class QLabel;
@@ -22,7 +23,7 @@ public:
     QWidget* header() const { return header_; }
     QWidget* banner() const { return banner_; }
     /// The red capsule of the banner.
-    QWidget* bannerCapsule() const { return capsule_; }
+    EventCapsule* bannerCapsule() const { return capsule_; }
     /// "ОБЩИЙ ВИД" or "МИКРОСКОП".
     QString viewTitle() const;
     /// The banner's text: the active event's title.
@@ -39,8 +40,7 @@ private:
     QWidget* header_ = nullptr;
     QLabel* viewTitle_ = nullptr;
     QWidget* banner_ = nullptr;
-    QWidget* capsule_ = nullptr;
-    QLabel* bannerTitle_ = nullptr;
+    EventCapsule* capsule_ = nullptr;
 };
 
 }  // namespace varnholt

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "practice/practice_look.h"
+#include "practice/session_button.h"
 #include "simulator/complication.h"
 #include "theme/corvasse_button.h"
 #include "theme/theme_fonts.h"
@@ -14,13 +15,6 @@ namespace varnholt {
 namespace {
 
 constexpr int kSpacing = 8;
-
-CorvasseButton* makeCaptionButton(const QString& text, QWidget* parent) {
-    auto* button = new CorvasseButton(text, parent);
-    button->setControlSize(ControlSize::small);
-    button->setWordWrap(true);
-    return button;
-}
 
 }  // namespace
 
@@ -41,7 +35,7 @@ InstructorPanel::InstructorPanel(PracticeModel& model, QWidget* parent) : QWidge
     eventColumn_ = new QVBoxLayout;
     eventColumn_->setSpacing(kSpacing);
     column->addLayout(eventColumn_);
-    modelEvent_ = makeCaptionButton(QStringLiteral("Событие по учебной модели"), this);
+    modelEvent_ = makeSessionButton(QStringLiteral("Событие по учебной модели"), ControlSize::small, this);
     connect(modelEvent_, &QAbstractButton::clicked, this, [this] { model_.randomEvent(); });
     column->addWidget(modelEvent_);
 
@@ -66,7 +60,7 @@ void InstructorPanel::refresh() {
         eventButtons_.clear();
         offered_ = std::move(offered);
         for (Complication event : offered_) {
-            auto* button = makeCaptionButton(practiceText(title(event)), this);
+            auto* button = makeSessionButton(practiceText(title(event)), ControlSize::small, this);
             button->setObjectName(practiceText(rawValue(event)));
             connect(button, &QAbstractButton::clicked, this, [this, event] { model_.inject(event); });
             eventColumn_->addWidget(button);

@@ -7,6 +7,7 @@
 #include "practice/event_card.h"
 #include "practice/instructor_panel.h"
 #include "practice/model_slider.h"
+#include "practice/session_button.h"
 #include "practice/side_column.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -95,9 +96,7 @@ OpticsColumn::OpticsColumn(PracticeModel& model, QWidget* parent) : QScrollArea(
     column->addWidget(eventCard_);
     column->addWidget(makeDivider(CorvasseTheme::line(), content));
 
-    newSession_ = new CorvasseButton(QStringLiteral("Начать новую сессию"), content);
-    newSession_->setControlSize(ControlSize::small);
-    newSession_->setWordWrap(true);
+    newSession_ = makeSessionButton(QStringLiteral("Начать новую сессию"), ControlSize::small, content);
     connect(newSession_, &QAbstractButton::clicked, this, [this] { model_.reset(); });
     column->addWidget(newSession_);
     column->addStretch(1);

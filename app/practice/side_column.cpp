@@ -17,6 +17,8 @@ QVBoxLayout* makeSideColumn(QScrollArea& area, const QString& name, int width, i
     area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area.setWidgetResizable(true);
     area.viewport()->setAutoFillBackground(false);
+    // A click on one of the column's buttons, which take no focus, leaves the focus where it was.
+    area.setFocusPolicy(Qt::TabFocus);
 
     auto* content = new QWidget(&area);
     content->setAutoFillBackground(false);
@@ -25,7 +27,13 @@ QVBoxLayout* makeSideColumn(QScrollArea& area, const QString& name, int width, i
     column->setSpacing(spacing);
     QFont headingFont = themeFont(TextStyle::caption2, QFont::Bold);
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    column->addWidget(makeLabel(heading, headingFont, CorvasseTheme::muted(), content));
+    // Where the column is too narrow for the heading on one line (the route's, in the
+    // shipped font; any, while the scroll bar takes its share of the width), the heading
+    // wraps at its words rather than widen the content past the viewport, which would cut
+    // every item at the column's edge.
+    QLabel* title = makeLabel(heading, headingFont, CorvasseTheme::muted(), content);
+    title->setWordWrap(true);
+    column->addWidget(title);
     area.setWidget(content);
     return column;
 }

@@ -8,6 +8,7 @@
 
 #include "practice/line_limited_label.h"
 #include "practice/practice_actions.h"
+#include "practice/session_button.h"
 #include "simulator/curriculum.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -25,12 +26,6 @@ constexpr int kStatusLines = 3;
 
 /// The stages whose landmark is confirmed by a button rather than on the field.
 bool confirmsLandmark(std::string_view stage) { return stage == "plan" || stage == "level" || stage == "optics"; }
-
-CorvasseButton* makeActionButton(const QString& text, const QString& symbol, QWidget* parent) {
-    auto* button = new CorvasseButton(text, symbol, parent);
-    button->setControlSize(ControlSize::small);
-    return button;
-}
 
 }  // namespace
 
@@ -62,14 +57,15 @@ TaskPanel::TaskPanel(PracticeModel& model, QWidget* parent)
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
-    confirm_ = makeActionButton(QStringLiteral("Подтвердить ориентир"), QString(), this);
+    confirm_ = makeSessionButton(QStringLiteral("Подтвердить ориентир"), ControlSize::small, this);
     connect(confirm_, &QAbstractButton::clicked, this, [this] { confirmLandmark(model_); });
     actions->addWidget(confirm_);
-    advance_ = makeActionButton(QStringLiteral("Завершить этап"), QStringLiteral("arrow.right"), this);
+    advance_ =
+        makeSessionButton(QStringLiteral("Завершить этап"), ControlSize::small, this, QStringLiteral("arrow.right"));
     advance_->setProminent(true);
     connect(advance_, &QAbstractButton::clicked, this, [this] { model_.advance(); });
     actions->addWidget(advance_);
-    review_ = makeActionButton(QStringLiteral("Открыть разбор"), QString(), this);
+    review_ = makeSessionButton(QStringLiteral("Открыть разбор"), ControlSize::small, this);
     connect(review_, &QAbstractButton::clicked, this, [this] { model_.open(PracticeSection::review); });
     actions->addWidget(review_);
     actions->addStretch(1);

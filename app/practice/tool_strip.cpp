@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "practice/practice_actions.h"
 #include "practice/practice_look.h"
@@ -22,6 +24,10 @@ constexpr qreal kCornerRadius = 12;
 constexpr int kContentSpacing = 6;
 constexpr int kCaptionInset = 1;  // each side: a long title uses the whole width before it is cut
 constexpr int kTileSpacing = 8;
+
+/// The width of a row of `tiles` tiles.
+constexpr int rowWidth(int tiles) { return tiles * kTileSize.width() + (tiles - 1) * kTileSpacing; }
+constexpr int kToolCount = 12;
 
 /// A tile to screen readers: a button named after its instrument, "selected" when chosen.
 class ToolTileAccessible final : public QAccessibleWidget {
@@ -48,6 +54,14 @@ QAccessibleInterface* toolTileAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
+/// The rows the tiles take in a strip `width` wide: one where they fit, else two where
+/// those fit, else one that scrolls.
+int rowsFor(int width) {
+    if (rowWidth(kToolCount) <= width) return 1;
+    if (rowWidth((kToolCount + 1) / 2) <= width) return 2;
+    return 1;
+}
+
 }  // namespace
 
 ToolTile::ToolTile(SurgicalTool tool, QWidget* parent) : QAbstractButton(parent), tool_(tool) {
@@ -62,6 +76,7 @@ ToolTile::ToolTile(SurgicalTool tool, QWidget* parent) : QAbstractButton(parent)
     setToolTip(practiceText(purpose(tool)));
     setAccessibleName(practiceText(title(tool)));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);  // choosing an instrument changes the session
 }
 
 void ToolTile::setSelected(bool selected) {
@@ -103,25 +118,53 @@ ToolStrip::ToolStrip(PracticeModel& model, QWidget* parent) : QScrollArea(parent
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::TabFocus);  // a click on a tile leaves the focus where it was
 
     auto* content = new QWidget(this);
     content->setAutoFillBackground(false);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kTileSpacing);
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(kTileSpacing);
+    for (QHBoxLayout*& row : rowLayouts_) {
+        row = new QHBoxLayout;
+        row->setSpacing(kTileSpacing);
+        row->addStretch(1);
+        rows->addLayout(row);
+    }
     for (SurgicalTool tool : allSurgicalTools()) {
         auto* tile = new ToolTile(tool, content);
         connect(tile, &QAbstractButton::clicked, this, [this, tool] { chooseTool(model_, tool); });
-        row->addWidget(tile, 0, Qt::AlignVCenter);
         tiles_[static_cast<size_t>(tool)] = tile;
     }
-    row->addStretch(1);
+    static_assert(std::tuple_size_v<decltype(tiles_)> == kToolCount);
     setWidget(content);
-    setFixedHeight(kTileSize.height() + horizontalScrollBar()->sizeHint().height());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    arrange(1);
 
     connect(&model_, &PracticeModel::sessionChanged, this, &ToolStrip::refresh);
     refresh();
+}
+
+void ToolStrip::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    arrange(rowsFor(event->size().width()));
+}
+
+void ToolStrip::arrange(int rows) {
+    const int perRow = (kToolCount + rows - 1) / rows;
+    if (rows != rows_) {
+        rows_ = rows;
+        for (QHBoxLayout* row : rowLayouts_)
+            for (ToolTile* tile : tiles_) row->removeWidget(tile);
+        int index = 0;
+        for (SurgicalTool tool : allSurgicalTools()) {
+            QHBoxLayout* row = rowLayouts_[static_cast<size_t>(index++ / perRow)];
+            row->insertWidget(row->count() - 1, tile(tool), 0, Qt::AlignVCenter);
+        }
+    }
+    const bool scrolls = rowWidth(perRow) > width();
+    setFixedHeight(rows * kTileSize.height() + (rows - 1) * kTileSpacing +
+                   (scrolls ? horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 void ToolStrip::refresh() {

@@ -2,7 +2,8 @@
 // The tool strip of the practice screen: one tile per training instrument, in the
 // instruments' order, the chosen one tinted. A tile's tooltip is the instrument's purpose
 // and its accessible name the instrument's title; choosing it selects the instrument,
-// shows its purpose as the status and saves the session.
+// shows its purpose as the status and saves the session. The tiles stand in one row where
+// it fits, else in two rows where those fit; narrower still, the one row scrolls sideways.
 #include <QAbstractButton>
 #include <QScrollArea>
 
@@ -10,6 +11,8 @@
 
 #include "practice/practice_model.h"
 #include "simulator/surgical_tool.h"
+
+class QHBoxLayout;
 
 namespace varnholt {
 
@@ -42,11 +45,18 @@ public:
 
     ToolTile* tile(SurgicalTool tool) const { return tiles_.at(static_cast<size_t>(tool)); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
+    /// Puts the tiles in `rows` rows and takes the height they need.
+    void arrange(int rows);
 
     PracticeModel& model_;
     std::array<ToolTile*, 12> tiles_{};
+    std::array<QHBoxLayout*, 2> rowLayouts_{};
+    int rows_ = 0;
 };
 
 }  // namespace varnholt
