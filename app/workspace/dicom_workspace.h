@@ -754,6 +754,9 @@ private:
     // Announced at every write: the series, the panes, and the values without equality.
     std::vector<DICOMSeries> series_;
     std::vector<DICOMPaneRef> panes_;
+    // The measurements of the grid cells a smaller grid cut off, by cell; a larger grid
+    // hands them to the cells it adds in their place. Kept until the panels are reset.
+    std::vector<DICOMMeasurements> cutOffMeasurements_;
     std::optional<DICOMVolume> volume_;
     std::map<DICOMPlane, DICOMReslice> reslices_;
     std::optional<DICOMVolume> fieldVolume_;

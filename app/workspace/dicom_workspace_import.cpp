@@ -199,6 +199,7 @@ void DICOMWorkspace::resetPanels() {
     resetVolume();
     for (const auto& pane : panes()) pane->request().cancel();
     setPanes({std::make_shared<DICOMPane>()});
+    cutOffMeasurements_.clear();
     setColumns(1);
     setRows(1);
     setLightbox(0);

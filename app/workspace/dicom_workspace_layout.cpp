@@ -59,6 +59,9 @@ void DICOMWorkspace::layout(int rows, int columns) {
 
     std::vector<DICOMPaneRef> panes = panes_;
     while (panes.size() > count) {
+        const size_t cell = panes.size() - 1;
+        if (cutOffMeasurements_.size() <= cell) cutOffMeasurements_.resize(cell + 1);
+        cutOffMeasurements_[cell] = panes.back()->measurements();
         panes.back()->request().cancel();
         panes.pop_back();
     }
@@ -93,6 +96,8 @@ void DICOMWorkspace::layout(int rows, int columns) {
                 cell->prepare(again, activeIndex, source.get());
             }
         }
+        if (panes.size() < cutOffMeasurements_.size())
+            cell->setMeasurements(std::exchange(cutOffMeasurements_[panes.size()], {}));
         panes.push_back(cell);
         added.push_back(std::move(cell));
     }

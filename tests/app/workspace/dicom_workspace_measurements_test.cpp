@@ -1,6 +1,6 @@
 // The measurements drawn on a pane stay with it through the view modes and the grids, also
-// where a mode change moves the pane to the front, and go when the study is closed or
-// another one is opened.
+// where a mode change moves the pane to the front or a smaller grid cuts its cell off for a
+// while, and go when the study is closed or another one is opened.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,6 +88,36 @@ TEST_F(WorkspaceMeasurements, FollowTheirPaneToTheFront) {
     EXPECT_EQ(w.pane(0)->measurements(), marksOnB);
     w.layout(1, 2);
     EXPECT_EQ(w.pane(1)->measurements(), marksOnA);
+}
+
+TEST_F(WorkspaceMeasurements, ComeBackToACellASmallerGridCutOff) {
+    w.layout(1, 2);
+    const DICOMMeasurements marksOnB = fourKinds("B", "B#3");
+    w.pane(1)->setMeasurements(marksOnB);
+    w.layout(1, 1);  // one pane shown, both kept
+    w.layout(2, 1);
+    EXPECT_EQ(w.pane(1)->measurements(), marksOnB);
+    w.layout(2, 2);
+    w.layout(1, 1);
+    w.layout(1, 2);
+    EXPECT_EQ(w.pane(0)->measurements(), marksOnA);
+    EXPECT_EQ(w.pane(1)->measurements(), marksOnB);
+
+    // A 1 × 3 grid, then 1 × 2 drops the third cell; 1 × 3 again brings its marks back.
+    w.layout(1, 3);
+    const DICOMMeasurements marksOnThird = fourKinds(w.pane(2)->seriesID().value_or(""), "third#0");
+    w.pane(2)->setMeasurements(marksOnThird);
+    w.layout(1, 2);
+    ASSERT_EQ(w.panes().size(), 2U);
+    w.layout(1, 3);
+    EXPECT_EQ(w.pane(2)->measurements(), marksOnThird);
+
+    w.layout(1, 2);
+    w.resetPanels();
+    DICOMWorkspaceTestSeam::setSeries(w, {memorySeries("A", 20), memorySeries("B", 6)});
+    w.panes()[0]->prepare(w.series()[0], std::nullopt, nullptr);
+    w.layout(1, 3);
+    EXPECT_EQ(w.pane(2)->measurements(), DICOMMeasurements{});
 }
 
 TEST_F(WorkspaceMeasurements, GoWithTheStudy) {
