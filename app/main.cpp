@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "platform/app_paths.h"
+#include "platform/display_wait.h"
 #include "platform/process_lock.h"
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
@@ -55,7 +56,8 @@ void installRussianCatalogue(QTranslator& translator) {
 
 /// The start failure's alert; the application object is made for it alone.
 void showStartAlert(int& argc, char** argv, const QString& title, const QString& text) {
-    if (!hasDisplay()) return;  // the reason is on standard error already
+    // The reason is on standard error already.
+    if (!hasDisplay() || !platform::awaitDisplay(copyArguments(argc, argv))) return;
     QApplication application(argc, argv);
     QTranslator translator;
     installRussianCatalogue(translator);
@@ -90,6 +92,8 @@ int main(int argc, char** argv) {
     };
     requirePrimary(processLock(), start);
 
+    // Qt aborts when it cannot reach the display; an X server started beside us may not listen yet.
+    if (!platform::awaitDisplay(arguments)) return 1;
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QString::fromUtf8(kDisplayName));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationID));
