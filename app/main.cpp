@@ -23,6 +23,7 @@
 #include "platform/process_lock.h"
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
+#include "platform/stop_signals.h"
 #include "platform/system_key_store.h"
 #include "shell/arriving_files.h"
 #include "shell/lab_model.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     // Qt aborts when it cannot reach the display; an X server started beside us may not listen yet.
     if (!platform::awaitDisplay(arguments)) return 1;
     QApplication application(argc, argv);
+    // kill, Ctrl+C and a closed terminal end the program as closing its window does.
+    const platform::StopSignals stopSignals([](int) { QCoreApplication::exit(0); });
     QApplication::setApplicationDisplayName(QString::fromUtf8(kDisplayName));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationID));
 
