@@ -26,6 +26,8 @@ public:
     }
 
     bool isValid() const { return root_.isValid(); }
+    /// The test's folder, which holds the user's folders.
+    QString root() const { return root_.path(); }
     /// `name` inside the test's folder.
     QString path(const QString& name) const { return root_.filePath(name); }
     /// The system environment with the user's folders replaced by these.
