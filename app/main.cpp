@@ -57,8 +57,9 @@ void installRussianCatalogue(QTranslator& translator) {
 
 /// The start failure's alert; the application object is made for it alone.
 void showStartAlert(int& argc, char** argv, const QString& title, const QString& text) {
-    // The reason is on standard error already.
-    if (!hasDisplay() || !platform::awaitDisplay(copyArguments(argc, argv))) return;
+    if (!hasDisplay()) return;  // the reason is on standard error already
+    const std::optional<platform::DisplayConnection> display = platform::awaitDisplay(copyArguments(argc, argv));
+    if (!display) return;
     QApplication application(argc, argv);
     QTranslator translator;
     installRussianCatalogue(translator);
@@ -94,8 +95,10 @@ int main(int argc, char** argv) {
     requirePrimary(processLock(), start);
 
     // Qt aborts when it cannot reach the display; an X server started beside us may not listen yet.
-    if (!platform::awaitDisplay(arguments)) return 1;
+    std::optional<platform::DisplayConnection> display = platform::awaitDisplay(arguments);
+    if (!display) return 1;
     QApplication application(argc, argv);
+    display.reset();  // Qt has its own connection now
     // kill, Ctrl+C and a closed terminal end the program as closing its window does.
     const platform::StopSignals stopSignals([](int) { QCoreApplication::exit(0); });
     QApplication::setApplicationDisplayName(QString::fromUtf8(kDisplayName));

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace varnholt::platform {
 
@@ -26,11 +27,12 @@ bool namesXcb(const QString& platform) {
     return platform.section(u':', 0, 0).trimmed() == QLatin1String("xcb") && !platform.contains(u';');
 }
 
-bool displayAnswers(const std::optional<std::string>& display) {
+/// One attempt; the connection when the display answered.
+DisplayConnection connectOnce(const std::optional<std::string>& display) {
     xcb_connection_t* connection = xcb_connect(display ? display->c_str() : nullptr, nullptr);
-    const bool answered = xcb_connection_has_error(connection) == 0;
+    if (xcb_connection_has_error(connection) == 0) return DisplayConnection(connection);
     xcb_disconnect(connection);
-    return answered;
+    return {};
 }
 
 }  // namespace
@@ -59,23 +61,39 @@ std::optional<std::string> xDisplayArgument(const QStringList& arguments) {
     return named->toStdString();
 }
 
-bool waitForXDisplay(const std::optional<std::string>& display, std::chrono::milliseconds patience) {
+DisplayConnection::DisplayConnection(DisplayConnection&& other) noexcept
+    : connection_(std::exchange(other.connection_, nullptr)) {}
+
+DisplayConnection& DisplayConnection::operator=(DisplayConnection&& other) noexcept {
+    if (this != &other) {
+        if (connection_ != nullptr) xcb_disconnect(connection_);
+        connection_ = std::exchange(other.connection_, nullptr);
+    }
+    return *this;
+}
+
+DisplayConnection::~DisplayConnection() {
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+}
+
+DisplayConnection connectToXDisplay(const std::optional<std::string>& display, std::chrono::milliseconds patience) {
     const Clock::time_point deadline = Clock::now() + patience;
     for (;;) {
-        if (displayAnswers(display)) return true;
-        if (Clock::now() >= deadline) return false;
+        if (DisplayConnection connection = connectOnce(display); connection.isOpen()) return connection;
+        if (Clock::now() >= deadline) return {};
         std::this_thread::sleep_for(kRetryInterval);
     }
 }
 
-bool awaitDisplay(const QStringList& arguments) {
-    if (!usesXDisplay(arguments, processEnvironment())) return true;
+std::optional<DisplayConnection> awaitDisplay(const QStringList& arguments) {
+    if (!usesXDisplay(arguments, processEnvironment())) return DisplayConnection();
     std::optional<std::string> display = xDisplayArgument(arguments);
-    if (waitForXDisplay(display, kDisplayPatience)) return true;
+    if (DisplayConnection connection = connectToXDisplay(display, kDisplayPatience); connection.isOpen())
+        return connection;
     if (!display) display = processEnvironment()("DISPLAY");
     std::fprintf(stderr, "varnholt: the X display \"%s\" does not answer\n", display ? display->c_str() : "");
     std::fflush(stderr);
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace varnholt::platform
