@@ -19,9 +19,11 @@
 #include <optional>
 
 #include "platform/app_paths.h"
+#include "platform/display_wait.h"
 #include "platform/process_lock.h"
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
+#include "platform/stop_signals.h"
 #include "platform/system_key_store.h"
 #include "shell/arriving_files.h"
 #include "shell/lab_model.h"
@@ -56,6 +58,8 @@ void installRussianCatalogue(QTranslator& translator) {
 /// The start failure's alert; the application object is made for it alone.
 void showStartAlert(int& argc, char** argv, const QString& title, const QString& text) {
     if (!hasDisplay()) return;  // the reason is on standard error already
+    const std::optional<platform::DisplayConnection> display = platform::awaitDisplay(copyArguments(argc, argv));
+    if (!display) return;
     QApplication application(argc, argv);
     QTranslator translator;
     installRussianCatalogue(translator);
@@ -90,7 +94,13 @@ int main(int argc, char** argv) {
     };
     requirePrimary(processLock(), start);
 
+    // Qt aborts when it cannot reach the display; an X server started beside us may not listen yet.
+    std::optional<platform::DisplayConnection> display = platform::awaitDisplay(arguments);
+    if (!display) return 1;
     QApplication application(argc, argv);
+    display.reset();  // Qt has its own connection now
+    // kill, Ctrl+C and a closed terminal end the program as closing its window does.
+    const platform::StopSignals stopSignals([](int) { QCoreApplication::exit(0); });
     QApplication::setApplicationDisplayName(QString::fromUtf8(kDisplayName));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationID));
 

@@ -135,6 +135,9 @@ void PatientWorkspace::openVault(const QString& folder) {
             return;
         }
     }
+    // Saves that were cut short left their temporary copies; no other process writes here
+    // while this one holds the single-instance lock. A vault that does not open keeps them.
+    removeLeftoverTemporaries(*location_);
     restoreSelection();
 }
 

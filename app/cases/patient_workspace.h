@@ -58,7 +58,8 @@ class PatientWorkspace final : public QObject {
 
 public:
     /// Opens the vault in `storage.folder` with the key of `storage.keys`, or, with
-    /// `preview`, builds the synthetic card. `preferences` holds the selection and must
+    /// `preview`, builds the synthetic card. A vault that opens (or none yet) has the
+    /// temporary copies of saves that were cut short removed from its folder. `preferences` holds the selection and must
     /// outlive the store.
     PatientWorkspace(CaseStorage storage, QSettings& preferences, bool preview);
     /// Cancels a running study transfer and removes the preview archive folder, when one

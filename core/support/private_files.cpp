@@ -1,12 +1,15 @@
 #include "support/private_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "support/descriptor_io.h"
@@ -95,6 +98,25 @@ int openOwnFileAt(int folder, const char* name, const char* what) {
 
 namespace {
 
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+/// The temporary name of `path` for one write: "<path>.<UUID>.tmp".
+std::filesystem::path temporaryPath(const std::filesystem::path& path, const UUID& id) {
+    std::filesystem::path temporary = path;
+    temporary += "." + id.text() + std::string(kTemporarySuffix);
+    return temporary;
+}
+
+/// Whether `name` is a temporary name that temporaryPath gives a file named `target`.
+bool isTemporaryName(std::string_view name, std::string_view target) {
+    constexpr std::size_t kUUIDLength = 36;
+    if (name.size() != target.size() + 1 + kUUIDLength + kTemporarySuffix.size()) return false;
+    if (!name.starts_with(target) || name[target.size()] != '.' || !name.ends_with(kTemporarySuffix)) return false;
+    const std::string_view id = name.substr(target.size() + 1, kUUIDLength);
+    const std::optional<UUID> parsed = UUID::parse(id);
+    return parsed && parsed->text() == id;
+}
+
 /// Syncs the folder that holds `path`, so that a move into it survives a power loss. The
 /// move has taken effect by then: a folder that cannot be opened or synced is not a failed
 /// write, and the caller is not told otherwise.
@@ -111,8 +133,7 @@ void writeThroughTemporary(const std::filesystem::path& path, std::string_view b
     int fd = -1;
     // A random name is free unless somebody placed that very name there.
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = path;
-        temporary += "." + UUID::random().text() + ".tmp";
+        temporary = temporaryPath(path, UUID::random());
         fd = ::open(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) throwError(what, path, errno);
     }
@@ -140,6 +161,29 @@ void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view 
 
 void createWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what) {
     writeThroughTemporary(path, bytes, false, what);
+}
+
+std::size_t removeLeftoverTemporaries(const std::filesystem::path& path) {
+    const std::string target = path.filename().string();
+    const std::filesystem::path parent = path.parent_path();
+    const int folder = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return 0;
+    // The listing owns the descriptor and closes it.
+    DIR* listing = ::fdopendir(folder);
+    if (listing == nullptr) {
+        ::close(folder);
+        return 0;
+    }
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name, target)) continue;
+        struct stat info {};
+        if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (::unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 }  // namespace varnholt

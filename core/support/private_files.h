@@ -2,6 +2,7 @@
 // Folders and files only this user may read: created with permissions 0700 / 0600,
 // never over an existing name and never through a symbolic link. Failures are
 // std::filesystem::filesystem_error carrying the caller's `what` text and the errno.
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -50,5 +51,14 @@ void replaceWithPrivateFile(const std::filesystem::path& path, std::string_view 
 /// The same for a file that must not exist yet: the temporary file is moved to `path` only
 /// while that name is free (EEXIST otherwise, and nothing is left behind).
 void createWithPrivateFile(const std::filesystem::path& path, std::string_view bytes, const char* what);
+
+/// Removes the temporary files that the two functions above leave beside `path` when the
+/// process ends between creating one and moving it: the plain files of this user in the
+/// folder of `path` named "<file name of path>.<UUID in upper case>.tmp". Nothing else is
+/// touched: other names, links (never followed) and folders stay; a folder that cannot be
+/// opened or read, or a file that cannot be removed, is skipped. Only the one process that
+/// writes `path` may call it, since it removes the temporary file of a write in progress.
+/// Returns how many files it removed.
+std::size_t removeLeftoverTemporaries(const std::filesystem::path& path);
 
 }  // namespace varnholt

@@ -2,7 +2,8 @@
 // killed with SIGKILL at a random moment, a hundred times in all. After every kill the
 // vault must open with its key to a whole vault, one that some save wrote completely,
 // never older than the one seen after the previous kill; temporary files that a kill left
-// behind never take the vault's place. Four folders are worked on side by side, each by its
+// behind never take the vault's place, and the next store to open removes them, so that
+// at most the last kill's one is ever there. Four folders are worked on side by side, each by its
 // own saver, so that the hundred starts of the saver take little time.
 #include <QProcess>
 #include <QStringList>
@@ -11,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -47,6 +49,14 @@ int64_t savedNumber(const CaseStoreFolder& folder, const QByteArray& key) {
     return number;
 }
 
+/// The vault's temporary files in the store's folder.
+size_t temporaryFiles(const CaseStoreFolder& folder) {
+    const std::string prefix = std::string(kCaseVaultFileName) + ".";
+    return static_cast<size_t>(std::ranges::count_if(folder.folderEntries(), [&](const std::string& name) {
+        return name.starts_with(prefix) && name.ends_with(".tmp");
+    }));
+}
+
 /// Starts the saver on `folder` and kills it `kills` times; returns the number of the last
 /// vault seen, or −1 after a failure.
 int64_t killRepeatedly(const CaseStoreFolder& folder, const QByteArray& key, int kills, unsigned seed) {
@@ -77,6 +87,10 @@ int64_t killRepeatedly(const CaseStoreFolder& folder, const QByteArray& key, int
             return -1;
         }
         last = number;
+        if (temporaryFiles(folder) > 1) {
+            ADD_FAILURE() << "round " << kill << " found " << temporaryFiles(folder) << " temporary files";
+            return -1;
+        }
     }
     return last;
 }
@@ -109,6 +123,7 @@ TEST(CaseVaultCrash, AKilledSaveLeavesTheOldOrTheNewVaultNeverABrokenOne) {
         ASSERT_TRUE(store->vaultAvailable());
         ASSERT_EQ(store->records().size(), 1u);
         EXPECT_EQ(store->records()[0].fullName, std::to_string(last[i]));
+        EXPECT_EQ(temporaryFiles(*folders[i]), 0u);
     }
 }
 

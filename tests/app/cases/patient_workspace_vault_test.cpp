@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -90,6 +91,37 @@ TEST(CaseVaultStart, ARememberedSelectionThatIsNoUUIDSelectsNothing) {
     EXPECT_EQ(store->selectedID(), std::nullopt);
     EXPECT_FALSE(store->start(QStringLiteral("model")));
     EXPECT_EQ(store->status(), kStoredLocally);
+}
+
+// A save cut short between its temporary copy and the rename leaves the copy behind. The
+// next store to open the vault removes it; a vault that does not open keeps it, since
+// nothing of that folder is touched then.
+TEST(CaseVaultStart, TheTemporaryCopyOfACutSaveGoesOnlyWhenTheVaultOpens) {
+    const struct {
+        const char* name;
+        bool sealed;    ///< a vault exists
+        bool rightKey;  ///< the keyring holds its key
+        bool removed;
+    } rows[] = {
+        {"no vault yet", false, false, true},
+        {"vault that opens", true, true, true},
+        {"vault under another key", true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CaseStoreFolder folder;
+        const QByteArray key = randomKey();
+        std::filesystem::create_directories(folder.folder());
+        if (row.sealed) folder.writeVault({routeCard()}, key);
+        folder.putKey(row.rightKey ? key : randomKey());
+        const std::filesystem::path copy =
+            folder.folder() / (std::string(kCaseVaultFileName) + "." + UUID::random().text() + ".tmp");
+        std::ofstream(copy) << "cut short";
+
+        const auto store = folder.open();
+        EXPECT_EQ(store->vaultAvailable(), !row.sealed || row.rightKey);
+        EXPECT_EQ(std::filesystem::exists(copy), !row.removed);
+    }
 }
 
 // Every way a present vault can fail to open: the store is unavailable with the one

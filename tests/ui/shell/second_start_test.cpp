@@ -2,18 +2,16 @@
 // files to the running instance and ends with status 0; a crashed instance leaves files
 // behind that do not block the next start; a lock that cannot be taken ends with status 1.
 // Every run gets its own home, data, runtime and cache folders.
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/stat.h>
 
+#include "program_home.h"
 #include "spin_until.h"
 #include "test_paths.h"
 
@@ -25,17 +23,7 @@ const QString kProgram = QStringLiteral(VARNHOLT_PROGRAM);
 
 class SecondStart : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root_.isValid());
-        for (const char* name : {"home", "data", "config", "cache", "runtime"}) QDir(root_.path()).mkdir(name);
-        ::chmod(QFile::encodeName(path("runtime")).constData(), 0700);
-        environment_ = QProcessEnvironment::systemEnvironment();
-        environment_.insert("HOME", path("home"));
-        environment_.insert("XDG_DATA_HOME", path("data"));
-        environment_.insert("XDG_CONFIG_HOME", path("config"));
-        environment_.insert("XDG_CACHE_HOME", path("cache"));
-        environment_.insert("XDG_RUNTIME_DIR", path("runtime"));
-    }
+    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
 
     void TearDown() override {
         for (QProcess* process : started_) {
@@ -47,7 +35,7 @@ protected:
         }
     }
 
-    QString path(const QString& name) const { return root_.filePath(name); }
+    QString path(const QString& name) const { return home_.path(name); }
     QString socketPath() const { return path("data/org.varnholt.Lantrel/.reveal-main-window.sock"); }
 
     /// Starts the program and waits until it listens for second starts.
@@ -64,8 +52,8 @@ protected:
     QProcess* start(const QStringList& arguments, const QProcessEnvironment* environment = nullptr) {
         auto* process = new QProcess;
         started_.push_back(process);
-        process->setProcessEnvironment(environment ? *environment : environment_);
-        process->setWorkingDirectory(root_.path());
+        process->setProcessEnvironment(environment ? *environment : home_.environment());
+        process->setWorkingDirectory(home_.root());
         process->start(kProgram, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
         return process;
@@ -78,17 +66,9 @@ protected:
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
 
-    /// Whether a file named `name` lies anywhere under the per-user scratch folder.
-    bool scratchHolds(const QString& name) const {
-        QDirIterator files(path("runtime/org.varnholt.Lantrel.dicom"), QDir::Files | QDir::Hidden,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext())
-            if (QFileInfo(files.next()).fileName() == name) return true;
-        return false;
-    }
+    bool scratchHolds(const QString& name) const { return home_.scratchHolds(name); }
 
-    QTemporaryDir root_;
-    QProcessEnvironment environment_;
+    test::ProgramHome home_;
     std::vector<QProcess*> started_;
 };
 
@@ -136,7 +116,7 @@ TEST_F(SecondStart, ALockThatCannotBeTakenEndsWithStatusOne) {
     QFile blocker(path("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QProcessEnvironment environment = environment_;
+    QProcessEnvironment environment = home_.environment();
     environment.insert("XDG_DATA_HOME", path("blocked/data"));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
     QProcess* process = start({}, &environment);
