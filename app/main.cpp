@@ -20,6 +20,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/display_wait.h"
+#include "platform/gl_driver_pin.h"
 #include "platform/process_lock.h"
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
@@ -80,6 +81,7 @@ void setSurfaceDefaults() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::pinGLDriverForLeakCheck();
     const QStringList arguments = copyArguments(argc, argv);
     setSurfaceDefaults();
 
