@@ -22,7 +22,7 @@ std::optional<QString> optionValue(const QStringList& arguments, const QString& 
     return std::nullopt;
 }
 
-/// Whether the platform specification `platform` is xcb alone: "xcb" or "xcb:<options>".
+/// Whether the platform name `platform` (as Qt takes it) is xcb alone: "xcb" or "xcb:<options>".
 bool namesXcb(const QString& platform) {
     return platform.section(u':', 0, 0).trimmed() == QLatin1String("xcb") && !platform.contains(u';');
 }
