@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dicom_screen/dicom_empty_state.h"
+#include "dicom_screen/atlas_pairs_menu.h"
 #include "dicom_screen/dicom_findings_bar.h"
 #include "dicom_screen/dicom_series_sidebar.h"
 #include "dicom_screen/dicom_help.h"
@@ -89,6 +90,7 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     toolbar_ = new DICOMToolbar(workspace_, std::move(toolbarHooks), this);
     connect(toolbar_->hover(), &DICOMToolbarHover::changed, this, [this] { setHovered(toolbar_->hover()->key()); });
     findingsBar_ = new DICOMFindingsBar(workspace_, this);
+    findingsBar_->setAtlasPairsMenu(new AtlasPairsMenu(workspace_));
     buildBusyBar();
     buildErrorBanner();
     workArea_ = new QWidget(this);

@@ -45,6 +45,7 @@ public:
 
     // Parts of the bar, for tests.
     QWidget* syncGroup() const { return syncGroup_; }
+    QWidget* atlasPairsMenu() const { return atlasMenu_; }
     CorvasseButton* syncButton() const { return sync_; }
     CorvasseButton* separateButton() const { return separate_; }
     QLabel* linkStatus() const { return linkStatus_; }
