@@ -3,13 +3,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "theme/corvasse_theme.h"
+
 namespace varnholt {
 
 QString practiceText(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QColor practiceOrange() { return QColor(0xFF, 0x95, 0x00); }
+QColor practiceOrange() { return CorvasseTheme::orange(); }
 
 QColor eventBannerFill() {
     QColor red(0xFF, 0x45, 0x3A);

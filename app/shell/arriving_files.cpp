@@ -11,15 +11,14 @@
 namespace varnholt {
 
 void openLaunchFiles(LabModel& model, const QStringList& arguments, const QDir& current) {
-    const QStringList files = launchFiles(arguments, current);
-    if (!files.isEmpty()) openFiles(model, files);
+    openFiles(model, launchFiles(arguments, current));
 }
 
 void receiveSecondStarts(RevealServer& reveal, MainWindow& window, LabModel& model) {
     QPointer<LabModel> target(&model);
     QObject::connect(&reveal, &RevealServer::revealRequested, &window, [&window, target](const QStringList& files) {
         window.reveal();
-        if (target && !files.isEmpty()) openFiles(*target, files);
+        if (target) openFiles(*target, files);
     });
 }
 

@@ -110,7 +110,7 @@ QWidget* LabDashboard::buildSplitView() {
     column->setSpacing(0);
     column->addWidget(buildHeader());
     column->addWidget(makeDivider(CorvasseTheme::line(), detail));
-    contentError_ = makeLabel(QString(), themeFont(TextStyle::body), sectionErrorColour(), detail);
+    contentError_ = makeLabel(QString(), themeFont(TextStyle::body), CorvasseTheme::orange(), detail);
     contentError_->setWordWrap(true);
     contentError_->setContentsMargins(16, 8, 16, 8);
     column->addWidget(contentError_);

@@ -30,7 +30,7 @@ NiftiView::NiftiView(LabModel* model, QWidget* parent) : QWidget(parent), model_
 void NiftiView::refresh() {
     const std::optional<QString> error = model_->volumeError();
     note_->setText(error ? *error : laterScreenNote());
-    setForeground(note_, error ? sectionErrorColour() : CorvasseTheme::muted());
+    setForeground(note_, error ? CorvasseTheme::orange() : CorvasseTheme::muted());
 }
 
 }  // namespace varnholt

@@ -48,9 +48,7 @@ void connectOpenDialogs(LabModel& model, QObject* context, OpenDialogPresenter p
         present(niftiVolumeRequest(), [target](const QStringList& chosen) {
             if (!target) return;
             target->setOpenVolumeRequested(false);
-            if (chosen.isEmpty()) return;
-            target->setSection(LabSection::imaging);
-            target->importVolume(chosen.front());
+            openFiles(*target, chosen);
         });
     });
 }

@@ -79,6 +79,8 @@ QColor CorvasseTheme::base() {
     static const QColor c = design(0.047f, 0.118f, 0.098f);
     return c;
 }
+QColor CorvasseTheme::orange() { return QColor(0xFF, 0x95, 0x00); }
+
 QColor CorvasseTheme::field() {
     static const QColor c = design(0.035f, 0.09f, 0.075f);
     return c;

@@ -27,6 +27,7 @@ struct CorvasseTheme final {
     static QColor muted();   // secondary text; disabled labels
     static QColor base();    // window background
     static QColor field();   // text-field background; disabled fill
+    static QColor orange();  // failures and warnings written in the screens
 
     /// The sidebar fill: panel, pine, base, evenly spaced, from the top-leading to the
     /// bottom-trailing corner of `area`.

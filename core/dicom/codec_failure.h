@@ -1,6 +1,6 @@
 #pragma once
 // What the user reads when the codec bridge cannot open a file. The bridge reports in
-// English (its messages are part of its C interface); the imaging core shows a Russian
+// English (its messages belong to its C interface); the imaging core shows a Russian
 // sentence instead, never the bridge's or GDCM's own text.
 #include <string>
 #include <string_view>

@@ -30,7 +30,7 @@ struct Request {
     std::string path;
     std::vector<uint32_t> released{};  // buffers the client no longer reads
     // The workers that share the memory budget while this request runs (at least 1): the
-    // worker serves it within its part of the budget.
+    // worker serves it within its share of the budget.
     uint32_t sharedBy = 1;
 };
 
@@ -43,7 +43,7 @@ struct Reply {
     int samplesFd = -1;   // owned by whoever holds the reply after receiving it
     uint32_t buffer = 0;  // the worker's number of the samples' buffer
     SampleEncoding encoding = SampleEncoding::float32;
-    // A failure because the worker was refused memory within its part of the budget.
+    // A failure because the worker was refused memory within its share of the budget.
     bool outOfMemory = false;
 };
 

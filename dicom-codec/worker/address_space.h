@@ -1,7 +1,7 @@
 #pragma once
 // The address space of the workers: one budget for the whole pool, of which each request
-// gets its part. The worker takes the budget as its hard limit when it starts and lowers
-// its soft limit to the request's part before serving each request.
+// gets its share. The worker takes the budget as its hard limit when it starts and lowers
+// its soft limit to the request's share before serving each request.
 #include <cstdint>
 #include <sys/resource.h>
 
@@ -18,7 +18,7 @@ inline constexpr rlim_t kHeaderAddressSpace = rlim_t{512} << 20;
 /// allocation at once instead of filling gigabytes with zeros.
 rlim_t addressSpaceBudget();
 
-/// The part of budget one request may take while sharedBy workers (at least one) share
+/// The share of the budget one request may take while sharedBy workers (at least one) share
 /// it: a decode an equal share, a header read at most kHeaderAddressSpace of that.
 rlim_t requestAddressSpace(bool decode, uint32_t sharedBy, rlim_t budget);
 

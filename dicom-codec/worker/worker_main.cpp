@@ -4,7 +4,7 @@
 // Decoded samples go into a memfd passed back with the reply and reused once the
 // client has released it (worker/sample_buffers.h).
 // It never writes to any stream: the client points stdout and stderr at /dev/null.
-// It dies with its client, and serves each request within the part of the pool's
+// It dies with its client, and serves each request within the share of the pool's
 // address-space budget that the request names (worker/address_space.h).
 #include <algorithm>
 #include <cerrno>
@@ -81,7 +81,7 @@ bool limitAddressSpace(rlim_t bytes) {
 #endif
 }
 
-// The budget as this process's hard limit (never raised), which every request's part is of.
+// The budget as this process's hard limit (never raised), of which every request takes a share.
 bool takeBudget(rlim_t& budget) {
 #if defined(__SANITIZE_ADDRESS__)
     budget = RLIM_INFINITY;
@@ -137,7 +137,7 @@ int main() {
     dicom_codec::SampleBuffers buffers;
     for (;;) {
         if (!dicom_codec::protocol::receiveRequest(STDIN_FILENO, request)) return 0;
-        // A request this process cannot keep within its part of the budget is not served.
+        // A request this process cannot keep within its share of the budget is not served.
         if (!limitAddressSpace(dicom_codec::requestAddressSpace(request.decode, request.sharedBy, budget))) return 2;
         dicom_codec::protocol::Reply reply = serve(request, buffers);
         if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return 0;
