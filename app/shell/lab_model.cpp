@@ -39,7 +39,7 @@ LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences
 LabModel::~LabModel() = default;
 
 AtlasWorkspace& LabModel::atlas() {
-    if (!atlas_) atlas_ = std::make_unique<AtlasWorkspace>();
+    if (!atlas_) atlas_ = std::make_unique<AtlasWorkspace>(resources_);
     return *atlas_;
 }
 
