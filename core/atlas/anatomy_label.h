@@ -28,7 +28,7 @@ struct AnatomyLabel {
     std::optional<AnatomyTerm> term;  ///< the primary term, when the terminology has it
     std::string searchable;           ///< lower-cased (Unicode) search text
 
-    AnatomyLabel(const AnatomyMesh& mesh, const AnatomyConcept& concept, const TermIndex& terms);
+    AnatomyLabel(const AnatomyMesh& mesh, const AnatomyConcept& anatomyConcept, const TermIndex& terms);
 
     /// Every whitespace-separated word of the lower-cased query occurs in `searchable`;
     /// a query without words matches.
