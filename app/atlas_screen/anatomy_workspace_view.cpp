@@ -39,7 +39,7 @@ QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& colo
 }  // namespace
 
 AnatomyWorkspaceView::AnatomyWorkspaceView(AtlasWorkspace& atlas, std::function<void()> openLumbosacral,
-                                           QWidget* parent)
+                                           std::optional<std::filesystem::path> sceneReport, QWidget* parent)
     : QWidget(parent), atlas_(atlas) {
     setObjectName(QStringLiteral("anatomyAtlas"));
     setAccessibleName(QString::fromUtf8(atlas_texts::kTitle));
@@ -52,7 +52,7 @@ AnatomyWorkspaceView::AnatomyWorkspaceView(AtlasWorkspace& atlas, std::function<
     divider->setFixedWidth(1);
     setBackground(divider, CorvasseTheme::line());
     row->addWidget(divider);
-    row->addWidget(buildRightColumn(), 1);
+    row->addWidget(buildRightColumn(std::move(sceneReport)), 1);
 
     connect(&atlas_, &AtlasWorkspace::regionChanged, this, &AnatomyWorkspaceView::followRegion);
     connect(&atlas_, &AtlasWorkspace::errorChanged, this, &AnatomyWorkspaceView::refreshError);
@@ -60,13 +60,13 @@ AnatomyWorkspaceView::AnatomyWorkspaceView(AtlasWorkspace& atlas, std::function<
     refreshError();
 }
 
-QWidget* AnatomyWorkspaceView::buildRightColumn() {
+QWidget* AnatomyWorkspaceView::buildRightColumn(std::optional<std::filesystem::path> sceneReport) {
     auto* column = new QWidget(this);
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(kPadding, kPadding - 2, kPadding, kPadding);
     stack->setSpacing(kSpacing);
     stack->addWidget(buildHeader(column));
-    scene_ = new AtlasSceneArea(atlas_, column);
+    scene_ = new AtlasSceneArea(atlas_, std::move(sceneReport), column);
     stack->addWidget(scene_, 1);
     viewRow_ = new AtlasViewRow(atlas_, column);
     stack->addWidget(viewRow_);

@@ -11,7 +11,9 @@
 // screen is shown and its meshes lack the selected one, the default mesh is selected.
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -29,8 +31,10 @@ class AnatomyWorkspaceView final : public QWidget {
 
 public:
     /// The screen over `atlas`, which must outlive it. `openLumbosacral` runs on a click of
-    /// the button to the lumbosacral lesson, whose section the screen cannot switch to itself.
-    AnatomyWorkspaceView(AtlasWorkspace& atlas, std::function<void()> openLumbosacral, QWidget* parent = nullptr);
+    /// the button to the lumbosacral lesson, whose section the screen cannot switch to
+    /// itself; the 3D view writes the report of each scene it builds to `sceneReport`.
+    AnatomyWorkspaceView(AtlasWorkspace& atlas, std::function<void()> openLumbosacral,
+                         std::optional<std::filesystem::path> sceneReport = std::nullopt, QWidget* parent = nullptr);
 
     AtlasListColumn* listColumn() const { return list_; }
     AtlasSceneArea* sceneArea() const { return scene_; }
@@ -42,7 +46,7 @@ public:
     QLabel* attributionLine() const { return attribution_; }
 
 private:
-    QWidget* buildRightColumn();
+    QWidget* buildRightColumn(std::optional<std::filesystem::path> sceneReport);
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildSourceRow(QWidget* parent);
     void refreshRegion();

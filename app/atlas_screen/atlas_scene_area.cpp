@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 #include "atlas/atlas_workspace.h"
 #include "atlas_screen/atlas_screen_texts.h"
 #include "atlas_screen/atlas_structure_card.h"
@@ -58,12 +60,13 @@ protected:
 
 }  // namespace
 
-AtlasSceneArea::AtlasSceneArea(AtlasWorkspace& atlas, QWidget* parent) : QWidget(parent), atlas_(atlas) {
+AtlasSceneArea::AtlasSceneArea(AtlasWorkspace& atlas, std::optional<std::filesystem::path> sceneReport, QWidget* parent)
+    : QWidget(parent), atlas_(atlas) {
     setObjectName(QStringLiteral("atlasSceneArea"));
     setMinimumHeight(kAtlasSceneMinimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    view_ = new NativeAtlasView(atlas_, this);
+    view_ = new NativeAtlasView(atlas_, std::move(sceneReport), this);
     corners_ = new RoundedCorners(this);
     card_ = new AtlasStructureCard(atlas_, this);
 

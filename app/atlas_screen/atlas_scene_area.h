@@ -5,6 +5,9 @@
 // and its kind of projection. The card and the bar let the pointer through to the scene.
 #include <QWidget>
 
+#include <filesystem>
+#include <optional>
+
 class QLabel;
 
 namespace varnholt {
@@ -18,8 +21,9 @@ class AtlasSceneArea final : public QWidget {
     Q_OBJECT
 
 public:
-    /// The area over `atlas`, which must outlive it.
-    explicit AtlasSceneArea(AtlasWorkspace& atlas, QWidget* parent = nullptr);
+    /// The area over `atlas`, which must outlive it; the 3D view writes the report of each
+    /// scene it builds to `sceneReport` when there is one.
+    AtlasSceneArea(AtlasWorkspace& atlas, std::optional<std::filesystem::path> sceneReport, QWidget* parent = nullptr);
 
     QWidget* sceneView() const { return view_; }
     AtlasStructureCard* card() const { return card_; }
