@@ -1,5 +1,6 @@
 #include "atlas/anatomy_geometry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -62,14 +63,28 @@ std::vector<std::uint32_t> readIndices(const std::byte* block, std::size_t count
     return indices;
 }
 
-/// A normal whose squared length is zero, too small or too large for a float, or not a
-/// number: scaled to its largest component first; (0, 0, 1) when it has no direction.
+float squaredLength(const AtlasPoint& v) { return v[0] * v[0] + v[1] * v[1] + v[2] * v[2]; }
+
+/// Whether a vector of this squared length is made unit by dividing it by the square root:
+/// a normal float (a subnormal one has lost the precision of a unit result) and finite.
+bool plainLength(float squared) {
+    return squared >= std::numeric_limits<float>::min() && squared <= std::numeric_limits<float>::max();
+}
+
+/// A sum of triangle normals whose squared length is not plain (it underflowed or
+/// overflowed): divided by its largest component first, so that its length
+/// can be taken. (0, 0, 1) when it is zero (a vertex of no or only degenerate triangles)
+/// or not finite (corners near the largest float).
 AtlasPoint unitOrUp(AtlasPoint normal) {
-    const float largest = std::fmax(std::fabs(normal[0]), std::fmax(std::fabs(normal[1]), std::fabs(normal[2])));
-    if (!(largest > 0.0f) || !std::isfinite(largest) || !std::isfinite(normal[0] + normal[1] + normal[2]))
-        return {0.0f, 0.0f, 1.0f};
+    constexpr AtlasPoint up{0.0f, 0.0f, 1.0f};
+    float largest = 0.0f;
+    for (const float component : normal) {
+        if (!std::isfinite(component)) return up;
+        largest = std::max(largest, std::fabs(component));
+    }
+    if (largest == 0.0f) return up;
     for (float& component : normal) component /= largest;
-    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const float length = std::sqrt(squaredLength(normal));
     for (float& component : normal) component /= length;
     return normal;
 }
@@ -94,21 +109,19 @@ std::vector<AtlasPoint> vertexNormals(const std::vector<AtlasPoint>& positions,
             n[corner][2] += nz;
         }
     }
-    // Most normals take the plain division; the few whose squared length is not a
-    // positive finite float are divided by 1 here (left as they are) and done after.
+    // Nearly every normal takes the plain division; the few others are divided by 1 here
+    // (left as they are) and done after.
     bool anyOther = false;
     for (AtlasPoint& normal : normals) {
-        const float squared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
-        const bool plain = squared > 0.0f && squared <= std::numeric_limits<float>::max();
+        const float squared = squaredLength(normal);
+        const bool plain = plainLength(squared);
         anyOther |= !plain;
         const float length = std::sqrt(plain ? squared : 1.0f);
         for (float& component : normal) component /= length;
     }
     if (anyOther)
-        for (AtlasPoint& normal : normals) {
-            const float squared = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
-            if (!(squared > 0.0f && squared <= std::numeric_limits<float>::max())) normal = unitOrUp(normal);
-        }
+        for (AtlasPoint& normal : normals)
+            if (!plainLength(squaredLength(normal))) normal = unitOrUp(normal);
     return normals;
 }
 
