@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "atlas/atlas_error.h"
 #include "support/whole_file_read.h"
@@ -14,8 +15,9 @@ AtlasGeometryFiles openAtlasGeometry(const ResourceLocator& resources) {
     if (!catalogue) throw AtlasError();
     const std::optional<std::filesystem::path> vertexFile = resources(kAtlasVertexFileName, kAtlasVertexFileExtension);
     if (!vertexFile) throw AtlasError();
-    AtlasGeometryFiles files{AnatomyAtlas::decode(readWholeFile(*catalogue)), MappedFile::open(*vertexFile)};
-    return files;
+    // The catalogue first: a catalogue that does not decode is told before the vertex file is opened.
+    AnatomyAtlas decoded = AnatomyAtlas::decode(readWholeFile(*catalogue));
+    return {std::move(decoded), MappedFile::open(*vertexFile)};
 }
 
 }  // namespace varnholt
