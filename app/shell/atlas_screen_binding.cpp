@@ -1,6 +1,10 @@
 #include "shell/atlas_screen_binding.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "shell/lab_model.h"
+#include "shell/launch_arguments.h"
 
 namespace varnholt {
 
@@ -10,7 +14,7 @@ AnatomyWorkspaceView* makeAtlasScreen(LabModel* model, QWidget* parent) {
         [model] {
             if (model->section() != LabSection::lumbosacral) model->setSection(LabSection::lumbosacral);
         },
-        parent);
+        atlasReportPath(QCoreApplication::arguments(), QDir::current()), parent);
 }
 
 }  // namespace varnholt
