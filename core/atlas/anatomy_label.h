@@ -22,13 +22,13 @@ struct AnatomyLabel {
     static constexpr std::string_view unlinked = "Латинский термин требует сверки";
 
     std::string latin;
-    std::string side;    ///< "Справа · Dexter", or empty
-    std::string source;  ///< "FMA… · TA2:… · ч. 2, с. 45 · …"
-    std::string method;  ///< how the mesh was linked to TA2, in Russian
+    std::string side;                 ///< "Справа · Dexter", or empty
+    std::string source;               ///< "FMA… · TA2:… · ч. 2, с. 45 · …"
+    std::string method;               ///< how the mesh was linked to TA2, in Russian
     std::optional<AnatomyTerm> term;  ///< the primary term, when the terminology has it
     std::string searchable;           ///< lower-cased (Unicode) search text
 
-    AnatomyLabel(const AnatomyMesh& mesh, const AnatomyConcept& concept, const TermIndex& terms);
+    AnatomyLabel(const AnatomyMesh& mesh, const AnatomyConcept& anatomyConcept, const TermIndex& terms);
 
     /// Every whitespace-separated word of the lower-cased query occurs in `searchable`;
     /// a query without words matches.
