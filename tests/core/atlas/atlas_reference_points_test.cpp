@@ -6,11 +6,14 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "atlas/atlas_error.h"
 #include "atlas/atlas_reference_points.h"
+#include "support/atlas_files.h"
+#include "support/test_folder.h"
 
 namespace varnholt {
 
@@ -155,6 +158,42 @@ TEST(AtlasReferencePoints, AMissingOrUnreadableMeshFails) {
         LandmarkAtlas atlas;
         c.change(atlas);
         EXPECT_THROW(atlas.points(), AtlasError) << c.name;
+    }
+}
+
+/// The files of a folder, by name and extension.
+ResourceLocator folderLocator(const std::filesystem::path& folder) {
+    return [folder](std::string_view name, std::string_view extension) -> std::optional<std::filesystem::path> {
+        const std::filesystem::path file = folder / (std::string(name) + "." + std::string(extension));
+        if (!std::filesystem::exists(file)) return std::nullopt;
+        return file;
+    };
+}
+
+TEST(AtlasReferencePoints, ReadTheBundlesFilesOnEveryCall) {
+    const TestFolder folder(currentTestName());
+    TestAtlas atlas = smallTestAtlas();
+    atlas.write(folder);
+
+    // Boxes: the first corner of greatest y is (minimum x, maximum y, minimum z).
+    expectPoints(atlasReferencePoints(folderLocator(folder)), {{disc34, {0, 0, 80}},
+                                                               {disc45, {0, 0, 41}},
+                                                               {disc51, {0, 0, 0}},
+                                                               {posterior4, {-24, 18, 46}},
+                                                               {posterior5, {-25, 18, 8}}});
+
+    for (nlohmann::json& mesh : atlas.catalogue["meshes"])
+        if (mesh["id"] == "FJ3217") mesh["bounds"] = {{-22, -16, 986}, {22, 16, 994}};
+    atlas.write(folder);
+    EXPECT_EQ(atlasReferencePoints(folderLocator(folder)).at(disc45), DICOMVector(0, 0, 51));
+}
+
+TEST(AtlasReferencePoints, FailWithoutEitherFile) {
+    for (const char* missing : {"bodyparts3d.json", "bodyparts3d.bin"}) {
+        const TestFolder folder(currentTestName());
+        smallTestAtlas().write(folder);
+        std::filesystem::remove(folder / missing);
+        EXPECT_THROW(atlasReferencePoints(folderLocator(folder)), AtlasError) << missing;
     }
 }
 
