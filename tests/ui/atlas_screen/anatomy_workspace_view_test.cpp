@@ -137,10 +137,10 @@ TEST_F(AtlasScreen, CountLinesFollowTabAndSearch) {
     } cases[] = {
         {&AtlasListColumn::structuresTab, "", "7 из 7 геометрических объектов"},
         {&AtlasListColumn::structuresTab, "PARS fj3217", "1 из 7 геометрических объектов"},
-        {&AtlasListColumn::structuresTab, "ничего", "0 из 7 геометрических объектов"},
+        {&AtlasListColumn::structuresTab, "qqq", "0 из 7 геометрических объектов"},
         {&AtlasListColumn::termsTab, "", "7 из 7 111 терминов TA2"},
         {&AtlasListColumn::termsTab, "part FJ3168", "1 из 7 111 терминов TA2"},
-        {&AtlasListColumn::termsTab, "ничего", "0 из 7 111 терминов TA2"},
+        {&AtlasListColumn::termsTab, "qqq", "0 из 7 111 терминов TA2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -309,6 +309,8 @@ TEST_F(AtlasScreen, CardShowsTheSelectedStructuresLabel) {
     EXPECT_TRUE(view->sceneArea()->viewBar()->testAttribute(Qt::WA_TransparentForMouseEvents));
     // The switch writes the model.
     atlas->select("FJ3168");
+    atlas->setLabels(true);
+    ASSERT_TRUE(card().isVisible());
     QTest::mouseClick(view->viewRow()->labelsSwitch(), Qt::LeftButton);
     EXPECT_FALSE(atlas->labels());
     EXPECT_FALSE(card().isVisible());
