@@ -1,11 +1,12 @@
-// The atlas laid onto the teaching study by its landmarks: five points of the atlas turned
-// and shifted onto the study, marked one by one at the MPR crosshair, give back that very
-// transform.
+// The atlas laid onto the teaching study by its landmarks: the five reference points of the
+// shipped atlas turned and shifted onto the study, marked one by one at the MPR crosshair,
+// give back that very transform.
 #include <gtest/gtest.h>
 
 #include <numbers>
 
 #include "atlas/atlas_comparison.h"
+#include "atlas/atlas_reference_points.h"
 #include "workspace/import_scenario.h"
 
 namespace varnholt {
@@ -16,12 +17,13 @@ using enum AtlasLandmark;
 using test::ImportScenario;
 using test::spinUntil;
 
-/// Five atlas points about the L5–S1 disc (x to the left, y to the back, z to the head, mm),
-/// as the atlas's discs and vertebrae lie, not near one line.
-const AtlasLandmarkPoints kReference = {
-    {disc34, {1.5, -4, 78}},    {disc45, {0.5, -2, 40}},   {disc51, {0, 0, 0}},
-    {posterior4, {-1, 52, 61}}, {posterior5, {2, 49, 22}},
-};
+/// The files of the build's resource bundle, by name and extension.
+std::optional<std::filesystem::path> bundleFile(std::string_view name, std::string_view extension) {
+    const std::filesystem::path file =
+        std::filesystem::path(VARNHOLT_BUNDLE_DIR) / (std::string(name) + "." + std::string(extension));
+    if (!std::filesystem::exists(file)) return std::nullopt;
+    return file;
+}
 
 /// The voxel (column, row, slice) the teaching study's lowest disc, L5–S1, is drawn about.
 constexpr int kDisc1Anchor[] = {225, 176, 14};
@@ -50,13 +52,14 @@ protected:
 };
 
 TEST_F(LandmarkRegistration, MarkedPointsGiveBackTheTransformOfTheAtlas) {
+    const AtlasLandmarkPoints reference = atlasReferencePoints(bundleFile);
     // A turn of 5° about a tilted axis, then L5–S1 onto the study's lowest disc.
     const DICOMVector axis = DICOMVector(0.2, -0.4, 0.9).unit();
     const double angle = 5 * std::numbers::pi / 180;
     const DICOMVector shift = disc1Anchor();
     const auto transformed = [&](DICOMVector atlasPoint) { return atlasPoint.rotated(axis, angle) + shift; };
 
-    for (const auto& [landmark, point] : kReference) {
+    for (const auto& [landmark, point] : reference) {
         workspace.moveCrosshair(transformed(point));
         ASSERT_TRUE(drawn()) << rawValue(landmark);
         workspace.markLandmark(landmark);
@@ -65,14 +68,14 @@ TEST_F(LandmarkRegistration, MarkedPointsGiveBackTheTransformOfTheAtlas) {
     const DICOMWorkspace::LandmarkMap marked = workspace.landmarks();
     ASSERT_EQ(marked.size(), 5U);
     // Inside the study the crosshair is not moved to a voxel: every mark is the point itself.
-    for (const auto& [landmark, point] : kReference)
+    for (const auto& [landmark, point] : reference)
         EXPECT_LT((marked.at(landmark) - transformed(point)).length(), 1e-9) << rawValue(landmark);
 
-    const AtlasComparison comparison(kReference, marked);
+    const AtlasComparison comparison(reference, marked);
 
     EXPECT_EQ(comparison.points, (std::vector<AtlasLandmark>{disc34, disc45, disc51, posterior4, posterior5}));
     for (double residual : comparison.registration.residuals) EXPECT_LT(residual, 0.01);
-    for (const auto& [landmark, point] : kReference)
+    for (const auto& [landmark, point] : reference)
         EXPECT_LT((comparison.registration.map(point) - marked.at(landmark)).length(), 0.01) << rawValue(landmark);
     // The transform itself, away from the landmarks too.
     for (const DICOMVector elsewhere : {DICOMVector(0, 0, 0), DICOMVector(40, -30, 120), DICOMVector(-25, 80, -60)})
