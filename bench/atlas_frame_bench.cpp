@@ -52,7 +52,7 @@ struct ShownView {
     std::unique_ptr<NativeAtlasView> atlasView;
     scene::SceneView* view = nullptr;
 
-    explicit ShownView(AtlasWorkspace& atlas) : atlasView(std::make_unique<NativeAtlasView>(atlas)) {
+    explicit ShownView(AtlasWorkspace& atlas) : atlasView(std::make_unique<NativeAtlasView>(atlas, std::nullopt)) {
         atlasView->resize(kWidth, kHeight);
         atlasView->show();
         view = atlasView->findChild<scene::SceneView*>();

@@ -41,8 +41,7 @@ class NativeAtlasView final : public QWidget {
 public:
     /// Builds the scene at once. `atlas` must outlive the view; `reportPath` is where each
     /// rebuild writes its AtlasSceneReport (nothing: no report).
-    explicit NativeAtlasView(AtlasWorkspace& atlas, std::optional<std::filesystem::path> reportPath = std::nullopt,
-                             QWidget* parent = nullptr);
+    NativeAtlasView(AtlasWorkspace& atlas, std::optional<std::filesystem::path> reportPath, QWidget* parent = nullptr);
     ~NativeAtlasView() override;
 
     /// Rebuilds the scene when the workspace's scene key differs from the one last built.
