@@ -58,14 +58,24 @@ SceneFrame gatherFrame(const Entity& content) {
 }
 
 std::optional<PlacedCamera> findCamera(const Entity& content) {
-    std::optional<PlacedCamera> found;
+    const Entity* entity = findCameraEntity(content);
+    if (!entity) return std::nullopt;
+    return PlacedCamera{*entity->camera(), entity->worldMatrix()};
+}
+
+const Entity* findCameraEntity(const Entity& content) {
+    const Entity* found = nullptr;
     if (!isEnabledAbove(content)) return found;
-    walkEnabled(content, parentWorldOf(content), [&found](const Entity& entity, const QMatrix4x4& world) {
+    walkEnabled(content, parentWorldOf(content), [&found](const Entity& entity, const QMatrix4x4&) {
         if (!entity.camera()) return true;
-        found = PlacedCamera{*entity.camera(), world};
+        found = &entity;
         return false;
     });
     return found;
+}
+
+Entity* findCameraEntity(Entity& content) {
+    return const_cast<Entity*>(findCameraEntity(static_cast<const Entity&>(content)));
 }
 
 Bounds worldBounds(const Bounds& local, const QMatrix4x4& world) {

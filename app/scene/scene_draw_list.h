@@ -44,6 +44,9 @@ SceneFrame gatherFrame(const Entity& content);
 
 /// The camera gatherFrame() would find, without gathering the rest.
 std::optional<PlacedCamera> findCamera(const Entity& content);
+/// The entity that carries that camera; null without one.
+const Entity* findCameraEntity(const Entity& content);
+Entity* findCameraEntity(Entity& content);
 
 /// The box around a mesh's bounds placed by `world`, in world space.
 Bounds worldBounds(const Bounds& local, const QMatrix4x4& world);

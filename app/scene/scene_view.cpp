@@ -11,13 +11,6 @@
 
 namespace varnholt::scene {
 
-namespace {
-
-/// How far the pointer may move, in points, between press and release of a tap.
-constexpr qreal kDragDistance = 1;
-
-}  // namespace
-
 SceneView::SceneView(QWidget* parent) : QOpenGLWidget(parent) {
     QSurfaceFormat surface = format();
     surface.setRenderableType(QSurfaceFormat::OpenGL);

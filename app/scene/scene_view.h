@@ -21,6 +21,9 @@ class SceneRenderer;
 class SceneView : public QOpenGLWidget {
     Q_OBJECT
 public:
+    /// How far, in points, the pointer may move between the press and the release of a tap.
+    static constexpr qreal kDragDistance = 1;
+
     explicit SceneView(QWidget* parent = nullptr);
     ~SceneView() override;
 

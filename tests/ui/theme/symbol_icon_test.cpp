@@ -1,5 +1,6 @@
-// The icon set: every symbol name the shell, the DICOM screen and the practice screen use has its own
-// drawing; an unknown name gives the fallback; icons take the colour asked for.
+// The icon set: every symbol name the shell, the DICOM screen, the practice screen and the
+// atlas use has its own drawing; an unknown name gives the fallback; icons take the colour
+// asked for.
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,14 @@ TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
           << "exclamationmark.circle"
           << "bookmark.fill"
           << "square.and.arrow.up"
-          << "video";  // instruments and journal screens
+          << "video"  // instruments and journal screens
+          << "magnifyingglass"
+          << "cube"
+          << "cube.transparent"
+          << "rectangle.portrait"
+          << "rectangle.lefthalf.inset.filled"
+          << "rectangle"
+          << "info.circle";  // anatomy atlas
     for (SurgicalTool tool : allSurgicalTools()) names << QString::fromUtf8(icon(tool).data());
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     for (const QString& name : names) {
@@ -55,6 +63,9 @@ TEST(SymbolIcon, OutlinedAndFilledOrMirroredFormsDiffer) {
         {"checkmark.circle", "checkmark.circle.fill"},
         {"checkmark.circle", "exclamationmark.circle"},
         {"square.and.arrow.up", "square.and.arrow.down"},
+        {"exclamationmark.circle", "info.circle"},
+        {"rectangle", "rectangle.portrait"},
+        {"rectangle", "rectangle.lefthalf.inset.filled"},
     };
     for (const auto& [one, other] : pairs)
         EXPECT_NE(drawn(QString::fromLatin1(one)), drawn(QString::fromLatin1(other))) << one;

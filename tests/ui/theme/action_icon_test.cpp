@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "practice/action_icon.h"
+#include "theme/action_icon.h"
 #include "theme/button_surface.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"

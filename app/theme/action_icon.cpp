@@ -1,4 +1,4 @@
-#include "practice/action_icon.h"
+#include "theme/action_icon.h"
 
 #include <QFontMetrics>
 #include <QPainter>
