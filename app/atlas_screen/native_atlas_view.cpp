@@ -6,6 +6,7 @@
 #include "atlas/atlas_workspace.h"
 #include "atlas_screen/atlas_camera_pose.h"
 #include "atlas_screen/atlas_scene_mesh.h"
+#include "scene/orbit_control.h"
 #include "scene/scene_view.h"
 
 namespace varnholt {
@@ -32,7 +33,11 @@ std::unique_ptr<scene::Entity> lightAt(const char* name, scene::SceneLight light
 
 NativeAtlasView::NativeAtlasView(AtlasWorkspace& atlas, std::optional<std::filesystem::path> reportPath,
                                  QWidget* parent)
-    : QWidget(parent), atlas_(atlas), reportPath_(std::move(reportPath)), view_(new scene::SceneView(this)) {
+    : QWidget(parent),
+      atlas_(atlas),
+      reportPath_(std::move(reportPath)),
+      view_(new scene::SceneView(this)),
+      orbit_(new scene::OrbitControl(*view_)) {
     auto layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -87,6 +92,8 @@ void NativeAtlasView::rebuild() {
 
     if (reportPath_) report(*content, pose.translation, vertices);
     view_->setContent(std::move(content));
+    // Turning starts again from the new pose, round the new centre.
+    orbit_->reset(center);
 }
 
 std::shared_ptr<const scene::SceneMesh> NativeAtlasView::sceneMesh(const AnatomyMesh& mesh) {

@@ -5,7 +5,9 @@
 // rebuilt only when the workspace's scene key changes (the meshes shown, the selection or
 // the direction), after the change that caused it has run to its end, so a selection that
 // also switches the region rebuilds once. A tap on a mesh selects it; a tap on the
-// background does nothing. With a report path, every rebuild writes its report there.
+// background does nothing; a left drag turns the camera round the framing centre, the
+// wheel moves it nearer or farther, a right drag pans (each rebuild puts the camera back
+// to its direction's pose). With a report path, every rebuild writes its report there.
 #include <QPointF>
 #include <QVector3D>
 #include <QWidget>
@@ -26,6 +28,7 @@ struct AnatomyMesh;
 
 namespace scene {
 class Entity;
+class OrbitControl;
 class SceneMesh;
 class SceneView;
 }  // namespace scene
@@ -58,7 +61,8 @@ private:
     AtlasWorkspace& atlas_;
     std::optional<std::filesystem::path> reportPath_;
     scene::SceneView* view_;
-    std::string key_;  ///< the scene key of the scene last built
+    scene::OrbitControl* orbit_;  ///< owned by view_
+    std::string key_;             ///< the scene key of the scene last built
     /// One scene mesh per mesh id, kept beside the workspace's geometry cache so that every
     /// rebuild hands the scene the same meshes and the GPU keeps their buffers.
     std::map<std::string, std::shared_ptr<const scene::SceneMesh>> meshes_;

@@ -18,6 +18,7 @@
 
 #include "atlas/atlas_workspace.h"
 #include "atlas_screen/native_atlas_view.h"
+#include "scene/orbit_control.h"
 #include "scene/scene_view.h"
 #include "support/atlas_files.h"
 #include "support/file_bytes.h"
@@ -165,25 +166,37 @@ TEST_F(NativeAtlasViewTest, FromAboveWithNothingVisibleTheCameraStandsAboveTheOr
 
 TEST_F(NativeAtlasViewTest, ATapSelectsTheMeshUnderItAndNothingElseDoes) {
     open(smallTestAtlas());
-    const QPointF vertebra = shownCentre("FJ3165");
     const QPointF disc = shownCentre("FJ3216");
     const scene::Entity* first = sceneView().content();
+    const scene::Transform start = camera().transform();
+    const auto* orbit = sceneView().findChild<scene::OrbitControl*>();
+    ASSERT_NE(orbit, nullptr);
+    ASSERT_TRUE(orbit->target());
+    expectNear(*orbit->target(), atlas->center());
 
     click({2, 2});  // the background
     EXPECT_EQ(atlas->selectedID(), "FJ3168");
     EXPECT_EQ(sceneView().content(), first);
 
+    // A drag that starts on a mesh turns the camera round the centre and selects nothing.
     send(QEvent::MouseButtonPress, disc, Qt::LeftButton);
     send(QEvent::MouseMove, disc + QPointF(30, 12), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, disc + QPointF(30, 12), {});
     settle();
     EXPECT_EQ(atlas->selectedID(), "FJ3168");
+    EXPECT_EQ(sceneView().content(), first);
+    EXPECT_NE(camera().transform(), start);
+    EXPECT_NEAR(camera().transform().translation.distanceToPoint(atlas->center()),
+                start.translation.distanceToPoint(atlas->center()), 1e-5f);
 
-    click(vertebra);
+    // The tap lands where the turned camera shows the vertebra; the rebuild it causes
+    // puts the camera back.
+    click(shownCentre("FJ3165"));
     EXPECT_EQ(atlas->selectedID(), "FJ3165");
     EXPECT_EQ(atlas->region(), QStringLiteral("L5–S1"));
     EXPECT_EQ(colourOf("FJ3165"), kSelectedColour);
     EXPECT_EQ(colourOf("FJ3168"), kMeshColour);
+    EXPECT_EQ(camera().transform(), start);
 }
 
 QJsonObject readReport(const std::filesystem::path& path) {
