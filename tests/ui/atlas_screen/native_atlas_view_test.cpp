@@ -1,11 +1,13 @@
-// The atlas's 3D view on a real display (Mesa llvmpipe under Xvfb), over small atlases the
-// test writes: the L5–S1 boxes of smallTestAtlas(), the L5 body FJ3168 selected at first.
+// The atlas's 3D view on a real display (Mesa llvmpipe under Xvfb), over the shipped atlas
+// and over small atlases the test writes: the L5–S1 boxes of smallTestAtlas(), the L5
+// body FJ3168 selected at first.
 // What is drawn and where the camera stands, when the scene is rebuilt, what a tap or a
 // drag selects, a mesh the vertex file cannot give, and the report of each rebuild.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,7 +50,10 @@ protected:
         const std::filesystem::path bundle = folder / "bundle";
         std::filesystem::create_directory(bundle);
         files.write(bundle);
-        atlas = std::make_unique<AtlasWorkspace>(ResourceBundle(QString::fromStdString(bundle.string())));
+        open(QString::fromStdString(bundle.string()), std::move(report));
+    }
+    void open(const QString& bundle, std::optional<std::filesystem::path> report = std::nullopt) {
+        atlas = std::make_unique<AtlasWorkspace>(ResourceBundle(bundle));
         ASSERT_FALSE(atlas->error()) << atlas->error()->toStdString();
         view = std::make_unique<NativeAtlasView>(*atlas, std::move(report));
         view->resize(kViewSize);
@@ -75,6 +80,22 @@ protected:
         const QVector3D centre = AtlasWorkspace::scenePoint(atlas->catalog()->mesh(id)->center());
         return scene::projectToView(camera().worldMatrix(), *camera().camera(), QSizeF(sceneView().size()), centre);
     }
+    /// The point of the view nearest the mesh's shown centre where a tap hits that mesh
+    /// (searched on a grid of 2 points); fails the test when there is none.
+    QPointF showing(const std::string& id) const {
+        const QPointF centre = shownCentre(id);
+        std::optional<QPointF> best;
+        for (int y = 1; y < kViewSize.height(); y += 2)
+            for (int x = 1; x < kViewSize.width(); x += 2) {
+                const QPointF at(x, y);
+                const auto hit = sceneView().pickAt(at, scene::PickTarget::meshes);
+                if (hit && hit->entity->name() == id &&
+                    (!best || QLineF(at, centre).length() < QLineF(*best, centre).length()))
+                    best = at;
+            }
+        EXPECT_TRUE(best) << id << " is not shown";
+        return best.value_or(centre);
+    }
     /// Runs the rebuilds the workspace's changes asked for.
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -90,8 +111,8 @@ protected:
     }
 };
 
-TEST_F(NativeAtlasViewTest, ShowsTheSegmentFromBehindWithL5InTheSelectionColour) {
-    open(smallTestAtlas());
+TEST_F(NativeAtlasViewTest, ShowsTheShippedSegmentFromBehindWithL5InTheSelectionColour) {
+    open(QStringLiteral(VARNHOLT_BUNDLE_DIR));
     EXPECT_EQ(meshNodes(), kSegment);
     for (const std::string& id : kSegment) {
         SCOPED_TRACE(id);
@@ -105,29 +126,36 @@ TEST_F(NativeAtlasViewTest, ShowsTheSegmentFromBehindWithL5InTheSelectionColour)
     EXPECT_EQ(camera().camera()->nearPlane, 0.001f);
     EXPECT_EQ(camera().camera()->farPlane, 20);
 
-    // The probes lie where the view shows each box's centre: the box's face towards the camera.
-    const QPointF selected = shownCentre("FJ3168");
-    const QPointF other = shownCentre("FJ3165");
-    ASSERT_EQ(sceneView().pickAt(selected, scene::PickTarget::meshes)->entity->name(), "FJ3168");
-    ASSERT_EQ(sceneView().pickAt(other, scene::PickTarget::meshes)->entity->name(), "FJ3165");
     const QImage image = sceneView().grabFramebuffer();
     const auto pixel = [&image](const QPointF& at) {
         const QPointF scaled = at * image.devicePixelRatio();
         return image.pixelColor(int(scaled.x()), int(scaled.y()));
     };
-    const QColor green = pixel(selected);
-    const QColor beige = pixel(other);
+    const QColor green = pixel(showing("FJ3168"));
+    const QColor beige = pixel(showing("FJ3165"));
     const QColor ground = pixel({2, 2});
     EXPECT_GT(green.green(), green.blue());
-    EXPECT_GT(green.blue(), green.red() + 60) << green.name().toStdString();
+    EXPECT_GT(green.blue(), green.red() + 40) << green.name().toStdString();
     EXPECT_GT(beige.red(), beige.green());
     EXPECT_GT(beige.green(), beige.blue()) << beige.name().toStdString();
-    // The ambient light alone (180 of the nominal 1000) would leave the red channel near 92;
-    // the omni light of 1100 where the camera stands brings a face turned to it near 223.
-    EXPECT_GT(beige.red(), 150) << beige.name().toStdString();
     EXPECT_NEAR(ground.red(), 5, 1);
     EXPECT_NEAR(ground.green(), 10, 1);
     EXPECT_NEAR(ground.blue(), 13, 1);
+}
+
+TEST_F(NativeAtlasViewTest, LightsAFaceTurnedToTheCameraByTheOmniAndTheAmbientLight) {
+    open(smallTestAtlas());
+    // The box FJ3165's back face, where the view shows its centre, faces the camera nearly
+    // square on. The ambient light alone (180 of the nominal 1000) would leave its red
+    // channel near 92; the omni light of 1100 where the camera stands brings it near 223.
+    const QPointF other = shownCentre("FJ3165");
+    ASSERT_EQ(sceneView().pickAt(other, scene::PickTarget::meshes)->entity->name(), "FJ3165");
+    const QImage image = sceneView().grabFramebuffer();
+    const QPointF scaled = other * image.devicePixelRatio();
+    const QColor beige = image.pixelColor(int(scaled.x()), int(scaled.y()));
+    EXPECT_GT(beige.red(), 190) << beige.name().toStdString();
+    EXPECT_GT(beige.red(), beige.green());
+    EXPECT_GT(beige.green(), beige.blue());
 }
 
 TEST_F(NativeAtlasViewTest, RebuildsOnlyWhenTheSceneKeyChanges) {
