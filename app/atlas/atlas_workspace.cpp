@@ -9,7 +9,7 @@
 #include "atlas/atlas_resources.h"
 #include "dicom/unicode_names.h"
 #include "platform/failure_text.h"
-#include "support/whole_file.h"
+#include "support/whole_file_read.h"
 
 namespace varnholt {
 

@@ -43,6 +43,7 @@
 #include "platform/tasks/task_handle.h"
 #include "reconstruction/mri_contour_stack.h"
 #include "reconstruction/mri_finding.h"
+#include "support/resource_locator.h"
 #include "support/uuid_value.h"
 #include "volume/dicom_plane.h"
 #include "volume/dicom_projection.h"
@@ -187,8 +188,7 @@ public:
     /// The mounted volumes a user plugs in or ejects.
     using MountedVolumes = std::function<std::vector<std::filesystem::path>()>;
     /// Finds a shipped resource by name and extension ("SPIDER29-DICOM", "zip").
-    using ResourceLookup =
-        std::function<std::optional<std::filesystem::path>(std::string_view name, std::string_view extension)>;
+    using ResourceLookup = ResourceLocator;
     /// Shows an open panel without blocking; calls `confirmed` with the chosen locations
     /// in the panel's order, and not at all when the user cancels.
     using OpenPanel = std::function<void(const DICOMOpenPanelSettings& settings,

@@ -22,9 +22,9 @@ struct AnatomyLabel {
     static constexpr std::string_view unlinked = "Латинский термин требует сверки";
 
     std::string latin;
-    std::string side;    ///< "Справа · Dexter", or empty
-    std::string source;  ///< "FMA… · TA2:… · ч. 2, с. 45 · …"
-    std::string method;  ///< how the mesh was linked to TA2, in Russian
+    std::string side;                 ///< "Справа · Dexter", or empty
+    std::string source;               ///< "FMA… · TA2:… · ч. 2, с. 45 · …"
+    std::string method;               ///< how the mesh was linked to TA2, in Russian
     std::optional<AnatomyTerm> term;  ///< the primary term, when the terminology has it
     std::string searchable;           ///< lower-cased (Unicode) search text
 

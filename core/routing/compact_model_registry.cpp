@@ -7,26 +7,22 @@ namespace varnholt {
 
 namespace {
 
-using Json = nlohmann::json;
-
 bool matchesPrefix(std::string_view code, std::string_view prefix) {
     if (code == prefix) return true;
     if (code.starts_with(prefix) && code.substr(prefix.size()).starts_with('.')) return true;
     return prefix.ends_with('-') && code.starts_with(prefix.substr(0, prefix.size() - 1));
 }
 
-NeurosurgicalDirection directionOf(const Json& value) {
-    using namespace catalogue_json;
-    const Json& members = object(value);
+NeurosurgicalDirection directionOf(const StrictJson& members) {
     NeurosurgicalDirection direction;
-    direction.id = text(members, "id");
-    direction.title = text(members, "title");
-    direction.goalHint = text(members, "goalHint");
-    direction.icdPrefixes = texts(members, "icdPrefixes");
-    direction.keywords = texts(members, "keywords");
-    direction.sourceURLs = texts(members, "sourceURLs");
-    direction.adapterBudgetMiB = integer(members, "adapterBudgetMiB");
-    direction.status = text(members, "status");
+    direction.id = members["id"].text();
+    direction.title = members["title"].text();
+    direction.goalHint = members["goalHint"].text();
+    direction.icdPrefixes = members["icdPrefixes"].texts();
+    direction.keywords = members["keywords"].texts();
+    direction.sourceURLs = members["sourceURLs"].texts();
+    direction.adapterBudgetMiB = members["adapterBudgetMiB"].integer();
+    direction.status = members["status"].text();
     return direction;
 }
 
@@ -47,25 +43,24 @@ std::vector<NeurosurgicalDirection> CompactModelRegistry::candidates(std::string
 }
 
 NeurosurgicalDirection decodeNeurosurgicalDirection(std::string_view json) {
-    return directionOf(catalogue_json::parse(json));
+    return decodeCatalogue(json, directionOf);
 }
 
 CompactModelRegistry decodeCompactModelRegistry(std::string_view json) {
-    using namespace catalogue_json;
-    const Json document = parse(json);
-    const Json& root = object(document);
-    CompactModelRegistry registry;
-    registry.schema = text(root, "schema");
-    registry.referenceModel = text(root, "referenceModel");
-    registry.referenceRevision = text(root, "referenceRevision");
-    registry.referenceArchitecture = text(root, "referenceArchitecture");
-    registry.referenceModelURL = text(root, "referenceModelURL");
-    registry.sharedServerBase = flag(root, "sharedServerBase");
-    registry.referenceWeightsInstalled = flag(root, "referenceWeightsInstalled");
-    registry.referenceRuntimeQualified = flag(root, "referenceRuntimeQualified");
-    registry.specialistsTrained = flag(root, "specialistsTrained");
-    for (const Json& item : array(root, "directions")) registry.directions.push_back(directionOf(item));
-    return registry;
+    return decodeCatalogue(json, [](const StrictJson& root) {
+        CompactModelRegistry registry;
+        registry.schema = root["schema"].text();
+        registry.referenceModel = root["referenceModel"].text();
+        registry.referenceRevision = root["referenceRevision"].text();
+        registry.referenceArchitecture = root["referenceArchitecture"].text();
+        registry.referenceModelURL = root["referenceModelURL"].text();
+        registry.sharedServerBase = root["sharedServerBase"].flag();
+        registry.referenceWeightsInstalled = root["referenceWeightsInstalled"].flag();
+        registry.referenceRuntimeQualified = root["referenceRuntimeQualified"].flag();
+        registry.specialistsTrained = root["specialistsTrained"].flag();
+        for (const StrictJson& item : root["directions"].elements()) registry.directions.push_back(directionOf(item));
+        return registry;
+    });
 }
 
 }  // namespace varnholt

@@ -72,15 +72,14 @@ std::optional<std::string> ICD10Catalog::title(std::string_view code) const {
 }
 
 ICD10Catalog decodeICD10Catalog(std::string_view json) {
-    using namespace catalogue_json;
-    const nlohmann::json document = parse(json);
-    const nlohmann::json& root = object(document);
-    ICD10Catalog catalog;
-    catalog.source = text(root, "source");
-    catalog.document = text(root, "document");
-    catalog.sha256 = text(root, "sha256");
-    for (const auto& [code, title] : object(member(root, "titles")).items()) catalog.titles.emplace(code, text(title));
-    return catalog;
+    return decodeCatalogue(json, [](const StrictJson& root) {
+        ICD10Catalog catalog;
+        catalog.source = root["source"].text();
+        catalog.document = root["document"].text();
+        catalog.sha256 = root["sha256"].text();
+        for (const auto& [code, title] : root["titles"].members()) catalog.titles.emplace(code, title.text());
+        return catalog;
+    });
 }
 
 }  // namespace varnholt

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace varnholt {
 
@@ -27,7 +28,7 @@ private:
     std::span<const std::byte> bytes_;
     void* mapping_ = nullptr;  ///< the mmap region, or null when the bytes were read
     std::size_t mappedLength_ = 0;
-    std::unique_ptr<std::byte[]> copy_;
+    std::string copy_;  ///< the bytes, when they were read
 };
 
 }  // namespace varnholt
