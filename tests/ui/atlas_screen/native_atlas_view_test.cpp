@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "atlas/atlas_workspace.h"
 #include "atlas_screen/native_atlas_view.h"
 #include "scene/orbit_control.h"
+#include "scene/scene_light_units.h"
 #include "scene/scene_view.h"
 #include "support/atlas_files.h"
 #include "support/file_bytes.h"
@@ -143,19 +145,27 @@ TEST_F(NativeAtlasViewTest, ShowsTheShippedSegmentFromBehindWithL5InTheSelection
     EXPECT_NEAR(ground.blue(), 13, 1);
 }
 
+/// A Lambert surface of `diffuse` (sRGB) under light of `strength` shader units, as shown.
+QColor lit(const QVector3D& diffuse, float strength) {
+    const auto decoded = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    const auto encoded = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1 / 2.4f) - 0.055f; };
+    const auto channel = [&](float c) { return encoded(scene::toneMapped(decoded(c) * strength)); };
+    return QColor::fromRgbF(channel(diffuse.x()), channel(diffuse.y()), channel(diffuse.z()));
+}
+
 TEST_F(NativeAtlasViewTest, LightsAFaceTurnedToTheCameraByTheOmniAndTheAmbientLight) {
     open(smallTestAtlas());
-    // The box FJ3165's back face, where the view shows its centre, faces the camera nearly
-    // square on. The ambient light alone (180 of the nominal 1000) would leave its red
-    // channel near 92; the omni light of 1100 where the camera stands brings it near 223.
+    // The box FJ3165's back face, where the view shows its centre, faces the camera and the
+    // omni light beside it square on: 1100 and 180 of the nominal 1000 light it by 1.28.
     const QPointF other = shownCentre("FJ3165");
     ASSERT_EQ(sceneView().pickAt(other, scene::PickTarget::meshes)->entity->name(), "FJ3165");
     const QImage image = sceneView().grabFramebuffer();
     const QPointF scaled = other * image.devicePixelRatio();
-    const QColor beige = image.pixelColor(int(scaled.x()), int(scaled.y()));
-    EXPECT_GT(beige.red(), 190) << beige.name().toStdString();
-    EXPECT_GT(beige.red(), beige.green());
-    EXPECT_GT(beige.green(), beige.blue());
+    const QColor shown = image.pixelColor(int(scaled.x()), int(scaled.y()));
+    const QColor expected = lit(kMeshColour, 1.1f + 0.18f);
+    EXPECT_NEAR(shown.red(), expected.red(), 4) << shown.name().toStdString();
+    EXPECT_NEAR(shown.green(), expected.green(), 4) << shown.name().toStdString();
+    EXPECT_NEAR(shown.blue(), expected.blue(), 4) << shown.name().toStdString();
 }
 
 TEST_F(NativeAtlasViewTest, RebuildsOnlyWhenTheSceneKeyChanges) {
