@@ -18,6 +18,10 @@ struct AtlasComparison {
     AtlasComparison(const AtlasLandmarkPoints& reference, const AtlasLandmarkPoints& study);
 
     friend bool operator==(const AtlasComparison&, const AtlasComparison&) = default;
+
+private:
+    AtlasComparison(std::vector<AtlasLandmark> paired, const AtlasLandmarkPoints& reference,
+                    const AtlasLandmarkPoints& study);
 };
 
 }  // namespace varnholt

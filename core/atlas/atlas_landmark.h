@@ -1,6 +1,6 @@
 #pragma once
 // The five atlas landmarks the doctor can mark on the MPR crosshair of a study, each with
-// its Russian title (the text it is listed and read back by).
+// its Russian title (the text it is listed and read back by) and the atlas mesh it lies on.
 #include <array>
 #include <string_view>
 #include <utility>
@@ -27,6 +27,23 @@ inline constexpr std::array<AtlasLandmark, 5> kAllAtlasLandmarks = allCases<Atla
 /// Whether the landmark is the centre of a disc (else the hindmost point of a vertebra).
 constexpr bool isDiscLandmark(AtlasLandmark landmark) {
     return landmark == AtlasLandmark::disc34 || landmark == AtlasLandmark::disc45 || landmark == AtlasLandmark::disc51;
+}
+
+/// The id of the atlas mesh the landmark lies on: the disc's mesh, or the vertebra's.
+constexpr std::string_view atlasMeshID(AtlasLandmark landmark) {
+    switch (landmark) {
+        case AtlasLandmark::disc34:
+            return "FJ3215";
+        case AtlasLandmark::disc45:
+            return "FJ3216";
+        case AtlasLandmark::disc51:
+            return "FJ3217";
+        case AtlasLandmark::posterior4:
+            return "FJ3165";
+        case AtlasLandmark::posterior5:
+            return "FJ3168";
+    }
+    return {};
 }
 
 }  // namespace varnholt

@@ -71,4 +71,19 @@ bool containsBlankOrLineBreak(std::string_view text) {
     return false;
 }
 
+std::vector<std::string_view> splitAtBlanks(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [c, length] = decodeAt(text, at);
+        if (c != kNotUTF8 && isBlankOrLineBreak(c)) {
+            if (at > start) pieces.push_back(text.substr(start, at - start));
+            start = at + length;
+        }
+        at += length;
+    }
+    if (text.size() > start) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 }  // namespace varnholt

@@ -2,6 +2,7 @@
 // White space in UTF-8 text as people type it into forms: the ASCII blanks, line
 // breaks and the Unicode space separators.
 #include <string_view>
+#include <vector>
 
 namespace varnholt {
 
@@ -17,5 +18,8 @@ bool isSpaceOrTab(char32_t c);
 std::string_view trimmedUnicode(std::string_view text, bool (*blank)(char32_t) = isBlankOrLineBreak);
 /// Whether any character of the text is white space or a line break.
 bool containsBlankOrLineBreak(std::string_view text);
+/// The pieces of the text between white space and line breaks, empty pieces dropped.
+/// Bytes that are not UTF-8 count as other characters.
+std::vector<std::string_view> splitAtBlanks(std::string_view text);
 
 }  // namespace varnholt

@@ -78,10 +78,12 @@ TEST_F(AtlasWorkspaceTest, QueriesIgnoreLetterCase) {
         EXPECT_EQ(meshes, ids(atlas->filtered())) << c.capitals;
         EXPECT_EQ(terms, atlas->terms()) << c.capitals;
     }
-    atlas->setQuery(QStringLiteral("PARS FJ3217"));
+    // The structure list looks for each word, the term list for the whole query.
+    atlas->setQuery(QStringLiteral("FJ3217 PARS"));
     EXPECT_EQ(ids(atlas->filtered()), std::vector<std::string>{"FJ3217"});
-    // The term list looks for the whole query, not for its words.
     EXPECT_TRUE(atlas->terms().empty());
+    atlas->setQuery(QStringLiteral("PARS FJ3217"));
+    EXPECT_EQ(atlas->terms().size(), 1u);
     atlas->setQuery(QStringLiteral("DEXTER"));
     ASSERT_EQ(atlas->terms().size(), 1u);
     EXPECT_EQ(atlas->terms().front()->id, "TA2:7");
