@@ -1,5 +1,7 @@
 #include "shell/launch_arguments.h"
 
+#include <QFile>
+
 #include <charconv>
 #include <string>
 #include <utility>
@@ -77,6 +79,12 @@ bool launchOptionTakesValue(QStringView option) {
 }
 
 QString launchPath(const QString& value, const QDir& current) { return current.absoluteFilePath(value); }
+
+std::optional<std::filesystem::path> atlasReportPath(const QStringList& arguments, const QDir& current) {
+    const std::optional<QString> value = launchOptionValue(arguments, QStringLiteral("--qa-atlas"));
+    if (!value || value->isEmpty()) return std::nullopt;
+    return std::filesystem::path(QFile::encodeName(launchPath(*value, current)).toStdString());
+}
 
 QStringList launchFiles(const QStringList& arguments, const QDir& current) {
     QStringList files;

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -38,6 +39,10 @@ QStringList launchFiles(const QStringList& arguments, const QDir& current);
 
 /// A path value made absolute against `current` (an absolute path stays as it is).
 QString launchPath(const QString& value, const QDir& current);
+
+/// Where the atlas view writes the report of each scene it builds: the value of
+/// "--qa-atlas" made absolute against `current`; nothing without one, or with an empty one.
+std::optional<std::filesystem::path> atlasReportPath(const QStringList& arguments, const QDir& current);
 
 /// A decimal integer: an optional "+" or "-", then one or more ASCII digits and nothing
 /// else, within the 64-bit range.

@@ -1,9 +1,11 @@
-// The launch arguments' values: integers, layouts, and which arguments are files.
+// The launch arguments' values: integers, layouts, which arguments are files, and where
+// the atlas reports its scenes.
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "shell/launch_arguments.h"
@@ -75,6 +77,31 @@ TEST(LaunchFiles, OptionsAndTheirValuesAreNoFiles) {
         {"unknown options", {"varnholt", "--whatever", "f"}, {"/work/here/f"}},
     };
     for (const Case& c : cases) EXPECT_EQ(launchFiles(c.arguments, current), c.files) << c.name;
+}
+
+TEST(AtlasReportPath, TheValueOfTheFirstQaAtlasMadeAbsolute) {
+    const QDir current(QStringLiteral("/work/here"));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        std::optional<std::filesystem::path> path;
+    };
+    const Case cases[] = {
+        {"none", {"varnholt", "--section", "atlas"}, std::nullopt},
+        {"standing last", {"varnholt", "--section", "atlas", "--qa-atlas"}, std::nullopt},
+        {"an empty value", {"varnholt", "--qa-atlas", ""}, std::nullopt},
+        {"relative", {"varnholt", "--qa-atlas", "report.json"}, "/work/here/report.json"},
+        {"absolute", {"varnholt", "--qa-atlas", "/tmp/a.json", "x"}, "/tmp/a.json"},
+        {"the first counts", {"varnholt", "--qa-atlas", "a.json", "--qa-atlas", "b.json"}, "/work/here/a.json"},
+        {"the first standing before another",
+         {"varnholt", "--qa-atlas", "--qa-atlas", "b.json"},
+         "/work/here/--qa-atlas"},
+        {"the first last, an earlier one in other case",
+         {"varnholt", "--QA-ATLAS", "a.json", "--qa-atlas"},
+         std::nullopt},
+        {"Cyrillic", {"varnholt", "--qa-atlas", "отчёт.json"}, "/work/here/отчёт.json"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(atlasReportPath(c.arguments, current), c.path) << c.name;
 }
 
 }  // namespace

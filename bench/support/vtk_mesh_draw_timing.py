@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Times VTK (Debian's python3-vtk9) drawing triangle meshes, for the atlas frame benchmark.
+
+Usage: vtk_mesh_draw_timing.py REQUEST RESULT
+
+REQUEST is a text file:
+    size WIDTH HEIGHT
+    samples N                         multisampling of the window
+    background R G B
+    camera PX PY PZ FX FY FZ UX UY UZ ANGLE NEAR FAR   position, focal point, view up,
+                                      vertical view angle in degrees, clipping range
+    light PX PY PZ INTENSITY          a point light without fall-off
+    ambient STRENGTH                  the ambient part of every surface, × its colour
+    mode first|steady
+    repetitions N                     first: timed first frames; steady: timed frames
+    kept PATH R G B                   a mesh drawn before the timing and left in place
+    added PATH R G B                  first: a mesh added anew before each timed frame
+Each mesh file holds uint32 vertex count n, uint32 index count m, then 3n float32
+positions, 3n float32 normals and m uint32 indices, little-endian.
+
+Every mesh is read into memory first. The window draws the kept meshes and a few frames
+to warm up. Mode "first": each repetition makes the added meshes' polygon data, mappers
+and actors from the arrays in memory, renders once and waits for the GPU (the time of one
+repetition), then removes them again. Mode "steady": each repetition renders the kept
+meshes once more. RESULT gets one line per repetition: its seconds.
+"""
+import sys
+import time
+
+import numpy as np
+from vtkmodules.util.numpy_support import numpy_to_vtk, numpy_to_vtkIdTypeArray
+from vtkmodules.vtkCommonCore import vtkPoints
+from vtkmodules.vtkCommonDataModel import vtkCellArray, vtkPolyData
+from vtkmodules.vtkRenderingCore import vtkActor, vtkLight, vtkPolyDataMapper, vtkRenderer, vtkRenderWindow
+import vtkmodules.vtkRenderingOpenGL2  # noqa: F401  (the OpenGL back end)
+
+WARM_UP_FRAMES = 5
+
+
+def read_mesh(path):
+    with open(path, "rb") as data:
+        n, m = np.frombuffer(data.read(8), dtype="<u4")
+        positions = np.frombuffer(data.read(12 * int(n)), dtype="<f4").reshape(-1, 3)
+        normals = np.frombuffer(data.read(12 * int(n)), dtype="<f4").reshape(-1, 3)
+        indices = np.frombuffer(data.read(4 * int(m)), dtype="<u4")
+    return positions, normals, indices
+
+
+def actor(mesh, colour, ambient):
+    positions, normals, indices = mesh
+    points = vtkPoints()
+    points.SetData(numpy_to_vtk(positions, deep=False))
+    triangles = vtkCellArray()
+    offsets = np.arange(0, len(indices) + 1, 3, dtype=np.int64)
+    triangles.SetData(numpy_to_vtkIdTypeArray(offsets, deep=True),
+                      numpy_to_vtkIdTypeArray(indices.astype(np.int64), deep=True))
+    polygons = vtkPolyData()
+    polygons.SetPoints(points)
+    polygons.SetPolys(triangles)
+    polygons.GetPointData().SetNormals(numpy_to_vtk(normals, deep=False))
+    mapper = vtkPolyDataMapper()
+    mapper.SetInputData(polygons)
+    mapper.ScalarVisibilityOff()
+    shown = vtkActor()
+    shown.SetMapper(mapper)
+    surface = shown.GetProperty()
+    surface.SetColor(*colour)
+    surface.SetAmbientColor(*colour)
+    surface.SetAmbient(ambient)
+    surface.SetDiffuse(1)
+    surface.SetSpecular(0)
+    surface.BackfaceCullingOff()
+    return shown
+
+
+def main(request_path, result_path):
+    kept, added = [], []
+    settings = {}
+    with open(request_path) as request:
+        for line in request:
+            words = line.split()
+            if not words:
+                continue
+            if words[0] in ("kept", "added"):
+                (kept if words[0] == "kept" else added).append(
+                    (read_mesh(words[1]), tuple(float(w) for w in words[2:5])))
+            else:
+                settings[words[0]] = words[1:]
+
+    width, height = (int(w) for w in settings["size"])
+    camera_values = [float(w) for w in settings["camera"]]
+    light_values = [float(w) for w in settings["light"]]
+    ambient = float(settings["ambient"][0])
+    repetitions = int(settings["repetitions"][0])
+
+    window = vtkRenderWindow()
+    window.SetSize(width, height)
+    window.SetMultiSamples(int(settings["samples"][0]))
+    renderer = vtkRenderer()
+    renderer.SetBackground(*(float(w) for w in settings["background"]))
+    renderer.AutomaticLightCreationOff()
+    light = vtkLight()
+    light.SetLightTypeToSceneLight()
+    light.SetPositional(True)
+    light.SetConeAngle(180)
+    light.SetPosition(*light_values[0:3])
+    light.SetIntensity(light_values[3])
+    renderer.AddLight(light)
+    window.AddRenderer(renderer)
+    camera = renderer.GetActiveCamera()
+    camera.SetPosition(*camera_values[0:3])
+    camera.SetFocalPoint(*camera_values[3:6])
+    camera.SetViewUp(*camera_values[6:9])
+    camera.SetViewAngle(camera_values[9])
+    camera.SetClippingRange(camera_values[10], camera_values[11])
+
+    def render():
+        window.Render()
+        window.WaitForCompletion()
+
+    for mesh, colour in kept:
+        renderer.AddActor(actor(mesh, colour, ambient))
+    for _ in range(WARM_UP_FRAMES):
+        render()
+
+    seconds = []
+    for _ in range(repetitions):
+        if settings["mode"][0] == "first":
+            begin = time.perf_counter()
+            actors = [actor(mesh, colour, ambient) for mesh, colour in added]
+            for shown in actors:
+                renderer.AddActor(shown)
+            render()
+            seconds.append(time.perf_counter() - begin)
+            for shown in actors:
+                renderer.RemoveActor(shown)
+            render()
+        else:
+            begin = time.perf_counter()
+            render()
+            seconds.append(time.perf_counter() - begin)
+    with open(result_path, "w") as result:
+        for value in seconds:
+            result.write(f"{value}\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
