@@ -46,6 +46,9 @@ public:
     const std::map<std::string, AnatomyLabel>& annotations() const { return annotations_; }
     /// The vertex file; empty when it was not loaded.
     std::span<const std::byte> binary() const;
+    /// Whether the vertex file was loaded (it may still be empty or damaged). Without it the
+    /// loading error in error() says why no mesh can be read.
+    bool hasVertexFile() const { return binary_ != nullptr; }
 
     // ---- observed state ----
     const QString& query() const { return query_; }

@@ -69,7 +69,9 @@ void NativeAtlasView::rebuild() {
         vertices += mesh->vertexCount;
         std::shared_ptr<const scene::SceneMesh> shown = sceneMesh(*mesh);
         if (!shown) {
-            atlas_.setError(QStringLiteral("Повреждена геометрия ") + QString::fromStdString(mesh->id));
+            // Without the vertex file every mesh fails, and the loading error already says why.
+            if (atlas_.hasVertexFile())
+                atlas_.setError(QStringLiteral("Повреждена геометрия ") + QString::fromStdString(mesh->id));
             continue;
         }
         auto node = std::make_unique<scene::Entity>(mesh->id);

@@ -260,6 +260,19 @@ TEST_F(NativeAtlasViewTest, ABrokenVisibleMeshGetsNoNodeAndNamesItsID) {
     EXPECT_EQ(written["error"].toString(), QStringLiteral("Повреждена геометрия FJ3216"));
 }
 
+TEST_F(NativeAtlasViewTest, WithoutTheVertexFileTheLoadingErrorStays) {
+    const std::filesystem::path bundle = folder / "bundle";
+    std::filesystem::create_directory(bundle);
+    smallTestAtlas().write(bundle);
+    std::filesystem::remove(bundle / "anatomy-ta2.json");  // the loading stops before the vertex file
+    atlas = std::make_unique<AtlasWorkspace>(ResourceBundle(QString::fromStdString(bundle.string())));
+    ASSERT_TRUE(atlas->error());
+    const QString loading = *atlas->error();
+    view = std::make_unique<NativeAtlasView>(*atlas, std::nullopt);
+    EXPECT_EQ(atlas->error(), loading);
+    EXPECT_TRUE(meshNodes().empty());
+}
+
 TEST_F(NativeAtlasViewTest, EveryRebuildReplacesTheReport) {
     const std::filesystem::path report = folder / "atlas.json";
     open(smallTestAtlas(), report);
