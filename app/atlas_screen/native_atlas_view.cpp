@@ -50,6 +50,12 @@ NativeAtlasView::NativeAtlasView(AtlasWorkspace& atlas, std::optional<std::files
     connect(&atlas_, &AtlasWorkspace::projectionChanged, this, &NativeAtlasView::refresh, Qt::QueuedConnection);
     connect(&atlas_, &AtlasWorkspace::selectedIDChanged, this, &NativeAtlasView::refresh, Qt::QueuedConnection);
     connect(view_, &scene::SceneView::tapped, this, &NativeAtlasView::tap);
+}
+
+void NativeAtlasView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The first scene is built once the view is laid out, so that its report gives the
+    // frame the scene is shown in.
     refresh();
 }
 

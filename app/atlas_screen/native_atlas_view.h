@@ -42,7 +42,7 @@ class NativeAtlasView final : public QWidget {
     Q_OBJECT
 
 public:
-    /// Builds the scene at once. `atlas` must outlive the view; `reportPath` is where each
+    /// Builds the scene when first shown. `atlas` must outlive the view; `reportPath` is where each
     /// rebuild writes its AtlasSceneReport (nothing: no report).
     NativeAtlasView(AtlasWorkspace& atlas, std::optional<std::filesystem::path> reportPath, QWidget* parent = nullptr);
     ~NativeAtlasView() override;
@@ -50,6 +50,9 @@ public:
     /// Rebuilds the scene when the workspace's scene key differs from the one last built.
     /// The workspace's changes of region, direction and selection call it.
     void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();

@@ -269,6 +269,9 @@ TEST_F(NativeAtlasViewTest, WithoutTheVertexFileTheLoadingErrorStays) {
     ASSERT_TRUE(atlas->error());
     const QString loading = *atlas->error();
     view = std::make_unique<NativeAtlasView>(*atlas, std::nullopt);
+    view->resize(kViewSize);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     EXPECT_EQ(atlas->error(), loading);
     EXPECT_TRUE(meshNodes().empty());
 }
@@ -286,6 +289,8 @@ TEST_F(NativeAtlasViewTest, EveryRebuildReplacesTheReport) {
     expectNear(vectorOf(built["center"]), atlas->center());
     EXPECT_NEAR(built["extent"].toDouble(), atlas->extent(), 1e-6);
     expectNear(vectorOf(built["camera"]), camera().transform().translation);
+    // The first scene is built once the view has its size.
+    EXPECT_EQ(built["frame"].toArray(), QJsonArray({kViewSize.width(), kViewSize.height()}));
     EXPECT_EQ(built["error"].toString(), QString());
 
     atlas->setProjection(AtlasProjection::right);
