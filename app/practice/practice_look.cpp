@@ -21,7 +21,7 @@ QColor eventBannerFill() {
 
 QColor cardFill() { return QColor(255, 255, 255, qRound(0.04 * 255)); }
 
-QColor systemMint() { return QColor(0x63, 0xE6, 0xE2); }
+QColor systemMint() { return CorvasseTheme::systemMint(); }
 
 QColor chosenToolFill() {
     QColor mint = systemMint();

@@ -17,6 +17,7 @@
 #include "practice/practice_view.h"
 #include "practice/instruments_view.h"
 #include "practice/review_view.h"
+#include "shell/atlas_screen_binding.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
 #include "shell/nifti_view.h"
@@ -335,6 +336,7 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::practice || section == LabSection::instruments || section == LabSection::review) {
         return makeSimulatorScreen(section);
     }
+    if (section == LabSection::atlas) return makeAtlasScreen(model_, this);
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 

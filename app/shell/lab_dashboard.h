@@ -8,9 +8,10 @@
 // (dashboard_routing.h).
 //
 // The simulator's screens (practice, instruments, journal) stand over their own view of
-// the root model. Screens of later work (lesson modules, the cabinet, cases, the operative
-// recordings, library, course, atlas, NIfTI view, assistant, evidence) are shown as
-// placeholders that name their section. The stand-ins of the operative video and the cabinet have no
+// the root model, and the anatomy atlas screen over the root model's atlas. Screens of
+// later work (lesson modules, the cabinet, cases, the operative recordings, library,
+// course, NIfTI view, assistant, evidence) are shown as placeholders that name their
+// section. The stand-ins of the operative video and the cabinet have no
 // player and no session yet, so the rules that pause the recording, end the cabinet
 // session and clear the cabinet selection have nothing to act on.
 #include <QSettings>

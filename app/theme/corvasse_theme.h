@@ -18,16 +18,17 @@ inline constexpr char kCorvasseBrandDisplayName[] = "Ombrisk Lantrel";
 struct CorvasseTheme final {
     CorvasseTheme() = delete;
 
-    static QColor pine();    // middle stop of the sidebar gradient; header ground
-    static QColor panel();   // plain button at rest; first stop of the sidebar gradient
-    static QColor mint();    // prominent fill; selected sidebar row
-    static QColor accent();  // tint of every window; pressed prominent fill
-    static QColor line();    // thin rules; plain button border at rest
-    static QColor text();    // default foreground
-    static QColor muted();   // secondary text; disabled labels
-    static QColor base();    // window background
-    static QColor field();   // text-field background; disabled fill
-    static QColor orange();  // failures and warnings written in the screens
+    static QColor pine();        // middle stop of the sidebar gradient; header ground
+    static QColor panel();       // plain button at rest; first stop of the sidebar gradient
+    static QColor mint();        // prominent fill; selected sidebar row
+    static QColor accent();      // tint of every window; pressed prominent fill
+    static QColor line();        // thin rules; plain button border at rest
+    static QColor text();        // default foreground
+    static QColor muted();       // secondary text; disabled labels
+    static QColor base();        // window background
+    static QColor field();       // text-field background; disabled fill
+    static QColor orange();      // failures and warnings written in the screens
+    static QColor systemMint();  // accepted actions; the ground of chosen tiles and rows
 
     /// The sidebar fill: panel, pine, base, evenly spaced, from the top-leading to the
     /// bottom-trailing corner of `area`.

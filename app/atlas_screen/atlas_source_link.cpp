@@ -1,0 +1,67 @@
+#include "atlas_screen/atlas_source_link.h"
+
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "theme/corvasse_theme.h"
+#include "theme/symbol_icon.h"
+#include "theme/theme_fonts.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kSymbolGap = 4;
+
+}  // namespace
+
+AtlasSourceLink::AtlasSourceLink(const QString& text, const QString& symbolName, QWidget* parent)
+    : QAbstractButton(parent), symbolName_(symbolName) {
+    setText(text);
+    setAccessibleName(text);
+    setFont(themeFont(TextStyle::caption));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (address_.isValid()) QDesktopServices::openUrl(address_);
+    });
+}
+
+void AtlasSourceLink::setAddress(const QUrl& address) {
+    address_ = address;
+    setToolTip(address.toString());
+}
+
+QSize AtlasSourceLink::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.height() + kSymbolGap + metrics.horizontalAdvance(text()) + 1, metrics.height()};
+}
+
+void AtlasSourceLink::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int side = metrics.height();
+    const QColor ink = isDown() ? CorvasseTheme::mint() : CorvasseTheme::accent();
+    painter.drawPixmap(0, 0, symbolPixmap(symbolName_, QSize(side, side), ink, devicePixelRatioF()));
+    QFont shown = font();
+    shown.setUnderline(hovered_ || hasFocus());
+    painter.setFont(shown);
+    painter.setPen(ink);
+    painter.drawText(QRect(side + kSymbolGap, 0, width() - side - kSymbolGap, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+void AtlasSourceLink::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void AtlasSourceLink::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+}  // namespace varnholt
