@@ -12,13 +12,15 @@
 // A frame of ours is one paint of the scene view (its draw into its framebuffer and the
 // resolve of the samples, without the window's compositing, which is Qt's) and glFinish;
 // one of VTK's is vtkRenderWindow::Render and WaitForCompletion. The ratio of each
-// repetition is ours ÷ VTK's of the same index; goal ≤ 1.
+// repetition is ours ÷ VTK's of the same index, the two taking turns repetition by
+// repetition so that both meet the same load of the machine; goal ≤ 1.
 #include <QApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPaintEvent>
 #include <QWindow>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,31 +158,42 @@ int main(int argc, char** argv) {
         for (const AnatomyMesh* mesh : atlas.visible()) atlas.geometry(*mesh);
         atlas.setRegion(QString::fromUtf8(kAtlasRegionSegment));
 
-        std::vector<double> firstFrames;
+        // The first frames, ours and VTK's in turn: the scene for VTK is the one our first
+        // repetition built, so its own turn follows each of ours from the second on.
+        std::vector<double> firstFrames, vtkFirst;
+        std::optional<VTKMeshDrawer> vtkLumbar;
         VTKDrawScene lumbar;
         std::size_t lumbarTriangles = 0;
         std::string renderer;
-        for (int i = 0; i < kFirstFrames; ++i) {
+        for (int i = 0; i <= kFirstFrames; ++i) {
             const ShownView shown(atlas);
             renderer = shown.renderer();
             const auto start = LoopClock::now();
             atlas.setRegion(QString::fromUtf8(kAtlasRegionLumbar));
             shown.atlasView->refresh();
             shown.frame();
-            firstFrames.push_back(millisecondsSince(start));
-            if (i == 0) lumbar = vtkScene(*shown.view, atlas, segment, lumbarTriangles);
+            const double ours = millisecondsSince(start);
+            if (vtkLumbar) {
+                firstFrames.push_back(ours);
+                vtkFirst.push_back(vtkLumbar->repetition());
+            } else {
+                lumbar = vtkScene(*shown.view, atlas, segment, lumbarTriangles);
+                vtkLumbar.emplace(lumbar, true, scratch.path());
+            }
             atlas.setRegion(QString::fromUtf8(kAtlasRegionSegment));
         }
+        vtkLumbar.reset();
         QCoreApplication::processEvents();
-        const std::vector<double> vtkFirst = vtkMeshDrawSeconds(lumbar, true, kFirstFrames, scratch.path());
 
         atlas.select(kBodySurface);
         const ShownView surface(atlas);
-        std::vector<double> steadyFrames;
-        for (int i = 0; i < kSteadyFrames; ++i) steadyFrames.push_back(surface.frame());
         std::size_t surfaceTriangles = 0;
-        const VTKDrawScene body = vtkScene(*surface.view, atlas, {kBodySurface}, surfaceTriangles);
-        const std::vector<double> vtkSteady = vtkMeshDrawSeconds(body, false, kSteadyFrames, scratch.path());
+        VTKMeshDrawer vtkBody(vtkScene(*surface.view, atlas, {kBodySurface}, surfaceTriangles), false, scratch.path());
+        std::vector<double> steadyFrames, vtkSteady;
+        for (int i = 0; i < kSteadyFrames; ++i) {
+            steadyFrames.push_back(surface.frame());
+            vtkSteady.push_back(vtkBody.repetition());
+        }
 
         fmt::print("Atlas view, {} x {}, {}x multisampling, {} on {}\n", kWidth, kHeight, kSamples, renderer,
                    QGuiApplication::platformName().toStdString());

@@ -25,4 +25,8 @@ float toneMapped(float linear) {
     return kToneKnee + room * (1 - std::exp(-(linear - kToneKnee) / room));
 }
 
+float linearFromSRGB(float encoded) {
+    return encoded <= 0.04045f ? encoded / 12.92f : std::pow((encoded + 0.055f) / 1.055f, 2.4f);
+}
+
 }  // namespace varnholt::scene

@@ -49,4 +49,8 @@ OmniStrength shaderStrength(const OmniLight& light);
 /// The tone curve above for one linear channel (the shader computes the same).
 float toneMapped(float linear);
 
+/// One channel of a material colour as scenes give it (sRGB-encoded, 0…1) in the linear
+/// space light is summed in; the renderer hands the shaders colours decoded by this.
+float linearFromSRGB(float encoded);
+
 }  // namespace varnholt::scene

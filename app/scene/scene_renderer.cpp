@@ -72,11 +72,9 @@ Bounds sceneBounds(const SceneFrame& frame) {
 
 void setLights(QOpenGLShaderProgram& program, const ShaderLights& lights) {
     program.setUniformValue("ambient", lights.ambient);
-    program.setUniformValue("directionalCount", int(lights.directions.size()));
     program.setUniformValueArray("directionalDirection", lights.directions.data(), int(lights.directions.size()));
     program.setUniformValueArray("directionalStrength", lights.directionalStrengths.data(),
                                  int(lights.directionalStrengths.size()), 1);
-    program.setUniformValue("omniCount", int(lights.omniPositions.size()));
     program.setUniformValueArray("omniPosition", lights.omniPositions.data(), int(lights.omniPositions.size()));
     program.setUniformValueArray("omniStrength", lights.omniStrengths.data(), int(lights.omniStrengths.size()), 1);
     program.setUniformValueArray("omniRadius", lights.omniRadii.data(), int(lights.omniRadii.size()), 1);
@@ -89,11 +87,61 @@ bool build(QOpenGLShaderProgram& program, const QByteArray& vertex, const QByteA
     return built;
 }
 
+/// A material colour as the surface shader takes it.
+QVector3D linear(const QVector3D& srgb) {
+    return {linearFromSRGB(srgb.x()), linearFromSRGB(srgb.y()), linearFromSRGB(srgb.z())};
+}
+
+shaders::Shading shadingOf(const SceneMaterial& material) {
+    if (std::holds_alternative<UnlitMaterial>(material)) return shaders::Shading::unlit;
+    if (std::holds_alternative<PbrMaterial>(material)) return shaders::Shading::physicallyBased;
+    return shaders::Shading::lambert;
+}
+
 }  // namespace
 
+/// What every surface program of one frame is given before its first draw.
+struct SceneRenderer::FrameSettings {
+    QMatrix4x4 viewProjection;
+    QVector3D cameraPosition;
+    ShaderLights lights;
+    std::optional<ShadowProjection> shadow;
+};
+
 SceneRenderer::SceneRenderer() : gl_(QOpenGLContext::currentContext()->extraFunctions()) {
-    ready_ = build(surface_, shaders::surfaceVertex(), shaders::surfaceFragment()) &&
-             build(depth_, shaders::depthVertex(), shaders::depthFragment());
+    ready_ = build(depth_, shaders::depthVertex(), shaders::depthFragment());
+}
+
+QOpenGLShaderProgram* SceneRenderer::useSurface(const shaders::SurfaceVariant& variant, const FrameSettings& frame) {
+    auto [entry, made] = surfaces_.try_emplace(variant);
+    Surface& surface = entry->second;
+    if (made) {
+        surface.program = std::make_unique<QOpenGLShaderProgram>();
+        if (!build(*surface.program, shaders::surfaceVertex(), shaders::surfaceFragment(variant)))
+            surface.program.reset();
+    }
+    QOpenGLShaderProgram* program = surface.program.get();
+    if (!program) return nullptr;
+    if (program != bound_) {
+        program->bind();
+        bound_ = program;
+    }
+    if (surface.preparedFrame == frameNumber_) return program;
+    surface.preparedFrame = frameNumber_;
+    program->setUniformValue("viewProjection", frame.viewProjection);
+    program->setUniformValue("cameraPosition", frame.cameraPosition);
+    program->setUniformValue("toneKnee", kToneKnee);
+    program->setUniformValue("baseTexture", kBaseTextureUnit);
+    program->setUniformValue("shadowMap", kShadowTextureUnit);
+    setLights(*program, frame.lights);
+    if (frame.shadow) {
+        program->setUniformValue("shadowMatrix", frame.shadow->matrix);
+        program->setUniformValue("shadowTexel", QVector2D(1.0f / kShadowMapSize, 1.0f / kShadowMapSize));
+        program->setUniformValue("shadowTexelSize", frame.shadow->texelSize);
+        program->setUniformValue("shadowTexelDepth", frame.shadow->texelSize / frame.shadow->depthRange);
+        program->setUniformValue("shadowDepthBias", frame.lights.shadow.depthBias);
+    }
+    return program;
 }
 
 void SceneRenderer::render(const Entity* content, GLuint target, const QSize& pixels, const QColor& clear) {
@@ -110,48 +158,48 @@ void SceneRenderer::render(const Entity* content, GLuint target, const QSize& pi
     if (!frame.camera) return;
 
     const float aspect = float(pixels.width()) / float(pixels.height());
-    const QMatrix4x4 viewProjection = frame.camera->camera.projection(aspect) * frame.camera->world.inverted();
-    const ShaderLights lights = shaderLights(frame.lights);
-    std::optional<ShadowProjection> shadow;
+    FrameSettings settings;
+    settings.viewProjection = frame.camera->camera.projection(aspect) * frame.camera->world.inverted();
+    settings.cameraPosition = frame.camera->world.map(QVector3D(0, 0, 0));
+    settings.lights = shaderLights(frame.lights);
+    const ShaderLights& lights = settings.lights;
     if (lights.shadowed >= 0)
-        shadow = shadowProjection(lights.directions[std::size_t(lights.shadowed)], lights.shadow, *frame.camera, aspect,
-                                  sceneBounds(frame), kShadowMapSize);
+        settings.shadow = shadowProjection(lights.directions[std::size_t(lights.shadowed)], lights.shadow,
+                                           *frame.camera, aspect, sceneBounds(frame), kShadowMapSize);
 
     gl_->glDisable(GL_CULL_FACE);
     gl_->glEnable(GL_DEPTH_TEST);
     gl_->glDepthFunc(GL_LESS);
     gl_->glDisable(GL_BLEND);
-    if (shadow) {
-        drawShadowMap(frame, shadow->matrix);
+    if (settings.shadow) {
+        drawShadowMap(frame, settings.shadow->matrix);
         gl_->glBindFramebuffer(GL_FRAMEBUFFER, target);
         gl_->glViewport(0, 0, pixels.width(), pixels.height());
     }
 
-    surface_.bind();
-    surface_.setUniformValue("viewProjection", viewProjection);
-    surface_.setUniformValue("cameraPosition", frame.camera->world.map(QVector3D(0, 0, 0)));
-    surface_.setUniformValue("toneKnee", kToneKnee);
-    surface_.setUniformValue("baseTexture", kBaseTextureUnit);
-    surface_.setUniformValue("shadowMap", kShadowTextureUnit);
-    setLights(surface_, lights);
-    surface_.setUniformValue("shadowedLight", shadow ? lights.shadowed : -1);
-    surface_.setUniformValue("shadowMatrix", shadow ? shadow->matrix : QMatrix4x4());
-    if (shadow) {
-        surface_.setUniformValue("shadowTexel", QVector2D(1.0f / kShadowMapSize, 1.0f / kShadowMapSize));
-        surface_.setUniformValue("shadowTexelSize", shadow->texelSize);
-        surface_.setUniformValue("shadowTexelDepth", shadow->texelSize / shadow->depthRange);
-        surface_.setUniformValue("shadowDepthBias", lights.shadow.depthBias);
-    }
     // The shadow sampler needs a depth texture on its unit even when no light uses it.
     gl_->glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
     gl_->glBindTexture(GL_TEXTURE_2D, shadowMap_ ? shadowMap_->texture() : 0);
 
-    for (const DrawItem& item : frame.opaque) draw(item, false);
+    ++frameNumber_;
+    bound_ = nullptr;
+    shaders::SurfaceVariant variant{
+        .directionalLights = int(lights.directions.size()),
+        .omniLights = int(lights.omniPositions.size()),
+        .shadowedLight = settings.shadow ? lights.shadowed : -1,
+    };
+    const auto drawAll = [&](const std::vector<DrawItem>& items, bool blended) {
+        for (const DrawItem& item : items) {
+            variant.shading = shadingOf(item.model->material);
+            if (QOpenGLShaderProgram* surface = useSurface(variant, settings)) draw(*surface, item, blended);
+        }
+    };
+    drawAll(frame.opaque, false);
     if (!frame.transparent.empty()) {
         gl_->glEnable(GL_BLEND);
         gl_->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_->glDepthMask(GL_FALSE);
-        for (const DrawItem& item : frame.transparent) draw(item, true);
+        drawAll(frame.transparent, true);
         gl_->glDepthMask(GL_TRUE);
         gl_->glDisable(GL_BLEND);
     }
@@ -162,7 +210,8 @@ void SceneRenderer::render(const Entity* content, GLuint target, const QSize& pi
     gl_->glActiveTexture(GL_TEXTURE0 + kBaseTextureUnit);
     gl_->glBindTexture(GL_TEXTURE_2D, 0);
     gl_->glFrontFace(GL_CCW);
-    surface_.release();
+    if (bound_) bound_->release();
+    bound_ = nullptr;
 }
 
 void SceneRenderer::drawShadowMap(const SceneFrame& frame, const QMatrix4x4& shadowMatrix) {
@@ -180,35 +229,32 @@ void SceneRenderer::drawShadowMap(const SceneFrame& frame, const QMatrix4x4& sha
     depth_.release();
 }
 
-void SceneRenderer::draw(const DrawItem& item, bool blended) {
+void SceneRenderer::draw(QOpenGLShaderProgram& surface, const DrawItem& item, bool blended) {
     const SceneMaterial& material = item.model->material;
     const std::shared_ptr<const SceneTexture>* texture = nullptr;
     if (const auto* lambert = std::get_if<LambertMaterial>(&material)) {
-        surface_.setUniformValue("shading", int(shaders::Shading::lambert));
-        surface_.setUniformValue("baseColor", lambert->diffuse);
-        surface_.setUniformValue("opacity", 1.0f);
+        surface.setUniformValue("linearBaseColor", linear(lambert->diffuse));
+        surface.setUniformValue("opacity", 1.0f);
     } else if (const auto* unlit = std::get_if<UnlitMaterial>(&material)) {
-        surface_.setUniformValue("shading", int(shaders::Shading::unlit));
-        surface_.setUniformValue("baseColor", unlit->color);
-        surface_.setUniformValue("opacity", unlit->opacity);
-        surface_.setUniformValue("alphaCut", unlit->alphaCut);
+        surface.setUniformValue("linearBaseColor", linear(unlit->color));
+        surface.setUniformValue("opacity", unlit->opacity);
+        surface.setUniformValue("alphaCut", unlit->alphaCut);
         texture = &unlit->texture;
     } else if (const auto* pbr = std::get_if<PbrMaterial>(&material)) {
-        surface_.setUniformValue("shading", int(shaders::Shading::physicallyBased));
-        surface_.setUniformValue("baseColor", pbr->tint);
-        surface_.setUniformValue("opacity", pbr->opacity);
-        surface_.setUniformValue("roughness", pbr->roughness);
-        surface_.setUniformValue("metallic", pbr->metallic);
-        surface_.setUniformValue("specularLevel", pbr->specular);
+        surface.setUniformValue("linearBaseColor", linear(pbr->tint));
+        surface.setUniformValue("opacity", pbr->opacity);
+        surface.setUniformValue("roughness", pbr->roughness);
+        surface.setUniformValue("metallic", pbr->metallic);
+        surface.setUniformValue("specularLevel", pbr->specular);
         texture = &pbr->texture;
     }
     QOpenGLTexture* gpuTexture = texture && *texture ? cache_.texture(*texture) : nullptr;
-    surface_.setUniformValue("hasTexture", gpuTexture != nullptr);
+    surface.setUniformValue("hasTexture", gpuTexture != nullptr);
     gl_->glActiveTexture(GL_TEXTURE0 + kBaseTextureUnit);
     gl_->glBindTexture(GL_TEXTURE_2D, gpuTexture ? gpuTexture->textureId() : 0);
-    surface_.setUniformValue("blended", blended);
-    surface_.setUniformValue("world", item.world);
-    surface_.setUniformValue("normalMatrix", item.world.normalMatrix());
+    surface.setUniformValue("blended", blended);
+    surface.setUniformValue("world", item.world);
+    surface.setUniformValue("normalMatrix", item.world.normalMatrix());
     // A mirroring transform turns the winding round; front faces stay front faces.
     gl_->glFrontFace(item.world.determinant() < 0 ? GL_CW : GL_CCW);
 

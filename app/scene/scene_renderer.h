@@ -2,15 +2,20 @@
 // Draws one frame of a scene with OpenGL 3.3 core: the shadow map of the directional light
 // that asks for one, the opaque models with depth writes, then the transparent models back
 // to front without depth writes. Faces are not culled; a back face shades with its normal
-// flipped. Made, used and destroyed with the same context current.
+// flipped. The surface programs are built on first use, one for each shading model and
+// set of lights a frame needs (scene_shaders.h), and kept. Made, used and destroyed with
+// the same context current.
 #include <QColor>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 #include <QSize>
+#include <cstdint>
+#include <map>
 #include <memory>
 
 #include "scene/scene_draw_list.h"
 #include "scene/scene_gpu_cache.h"
+#include "scene/scene_shaders.h"
 #include "scene/scene_shadow_map.h"
 
 namespace varnholt::scene {
@@ -26,11 +31,22 @@ public:
     void render(const Entity* content, GLuint target, const QSize& pixels, const QColor& clear);
 
 private:
+    /// A surface program, built on first use; `program` null when it did not build.
+    struct Surface {
+        std::unique_ptr<QOpenGLShaderProgram> program;
+        std::uint64_t preparedFrame = 0;  ///< the frame whose camera and lights it holds
+    };
+    struct FrameSettings;
+
     void drawShadowMap(const SceneFrame& frame, const QMatrix4x4& shadowMatrix);
-    void draw(const DrawItem& item, bool blended);
+    /// The surface program for the variant, bound and holding the frame's camera and lights.
+    QOpenGLShaderProgram* useSurface(const shaders::SurfaceVariant& variant, const FrameSettings& frame);
+    void draw(QOpenGLShaderProgram& surface, const DrawItem& item, bool blended);
 
     QOpenGLExtraFunctions* gl_;
-    QOpenGLShaderProgram surface_;
+    std::map<shaders::SurfaceVariant, Surface> surfaces_;
+    QOpenGLShaderProgram* bound_ = nullptr;  ///< the surface program bound in this frame
+    std::uint64_t frameNumber_ = 0;
     QOpenGLShaderProgram depth_;
     bool ready_ = false;
     SceneGpuCache cache_;

@@ -4,13 +4,20 @@ namespace varnholt::scene::shaders {
 
 namespace {
 
+QByteArray define(const char* name, int value) {
+    return "#define " + QByteArray(name) + " " + QByteArray::number(value) + "\n";
+}
+
 QByteArray header() {
-    return "#version 330 core\n#define MAX_DIRECTIONAL " + QByteArray::number(kMaxDirectionalLights) +
-           "\n#define MAX_OMNI " + QByteArray::number(kMaxOmniLights) + "\n#define POSITION_LOCATION " +
-           QByteArray::number(kPositionLocation) + "\n#define NORMAL_LOCATION " + QByteArray::number(kNormalLocation) +
-           "\n#define TEXTURE_LOCATION " + QByteArray::number(kTextureLocation) + "\n#define SHADING_LAMBERT " +
-           QByteArray::number(int(Shading::lambert)) + "\n#define SHADING_UNLIT " +
-           QByteArray::number(int(Shading::unlit)) + "\n";
+    return "#version 330 core\n" + define("POSITION_LOCATION", kPositionLocation) +
+           define("NORMAL_LOCATION", kNormalLocation) + define("TEXTURE_LOCATION", kTextureLocation) +
+           define("SHADING_LAMBERT", int(Shading::lambert)) + define("SHADING_UNLIT", int(Shading::unlit)) +
+           define("SHADING_PBR", int(Shading::physicallyBased));
+}
+
+QByteArray variantHeader(const SurfaceVariant& variant) {
+    return define("SHADING", int(variant.shading)) + define("DIRECTIONAL_COUNT", variant.directionalLights) +
+           define("OMNI_COUNT", variant.omniLights) + define("SHADOWED_LIGHT", variant.shadowedLight);
 }
 
 // World-space position, normal and texture coordinate for the fragment shader.
@@ -36,17 +43,18 @@ void main() {
 }
 )";
 
-// Material colours arrive sRGB-encoded and textures are sampled linear (sRGB textures
-// decode in the sampler); light is summed in linear space and the result is encoded back
+// Material colours arrive decoded to linear (linearFromSRGB) and textures are sampled
+// linear (sRGB textures decode in the sampler); light is summed in linear space and the result is encoded back
 // to sRGB for the framebuffer. Faces are shaded from both sides: a back face uses the
 // flipped normal. The light units and the tone curve are those of scene_light_units.h.
+// SHADING, DIRECTIONAL_COUNT, OMNI_COUNT and SHADOWED_LIGHT come from the variant: the
+// loops over the lights have constant bounds and unroll, the other models drop out.
 constexpr char kSurfaceFragment[] = R"(
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec2 uv;
 
-uniform int shading;
-uniform vec3 baseColor;
+uniform vec3 linearBaseColor;
 uniform bool hasTexture;
 uniform sampler2D baseTexture;
 uniform float opacity;
@@ -58,15 +66,16 @@ uniform float specularLevel;
 
 uniform vec3 cameraPosition;
 uniform float ambient;
-uniform int directionalCount;
-uniform vec3 directionalDirection[MAX_DIRECTIONAL];
-uniform float directionalStrength[MAX_DIRECTIONAL];
-uniform int omniCount;
-uniform vec3 omniPosition[MAX_OMNI];
-uniform float omniStrength[MAX_OMNI];
-uniform float omniRadius[MAX_OMNI];
+#if DIRECTIONAL_COUNT > 0
+uniform vec3 directionalDirection[DIRECTIONAL_COUNT];
+uniform float directionalStrength[DIRECTIONAL_COUNT];
+#endif
+#if OMNI_COUNT > 0
+uniform vec3 omniPosition[OMNI_COUNT];
+uniform float omniStrength[OMNI_COUNT];
+uniform float omniRadius[OMNI_COUNT];
+#endif
 
-uniform int shadowedLight;
 uniform sampler2DShadow shadowMap;
 uniform mat4 shadowMatrix;
 uniform vec2 shadowTexel;
@@ -79,10 +88,6 @@ uniform float toneKnee;
 out vec4 fragmentColor;
 
 const float PI = 3.14159265;
-
-vec3 decoded(vec3 c) {
-    return mix(c / 12.92, pow((c + 0.055) / 1.055, vec3(2.4)), step(0.04045, c));
-}
 
 vec3 encoded(vec3 c) {
     c = clamp(c, 0.0, 1.0);
@@ -117,7 +122,9 @@ float lightReaching(vec3 n, vec3 toLight) {
 // What a surface of the current material reflects towards the eye from light of
 // strength 1 arriving from `toLight`, per unit of n·l (the diffuse part is the albedo).
 vec3 reflectance(vec3 albedo, vec3 n, vec3 toEye, vec3 toLight) {
-    if (shading == SHADING_LAMBERT) return albedo;
+#if SHADING == SHADING_LAMBERT
+    return albedo;
+#else
     vec3 f0 = mix(vec3(0.08 * specularLevel), albedo, metallic);
     vec3 halfway = normalize(toLight + toEye);
     float nl = max(dot(n, toLight), 1e-4);
@@ -132,47 +139,58 @@ vec3 reflectance(vec3 albedo, vec3 n, vec3 toEye, vec3 toLight) {
     vec3 f = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
     vec3 specular = d * g * f / (4.0 * nl * nv);
     return albedo * (1.0 - metallic) * (1.0 - f) + PI * specular;
+#endif
 }
 
 void main() {
     vec4 texel = hasTexture ? texture(baseTexture, uv) : vec4(1.0);
-    vec3 albedo = decoded(baseColor) * texel.rgb;
-    if (shading == SHADING_UNLIT) {
-        // The cut looks at the colour's own alpha; the opacity blends what is kept.
-        if (texel.a < alphaCut) discard;
-        fragmentColor = vec4(encoded(albedo), blended ? opacity : 1.0);
-        return;
-    }
-
+    vec3 albedo = linearBaseColor * texel.rgb;
+#if SHADING == SHADING_UNLIT
+    // The cut looks at the colour's own alpha; the opacity blends what is kept.
+    if (texel.a < alphaCut) discard;
+    fragmentColor = vec4(encoded(albedo), blended ? opacity : 1.0);
+#else
     vec3 n = normalize(worldNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toEye = normalize(cameraPosition - worldPosition);
     vec3 light = vec3(0.0);
-    for (int i = 0; i < directionalCount; ++i) {
+#if DIRECTIONAL_COUNT > 0
+    for (int i = 0; i < DIRECTIONAL_COUNT; ++i) {
         vec3 toLight = -directionalDirection[i];
         float nl = dot(n, toLight);
-        if (nl <= 0.0) continue;
-        float reaching = i == shadowedLight ? lightReaching(n, toLight) : 1.0;
-        light += reflectance(albedo, n, toEye, toLight) * directionalStrength[i] * nl * reaching;
+        if (nl > 0.0) {
+            float reaching = 1.0;
+#if SHADOWED_LIGHT >= 0
+            if (i == SHADOWED_LIGHT) reaching = lightReaching(n, toLight);
+#endif
+            light += reflectance(albedo, n, toEye, toLight) * directionalStrength[i] * nl * reaching;
+        }
     }
-    for (int i = 0; i < omniCount; ++i) {
+#endif
+#if OMNI_COUNT > 0
+    for (int i = 0; i < OMNI_COUNT; ++i) {
         vec3 offset = omniPosition[i] - worldPosition;
         float distance = max(length(offset), 1e-4);
         vec3 toLight = offset / distance;
         float nl = dot(n, toLight);
-        if (nl <= 0.0) continue;
-        float strength = omniStrength[i];
-        if (omniRadius[i] > 0.0) {
-            float window = clamp(1.0 - pow(distance / omniRadius[i], 4.0), 0.0, 1.0);
-            strength *= window * window / (distance * distance);
+        if (nl > 0.0) {
+            float strength = omniStrength[i];
+            if (omniRadius[i] > 0.0) {
+                float window = clamp(1.0 - pow(distance / omniRadius[i], 4.0), 0.0, 1.0);
+                strength *= window * window / (distance * distance);
+            }
+            light += reflectance(albedo, n, toEye, toLight) * strength * nl;
         }
-        light += reflectance(albedo, n, toEye, toLight) * strength * nl;
     }
-    vec3 ambientReflectance = shading == SHADING_LAMBERT
-        ? albedo
-        : albedo * (1.0 - metallic) + mix(vec3(0.08 * specularLevel), albedo, metallic);
+#endif
+#if SHADING == SHADING_LAMBERT
+    vec3 ambientReflectance = albedo;
+#else
+    vec3 ambientReflectance = albedo * (1.0 - metallic) + mix(vec3(0.08 * specularLevel), albedo, metallic);
+#endif
     light += ambientReflectance * ambient;
     fragmentColor = vec4(encoded(toneMapped(light)), blended ? opacity * texel.a : 1.0);
+#endif
 }
 )";
 
@@ -190,7 +208,9 @@ void main() {}
 }  // namespace
 
 QByteArray surfaceVertex() { return header() + kSurfaceVertex; }
-QByteArray surfaceFragment() { return header() + kSurfaceFragment; }
+QByteArray surfaceFragment(const SurfaceVariant& variant) {
+    return header() + variantHeader(variant) + kSurfaceFragment;
+}
 QByteArray depthVertex() { return header() + kDepthVertex; }
 QByteArray depthFragment() { return header() + kDepthFragment; }
 

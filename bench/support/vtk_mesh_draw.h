@@ -1,13 +1,18 @@
 #pragma once
-// VTK drawing triangle meshes in a window of Debian's python3-vtk9, run in one Python
-// process (vtk_mesh_draw_timing.py): the same triangles, camera, lights, size and
-// multisampling as one of our scenes, timed frame by frame. Either the first frame after
-// adding meshes (polygon data, mappers and actors made from arrays in memory, uploaded and
-// drawn) or a steady frame of meshes drawn before.
+// VTK drawing triangle meshes in a window of Debian's python3-vtk9, in a Python process of
+// its own (vtk_mesh_draw_timing.py): the same triangles, camera, lights, size and
+// multisampling as one of our scenes, one timed repetition whenever asked, so that the
+// caller can take turns with its own frames and both meet the same load of the machine.
+// A repetition is either the first frame after adding meshes (polygon data, mappers and
+// actors made from arrays in memory, uploaded and drawn) or a steady frame of meshes drawn
+// before.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace varnholt {
 
@@ -33,16 +38,32 @@ struct VTKDrawScene {
     float lightIntensity = 1;        ///< a point light without fall-off; 1 lights a facing surface fully
     float ambient = 0;               ///< the ambient part of each surface's colour
     std::vector<VTKDrawMesh> kept;   ///< drawn before the timing, left in place
-    std::vector<VTKDrawMesh> added;  ///< the first frames: added anew before each
+    std::vector<VTKDrawMesh> added;  ///< the first frames: added anew for each
 };
 
 /// Whether /usr/bin/python3 can import VTK's OpenGL renderer.
 bool vtkMeshDrawAvailable();
 
-/// The seconds of `repetitions` first frames with the added meshes (`firstFrames`) or of
-/// `repetitions` steady frames of the kept ones. `scratch` is a folder for the mesh, request
-/// and result files. Throws std::runtime_error when the script fails.
-std::vector<double> vtkMeshDrawSeconds(const VTKDrawScene& scene, bool firstFrames, int repetitions,
-                                       const std::filesystem::path& scratch);
+class VTKMeshDrawer {
+public:
+    /// Starts the script on `scene` and waits until it has drawn it to warm up. With
+    /// `firstFrames`, each repetition adds the scene's added meshes; else it draws the kept
+    /// ones again. `scratch` is a folder for the mesh and request files. Throws
+    /// std::runtime_error when the script cannot start or fails.
+    VTKMeshDrawer(const VTKDrawScene& scene, bool firstFrames, const std::filesystem::path& scratch);
+    ~VTKMeshDrawer();
+    VTKMeshDrawer(const VTKMeshDrawer&) = delete;
+    VTKMeshDrawer& operator=(const VTKMeshDrawer&) = delete;
+
+    /// Runs one repetition and returns its seconds, as timed inside the script.
+    double repetition();
+
+private:
+    void stop();
+
+    pid_t pid_ = -1;
+    std::FILE* commands_ = nullptr;
+    std::FILE* replies_ = nullptr;
+};
 
 }  // namespace varnholt

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Times VTK (Debian's python3-vtk9) drawing triangle meshes, for the atlas frame benchmark.
 
-Usage: vtk_mesh_draw_timing.py REQUEST RESULT
+Usage: vtk_mesh_draw_timing.py REQUEST
 
 REQUEST is a text file:
     size WIDTH HEIGHT
@@ -12,17 +12,19 @@ REQUEST is a text file:
     light PX PY PZ INTENSITY          a point light without fall-off
     ambient STRENGTH                  the ambient part of every surface, × its colour
     mode first|steady
-    repetitions N                     first: timed first frames; steady: timed frames
     kept PATH R G B                   a mesh drawn before the timing and left in place
     added PATH R G B                  first: a mesh added anew before each timed frame
 Each mesh file holds uint32 vertex count n, uint32 index count m, then 3n float32
 positions, 3n float32 normals and m uint32 indices, little-endian.
 
 Every mesh is read into memory first. The window draws the kept meshes and a few frames
-to warm up. Mode "first": each repetition makes the added meshes' polygon data, mappers
-and actors from the arrays in memory, renders once and waits for the GPU (the time of one
-repetition), then removes them again. Mode "steady": each repetition renders the kept
-meshes once more. RESULT gets one line per repetition: its seconds.
+to warm up; then the script writes "ready" to standard output and times one repetition
+for each line "frame" it reads from standard input, writing its seconds as one line, until
+its input ends. So the caller can take turns with its own frames, and both meet the same
+load of the machine. Mode "first": a repetition makes the added meshes' polygon data,
+mappers and actors from the arrays in memory, renders once and waits for the GPU (the time
+of the repetition), then removes them again. Mode "steady": a repetition renders the kept
+meshes once more.
 """
 import sys
 import time
@@ -73,7 +75,7 @@ def actor(mesh, colour, ambient):
     return shown
 
 
-def main(request_path, result_path):
+def main(request_path):
     kept, added = [], []
     settings = {}
     with open(request_path) as request:
@@ -91,7 +93,6 @@ def main(request_path, result_path):
     camera_values = [float(w) for w in settings["camera"]]
     light_values = [float(w) for w in settings["light"]]
     ambient = float(settings["ambient"][0])
-    repetitions = int(settings["repetitions"][0])
 
     window = vtkRenderWindow()
     window.SetSize(width, height)
@@ -123,26 +124,27 @@ def main(request_path, result_path):
     for _ in range(WARM_UP_FRAMES):
         render()
 
-    seconds = []
-    for _ in range(repetitions):
-        if settings["mode"][0] == "first":
-            begin = time.perf_counter()
-            actors = [actor(mesh, colour, ambient) for mesh, colour in added]
-            for shown in actors:
-                renderer.AddActor(shown)
-            render()
-            seconds.append(time.perf_counter() - begin)
-            for shown in actors:
-                renderer.RemoveActor(shown)
-            render()
-        else:
+    def repetition():
+        if settings["mode"][0] != "first":
             begin = time.perf_counter()
             render()
-            seconds.append(time.perf_counter() - begin)
-    with open(result_path, "w") as result:
-        for value in seconds:
-            result.write(f"{value}\n")
+            return time.perf_counter() - begin
+        begin = time.perf_counter()
+        actors = [actor(mesh, colour, ambient) for mesh, colour in added]
+        for shown in actors:
+            renderer.AddActor(shown)
+        render()
+        seconds = time.perf_counter() - begin
+        for shown in actors:
+            renderer.RemoveActor(shown)
+        render()
+        return seconds
+
+    print("ready", flush=True)
+    for line in sys.stdin:
+        if line.strip() == "frame":
+            print(repetition(), flush=True)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1])

@@ -263,6 +263,21 @@ const DrawCase kDrawCases[] = {
          stage.light(sun(), {0, 0, 1});  // from behind the square
      },
      {{{0, 0, 0}, QColor(0, 0, 0)}}},
+    {"LitAndUnlitModelsShareAFrame",
+     [](Stage& stage) {
+         stage.add("lit", square(0.5f), LambertMaterial{kGrey}, {-0.5f, 0, 0});
+         stage.add("unlit", square(0.5f), unlit(kGreen), {0.5f, 0, 0});
+         stage.light(sun());
+     },
+     {{{-0.5f, 0, 0}, rgb(kGrey)}, {{0.5f, 0, 0}, rgb(kGreen)}}},
+    {"DirectionalLightsAdd",
+     [](Stage& stage) {
+         stage.add("square", square(1), LambertMaterial{kGrey});
+         stage.light(DirectionalLight{300, std::nullopt});
+         // 600 lux at 60° from the square's normal.
+         stage.light(DirectionalLight{600, std::nullopt}, {std::sqrt(3.0f) / 2, 0, -0.5f});
+     },
+     {{{0, 0, 0}, lit(kGrey, 0.3f + 0.6f * 0.5f)}}},
     {"AmbientAndPointLightAdd",
      [](Stage& stage) {
          stage.add("square", square(1), LambertMaterial{kGrey});
@@ -365,6 +380,19 @@ TEST_P(SceneViewTaps, OnlyAStillLeftClickIsATap) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SceneViewTaps, ::testing::ValuesIn(kTapCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneViewTest, EachFrameShadesWithItsOwnLights) {
+    Stage stage;
+    stage.add("square", square(1), LambertMaterial{kGrey});
+    Entity& light = stage.light(sun());
+    show(stage);
+    EXPECT_TRUE(near(probe(view.grabFramebuffer(), {0, 0, 0}), rgb(kGrey)));
+    light.setLight(DirectionalLight{400, std::nullopt});
+    EXPECT_TRUE(near(probe(view.grabFramebuffer(), {0, 0, 0}), lit(kGrey, 0.4f)));
+    // Another set of lights.
+    light.setLight(AmbientLight{250});
+    EXPECT_TRUE(near(probe(view.grabFramebuffer(), {0, 0, 0}), lit(kGrey, 0.25f)));
+}
 
 TEST_F(SceneViewTest, PicksThroughItsCameraAndSize) {
     EXPECT_FALSE(view.pickAt({80, 60}, PickTarget::meshes));  // no content yet
