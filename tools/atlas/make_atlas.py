@@ -72,7 +72,7 @@ by angle into n + m triangles. So it has 102,467 vertices and 203,382 triangles
 Concepts cover every linking method of the labels ("exact", "synonym", "side",
 "muscle", "level", "number", "lumbarDisk", "digit", "lung", "spelling") and the unknown
 value "Exact"; right and left sides ("TA2:7", "TA2:8") on the paired meshes and the
-median side "TA2:10" on the sacrum; qualifiers on the discs, a digit term on the toe and
+median side "TA2:10" on the aorta; qualifiers on the discs, a digit term on the toe and
 a context id on the lung lobe. The body surface's concept has no TA2 term, the L1
 vertebra's TA2 term is missing from the terminology, the T12-L1 disc's concept is
 missing from the catalogue, and the lung lobe's mesh has no Russian name.
