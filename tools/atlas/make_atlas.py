@@ -108,6 +108,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atlas_catalogue as table  # noqa: E402
 from atlas_shapes import unweld  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
+from tool_files import write_atomically  # noqa: E402
+
 # Stored coordinates are multiples of this, in millimetres.
 GRID_MM = 1.0 / 128.0
 # The counts the body surface must have.
@@ -238,15 +241,6 @@ def constants_header(surface):
         "/// by its vertex block, lower-case hex.\n"
         f"inline constexpr std::string_view kAtlasSurfaceSecondSHA256 = \"{second}\";\n\n"
         "}  // namespace varnholt\n")
-
-
-def write_atomically(path, data):
-    folder = os.path.dirname(os.path.abspath(path))
-    os.makedirs(folder, exist_ok=True)
-    temporary = path + ".part"
-    with open(temporary, "wb") as file:
-        file.write(data)
-    os.replace(temporary, path)
 
 
 def main(arguments):

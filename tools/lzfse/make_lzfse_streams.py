@@ -16,6 +16,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from lzfse_pack import pack  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
+from tool_files import write_atomically  # noqa: E402
+
 SIZES = {"0": 0, "1": 1, "4k": 4096, "1m": 1 << 20}
 KINDS = ["stored", "lzvn", "fse", "fse-plain", "auto"]
 
@@ -31,13 +34,6 @@ def content(name, size):
         if generator.random() < 0.05:
             out.append(generator.randrange(256))
     return bytes(out[:size])
-
-
-def write_atomically(path, data):
-    temporary = path + ".part"
-    with open(temporary, "wb") as file:
-        file.write(data)
-    os.replace(temporary, path)
 
 
 def main(arguments):

@@ -30,6 +30,9 @@ import numpy
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lzfse"))
 from lzfse_pack import pack  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
+from tool_files import write_atomically  # noqa: E402
+
 SLICES, ROWS, COLUMNS = 40, 96, 80   # I: left-right, J: front-back, K: foot-head
 SPACING = (3.5, 1.0, 1.0)
 RESOURCES = {"T2": "SPIDER29-T2", "T1": "SPIDER29-T1"}
@@ -88,13 +91,6 @@ def nifti(voxels):
         struct.pack_into("<4f", header, 280 + 16 * row, *srow)
     header[344:348] = b"n+1\0"
     return bytes(header) + voxels
-
-
-def write_atomically(path, data):
-    temporary = path + ".part"
-    with open(temporary, "wb") as file:
-        file.write(data)
-    os.replace(temporary, path)
 
 
 def main(arguments):

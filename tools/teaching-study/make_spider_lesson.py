@@ -52,6 +52,9 @@ import pydicom
 from pydicom.dataset import FileDataset, FileMetaDataset
 from pydicom.uid import ExplicitVRLittleEndian
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
+from tool_files import write_atomically  # noqa: E402
+
 DATASET_IDENTIFIER = "VARNHOLT-SPIDER29-PHANTOM-V1"
 ARCHIVE_NAME = "SPIDER29-DICOM.zip"
 FOLDER_IN_ARCHIVE = "SPIDER29-DICOM"
@@ -422,15 +425,6 @@ def archive_bytes():
             entry.external_attr = 0o100644 << 16
             archive.writestr(entry, frame_dataset(k, frame_pixels(plane, k, shapes)), compresslevel=9)
     return out.getvalue()
-
-
-def write_atomically(path, data):
-    folder = os.path.dirname(os.path.abspath(path))
-    os.makedirs(folder, exist_ok=True)
-    temporary = path + ".part"
-    with open(temporary, "wb") as file:
-        file.write(data)
-    os.replace(temporary, path)
 
 
 MASK_LIMIT = 128_000
