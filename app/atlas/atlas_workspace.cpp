@@ -67,6 +67,14 @@ bool isSegmentMesh(const std::string& id) {
     return std::find(kSegment.begin(), kSegment.end(), id) != kSegment.end();
 }
 
+/// The mean of the meshes' centres in the scene frame; zero for none.
+QVector3D centerOf(const std::vector<const AnatomyMesh*>& meshes) {
+    if (meshes.empty()) return {};
+    QVector3D sum;
+    for (const AnatomyMesh* mesh : meshes) sum += AtlasWorkspace::scenePoint(mesh->center());
+    return sum / float(meshes.size());
+}
+
 template <typename T>
 bool assign(T& field, const T& value) {
     if (field == value) return false;
@@ -191,20 +199,14 @@ QVector3D AtlasWorkspace::scenePoint(const AtlasPoint& point) {
     return QVector3D(point[0], point[2], -point[1]) / 1000.0f;
 }
 
-QVector3D AtlasWorkspace::center() const {
-    const std::vector<const AnatomyMesh*> meshes = visible();
-    if (meshes.empty()) return {};
-    QVector3D sum;
-    for (const AnatomyMesh* mesh : meshes) sum += scenePoint(mesh->center());
-    return sum / float(meshes.size());
-}
+QVector3D AtlasWorkspace::center() const { return centerOf(visible()); }
 
 float AtlasWorkspace::extent() const {
     constexpr float kEmptyExtent = 0.1f;
     constexpr float kSmallestExtent = 0.06f;
     const std::vector<const AnatomyMesh*> meshes = visible();
     if (meshes.empty()) return kEmptyExtent;
-    const QVector3D middle = center();
+    const QVector3D middle = centerOf(meshes);
     float largest = 0;
     for (const AnatomyMesh* mesh : meshes)
         for (const AtlasPoint& corner : mesh->bounds)

@@ -88,7 +88,8 @@ void NativeAtlasView::rebuild() {
     }
 
     const QVector3D center = atlas_.center();
-    const scene::Transform pose = atlasCameraPose(atlas_.projection(), center, atlas_.extent());
+    const float extent = atlas_.extent();
+    const scene::Transform pose = atlasCameraPose(atlas_.projection(), center, extent);
     auto camera = std::make_unique<scene::Entity>(kAtlasCameraName);
     camera->setCamera(kCamera);
     camera->setTransform(pose);
@@ -98,7 +99,16 @@ void NativeAtlasView::rebuild() {
     content->addChild(lightAt(kAtlasLightName, kLight, pose.translation));
     content->addChild(lightAt(kAtlasAmbientName, kAmbient, {}));
 
-    if (reportPath_) report(*content, pose.translation, vertices);
+    if (reportPath_)
+        writeAtlasSceneReport(*reportPath_, AtlasSceneReport{
+                                                .meshes = std::int64_t(content->childrenWithGeometry()),
+                                                .vertices = vertices,
+                                                .center = center,
+                                                .extent = extent,
+                                                .camera = pose.translation,
+                                                .frame = size(),
+                                                .error = atlas_.error().value_or(QString()),
+                                            });
     view_->setContent(std::move(content));
     // Turning starts again from the new pose, round the new centre.
     orbit_->reset(center);
@@ -115,18 +125,6 @@ std::shared_ptr<const scene::SceneMesh> NativeAtlasView::sceneMesh(const Anatomy
     } catch (const scene::SceneMeshError&) {
         return nullptr;
     }
-}
-
-void NativeAtlasView::report(const scene::Entity& content, const QVector3D& camera, std::int64_t vertices) {
-    writeAtlasSceneReport(*reportPath_, AtlasSceneReport{
-                                            .meshes = std::int64_t(content.childrenWithGeometry()),
-                                            .vertices = vertices,
-                                            .center = atlas_.center(),
-                                            .extent = atlas_.extent(),
-                                            .camera = camera,
-                                            .frame = size(),
-                                            .error = atlas_.error().value_or(QString()),
-                                        });
 }
 
 void NativeAtlasView::tap(QPointF viewPoint) {

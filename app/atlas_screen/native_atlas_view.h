@@ -59,7 +59,6 @@ private:
     /// The mesh's scene copy, made on first use; null when its geometry cannot be read.
     std::shared_ptr<const scene::SceneMesh> sceneMesh(const AnatomyMesh& mesh);
     void tap(QPointF viewPoint);
-    void report(const scene::Entity& content, const QVector3D& camera, std::int64_t vertices);
 
     AtlasWorkspace& atlas_;
     std::optional<std::filesystem::path> reportPath_;

@@ -117,8 +117,17 @@ QOpenGLShaderProgram* SceneRenderer::useSurface(const shaders::SurfaceVariant& v
     Surface& surface = entry->second;
     if (made) {
         surface.program = std::make_unique<QOpenGLShaderProgram>();
-        if (!build(*surface.program, shaders::surfaceVertex(), shaders::surfaceFragment(variant)))
+        if (build(*surface.program, shaders::surfaceVertex(), shaders::surfaceFragment(variant))) {
+            // What never changes for a program is given once, when it is made.
+            surface.program->bind();
+            bound_ = surface.program.get();
+            surface.program->setUniformValue("toneKnee", kToneKnee);
+            surface.program->setUniformValue("baseTexture", kBaseTextureUnit);
+            surface.program->setUniformValue("shadowMap", kShadowTextureUnit);
+            surface.program->setUniformValue("shadowTexel", QVector2D(1.0f / kShadowMapSize, 1.0f / kShadowMapSize));
+        } else {
             surface.program.reset();
+        }
     }
     QOpenGLShaderProgram* program = surface.program.get();
     if (!program) return nullptr;
@@ -130,13 +139,9 @@ QOpenGLShaderProgram* SceneRenderer::useSurface(const shaders::SurfaceVariant& v
     surface.preparedFrame = frameNumber_;
     program->setUniformValue("viewProjection", frame.viewProjection);
     program->setUniformValue("cameraPosition", frame.cameraPosition);
-    program->setUniformValue("toneKnee", kToneKnee);
-    program->setUniformValue("baseTexture", kBaseTextureUnit);
-    program->setUniformValue("shadowMap", kShadowTextureUnit);
     setLights(*program, frame.lights);
     if (frame.shadow) {
         program->setUniformValue("shadowMatrix", frame.shadow->matrix);
-        program->setUniformValue("shadowTexel", QVector2D(1.0f / kShadowMapSize, 1.0f / kShadowMapSize));
         program->setUniformValue("shadowTexelSize", frame.shadow->texelSize);
         program->setUniformValue("shadowTexelDepth", frame.shadow->texelSize / frame.shadow->depthRange);
         program->setUniformValue("shadowDepthBias", frame.lights.shadow.depthBias);
@@ -183,14 +188,18 @@ void SceneRenderer::render(const Entity* content, GLuint target, const QSize& pi
 
     ++frameNumber_;
     bound_ = nullptr;
-    shaders::SurfaceVariant variant{
+    const shaders::SurfaceVariant lit{
         .directionalLights = int(lights.directions.size()),
         .omniLights = int(lights.omniPositions.size()),
         .shadowedLight = settings.shadow ? lights.shadowed : -1,
     };
+    // No light reaches an unlit surface: one program serves every set of lights.
+    const shaders::SurfaceVariant unlit{.shading = shaders::Shading::unlit};
     const auto drawAll = [&](const std::vector<DrawItem>& items, bool blended) {
         for (const DrawItem& item : items) {
-            variant.shading = shadingOf(item.model->material);
+            const shaders::Shading shading = shadingOf(item.model->material);
+            shaders::SurfaceVariant variant = shading == shaders::Shading::unlit ? unlit : lit;
+            variant.shading = shading;
             if (QOpenGLShaderProgram* surface = useSurface(variant, settings)) draw(*surface, item, blended);
         }
     };

@@ -1,6 +1,6 @@
 #include "shell/launch_arguments.h"
 
-#include <QFile>
+#include "platform/app_paths.h"
 
 #include <charconv>
 #include <string>
@@ -83,7 +83,7 @@ QString launchPath(const QString& value, const QDir& current) { return current.a
 std::optional<std::filesystem::path> atlasReportPath(const QStringList& arguments, const QDir& current) {
     const std::optional<QString> value = launchOptionValue(arguments, QStringLiteral("--qa-atlas"));
     if (!value || value->isEmpty()) return std::nullopt;
-    return std::filesystem::path(QFile::encodeName(launchPath(*value, current)).toStdString());
+    return std::filesystem::path(localPath(launchPath(*value, current)));
 }
 
 QStringList launchFiles(const QStringList& arguments, const QDir& current) {

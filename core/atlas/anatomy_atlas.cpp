@@ -6,8 +6,6 @@ namespace varnholt {
 
 namespace {
 
-using atlas_json::optionalText;
-
 AnatomyCoverage coverageOf(const StrictJson& value) {
     AnatomyCoverage coverage;
     coverage.version = value["version"].text();
@@ -29,13 +27,13 @@ AnatomyConcept conceptOf(const StrictJson& value) {
     linked.russian = value["russian"].text();
     linked.terminologyMapping = value["terminologyMapping"].text();
     linked.meshIDs = value["meshIDs"].texts();
-    linked.taID = optionalText(value, "taID");
-    linked.sideID = optionalText(value, "sideID");
-    linked.qualifier = optionalText(value, "qualifier");
-    linked.contextID = optionalText(value, "contextID");
-    linked.digitID = optionalText(value, "digitID");
-    linked.matchedEnglish = optionalText(value, "matchedEnglish");
-    linked.sourceField = optionalText(value, "sourceField");
+    linked.taID = value.optionalText("taID");
+    linked.sideID = value.optionalText("sideID");
+    linked.qualifier = value.optionalText("qualifier");
+    linked.contextID = value.optionalText("contextID");
+    linked.digitID = value.optionalText("digitID");
+    linked.matchedEnglish = value.optionalText("matchedEnglish");
+    linked.sourceField = value.optionalText("sourceField");
     return linked;
 }
 

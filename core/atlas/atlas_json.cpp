@@ -4,12 +4,6 @@
 
 namespace varnholt::atlas_json {
 
-std::optional<std::string> optionalText(const StrictJson& object, std::string_view key) {
-    const std::optional<StrictJson> value = object.optional(key);
-    if (!value) return std::nullopt;
-    return value->text();
-}
-
 std::array<AtlasPoint, 2> box(const StrictJson& value) {
     const std::vector<StrictJson> corners = value.elements();
     if (corners.size() != 2) throw AtlasDataError("ожидались два угла (" + value.path() + ")");

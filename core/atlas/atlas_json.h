@@ -22,9 +22,6 @@ auto decode(std::string_view text, Read read) {
     }
 }
 
-/// The string member `key`, or nothing when it is absent or null.
-std::optional<std::string> optionalText(const StrictJson& object, std::string_view key);
-
 /// A box: an array of exactly two corners, each an array of exactly three numbers.
 std::array<AtlasPoint, 2> box(const StrictJson& value);
 

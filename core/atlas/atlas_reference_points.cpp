@@ -16,8 +16,7 @@ const AnatomyMesh& requiredMesh(const AnatomyAtlas& catalogue, std::string_view 
 
 /// The vertebra's hindmost vertex: the first of the greatest y in file order.
 AtlasPoint hindmostVertex(const AnatomyMesh& mesh, std::span<const std::byte> vertexFile) {
-    const AnatomyGeometry geometry(vertexFile, mesh);
-    if (geometry.positions.empty()) throw AtlasError();
+    const AnatomyGeometry geometry(vertexFile, mesh);  // never without a vertex
     AtlasPoint hindmost = geometry.positions.front();
     for (const AtlasPoint& vertex : geometry.positions)
         if (vertex[1] > hindmost[1]) hindmost = vertex;

@@ -86,6 +86,12 @@ std::optional<StrictJson> StrictJson::optional(std::string_view key) const {
     return StrictJson(*found, memberPath(key));
 }
 
+std::optional<std::string> StrictJson::optionalText(std::string_view key) const {
+    const std::optional<StrictJson> value = optional(key);
+    if (!value) return std::nullopt;
+    return value->text();
+}
+
 std::string StrictJson::text() const { return checked(&Json::is_string, JsonFault::notString).get<std::string>(); }
 
 std::int64_t StrictJson::integer() const {

@@ -67,6 +67,8 @@ public:
     StrictJson operator[](std::string_view key) const;
     /// The member `key` of this object, or nothing when it is absent or null.
     std::optional<StrictJson> optional(std::string_view key) const;
+    /// The string member `key`, or nothing when it is absent or null.
+    std::optional<std::string> optionalText(std::string_view key) const;
 
     std::string text() const;
     /// A JSON integer that fits 64 signed bits.

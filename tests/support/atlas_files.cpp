@@ -1,5 +1,7 @@
 #include "support/atlas_files.h"
 
+#include "support/file_bytes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -17,12 +19,6 @@ void appendLittleEndian(std::string& bytes, T value) {
     std::uint32_t bits;
     std::memcpy(&bits, &value, 4);
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((bits >> shift) & 0xff));
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace
@@ -100,9 +96,9 @@ Json& TestAtlas::addTerm(const std::string& id, const std::string& latin, const 
 }
 
 void TestAtlas::write(const std::filesystem::path& folder) const {
-    writeFile(folder / "bodyparts3d.json", catalogue.dump(2));
-    writeFile(folder / "bodyparts3d.bin", vertexFile);
-    writeFile(folder / "anatomy-ta2.json", terminology.dump(2));
+    writeBytes(folder / "bodyparts3d.json", catalogue.dump(2));
+    writeBytes(folder / "bodyparts3d.bin", vertexFile);
+    writeBytes(folder / "anatomy-ta2.json", terminology.dump(2));
 }
 
 void addBoxMesh(TestAtlas& atlas, const std::string& id, const std::string& conceptID, AtlasPoint minimum,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/dicom_writer.h"
+#include "support/file_bytes.h"
 
 namespace varnholt {
 
@@ -53,10 +54,6 @@ inline void writeDICOMDIR(const fs::path& path, const std::vector<std::string>& 
     directory.set(0x0004, 0x1130, "CS", "TEST");
     directory.sequence(0x0004, 0x1220, records);
     writeDataSet(path, directory, 0, kMediaDirectory);
-}
-
-inline void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 /// dcmmkdir over the folder `images` inside `medium`, writing medium/DICOMDIR.

@@ -140,10 +140,6 @@ inline Built build(const std::vector<Entry>& entries, const Layout& layout = {})
     return built;
 }
 
-inline void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 /// Every path below root (relative, "/" for folders) with the bytes of the files.
 inline std::map<std::string, std::string> tree(const fs::path& root) {
     std::map<std::string, std::string> result;
