@@ -99,6 +99,7 @@ VTKMeshDrawer::VTKMeshDrawer(const VTKDrawScene& scene, bool firstFrames, const 
     replies_ = ::fdopen(fromScript[0], "r");
     if (spawned != 0) {
         pid_ = -1;
+        stop();  // closes both ends of the pipes
         throw std::runtime_error("cannot start " + kPython);
     }
     // A script that ended fails its next read, not the whole program by SIGPIPE.
