@@ -1,0 +1,199 @@
+#pragma once
+// The model of one opened 3D field: its inputs, its render request and view state, the
+// operations that switch its modes and focus it, and the three tasks that prepare the
+// field once, keep a preview of the plane through its centre and render its surfaces
+// 95 ms after the last change of the request. It owns the field source and the scene rig
+// for as long as it lives; results come back by value and are used only while the state
+// they were made for is unchanged. UI thread only.
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "atlas/atlas_comparison.h"
+#include "atlas/atlas_landmark.h"
+#include "dicom/dicom_vector.h"
+#include "dicom/dicom_window.h"
+#include "field/field_rig.h"
+#include "field/field_settings.h"
+#include "field/field_snapshot.h"
+#include "field/field_stage_state.h"
+#include "platform/resource_bundle.h"
+#include "reconstruction/mri_contour_stack.h"
+#include "reconstruction/mri_finding.h"
+#include "volume/dicom_volume.h"
+
+namespace varnholt {
+
+class DICOMWorkspace;
+class MRIFieldSource;
+
+/// Waits before a render; tests replace it to step time by hand.
+class FieldDebounce {
+public:
+    virtual ~FieldDebounce() = default;
+    /// Calls `fire` once after `delay` on a monotonic clock, replacing any wait pending.
+    virtual void start(std::chrono::milliseconds delay, std::function<void()> fire) = 0;
+    /// Drops the pending wait, if any.
+    virtual void stop() = 0;
+};
+
+/// What the field screen opens the stage with; fixed for the stage's life.
+struct FieldStageInputs {
+    DICOMWorkspace* workspace = nullptr;  ///< outlives the stage
+    DICOMVolume volume;
+    DICOMVector initial;  ///< the point the field opens on
+    DICOMWindow window;   ///< of the active viewer pane
+    bool studyFirst = false;
+    std::optional<MRIFinding> finding;     ///< the contour the field was opened on
+    std::optional<MRIContourStack> stack;  ///< the lofted stack it was opened on
+    bool isMRI = false;                    ///< the active pane's frame has modality "MR"
+    std::map<AtlasLandmark, DICOMVector> landmarks;
+    bool registerAtlas = false;  ///< place the atlas by the landmarks on opening
+    /// Leaves the field for MPR at a patient point.
+    std::function<void(DICOMVector)> returnToMPR;
+    std::optional<ResourceBundle> resources;
+    /// Null: a monotonic timer of the event loop.
+    std::shared_ptr<FieldDebounce> debounce;
+};
+
+/// The preview of the plane through the centre and where the centre lies in it (fractions).
+struct FieldStagePreview {
+    QImage image;
+    QPointF point;
+};
+
+class FieldStage final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kRenderDelay{95};
+
+    explicit FieldStage(FieldStageInputs inputs, QObject* parent = nullptr);
+    ~FieldStage() override;
+
+    const FieldStageInputs& inputs() const { return inputs_; }
+    /// Starts the preparation (once) and the preview; the screen calls it when it is shown.
+    void start();
+
+    // The screen's switches, mirrored in (the screen owns them).
+    bool controlsHidden() const { return controlsHidden_; }
+    void setControlsHidden(bool hidden);
+    bool videoVisible() const { return videoVisible_; }
+    void setVideoVisible(bool visible);
+
+    // State
+    const FieldSettings& settings() const { return settings_; }
+    /// Stores a new request; a change restarts the render wait and a new centre the preview.
+    void setSettings(const FieldSettings& settings);
+    const FieldPanels& panels() const { return panels_; }
+    void setPanels(const FieldPanels& panels);
+    const FieldViewState& view() const { return view_; }
+    void setView(const FieldViewState& view);
+    const FieldDisplayState& display() const { return display_; }
+    const FieldNotices& notices() const { return notices_; }
+    const std::optional<AtlasComparison>& comparison() const { return comparison_; }
+    const std::optional<FieldPreparation>& prep() const { return prep_; }
+    const std::optional<FieldPreparation>& original() const { return original_; }
+    const std::optional<FieldStagePreview>& preview() const { return preview_; }
+    std::uint8_t selectedLabel() const { return selectedLabel_; }
+    FieldRig& rig() { return rig_; }
+
+    // Derived values
+    /// The probe tip in patient mm.
+    DICOMVector tip() const;
+    bool usingAtlas() const;
+    /// The settings while the field is prepared and no mask file is being read.
+    std::optional<FieldSettings> request() const;
+    /// 130 in the atlas scope, else the radius.
+    double rangeRadius() const;
+    /// The bottom bar's hint for the action.
+    QString status() const;
+    /// The visible layers an MRI scope starts with.
+    std::set<FieldLayer> studySelection() const;
+    /// The name of the mask label at the probe tip, or nothing.
+    std::optional<QString> tipLabel() const;
+    /// What the request reconstructs: "МРТ · сигнал без классификации", …
+    QString reconstructionCaption() const;
+    /// One fraction digit in the current locale and " мм".
+    static QString mm(double value);
+    /// x / y / z, each with one fraction digit, without the unit.
+    static QString coordinates(const DICOMVector& point);
+
+    // Modes and focus
+    void switchMode(FieldMode mode);
+    void applyComparison(const AtlasComparison& comparison);
+    void focusStack(const MRIContourStack& stack);
+    void focusFinding(const MRIFinding& finding);
+    /// Centres the study mode on a point; `lower` gives the lower-disc view.
+    void focus(const DICOMVector& point, bool lower);
+
+    // Toolbar and column commands
+    void chooseMode(FieldMode mode);
+    void chooseAction(FieldAction action);
+    void toggleLeftPanel();
+    /// "Сзади": the identity rotation at zoom 1.
+    void viewFromBehind();
+    /// "К срезу": the view facing the section, untilted.
+    void faceSection();
+    /// "Вписать": the atlas view at zoom 1.
+    void fitView();
+    /// The radius slider; clamps the depth and the cursor to the new radius on a change.
+    void setRadius(double radius);
+    /// The plane picker; applies the plane change rule on a change.
+    void setPlane(DICOMPlane plane);
+    /// "Центр": depth 0.
+    void centerSection();
+    /// "Весь объём": no cut, no section, and the rotate action instead of the cut.
+    void wholeVolume();
+    /// The zoom, clamped to 0.45 … 3.
+    void setZoom(double zoom);
+
+    // Gestures of the scene view
+    /// A drag moved to `translation` (points, y down) in a view of `size`.
+    void drag(QPointF translation, QSizeF size);
+    void endDrag();
+    /// A pinch reached `magnification` relative to its start.
+    void magnify(double magnification);
+    void endMagnify();
+    /// One wheel step s: the zoom times e^s.
+    void wheel(double step);
+
+signals:
+    void controlsChanged();  ///< controlsHidden or videoVisible
+    void settingsChanged();
+    void panelsChanged();
+    void viewChanged();
+    void displayChanged();
+    void noticesChanged();
+    void comparisonChanged();
+    void prepChanged();
+    void previewChanged();
+    void selectedLabelChanged();
+
+private:
+    FieldStageInputs inputs_;
+    bool controlsHidden_ = false;
+    bool videoVisible_ = false;
+    FieldSettings settings_;
+    FieldPanels panels_;
+    FieldViewState view_;
+    FieldDisplayState display_;
+    FieldNotices notices_;
+    std::optional<AtlasComparison> comparison_;
+    std::optional<FieldPreparation> prep_;
+    std::optional<FieldPreparation> original_;
+    std::optional<FieldStagePreview> preview_;
+    std::uint8_t selectedLabel_ = 201;
+    FieldRig rig_;
+    std::unique_ptr<MRIFieldSource> source_;
+};
+
+}  // namespace varnholt

@@ -1,0 +1,59 @@
+#pragma once
+// The view state of the field stage in small value groups, each announced by its own
+// signal when an apply changes it.
+#include <QPointF>
+#include <QString>
+#include <optional>
+#include <set>
+
+#include "field/field_layer.h"
+#include "field/field_mode.h"
+#include "field/field_settings.h"
+#include "field/field_vector.h"
+#include "simulator/surgical_tool.h"
+
+namespace varnholt {
+
+/// The initial atlas view, R_x(−0.08) · R_y(−0.22).
+inline constexpr FieldQuaternion kFieldAtlasView{-0.03974764f, -0.10969049f, 0.00438996f, 0.99316102f};
+/// The zoom range of the slider, the pinch and the wheel.
+inline constexpr double kFieldMinimumZoom = 0.45;
+inline constexpr double kFieldMaximumZoom = 3.0;
+
+/// Which columns are shown.
+struct FieldPanels {
+    bool leftPanel = false;
+    bool rightPanel = false;
+    bool reviewOpen = false;
+    bool atlasOpen = true;  ///< the atlas group of the layer list is expanded
+    friend bool operator==(const FieldPanels&, const FieldPanels&) = default;
+};
+
+/// How the scene is looked at and what a drag does.
+struct FieldViewState {
+    SurgicalTool tool = SurgicalTool::probe;
+    FieldAction action = FieldAction::rotate;
+    FieldQuaternion rotation = kFieldAtlasView;
+    double zoom = 1;
+    std::optional<double> zoomOrigin;  ///< the zoom when the pinch in progress began
+    QPointF lastTranslation;           ///< of the drag in progress, points
+    FieldVector cursor;                ///< probe offset from the centre, field mm
+    friend bool operator==(const FieldViewState&, const FieldViewState&) = default;
+};
+
+/// What the scene shows and the field's error line.
+struct FieldDisplayState {
+    std::optional<FieldSettings> displayed;  ///< the request whose result is in the scene
+    std::set<FieldLayer> visibleParts;       ///< the layers of that result
+    std::optional<QString> error;
+    friend bool operator==(const FieldDisplayState&, const FieldDisplayState&) = default;
+};
+
+/// Warnings of the layer list: the registration's and the mask import's.
+struct FieldNotices {
+    std::optional<QString> registrationWarning;
+    std::optional<QString> importWarning;
+    friend bool operator==(const FieldNotices&, const FieldNotices&) = default;
+};
+
+}  // namespace varnholt

@@ -1,0 +1,8 @@
+#include "field/mri_field_source.h"
+
+namespace varnholt {
+
+MRIFieldSource::MRIFieldSource() = default;
+MRIFieldSource::~MRIFieldSource() = default;
+
+}  // namespace varnholt
