@@ -12,6 +12,7 @@
 #include "scene/surgical_tool_model.h"
 #include "simulator/field_mesh_file.h"
 #include "support/file_error_texts.h"
+#include "theme/corvasse_theme.h"
 
 namespace varnholt::FieldFactory {
 
@@ -37,8 +38,6 @@ constexpr std::array<Layer, 4> kLayers{{
     {"disc_fragment", 9},
 }};
 
-/// The system's mint, which the marker is drawn in.
-const QVector3D kMarkerColour(0.39f, 0.9f, 0.89f);
 constexpr float kMarkerOpacity = 0.7f;
 constexpr float kMarkerRadius = 0.003f;
 
@@ -103,7 +102,8 @@ std::unique_ptr<Entity> make(PracticeModel& model, bool interactive, const std::
     root->addChild(std::move(fillLight));
 
     scene::UnlitMaterial markerMaterial;
-    markerMaterial.color = kMarkerColour;
+    const QColor mint = CorvasseTheme::systemMint();
+    markerMaterial.color = {float(mint.redF()), float(mint.greenF()), float(mint.blueF())};
     markerMaterial.opacity = kMarkerOpacity;
     markerMaterial.alphaCut = 0;  // the whole sphere shows, see-through
     auto target = modelEntity(std::string(kTrainingTargetName), scene::makeSphere("trainingTarget", kMarkerRadius),
