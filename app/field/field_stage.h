@@ -31,9 +31,9 @@
 #include "field/mri_field_source.h"
 #include "platform/resource_bundle.h"
 #include "platform/tasks/task_handle.h"
-#include "support/resource_locator.h"
 #include "reconstruction/mri_contour_stack.h"
 #include "reconstruction/mri_finding.h"
+#include "support/resource_locator.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
