@@ -23,7 +23,6 @@ public:
     void setGround(int padding, double opacity);
     SymbolLabel* label() const { return label_; }
     QString text() const;
-    double opacity() const { return opacity_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

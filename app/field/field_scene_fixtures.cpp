@@ -38,8 +38,8 @@ void addFieldSceneFixtures(scene::Entity& content) {
         kFieldKeyLightOrientation);
     addLight(content, kFieldFillLightName, scene::DirectionalLight{kFieldFillLightLux, std::nullopt},
              kFieldFillLightOrientation);
-    addLight(content, kFieldRimLightName, scene::DirectionalLight{kFieldRimLightLux, std::nullopt},
-             kFieldRimLightOrientation);
+    addLight(content, kFieldSecondFillLightName, scene::DirectionalLight{kFieldSecondFillLightLux, std::nullopt},
+             kFieldSecondFillLightOrientation);
 }
 
 }  // namespace varnholt

@@ -11,7 +11,7 @@ namespace varnholt {
 inline constexpr char kFieldCameraName[] = "fieldCamera";
 inline constexpr char kFieldKeyLightName[] = "fieldKeyLight";
 inline constexpr char kFieldFillLightName[] = "fieldFillLight";
-inline constexpr char kFieldRimLightName[] = "fieldRimLight";
+inline constexpr char kFieldSecondFillLightName[] = "fieldSecondFillLight";
 
 inline constexpr float kFieldCameraFieldOfView = 36;
 inline constexpr float kFieldCameraDistance = 0.42f;
@@ -25,8 +25,8 @@ inline const QQuaternion kFieldKeyLightOrientation(0.906870f, -0.337128f, -0.252
 inline constexpr float kFieldFillLightLux = 370;
 inline const QQuaternion kFieldFillLightOrientation(0.466913f, -0.530582f, 0.707443f, 0);
 /// 255 lux turned 1 rad about (0, −1, 0).
-inline constexpr float kFieldRimLightLux = 255;
-inline const QQuaternion kFieldRimLightOrientation(0.877583f, 0, -0.479426f, 0);
+inline constexpr float kFieldSecondFillLightLux = 255;
+inline const QQuaternion kFieldSecondFillLightOrientation(0.877583f, 0, -0.479426f, 0);
 
 /// Adds the camera and the three lights to `content` once: nothing when they are there.
 void addFieldSceneFixtures(scene::Entity& content);

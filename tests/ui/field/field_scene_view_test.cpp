@@ -241,7 +241,9 @@ TEST_F(FieldSceneTest, CameraAndLightsAreAddedOnce) {
     EXPECT_EQ(light.intensity, 1030);
     // Shining along its −z axis, the key light comes from above, left and in front.
     const QVector3D along = key->transform().rotation.rotatedVector({0, 0, -1});
+    EXPECT_GT(along.x(), 0);
     EXPECT_LT(along.y(), 0);
+    EXPECT_LT(along.z(), 0);
     EXPECT_EQ(scene().sceneView()->content(), &stage().rig().content());
 }
 
