@@ -3,6 +3,8 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <utility>
 
@@ -29,7 +31,14 @@ SceneView::~SceneView() {
 }
 
 void SceneView::setContent(std::unique_ptr<Entity> content) {
-    content_ = std::move(content);
+    owned_ = std::move(content);
+    content_ = owned_.get();
+    requestRedraw();
+}
+
+void SceneView::setBorrowedContent(Entity* content) {
+    content_ = content;
+    owned_.reset();
     requestRedraw();
 }
 
@@ -44,6 +53,11 @@ void SceneView::setSamples(int samples) {
 void SceneView::setClearColor(const QColor& color) {
     if (color == clearColor_) return;
     clearColor_ = color;
+    requestRedraw();
+}
+
+void SceneView::setBackdrop(Backdrop backdrop) {
+    backdrop_ = std::move(backdrop);
     requestRedraw();
 }
 
@@ -62,7 +76,17 @@ void SceneView::initializeGL() {
 
 void SceneView::paintGL() {
     if (!renderer_) return;
-    renderer_->render(content_.get(), defaultFramebufferObject(), size() * devicePixelRatio(), clearColor_);
+    renderer_->render(content_, defaultFramebufferObject(), size() * devicePixelRatio(), clearColor_);
+    if (!backdrop_) return;
+    // The framebuffer holds premultiplied colour: "destination over" fills in exactly the
+    // share of each pixel that the scene left uncovered. A paint device of the bound
+    // framebuffer, not the widget: while the widget is grabbed, a painter on the widget
+    // would be redirected into the grab and miss the frame.
+    QOpenGLPaintDevice device(size() * devicePixelRatio());
+    device.setDevicePixelRatio(devicePixelRatio());
+    QPainter painter(&device);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    backdrop_(painter, QRectF(rect()));
 }
 
 void SceneView::releaseGpu() {
