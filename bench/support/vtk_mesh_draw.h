@@ -8,11 +8,10 @@
 // before.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
-#include <sys/types.h>
+#include "support/script_process.h"
 
 namespace varnholt {
 
@@ -51,19 +50,12 @@ public:
     /// ones again. `scratch` is a folder for the mesh and request files. Throws
     /// std::runtime_error when the script cannot start or fails.
     VTKMeshDrawer(const VTKDrawScene& scene, bool firstFrames, const std::filesystem::path& scratch);
-    ~VTKMeshDrawer();
-    VTKMeshDrawer(const VTKMeshDrawer&) = delete;
-    VTKMeshDrawer& operator=(const VTKMeshDrawer&) = delete;
 
     /// Runs one repetition and returns its seconds, as timed inside the script.
-    double repetition();
+    double repetition() { return script_.seconds("frame"); }
 
 private:
-    void stop();
-
-    pid_t pid_ = -1;
-    std::FILE* commands_ = nullptr;
-    std::FILE* replies_ = nullptr;
+    ScriptProcess script_;
 };
 
 }  // namespace varnholt

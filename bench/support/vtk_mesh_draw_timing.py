@@ -14,8 +14,7 @@ REQUEST is a text file:
     mode first|steady
     kept PATH R G B                   a mesh drawn before the timing and left in place
     added PATH R G B                  first: a mesh added anew before each timed frame
-Each mesh file holds uint32 vertex count n, uint32 index count m, then 3n float32
-positions, 3n float32 normals and m uint32 indices, little-endian.
+Each mesh file is one of support/mesh_file.h (read by vtk_mesh_file.py).
 
 Every mesh is read into memory first. The window draws the kept meshes and a few frames
 to warm up; then the script writes "ready" to standard output and times one repetition
@@ -29,39 +28,17 @@ meshes once more.
 import sys
 import time
 
-import numpy as np
-from vtkmodules.util.numpy_support import numpy_to_vtk, numpy_to_vtkIdTypeArray
-from vtkmodules.vtkCommonCore import vtkPoints
-from vtkmodules.vtkCommonDataModel import vtkCellArray, vtkPolyData
 from vtkmodules.vtkRenderingCore import vtkActor, vtkLight, vtkPolyDataMapper, vtkRenderer, vtkRenderWindow
 import vtkmodules.vtkRenderingOpenGL2  # noqa: F401  (the OpenGL back end)
+
+from vtk_mesh_file import polygon_data, read_mesh
 
 WARM_UP_FRAMES = 5
 
 
-def read_mesh(path):
-    with open(path, "rb") as data:
-        n, m = np.frombuffer(data.read(8), dtype="<u4")
-        positions = np.frombuffer(data.read(12 * int(n)), dtype="<f4").reshape(-1, 3)
-        normals = np.frombuffer(data.read(12 * int(n)), dtype="<f4").reshape(-1, 3)
-        indices = np.frombuffer(data.read(4 * int(m)), dtype="<u4")
-    return positions, normals, indices
-
-
 def actor(mesh, colour, ambient):
-    positions, normals, indices = mesh
-    points = vtkPoints()
-    points.SetData(numpy_to_vtk(positions, deep=False))
-    triangles = vtkCellArray()
-    offsets = np.arange(0, len(indices) + 1, 3, dtype=np.int64)
-    triangles.SetData(numpy_to_vtkIdTypeArray(offsets, deep=True),
-                      numpy_to_vtkIdTypeArray(indices.astype(np.int64), deep=True))
-    polygons = vtkPolyData()
-    polygons.SetPoints(points)
-    polygons.SetPolys(triangles)
-    polygons.GetPointData().SetNormals(numpy_to_vtk(normals, deep=False))
     mapper = vtkPolyDataMapper()
-    mapper.SetInputData(polygons)
+    mapper.SetInputData(polygon_data(*mesh))
     mapper.ScalarVisibilityOff()
     shown = vtkActor()
     shown.SetMapper(mapper)
