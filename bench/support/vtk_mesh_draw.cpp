@@ -25,14 +25,20 @@ std::filesystem::path writeRequest(const VTKDrawScene& scene, bool firstFrames, 
                            text(scene.background));
     request << fmt::format("camera {} {} {} {} {} {}\n", text(scene.cameraPosition), text(scene.focalPoint),
                            text(scene.viewUp), scene.verticalAngle, scene.nearPlane, scene.farPlane);
-    request << fmt::format("light {} {}\nambient {}\nmode {}\n", text(scene.lightPosition), scene.lightIntensity,
-                           scene.ambient, firstFrames ? "first" : "steady");
+    if (scene.lightIntensity > 0)
+        request << fmt::format("light {} {}\n", text(scene.lightPosition), scene.lightIntensity);
+    for (const VTKDirectionalLight& light : scene.directionalLights)
+        request << fmt::format("directional {} {}\n", text(light.direction), light.intensity);
+    request << fmt::format("ambient {}\nmode {}\n", scene.ambient, firstFrames ? "first" : "steady");
     int number = 0;
     for (const auto& [kind, meshes] : {std::pair{"kept", &scene.kept}, std::pair{"added", &scene.added}})
         for (const VTKDrawMesh& mesh : *meshes) {
             const std::filesystem::path path = scratch / fmt::format("vtk-draw-mesh-{}.bin", number++);
             writeMeshFile(path, mesh.positions, mesh.normals, mesh.indices);
-            request << fmt::format("{} {} {}\n", kind, path.string(), text(mesh.colour));
+            request << fmt::format("{} {} {}", kind, path.string(), text(mesh.colour));
+            if (mesh.opacity < 1) request << fmt::format(" opacity {}", mesh.opacity);
+            if (mesh.pbr) request << fmt::format(" pbr {} {}", (*mesh.pbr)[0], (*mesh.pbr)[1]);
+            request << "\n";
         }
     if (!request) throw std::runtime_error("cannot write " + requestPath.string());
     return requestPath;
