@@ -13,7 +13,6 @@
 
 #include "field/field_caption_overlay.h"
 #include "field/field_captions.h"
-#include "field/field_rig_placement.h"
 #include "field/field_scene_fixtures.h"
 #include "field/field_stage.h"
 #include "field/field_wheel.h"
@@ -62,14 +61,15 @@ FieldSceneView::FieldSceneView(FieldStage& stage, QWidget* parent)
         connect(&stage_, change, this, &FieldSceneView::refreshScene);
         connect(&stage_, change, this, &FieldSceneView::refreshCaptions);
     }
+    // The stage places the rig after each of its steps; this places it for the state the
+    // view starts on.
+    stage_.updateRig();
     refreshScene();
     refreshCaptions();
 }
 
-void FieldSceneView::refreshScene() {
-    updateFieldRig(stage_);
-    view_->requestRedraw();
-}
+// The stage places its rig after every step that moves it; the scene only needs drawing.
+void FieldSceneView::refreshScene() { view_->requestRedraw(); }
 
 void FieldSceneView::refreshCaptions() { captions_->showCaptions(fieldCaptions(stage_)); }
 

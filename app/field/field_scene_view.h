@@ -4,8 +4,9 @@
 // stage by its translation from the press (once it has moved a point); a pinch zooms
 // relative to the zoom it started at; a mainly vertical scroll zooms unless a sheet is
 // open or a companion view covers the field, and every other scroll is left to the
-// widgets around. The rig is placed again and the scene redrawn after every change of the
-// stage's request, display or view. The view owns no field state.
+// widgets around. The stage places its rig after every step; the view draws the scene
+// again after every change of the stage's request, display or view. It owns no field
+// state.
 #include <QPointF>
 #include <QWidget>
 #include <optional>

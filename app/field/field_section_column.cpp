@@ -27,8 +27,6 @@ namespace {
 constexpr int kPadding = 14;
 constexpr int kSpacing = 12;
 constexpr int kReferenceSpacing = 8;
-constexpr double kMinimumRadius = 15;
-constexpr double kRadiusRangeTop = 95;
 
 constexpr DICOMPlane kPlanes[] = {DICOMPlane::axial, DICOMPlane::coronal, DICOMPlane::sagittal};
 constexpr const char* kPlaneTitles[] = {"Аксиальная", "Фронтальная", "Сагиттальная"};
@@ -180,7 +178,8 @@ void FieldSectionColumn::refresh() {
     lowerDisc_->setVisible(stage_.prep() && stage_.prep()->target);
 
     radius_->setVisible(!atlas);
-    radius_->showValue(settings.radius, kMinimumRadius, std::max(settings.radius, kRadiusRangeTop));
+    const auto [smallestRadius, largestRadius] = stage_.radiusRange();
+    radius_->showValue(settings.radius, smallestRadius, largestRadius);
     resolution_->setVisible(!atlas);
     resolution_->showResolution(settings.resolution);
 
