@@ -1,5 +1,5 @@
 #pragma once
-// A field stage on a small bright ball (1 mm voxels round a centre off the origin) with the
+// A field stage on a small bright ball (40³ voxels of 1 mm round a centre off the origin) with the
 // build's bundle for its atlas parts, a render wait that the test fires by hand, and the
 // Russian locale the field's numbers are written in; with helpers to let it prepare and
 // to let it render its current request.
@@ -35,9 +35,11 @@ private:
 inline const DICOMVector kBallCentre{12.5, 3.5, 40};
 inline constexpr int kBallVoxels = 40;
 
+/// The centre lies on voxel (20, 20, 20), so the signal there is exactly kBallPeak.
 inline DICOMVolume ballStudy() {
-    const double half = (kBallVoxels - 1) / 2.0;
-    DICOMVolume volume = ballVolume(kBallVoxels, kBallCentre, FieldAxes{kBallCentre - DICOMVector{half, half, half}});
+    const double before = kBallVoxels / 2.0;
+    DICOMVolume volume =
+        ballVolume(kBallVoxels, kBallCentre, FieldAxes{kBallCentre - DICOMVector{before, before, before}});
     volume.units = "у.е.";
     return volume;
 }
