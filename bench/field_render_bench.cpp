@@ -173,16 +173,14 @@ int main() {
                    median(oursFirst) * 1e3, median(oursPose) * 1e3);
         printSteps("first render", vtkFirst);
         printSteps("pose-only re-render", vtkPose);
-        printResult({"field render teaching 4 labels + 10 atlas, cut",
-                     "vtkDiscreteFlyingEdges3D+TransformPolyData+ClipPolyData", ratios(oursFirst, vtkFirst, false),
-                     1.0});
-        printResult({"field pose-only re-render teaching, cut", "vtkTransformPolyDataFilter+vtkClipPolyData",
+        printResult({"field render teaching 4 labels + 10 atlas, cut", "vtkDiscreteFlyingEdges3D+Transform+Clip",
+                     ratios(oursFirst, vtkFirst, false), 1.0});
+        printResult({"field pose-only re-render teaching, cut", "vtkTransformPolyData+vtkClipPolyData",
                      ratios(oursPose, vtkPose, false), 1.0});
-        printResult({"field render teaching, cut (plane clipper)",
-                     "vtkDiscreteFlyingEdges3D+TransformPolyData+PolyDataPlaneClipper",
+        printResult({"field render teaching, cut (plane clipper)", "vtkDiscreteFE3D+Transform+PlaneClipper",
                      ratios(oursFirst, vtkFirst, true), 0});
-        printResult({"field pose-only re-render teaching (plane clipper)",
-                     "vtkTransformPolyDataFilter+vtkPolyDataPlaneClipper", ratios(oursPose, vtkPose, true), 0});
+        printResult({"field pose re-render teaching (plane clipper)", "vtkTransformPolyData+PlaneClipper",
+                     ratios(oursPose, vtkPose, true), 0});
     } catch (const std::exception& error) {
         fmt::print(stderr, "field_render_bench: {}\n", error.what());
         return 1;

@@ -154,7 +154,7 @@ int main() {
                 median(all[i]) * 1e3, agreement(cases[i], field.volume, window, vtkCases[2 * i].output));
         for (std::size_t i = 0; i < cases.size(); ++i)
             printResult({fmt::format("field section {} 384x384 teaching study", planeName(cases[i].plane)),
-                         "vtkImageReslice, better of 1 and all threads", ratios[i], 1.0});
+                         "vtkImageReslice, best of 1/all threads", ratios[i], 1.0});
     } catch (const std::exception& error) {
         fmt::print(stderr, "field_section_bench: {}\n", error.what());
         return 1;
