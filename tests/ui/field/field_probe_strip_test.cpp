@@ -74,24 +74,24 @@ void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
 
 const StripCase kStripCases[] = {
     {"TipAtTheCentre", [](ProbeStripTest&) {}, true, true, 54,
-     QStringLiteral("LPS 12,5 / 3,5 / 40,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
+     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
     // Field (x, y, z) is patient (−x, +z, +y) about the centre: 3 mm back is patient y + 3.
     {"TipMovedBack",
      [](ProbeStripTest& t) {
          t.moveTip({0, 0, 3});
      },
-     true, true, 54, QStringLiteral("LPS 12,5 / 6,5 / 40,0 мм  ·  Сигнал 97.0 у.е."), CorvasseTheme::text()},
+     true, true, 54, QStringLiteral("LPS 12,0 / 15,0 / 12,0 мм  ·  Сигнал 97.0 у.е."), CorvasseTheme::text()},
     {"TipOutsideTheMRI",
      [](ProbeStripTest& t) {
-         t.moveTip({0, 0, 25});
+         t.moveTip({0, 0, 15});
      },
      true, false, 54, QStringLiteral("Кончик инструмента за пределами МРТ"), CorvasseTheme::orange()},
     {"TipBackInsideAgain",
      [](ProbeStripTest& t) {
-         t.moveTip({0, 0, 25});
+         t.moveTip({0, 0, 15});
          t.moveTip({-4, 0, 0});
      },
-     true, true, 54, QStringLiteral("LPS 16,5 / 3,5 / 40,0 мм  ·  Сигнал 96.0 у.е."), CorvasseTheme::text()},
+     true, true, 54, QStringLiteral("LPS 16,0 / 12,0 / 12,0 мм  ·  Сигнал 96.0 у.е."), CorvasseTheme::text()},
     {"AtlasScopeOnTheTeachingModel",
      [](ProbeStripTest& t) {
          t.stage().chooseMode(FieldMode::atlas);
@@ -99,7 +99,7 @@ const StripCase kStripCases[] = {
      },
      false, false, 130, QStringLiteral("Зонд на учебной модели · без привязки к пациенту"), CorvasseTheme::text()},
     {"SmallerRadiusNarrowsTheDepth", [](ProbeStripTest& t) { t.stage().setRadius(30); }, true, true, 30,
-     QStringLiteral("LPS 12,5 / 3,5 / 40,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
+     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
 };
 
 class ProbeStripRules : public ProbeStripTest, public ::testing::WithParamInterface<StripCase> {};
@@ -175,7 +175,30 @@ protected:
 
 TEST_F(UnitlessProbeStripTest, ReadOutEndsWithTheSignalAndASpace) {
     open();
-    EXPECT_EQ(strip().readout()->text(), QStringLiteral("LPS 12,5 / 3,5 / 40,0 мм  ·  Сигнал 100.0 "));
+    EXPECT_EQ(strip().readout()->text(), QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 "));
+}
+
+class LabelledProbeStripTest : public ProbeStripTest {
+protected:
+    LabelledProbeStripTest() : ProbeStripTest(labelled()) {}
+    static FieldViewStageOptions labelled() {
+        FieldViewStageOptions options;
+        options.preparation = test::labelledPreparation();
+        return options;
+    }
+};
+
+TEST_F(LabelledProbeStripTest, TheMaskLabelUnderTheTipInMint) {
+    open();
+    QLabel& label = *strip().tipLabel();
+    ASSERT_TRUE(label.isVisible());
+    EXPECT_EQ(label.text(), QStringLiteral("SPIDER 29 · ") + QString::fromUtf8(test::kDiscName));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), CorvasseTheme::systemMint());
+    moveTip({7, 0, 0});  // beside the disc, on the background
+    EXPECT_FALSE(label.isVisible());
+    stage().chooseMode(FieldMode::atlas);
+    stage().chooseAction(FieldAction::probe);
+    EXPECT_FALSE(label.isVisible());  // the atlas scope names no label of the patient
 }
 
 }  // namespace

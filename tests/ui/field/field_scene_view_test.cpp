@@ -261,7 +261,7 @@ TEST_F(FieldSceneTest, CaptionsLieOverTheSceneAndLetThePointerThrough) {
     EXPECT_TRUE(captions.reconstructionBadge()->isVisible());
     EXPECT_EQ(captions.reconstructionBadge()->text(), QStringLiteral("МРТ · сигнал без классификации"));
     EXPECT_EQ(captions.sectionLine()->text(), QStringLiteral("Planum sagittale · 0,0 мм"));
-    EXPECT_EQ(captions.bottomLine()->text(), QStringLiteral("LPS · 12,5 / 3,5 / 40,0 мм"));
+    EXPECT_EQ(captions.bottomLine()->text(), QStringLiteral("LPS · 12,0 / 12,0 / 12,0 мм"));
     // The bottom line sits at the bottom, the badges at the top.
     EXPECT_GT(captions.bottomLine()->y(), kSceneSize.height() / 2);
     EXPECT_LT(captions.reconstructionBadge()->y(), kSceneSize.height() / 2);

@@ -107,7 +107,7 @@ const ColumnCase kColumnCases[] = {
      true, 54, true, true, std::pair(15.0, 95.0), kStudyNote},
     {"CentreOutsideTheVolumeCannotOpenMPR",
      [](FieldStage& s) { editSettings(s, [](FieldSettings& f) {
-                             f.center = f.center + DICOMVector{0, 0, 80};
+                             f.center = f.center + DICOMVector{0, 0, 30};
                          }); },
      true, 54, true, false, std::pair(15.0, 95.0), kStudyNote},
 };
@@ -137,7 +137,7 @@ TEST_P(SectionColumnRules, ShownEnabledAndRanged) {
     // The ball has no teaching mask, so no target.
     EXPECT_FALSE(col.lowerDiscButton()->isVisible());
     EXPECT_TRUE(col.crosshairButton()->isEnabled());
-    EXPECT_EQ(col.volumeSize()->text(), QStringLiteral("40 × 40 × 40 вокс."));
+    EXPECT_EQ(col.volumeSize()->text(), QStringLiteral("24 × 24 × 24 вокс."));
     EXPECT_FALSE(col.volumeNote()->isVisible());
 }
 
@@ -225,11 +225,11 @@ TEST_F(SectionColumnTest, CentreButtonsAndTheWayBackToMPR) {
     editSettings(stage(), [](FieldSettings& s) { s.center = s.center + DICOMVector{4, 0, 0}; });
     press(column().mprButton());
     ASSERT_TRUE(handedToMPR_);
-    EXPECT_EQ(*handedToMPR_, test::kBallCentre + DICOMVector(4, 0, 0));
+    EXPECT_EQ(*handedToMPR_, test::kBallCenter + DICOMVector(4, 0, 0));
     stage().chooseMode(FieldMode::atlas);
     press(column().crosshairButton());
     EXPECT_EQ(stage().settings().scope, FieldMode::study);
-    EXPECT_EQ(stage().settings().center, test::kBallCentre);
+    EXPECT_EQ(stage().settings().center, test::kBallCenter);
 }
 
 TEST_F(SectionColumnTest, PreviewOfTheCentreWithItsMark) {
@@ -241,18 +241,26 @@ TEST_F(SectionColumnTest, PreviewOfTheCentreWithItsMark) {
     const std::optional<QPointF> mark = preview.markCentre();
     ASSERT_TRUE(mark);
     EXPECT_TRUE(QRectF(preview.rect()).contains(*mark));
-    // The mark stands on the ball's centre, the brightest pixel of the slice, in the image
-    // fitted into the panel.
+    // The mark stands on the ball's centre, the middle of the slice's brightest pixels, in
+    // the image fitted into the panel.
     const QImage& image = stage().preview()->image;
-    QPoint brightest;
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    QPointF middle;
+    int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) > qGray(image.pixel(brightest))) brightest = {x, y};
+            if (qGray(image.pixel(x, y)) == brightest) {
+                middle += QPointF(x + 0.5, y + 0.5);
+                ++count;
+            }
+    middle /= count;
     QRectF fitted(QPointF(), QSizeF(image.size()).scaled(QSizeF(preview.size()), Qt::KeepAspectRatio));
     fitted.moveCenter(QRectF(preview.rect()).center());
     const double scale = fitted.width() / image.width();
-    EXPECT_NEAR(mark->x(), fitted.left() + (brightest.x() + 0.5) * scale, scale + 0.5);
-    EXPECT_NEAR(mark->y(), fitted.top() + (brightest.y() + 0.5) * scale, scale + 0.5);
+    EXPECT_NEAR(mark->x(), fitted.left() + middle.x() * scale, scale);
+    EXPECT_NEAR(mark->y(), fitted.top() + middle.y() * scale, scale);
     // A new centre drops the old preview until its own arrives.
     editSettings(stage(), [](FieldSettings& s) { s.center = s.center + DICOMVector{0, 0, 3}; });
     EXPECT_FALSE(column().preview()->hasPreview());
@@ -274,6 +282,30 @@ TEST_F(NotedColumnTest, FirstVolumeNoteInOrange) {
     ASSERT_TRUE(column().volumeNote()->isVisible());
     EXPECT_EQ(column().volumeNote()->text(), QStringLiteral("Наклон гантри 12°"));
     EXPECT_EQ(column().volumeNote()->palette().color(QPalette::WindowText), CorvasseTheme::orange());
+}
+
+class LabelledColumnTest : public SectionColumnTest {
+protected:
+    LabelledColumnTest() : SectionColumnTest(labelled()) {}
+    static FieldViewStageOptions labelled() {
+        FieldViewStageOptions options;
+        options.preparation = test::labelledPreparation();
+        return options;
+    }
+};
+
+TEST_F(LabelledColumnTest, LowerDiscButtonFocusesTheTarget) {
+    open();
+    CorvasseButton& lower = *column().lowerDiscButton();
+    ASSERT_TRUE(lower.isVisible());
+    EXPECT_TRUE(lower.prominent());
+    press(&lower);
+    const FieldSettings& settings = stage().settings();
+    EXPECT_EQ(settings.center, stage().prep()->target);
+    EXPECT_EQ(settings.radius, 42);
+    EXPECT_EQ(settings.visible, (std::set{FieldLayer::mask(1), FieldLayer::mask(201), FieldLayer::mask(202)}));
+    EXPECT_EQ(stage().view().zoom, 1.08);
+    EXPECT_EQ(column().radiusRow()->valueText(), QStringLiteral("42 мм"));
 }
 
 }  // namespace
