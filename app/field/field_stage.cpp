@@ -1,15 +1,47 @@
+// The stage's one place of storage: every operation hands its edited groups to `apply`,
+// which stores them, restarts the tasks whose key moved and then announces each group
+// that changed, so an observer never sees half a step.
 #include "field/field_stage.h"
 
+#include "field/field_stage_debounce.h"
+#include "field/field_stage_modes.h"
 #include "field/mri_field_source.h"
 
 namespace varnholt {
 
+namespace {
+
+/// The model point held at the scene origin in atlas display, field mm × 0.001.
+constexpr FieldVector kAtlasFocusOffset{0, -0.018f, 0.017f};
+/// The radius the atlas is shown at in atlas display, mm.
+constexpr double kAtlasDisplayRadius = 125;
+constexpr float kMillimetresPerMetre = 1000;
+
+}  // namespace
+
 FieldStage::FieldStage(FieldStageInputs inputs, QObject* parent)
-    : QObject(parent), inputs_(std::move(inputs)), source_(std::make_unique<MRIFieldSource>()) {}
+    : QObject(parent),
+      inputs_(std::move(inputs)),
+      stack_(inputs_.stack ? std::make_shared<const MRIContourStack>(*inputs_.stack) : nullptr),
+      debounce_(inputs_.debounce ? inputs_.debounce : std::make_shared<FieldTimerDebounce>()),
+      source_(std::make_unique<MRIFieldSource>()) {}
 
-FieldStage::~FieldStage() = default;
+FieldStage::~FieldStage() {
+    preparationTask_.cancel();
+    previewTask_.cancel();
+    renderTask_.cancel();
+    debounce_->stop();
+    source_.reset();  // waits for the running call, which the cancellation cuts short
+}
 
-void FieldStage::start() {}
+void FieldStage::start() {
+    if (started_) return;
+    started_ = true;
+    prepare();
+    Changes changes;
+    refreshTasks(changes);
+    announce(changes);
+}
 
 void FieldStage::setControlsHidden(bool hidden) {
     if (controlsHidden_ == hidden) return;
@@ -24,57 +56,117 @@ void FieldStage::setVideoVisible(bool visible) {
 }
 
 void FieldStage::setSettings(const FieldSettings& settings) {
-    if (settings_ == settings) return;
-    settings_ = settings;
-    emit settingsChanged();
+    change([&](FieldStageEdit& next) { next.settings = settings; });
 }
 
 void FieldStage::setPanels(const FieldPanels& panels) {
-    if (panels_ == panels) return;
-    panels_ = panels;
-    emit panelsChanged();
+    change([&](FieldStageEdit& next) { next.panels = panels; });
 }
 
 void FieldStage::setView(const FieldViewState& view) {
-    if (view_ == view) return;
-    view_ = view;
-    emit viewChanged();
+    change([&](FieldStageEdit& next) { next.view = view; });
 }
 
-DICOMVector FieldStage::tip() const { return settings_.center; }
-bool FieldStage::usingAtlas() const { return false; }
-std::optional<FieldSettings> FieldStage::request() const { return std::nullopt; }
-double FieldStage::rangeRadius() const { return settings_.scope == FieldMode::atlas ? 130 : settings_.radius; }
-QString FieldStage::status() const { return {}; }
-std::set<FieldLayer> FieldStage::studySelection() const { return {FieldLayer::signal()}; }
-std::optional<QString> FieldStage::tipLabel() const { return std::nullopt; }
-QString FieldStage::reconstructionCaption() const { return QStringLiteral("МРТ"); }
-QString FieldStage::mm(double value) { return QString::number(value, 'f', 1) + QStringLiteral(" мм"); }
-QString FieldStage::coordinates(const DICOMVector& point) {
-    return QString::number(point.x, 'f', 1) + " / " + QString::number(point.y, 'f', 1) + " / " +
-           QString::number(point.z, 'f', 1);
+FieldStageEdit FieldStage::edit() const { return {settings_, panels_, view_, notices_}; }
+
+void FieldStage::apply(FieldStageEdit next) { apply(std::move(next), Changes{}); }
+
+void FieldStage::apply(FieldStageEdit next, Changes changes) {
+    auto keep = [](auto& held, auto&& value, bool& changed) {
+        if (held == value) return;
+        held = std::forward<decltype(value)>(value);
+        changed = true;
+    };
+    keep(settings_, std::move(next.settings), changes.settings);
+    keep(panels_, std::move(next.panels), changes.panels);
+    keep(view_, std::move(next.view), changes.view);
+    keep(notices_, std::move(next.notices), changes.notices);
+    refreshTasks(changes);
+    announce(changes);
 }
 
-void FieldStage::switchMode(FieldMode) {}
-void FieldStage::applyComparison(const AtlasComparison&) {}
-void FieldStage::focusStack(const MRIContourStack&) {}
-void FieldStage::focusFinding(const MRIFinding&) {}
-void FieldStage::focus(const DICOMVector&, bool) {}
-void FieldStage::chooseMode(FieldMode) {}
-void FieldStage::chooseAction(FieldAction) {}
-void FieldStage::toggleLeftPanel() {}
-void FieldStage::viewFromBehind() {}
-void FieldStage::faceSection() {}
-void FieldStage::fitView() {}
-void FieldStage::setRadius(double) {}
-void FieldStage::setPlane(DICOMPlane) {}
-void FieldStage::centerSection() {}
-void FieldStage::wholeVolume() {}
-void FieldStage::setZoom(double) {}
-void FieldStage::drag(QPointF, QSizeF) {}
-void FieldStage::endDrag() {}
-void FieldStage::magnify(double) {}
-void FieldStage::endMagnify() {}
-void FieldStage::wheel(double) {}
+void FieldStage::store(FieldDisplayState next, Changes& changes) {
+    if (display_ == next) return;
+    display_ = std::move(next);
+    changes.display = true;
+}
+
+void FieldStage::storeError(std::optional<QString> error, Changes& changes) {
+    if (display_.error == error) return;
+    display_.error = std::move(error);
+    changes.display = true;
+}
+
+void FieldStage::announce(const Changes& changes) {
+    // The rig follows the state before anyone hears of it.
+    if (changes.settings || changes.view || changes.display) updateRig();
+    if (changes.prep) emit prepChanged();
+    if (changes.comparison) emit comparisonChanged();
+    if (changes.settings) emit settingsChanged();
+    if (changes.panels) emit panelsChanged();
+    if (changes.view) emit viewChanged();
+    if (changes.display) emit displayChanged();
+    if (changes.notices) emit noticesChanged();
+    if (changes.preview) emit previewChanged();
+}
+
+void FieldStage::refreshTasks(Changes& changes) {
+    if (!started_) return;
+    if (previewKey_ != settings_.center) restartPreview(changes);
+    if (renderKey_ != request()) restartRender(changes);
+}
+
+DICOMVector FieldStage::tip() const { return patientPoint(view_.cursor, settings_.center); }
+
+bool FieldStage::usingAtlas() const {
+    for (const FieldLayer& layer : settings_.visible)
+        if (layer.isAtlas()) return true;
+    return false;
+}
+
+std::optional<FieldSettings> FieldStage::request() const {
+    if (!prep_) return std::nullopt;
+    return settings_;
+}
+
+double FieldStage::rangeRadius() const { return fieldRangeRadius(settings_); }
+
+std::pair<double, double> FieldStage::radiusRange() const {
+    return {kFieldMinimumRadius, std::max(settings_.radius, kFieldRadiusSliderTop)};
+}
+
+std::set<FieldLayer> FieldStage::studySelection() const {
+    if (stack_) return {FieldLayer::bridge(), FieldLayer::outlines()};
+    if (prep_ && prep_->mask) {
+        if (!settings_.maskRevision)
+            return {FieldLayer::mask(1), FieldLayer::mask(2), FieldLayer::mask(201), FieldLayer::mask(202)};
+        return {FieldLayer::mask(selectedLabel_)};
+    }
+    return {FieldLayer::signal()};
+}
+
+bool FieldStage::drawnEnabled() const { return display_.displayed == settings_; }
+
+float FieldStage::sceneScale(float halfWidth) const {
+    const std::optional<FieldSettings>& shown = display_.displayed;
+    const double radius = !shown                             ? settings_.radius
+                          : shown->scope == FieldMode::atlas ? kAtlasDisplayRadius
+                                                             : shown->radius;
+    return static_cast<float>(halfWidth * kMillimetresPerMetre / radius * view_.zoom);
+}
+
+FieldVector FieldStage::focusOffset() const {
+    const std::optional<FieldSettings>& shown = display_.displayed;
+    return shown && shown->scope == FieldMode::atlas ? kAtlasFocusOffset : FieldVector{};
+}
+
+void FieldStage::updateRig(float halfWidth) {
+    const float scale = sceneScale(halfWidth);
+    const FieldVector position = -view_.rotation.rotate(focusOffset()) * scale;
+    rig_.root().transform().translation = {position.x, position.y, position.z};
+    rig_.position(view_.rotation, scale, view_.action == FieldAction::probe ? std::optional(view_.tool) : std::nullopt,
+                  view_.cursor);
+    rig_.root().setEnabled(drawnEnabled());
+}
 
 }  // namespace varnholt

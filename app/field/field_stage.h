@@ -11,21 +11,26 @@
 #include <QSizeF>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "atlas/atlas_comparison.h"
 #include "atlas/atlas_landmark.h"
 #include "dicom/dicom_vector.h"
 #include "dicom/dicom_window.h"
+#include "field/field_preparation.h"
 #include "field/field_rig.h"
 #include "field/field_settings.h"
 #include "field/field_snapshot.h"
 #include "field/field_stage_state.h"
 #include "platform/resource_bundle.h"
+#include "platform/tasks/task_handle.h"
+#include "support/resource_locator.h"
 #include "reconstruction/mri_contour_stack.h"
 #include "reconstruction/mri_finding.h"
 #include "volume/dicom_volume.h"
@@ -75,6 +80,8 @@ class FieldStage final : public QObject {
 
 public:
     static constexpr std::chrono::milliseconds kRenderDelay{95};
+    /// The scene half-width the field radius is mapped onto, metres.
+    static constexpr float kSceneHalfWidth = 0.106f;
 
     explicit FieldStage(FieldStageInputs inputs, QObject* parent = nullptr);
     ~FieldStage() override;
@@ -114,6 +121,8 @@ public:
     std::optional<FieldSettings> request() const;
     /// 130 in the atlas scope, else the radius.
     double rangeRadius() const;
+    /// The radius slider's range: 15 … max(radius, 95).
+    std::pair<double, double> radiusRange() const;
     /// The bottom bar's hint for the action.
     QString status() const;
     /// The visible layers an MRI scope starts with.
@@ -126,6 +135,21 @@ public:
     static QString mm(double value);
     /// x / y / z, each with one fraction digit, without the unit.
     static QString coordinates(const DICOMVector& point);
+
+    // The scene
+    /// The rig is shown only while the scene holds the render of the current settings.
+    bool drawnEnabled() const;
+    /// Scene units per field millimetre × 1000: the half-width over the radius shown
+    /// (the settings' before any render, 125 mm in atlas display), times the zoom.
+    float sceneScale(float halfWidth = kSceneHalfWidth) const;
+    /// The model point held at the scene origin, metres in the root's frame: a little
+    /// below and behind the centre in atlas display, the centre otherwise.
+    FieldVector focusOffset() const;
+    /// Places the rig for the current state: the root turned, scaled and moved so that the
+    /// focus offset stays at the origin, the probe shown with the tool in the probe
+    /// action, the whole field enabled only while drawnEnabled(). The stage calls it after
+    /// every step that moves what it reads, so the tree is always placed.
+    void updateRig(float halfWidth = kSceneHalfWidth);
 
     // Modes and focus
     void switchMode(FieldMode mode);
@@ -179,7 +203,46 @@ signals:
     void selectedLabelChanged();
 
 private:
+    /// Which groups one step changed; announced together once the step stored them all.
+    struct Changes {
+        bool settings = false, panels = false, view = false, display = false, notices = false;
+        bool comparison = false, prep = false, preview = false;
+    };
+
+    FieldStageEdit edit() const;
+    /// Lets one rule edit a copy of the current groups and applies the result.
+    template <class Rule>
+    void change(Rule&& rule) {
+        FieldStageEdit next = edit();
+        rule(next);
+        apply(std::move(next));
+    }
+    /// Stores an operation's groups, restarts the tasks whose key moved and announces
+    /// every group that changed, in one step.
+    void apply(FieldStageEdit next);
+    void apply(FieldStageEdit next, Changes changes);
+    void store(FieldDisplayState next, Changes& changes);
+    void storeError(std::optional<QString> error, Changes& changes);
+    void announce(const Changes& changes);
+    /// Restarts the preview when the centre moved and the render when the request did.
+    void refreshTasks(Changes& changes);
+    void restartPreview(Changes& changes);
+    void restartRender(Changes& changes);
+
+    // The three tasks (field_stage_tasks.cpp).
+    void prepare();
+    void finishPreparation(FieldPreparation preparation, std::optional<AtlasComparison> comparison,
+                           std::optional<QString> warning);
+    void render(const platform::TaskHandle& task, const FieldSettings& request);
+    void showRender(const platform::TaskHandle& task, const FieldSettings& request, const FieldSnapshot& snapshot);
+    void failRender(const platform::TaskHandle& task, std::exception_ptr error);
+    void showPreview(const platform::TaskHandle& task, const DICOMVector& center,
+                     const std::optional<FieldPreview>& preview);
+    ResourceLocator resources() const;
+
     FieldStageInputs inputs_;
+    std::shared_ptr<const MRIContourStack> stack_;  // the input's stack, shared with the renders
+    std::shared_ptr<FieldDebounce> debounce_;
     bool controlsHidden_ = false;
     bool videoVisible_ = false;
     FieldSettings settings_;
@@ -192,8 +255,13 @@ private:
     std::optional<FieldPreparation> original_;
     std::optional<FieldStagePreview> preview_;
     std::uint8_t selectedLabel_ = 201;
+    // The tasks: started once by start(); each keyed run cancelled when its key moves.
+    bool started_ = false;
+    std::optional<DICOMVector> previewKey_;
+    std::optional<FieldSettings> renderKey_;
+    platform::TaskHandle preparationTask_, previewTask_, renderTask_;
     FieldRig rig_;
-    std::unique_ptr<MRIFieldSource> source_;
+    std::unique_ptr<MRIFieldSource> source_;  // last: joined first, before the state above goes
 };
 
 }  // namespace varnholt

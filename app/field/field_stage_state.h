@@ -1,6 +1,6 @@
 #pragma once
 // The view state of the field stage in small value groups, each announced by its own
-// signal when an apply changes it.
+// signal when an apply changes it, and the one value the stage's operations edit.
 #include <QPointF>
 #include <QString>
 #include <optional>
@@ -54,6 +54,16 @@ struct FieldNotices {
     std::optional<QString> registrationWarning;
     std::optional<QString> importWarning;
     friend bool operator==(const FieldNotices&, const FieldNotices&) = default;
+};
+
+/// The groups an operation of the stage may change. An operation edits one copy of the
+/// current groups and the stage stores it in one step, so a chain of rules (a focus that
+/// switches the mode, then moves the centre) reaches the render as one request.
+struct FieldStageEdit {
+    FieldSettings settings;
+    FieldPanels panels;
+    FieldViewState view;
+    FieldNotices notices;
 };
 
 }  // namespace varnholt

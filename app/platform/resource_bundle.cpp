@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace varnholt {
@@ -27,6 +28,16 @@ std::optional<QString> ResourceBundle::path(QStringView name, QStringView extens
     const QFileInfo info(candidate);
     if (!info.isFile()) return std::nullopt;  // follows links; folders, sockets, devices refused
     return candidate;
+}
+
+ResourceLocator resourceLocator(ResourceBundle bundle) {
+    return [bundle = std::move(bundle)](std::string_view name,
+                                        std::string_view extension) -> std::optional<std::filesystem::path> {
+        const auto path = bundle.path(QString::fromUtf8(name.data(), qsizetype(name.size())),
+                                      QString::fromUtf8(extension.data(), qsizetype(extension.size())));
+        if (!path) return std::nullopt;
+        return std::filesystem::path(QFile::encodeName(*path).toStdString());
+    };
 }
 
 std::optional<ResourceBundle> locateResourceBundle(const QString& executableFolder) {

@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <optional>
 
+#include "support/resource_locator.h"
+
 namespace varnholt {
 
 /// Name of the bundle folder beside the executable.
@@ -27,6 +29,10 @@ public:
 private:
     QString folder_;
 };
+
+/// The bundle's files as the core looks them up: the path of "<name>.<extension>" (as
+/// ResourceBundle::path finds it, in the file system's encoding), or nothing.
+ResourceLocator resourceLocator(ResourceBundle bundle);
 
 /// The bundle of a program whose executable lies in `executableFolder`: the folder
 /// "Varnholt_VarnholtDesktop.bundle" beside it, else the installed folder

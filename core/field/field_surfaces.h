@@ -3,10 +3,12 @@
 // parts of the other layers, kept while the request fields that shape them are unchanged.
 // Not thread-safe: its owner runs every call on one serial queue.
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 
 #include "field/field_part.h"
 #include "field/field_settings.h"
@@ -47,11 +49,27 @@ public:
     /// How many raw parts of each non-atlas layer have been built so far.
     const std::map<FieldLayer, int>& builds() const { return builds_; }
 
+    /// Called on the rendering thread as the raw part of a non-atlas layer starts to be
+    /// built, before the builder runs (instrumentation; nothing by default).
+    using BuildObserver = std::function<void(const FieldLayer& layer)>;
+    void observeBuilds(BuildObserver observer) { observer_ = std::move(observer); }
+
 private:
     std::map<std::string, FieldPart> atlas_;
     std::optional<FieldSettings> previous_;
     std::map<FieldLayer, FieldPart> cache_;
     std::map<FieldLayer, int> builds_;
+    BuildObserver observer_;
+
+    /// Step 1 of a render: what of the cache still fits the request.
+    void keepCacheFor(const FieldSettings& request);
+    /// The raw part of a layer: from the atlas, the cache, or built (then cached while
+    /// `previous` still is the request; else kept in `scratch`).
+    const FieldPart& rawPart(const FieldLayer& layer, const FieldSettings& request, const DICOMVolume& volume,
+                             const MRISegmentation* mask, const MRIContourStack* stack,
+                             const ResourceLocator& resources, FieldPart& scratch, std::stop_token stop);
+    FieldPart built(const FieldLayer& layer, const FieldSettings& request, const DICOMVolume& volume,
+                    const MRISegmentation* mask, const MRIContourStack* stack, std::stop_token stop) const;
 };
 
 }  // namespace varnholt
