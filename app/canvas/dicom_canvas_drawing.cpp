@@ -10,13 +10,13 @@
 
 #include "canvas/dicom_paint.h"
 #include "canvas/dicom_viewport.h"
+#include "theme/corvasse_theme.h"
 
 namespace varnholt {
 
 namespace {
 
 using canvas_colour::kMint;
-using canvas_colour::kOrange;
 using canvas_colour::kYellow;
 const QColor kRulerRed = QColor::fromRgbF(1.0f, 0.12f, 0.08f);
 const QColor kReadoutRed = QColor::fromRgbF(1.0f, 0.32f, 0.14f);
@@ -67,14 +67,14 @@ void drawFocusMarker(QPainter& painter, const DICOMCanvasScene& scene) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::black, 4));
     painter.drawEllipse(p, 10, 10);
-    painter.setPen(QPen(kOrange, 2));
+    painter.setPen(QPen(CorvasseTheme::orange(), 2));
     painter.drawEllipse(p, 10, 10);
     const QString label = scene.focus->region + QStringLiteral(" · ориентир");
     const QFont labelFont = canvasFont(kCanvasCaptionSize, QFont::Bold);
     const QSizeF size = textSize(labelFont, label);
     const double x0 = std::max(std::min(scene.size.width() - size.width() - 4, p.x() - size.width() / 2), 4.0);
     const double y0 = std::max(std::min(scene.size.height() - size.height() - 4, p.y() + 14), 4.0);
-    drawBoxedLabel(painter, labelFont, kOrange, {x0, y0}, label, QMarginsF(3, 2, 3, 2), 4, 0.82);
+    drawBoxedLabel(painter, labelFont, CorvasseTheme::orange(), {x0, y0}, label, QMarginsF(3, 2, 3, 2), 4, 0.82);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace varnholt {
 /// The platform's standard colours as the viewer's overlays use them.
 namespace canvas_colour {
 inline const QColor kYellow = QColor::fromRgbF(1.0f, 0.8f, 0.0f);
-inline const QColor kOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
 inline const QColor kMint = QColor::fromRgbF(0.0f, 0.78f, 0.745f);
 inline const QColor kRed = QColor::fromRgbF(1.0f, 0.231f, 0.188f);
 }  // namespace canvas_colour

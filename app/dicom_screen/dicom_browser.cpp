@@ -40,8 +40,6 @@ namespace varnholt {
 
 namespace {
 
-const QColor bannerOrange(255, 149, 0);
-
 void fill(QWidget* widget, const QColor& background, const QColor& foreground) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, background);
@@ -164,20 +162,20 @@ void DICOMBrowser::buildBusyBar() {
 
 void DICOMBrowser::buildErrorBanner() {
     errorBanner_ = new QWidget(this);
-    fill(errorBanner_, Qt::black, bannerOrange);
+    fill(errorBanner_, Qt::black, CorvasseTheme::orange());
     errorBanner_->setFont(themeFont(TextStyle::caption));
     auto* row = new QHBoxLayout(errorBanner_);
     row->setContentsMargins(5, 5, 5, 5);
     auto* icon = new QLabel(errorBanner_);
-    icon->setPixmap(
-        symbolPixmap(QStringLiteral("exclamationmark.triangle"), {12, 12}, bannerOrange, devicePixelRatioF()));
+    icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), {12, 12}, CorvasseTheme::orange(),
+                                 devicePixelRatioF()));
     row->addWidget(icon);
     errorText_ = new QLabel(errorBanner_);
     errorText_->setTextFormat(Qt::PlainText);  // may name files and values from outside
     errorText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     errorText_->setWordWrap(true);
     row->addWidget(errorText_, 1);
-    auto* hide = barButton(QStringLiteral("xmark"), QStringLiteral("Скрыть"), bannerOrange, errorBanner_);
+    auto* hide = barButton(QStringLiteral("xmark"), QStringLiteral("Скрыть"), CorvasseTheme::orange(), errorBanner_);
     connect(hide, &QPushButton::clicked, this, [this] { workspace_->dismissError(); });
     row->addWidget(hide);
 }

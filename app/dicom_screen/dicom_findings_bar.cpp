@@ -15,7 +15,6 @@ namespace varnholt {
 
 namespace {
 
-const QColor kOrange(255, 149, 0);
 const QColor kYellow(255, 204, 0);
 constexpr int kFontSize = 12;
 
@@ -65,7 +64,7 @@ DICOMFindingsBar::DICOMFindingsBar(DICOMWorkspace* workspace, QWidget* parent)
     syncGroup_ = group(this, syncRow);
     sync_ = smallButton(QStringLiteral("Синхронизировать"), QStringLiteral("link"), syncGroup_);
     separate_ = smallButton(QStringLiteral("По отдельности"), QStringLiteral("link.badge.plus"), syncGroup_);
-    linkStatus_ = makeLabel(QString(), font(), kOrange, syncGroup_);
+    linkStatus_ = makeLabel(QString(), font(), CorvasseTheme::orange(), syncGroup_);
     syncRow->addWidget(sync_);
     syncRow->addWidget(separate_);
     syncRow->addWidget(linkStatus_);
@@ -202,7 +201,7 @@ void DICOMFindingsBar::refresh() {
         linkStatus_->setText(linked < 1 ? QStringLiteral("Нет совпадения координат")
                                         : QStringLiteral("Связано · ") + QString::number(linked + 1) +
                                               QStringLiteral(" из ") + QString::number(workspace_->panelCount()));
-        setForeground(linkStatus_, linked < 1 ? kOrange : kYellow);
+        setForeground(linkStatus_, linked < 1 ? CorvasseTheme::orange() : kYellow);
     }
     if (atlasMenu_) atlasMenu_->setVisible(mode == DICOMViewMode::mpr);
 

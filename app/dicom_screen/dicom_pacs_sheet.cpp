@@ -25,7 +25,6 @@ namespace varnholt {
 
 namespace {
 
-const QColor kFailureOrange(255, 149, 0);
 const QString kServerExample = QStringLiteral("https://pacs.example.org/dicom-web");
 const QString kUnknownFailure =
     QStringLiteral("Не удалось получить список из PACS. Проверьте адрес DICOMweb, доступ к сети и формат ответа.");
@@ -212,8 +211,8 @@ QWidget* DICOMPACSSheet::buildStatus() {
     row->setSpacing(5);
     statusIcon_ = new QLabel(line);
     const int side = QFontMetrics(themeFont(TextStyle::caption)).height();
-    statusIcon_->setPixmap(
-        symbolPixmap(QStringLiteral("exclamationmark.triangle"), {side, side}, kFailureOrange, devicePixelRatioF()));
+    statusIcon_->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), {side, side},
+                                        CorvasseTheme::orange(), devicePixelRatioF()));
     row->addWidget(statusIcon_);
     status_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), line);
     status_->setWordWrap(true);
@@ -373,7 +372,7 @@ void DICOMPACSSheet::refresh() {
     const bool failed = state_.failure.has_value();
     statusIcon_->setVisible(failed);
     status_->setText(failed ? *state_.failure : state_.message);
-    setForeground(status_, failed ? kFailureOrange : CorvasseTheme::muted());
+    setForeground(status_, failed ? CorvasseTheme::orange() : CorvasseTheme::muted());
 
     studyModel_->show(state_.studies, state_.studyPages, hidden);
     seriesModel_->show(state_.series, state_.seriesPages, hidden);

@@ -24,7 +24,7 @@ FieldStage::FieldStage(FieldStageInputs inputs, QObject* parent)
       inputs_(std::move(inputs)),
       stack_(inputs_.stack ? std::make_shared<const MRIContourStack>(*inputs_.stack) : nullptr),
       debounce_(inputs_.debounce ? inputs_.debounce : std::make_shared<FieldTimerDebounce>()),
-      source_(std::make_unique<MRIFieldSource>()) {}
+      source_(std::make_unique<MRIFieldSource>(inputs_.preparation)) {}
 
 FieldStage::~FieldStage() {
     preparationTask_.cancel();

@@ -28,17 +28,17 @@
 #include "field/field_settings.h"
 #include "field/field_snapshot.h"
 #include "field/field_stage_state.h"
+#include "field/mri_field_source.h"
 #include "platform/resource_bundle.h"
 #include "platform/tasks/task_handle.h"
-#include "support/resource_locator.h"
 #include "reconstruction/mri_contour_stack.h"
 #include "reconstruction/mri_finding.h"
+#include "support/resource_locator.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
 
 class DICOMWorkspace;
-class MRIFieldSource;
 
 /// Waits before a render; tests replace it to step time by hand.
 class FieldDebounce {
@@ -67,6 +67,8 @@ struct FieldStageInputs {
     std::optional<ResourceBundle> resources;
     /// Null: a monotonic timer of the event loop.
     std::shared_ptr<FieldDebounce> debounce;
+    /// Null: the core's preparation.
+    FieldPreparationStep preparation;
 };
 
 /// The preview of the plane through the centre and where the centre lies in it (fractions).

@@ -4,13 +4,11 @@
 // UI thread and is used only while its task still runs and the state it was made for is
 // unchanged; a cancelled task writes nothing, not even an error.
 #include <QImage>
-#include <new>
-#include <system_error>
 
 #include "field/field_stage.h"
 #include "field/field_stage_modes.h"
 #include "field/mri_field_source.h"
-#include "platform/failure_text.h"
+#include "scene/scene_mesh.h"
 #include "spider_lesson_constants.h"
 #include "spider_volume_signatures.h"
 #include "support/cancelled.h"
@@ -35,15 +33,13 @@ bool isCancellation(const std::exception_ptr& error) {
     }
 }
 
-/// The field's own description of a failure; where that would be the C++ library's
-/// English (a system error, a failed allocation), the platform's Russian sentence.
+/// The description of a failure: a scene mesh's own sentence, else the field's wording
+/// (which also tells the errors that carry no sentence, and never the library's English).
 QString failureDescription(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const std::system_error& failure) {
-        return platform::errorText(failure);
-    } catch (const std::bad_alloc& failure) {
-        return platform::errorText(failure);
+    } catch (const scene::SceneMeshError& failure) {
+        return QString::fromUtf8(failure.what());
     } catch (...) {}
     return QString::fromStdString(fieldFailureDescription(error));
 }

@@ -7,7 +7,8 @@
 
 namespace varnholt {
 
-MRIFieldSource::MRIFieldSource() = default;
+MRIFieldSource::MRIFieldSource(FieldPreparationStep preparation)
+    : preparation_(preparation ? std::move(preparation) : FieldPreparationStep(prepareField)) {}
 MRIFieldSource::~MRIFieldSource() = default;
 
 template <class T>
@@ -37,8 +38,8 @@ void MRIFieldSource::run(std::function<T(std::stop_token)> work, FieldSourceRepl
 
 void MRIFieldSource::prepare(DICOMVolume volume, DICOMVector point, FieldResources resources,
                              FieldSourceReply<FieldPreparation> reply) {
-    run<FieldPreparation>([volume = std::move(volume), point, resources = std::move(resources)](
-                              std::stop_token stop) { return prepareField(volume, point, resources, stop); },
+    run<FieldPreparation>([prepare = preparation_, volume = std::move(volume), point, resources = std::move(resources)](
+                              std::stop_token stop) { return prepare(volume, point, resources, stop); },
                           std::move(reply));
 }
 

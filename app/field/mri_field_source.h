@@ -44,9 +44,14 @@ struct FieldSourceReply {
     std::function<void(std::exception_ptr)> failed;
 };
 
+/// The preparation a source runs: the core's prepareField unless a test gives its own.
+using FieldPreparationStep =
+    std::function<FieldPreparation(const DICOMVolume&, const DICOMVector&, const FieldResources&, std::stop_token)>;
+
 class MRIFieldSource {
 public:
-    MRIFieldSource();
+    /// `preparation` null: prepareField.
+    explicit MRIFieldSource(FieldPreparationStep preparation = {});
     /// Lets the running call end (cancel its task first to make that quick), drops the
     /// waiting ones unreported and joins the queue.
     ~MRIFieldSource();
@@ -75,6 +80,7 @@ private:
     template <class T>
     void run(std::function<T(std::stop_token)> work, FieldSourceReply<T> reply);
 
+    FieldPreparationStep preparation_;
     FieldSurfaces surfaces_;       // touched by the queue's jobs only
     platform::SerialQueue queue_;  // last: joined before the state its jobs touch goes away
 };

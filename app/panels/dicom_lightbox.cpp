@@ -29,7 +29,6 @@ namespace varnholt {
 namespace {
 
 const QColor badgeColour = QColor::fromRgbF(1.0f, 0.48f, 0.35f);
-const QColor failureColour(255, 149, 0);  // the platform's orange
 
 CorvasseButton* barButton(const QString& title, const QString& symbol, QWidget* parent) {
     auto* button = new CorvasseButton(title, symbol, parent);
@@ -61,8 +60,8 @@ void paintFailure(QPainter& painter, const QRectF& area, qreal devicePixelRatio)
     const double left = area.center().x() - width / 2;
     painter.drawPixmap(QPointF(left, area.center().y() - kSymbolSide / 2.0),
                        symbolPixmap(QStringLiteral("exclamationmark.triangle"), {kSymbolSide, kSymbolSide},
-                                    failureColour, devicePixelRatio));
-    painter.setPen(failureColour);
+                                    CorvasseTheme::orange(), devicePixelRatio));
+    painter.setPen(CorvasseTheme::orange());
     painter.drawText(QRectF(left + kSymbolSide + kGap, area.top(), textWidth + 1, area.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "panels/dicom_panel_content.h"
+#include "theme/corvasse_theme.h"
 #include "theme/theme_fonts.h"
 
 namespace varnholt {
@@ -17,7 +18,6 @@ namespace {
 
 const QColor kOverlayText = QColor::fromRgbF(1.0f, 0.89f, 0.29f);
 const QColor kOverlayHighlight = QColor::fromRgbF(1.0f, 0.46f, 0.37f);
-const QColor kSystemOrange = QColor::fromRgbF(1.0f, 0.584f, 0.0f);
 
 constexpr double kMarginX = 7;
 constexpr double kMarginY = 5;
@@ -34,7 +34,7 @@ QColor colourOf(const DICOMOverlayLine& line) {
         case DICOMOverlayLine::Style::highlighted:
             return kOverlayHighlight;
         case DICOMOverlayLine::Style::notice:
-            return kSystemOrange;
+            return CorvasseTheme::orange();
         case DICOMOverlayLine::Style::plain:
             break;
     }

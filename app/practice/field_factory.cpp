@@ -9,8 +9,10 @@
 #include "practice/practice_model.h"
 #include "scene/native_field_asset.h"
 #include "scene/scene_primitives.h"
+#include "scene/surgical_tool_model.h"
 #include "simulator/field_mesh_file.h"
 #include "support/file_error_texts.h"
+#include "theme/corvasse_theme.h"
 
 namespace varnholt::FieldFactory {
 
@@ -36,8 +38,6 @@ constexpr std::array<Layer, 4> kLayers{{
     {"disc_fragment", 9},
 }};
 
-/// The system's mint, which the marker is drawn in.
-const QVector3D kMarkerColour(0.39f, 0.9f, 0.89f);
 constexpr float kMarkerOpacity = 0.7f;
 constexpr float kMarkerRadius = 0.003f;
 
@@ -47,19 +47,13 @@ const QQuaternion kFieldLightOrientation(0.98078525f, -0.19509031f, 0, 0);
 /// The light control's 1 in the key light's units.
 constexpr double kLightUnit = 1000;
 
-/// 90° about +x: turns a cylinder's y axis onto +z.
-const QQuaternion kAlongZ(0.7071068f, 0.70710677f, 0, 0);
-
-/// An opaque untextured surface.
-PbrMaterial simpleMaterial(const QVector3D& colour, float roughness, bool metallic) {
+/// An opaque untextured surface that is not metal.
+PbrMaterial simpleMaterial(const QVector3D& colour, float roughness) {
     PbrMaterial material;
     material.tint = colour;
     material.roughness = roughness;
-    material.metallic = metallic ? 1 : 0;
     return material;
 }
-PbrMaterial lightSteel() { return simpleMaterial({0.7f, 0.7f, 0.7f}, 0.22f, true); }
-PbrMaterial darkSteel() { return simpleMaterial({0.2f, 0.2f, 0.2f}, 0.55f, true); }
 
 Transform placed(const QVector3D& translation, const QQuaternion& rotation = {}, const QVector3D& scale = {1, 1, 1}) {
     Transform transform;
@@ -75,37 +69,6 @@ std::unique_ptr<Entity> modelEntity(std::string name, std::shared_ptr<const Scen
     entity->setModel(Model{std::move(mesh), std::move(material)});
     entity->setTransform(transform);
     return entity;
-}
-
-std::unique_ptr<Entity> part(std::shared_ptr<const SceneMesh> mesh, SceneMaterial material, Transform transform) {
-    return modelEntity({}, std::move(mesh), std::move(material), transform);
-}
-
-void addTip(Entity& tool, SurgicalTool kind) {
-    switch (kind) {
-        case SurgicalTool::kerrison:
-        case SurgicalTool::pituitary:
-        case SurgicalTool::bipolar:
-        case SurgicalTool::suture:
-            for (const float x : {-0.001f, 0.001f})
-                tool.addChild(
-                    part(scene::makeBox("jaw", 0.001f, 0.001f, 0.012f), lightSteel(), placed({x, 0, 0.003f})));
-            return;
-        case SurgicalTool::scalpel:
-            tool.addChild(part(scene::makeBox("blade", 0.003f, 0.0004f, 0.009f), lightSteel(), placed({0, 0, 0.002f})));
-            return;
-        case SurgicalTool::drill:
-            tool.addChild(part(scene::makeSphere("tip", 0.002f), lightSteel(), {}));
-            return;
-        case SurgicalTool::pointer:
-        case SurgicalTool::retractor:
-        case SurgicalTool::microscope:
-        case SurgicalTool::probe:
-        case SurgicalTool::suction:
-        case SurgicalTool::cottonoid:
-            tool.addChild(part(scene::makeSphere("tip", 0.0014f), lightSteel(), {}));
-            return;
-    }
 }
 
 bool showsBlood(const std::optional<Complication>& event) {
@@ -139,7 +102,8 @@ std::unique_ptr<Entity> make(PracticeModel& model, bool interactive, const std::
     root->addChild(std::move(fillLight));
 
     scene::UnlitMaterial markerMaterial;
-    markerMaterial.color = kMarkerColour;
+    const QColor mint = CorvasseTheme::systemMint();
+    markerMaterial.color = {float(mint.redF()), float(mint.greenF()), float(mint.blueF())};
     markerMaterial.opacity = kMarkerOpacity;
     markerMaterial.alphaCut = 0;  // the whole sphere shows, see-through
     auto target = modelEntity(std::string(kTrainingTargetName), scene::makeSphere("trainingTarget", kMarkerRadius),
@@ -152,14 +116,14 @@ std::unique_ptr<Entity> make(PracticeModel& model, bool interactive, const std::
     root->addChild(std::move(virtualTool));
 
     auto blood = modelEntity(std::string(kBloodOverlayName), scene::makeSphere("bloodOverlay", 0.025f),
-                             simpleMaterial({0.28f, 0.005f, 0.012f}, 0.12f, false),
+                             simpleMaterial({0.28f, 0.005f, 0.012f}, 0.12f),
                              placed({0, -0.01f, 0.028f}, {}, {1.2f, 1.4f, 0.035f}));
     blood->setEnabled(false);
     root->addChild(std::move(blood));
 
     auto duralTear =
         modelEntity(std::string(kDuralTearOverlayName), scene::makeBox("duralTearOverlay", 0.002f, 0.015f, 0.001f),
-                    simpleMaterial({0, 0, 0}, 0, false), placed({0, 0, 0.014f}));
+                    simpleMaterial({0, 0, 0}, 0), placed({0, 0, 0.014f}));
     duralTear->setEnabled(false);
     root->addChild(std::move(duralTear));
 
@@ -197,17 +161,9 @@ void update(Entity& root, const FieldState& state) {
         const auto& shown = holder->children();
         if (shown.empty() || shown.front()->name() != rawValue(state.selectedTool)) {
             holder->removeAllChildren();
-            holder->addChild(makeTool(state.selectedTool));
+            holder->addChild(scene::makeToolModel(state.selectedTool));
         }
     }
-}
-
-std::unique_ptr<Entity> makeTool(SurgicalTool kind) {
-    auto tool = std::make_unique<Entity>(std::string(rawValue(kind)));
-    tool->addChild(part(scene::makeCylinder("shaft", 0.09f, 0.0012f), lightSteel(), placed({0, 0, 0.047f}, kAlongZ)));
-    tool->addChild(part(scene::makeCylinder("handle", 0.045f, 0.004f), darkSteel(), placed({0, 0, 0.11f}, kAlongZ)));
-    addTip(*tool, kind);
-    return tool;
 }
 
 void walk(Entity& entity, const std::function<void(Entity&)>& action) { entity.walk(action); }

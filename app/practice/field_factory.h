@@ -11,7 +11,6 @@
 #include "platform/resource_bundle.h"
 #include "practice/field_state.h"
 #include "scene/scene_entity.h"
-#include "simulator/surgical_tool.h"
 
 namespace varnholt {
 
@@ -50,11 +49,6 @@ std::unique_ptr<scene::Entity> make(PracticeModel& model, bool interactive,
 /// active event, the key light follows the light control, and the instrument model is
 /// replaced when (and only when) the selected instrument changes.
 void update(scene::Entity& root, const FieldState& state);
-
-/// The model of one instrument, not attached anywhere: a root named with the tool's raw
-/// value, lying along +z with its working tip at the origin, and its shaft, handle and
-/// tip part(s) as unnamed children in that order.
-std::unique_ptr<scene::Entity> makeTool(SurgicalTool tool);
 
 /// `action` on `entity` and then, depth first in child order, on every descendant.
 void walk(scene::Entity& entity, const std::function<void(scene::Entity&)>& action);

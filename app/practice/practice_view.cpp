@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "practice/field_stage.h"
+#include "practice/operative_stage.h"
 #include "practice/optics_column.h"
 #include "practice/practice_look.h"
 #include "practice/route_column.h"
@@ -48,7 +48,7 @@ PracticeView::PracticeView(PracticeModel& model, QWidget* field, QWidget* parent
     centreItems_ = new QVBoxLayout(centreContent);
     centreItems_->setContentsMargins(0, 0, 0, 0);
     centreItems_->setSpacing(kCentreSpacing);
-    stage_ = new FieldStage(model_, field, centreContent);
+    stage_ = new OperativeStage(model_, field, centreContent);
     centreItems_->addWidget(stage_, 1);
     loadError_ = makeLabel(QString(), themeFont(TextStyle::caption), practiceOrange(), centreContent);
     loadError_->setObjectName(QStringLiteral("modelLoadError"));

@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace varnholt {
 
-class FieldStage;
+class OperativeStage;
 class OpticsColumn;
 class RouteColumn;
 class TaskPanel;
@@ -33,7 +33,7 @@ public:
     PracticeView(PracticeModel& model, QWidget* field, QWidget* parent = nullptr);
 
     RouteColumn* routeColumn() const { return route_; }
-    FieldStage* fieldStage() const { return stage_; }
+    OperativeStage* operativeStage() const { return stage_; }
     TaskPanel* taskPanel() const { return task_; }
     ToolStrip* toolStrip() const { return tools_; }
     OpticsColumn* opticsColumn() const { return optics_; }
@@ -51,7 +51,7 @@ private:
     RouteColumn* route_ = nullptr;
     QScrollArea* centre_ = nullptr;
     QVBoxLayout* centreItems_ = nullptr;
-    FieldStage* stage_ = nullptr;
+    OperativeStage* stage_ = nullptr;
     QLabel* loadError_ = nullptr;
     TaskPanel* task_ = nullptr;
     ToolStrip* tools_ = nullptr;

@@ -81,6 +81,7 @@ QColor CorvasseTheme::base() {
 }
 QColor CorvasseTheme::orange() { return QColor(0xFF, 0x95, 0x00); }
 QColor CorvasseTheme::systemMint() { return QColor(0x63, 0xE6, 0xE2); }
+QColor CorvasseTheme::systemCyan() { return QColor(0x64, 0xD2, 0xFF); }
 
 QColor CorvasseTheme::field() {
     static const QColor c = design(0.035f, 0.09f, 0.075f);

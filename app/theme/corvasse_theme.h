@@ -29,6 +29,7 @@ struct CorvasseTheme final {
     static QColor field();       // text-field background; disabled fill
     static QColor orange();      // failures and warnings written in the screens
     static QColor systemMint();  // accepted actions; the ground of chosen tiles and rows
+    static QColor systemCyan();  // corrected decisions
 
     /// The sidebar fill: panel, pine, base, evenly spaced, from the top-leading to the
     /// bottom-trailing corner of `area`.

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
+#include "field/field_color.h"
 #include "theme/button_surface.h"
 #include "theme/corvasse_mark.h"
 #include "theme/corvasse_theme.h"
@@ -29,6 +31,9 @@ const PaletteCase kPalette[] = {
     {"Muted", CorvasseTheme::muted, 0.671, 0.773, 0.729},
     {"Base", CorvasseTheme::base, 0.047, 0.118, 0.098},
     {"Field", CorvasseTheme::field, 0.035, 0.09, 0.075},
+    {"Orange", CorvasseTheme::orange, 255.0 / 255, 149.0 / 255, 0},
+    {"SystemMint", CorvasseTheme::systemMint, 99.0 / 255, 230.0 / 255, 226.0 / 255},
+    {"SystemCyan", CorvasseTheme::systemCyan, 100.0 / 255, 210.0 / 255, 255.0 / 255},
     {"HoveredProminentFill", surface_colours::hoveredProminentFill, 0.8, 0.96, 0.88},
     {"PressedPlainFill", surface_colours::pressedPlainFill, 0.145, 0.36, 0.3},
     {"HoveredPlainFill", surface_colours::hoveredPlainFill, 0.125, 0.305, 0.25},
@@ -51,6 +56,19 @@ TEST_P(PaletteTable, IsOpaqueWithTheDesignComponents) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PaletteTable, ::testing::ValuesIn(kPalette),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The 3D field's core draws with the same named colours as the screens.
+TEST(CorvasseTheme, NamedColoursAreTheFieldsOwn) {
+    const std::pair<QColor, FieldColor> rows[] = {
+        {CorvasseTheme::orange(), kSystemOrange},
+        {CorvasseTheme::systemMint(), kSystemMint},
+        {CorvasseTheme::systemCyan(), kSystemCyan},
+    };
+    for (const auto& [theme, field] : rows) {
+        SCOPED_TRACE(theme.name().toStdString());
+        EXPECT_EQ(theme, QColor::fromRgbF(float(field.red), float(field.green), float(field.blue)));
+    }
+}
 
 TEST(CorvasseTheme, SidebarGradientRunsPanelPineBaseCornerToCorner) {
     const QRectF area(10, 20, 246, 800);

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "practice/event_card.h"
-#include "practice/field_stage.h"
+#include "practice/operative_stage.h"
 #include "practice/optics_column.h"
 #include "practice/practice_view.h"
 #include "practice/route_column.h"
@@ -165,7 +165,7 @@ TEST_P(PracticeLayout, EveryControlIsWholeOnTheScreenOrInReachOfItsScrollArea) {
 }
 
 TEST_P(PracticeLayout, NothingLiesOnTheFieldAndNoControlOnAnother) {
-    const FieldStage* stage = view->fieldStage();
+    const OperativeStage* stage = view->operativeStage();
     const QRect field = shownPart(stage->field(), window.get());
     ASSERT_FALSE(field.isEmpty());
     // Only the stage's own header and banner lie over the field.

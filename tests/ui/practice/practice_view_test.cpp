@@ -16,10 +16,10 @@
 
 #include "practice/fake_practice_model.h"
 #include "practice/event_card.h"
-#include "practice/field_stage.h"
+#include "practice/operative_stage.h"
 #include "practice/instructor_panel.h"
 #include "practice/line_limited_label.h"
-#include "practice/model_slider.h"
+#include "theme/model_slider.h"
 #include "practice/optics_column.h"
 #include "practice/practice_look.h"
 #include "practice/practice_view.h"
@@ -302,13 +302,13 @@ TEST_F(PracticeFixture, SliderIsLeftAloneWhileTheUserDragsIt) {
 }
 
 TEST_F(PracticeFixture, TogglesWriteTheModelAndTheMicroscopeSwitchesTheHeader) {
-    EXPECT_EQ(view->fieldStage()->viewTitle(), QStringLiteral("ОБЩИЙ ВИД"));
+    EXPECT_EQ(view->operativeStage()->viewTitle(), QStringLiteral("ОБЩИЙ ВИД"));
     clickToggle(optics().microscopeToggle());
     EXPECT_TRUE(model.session().microscope);
-    EXPECT_EQ(view->fieldStage()->viewTitle(), QStringLiteral("МИКРОСКОП"));
+    EXPECT_EQ(view->operativeStage()->viewTitle(), QStringLiteral("МИКРОСКОП"));
     clickToggle(optics().microscopeToggle());
     EXPECT_FALSE(model.session().microscope);
-    EXPECT_EQ(view->fieldStage()->viewTitle(), QStringLiteral("ОБЩИЙ ВИД"));
+    EXPECT_EQ(view->operativeStage()->viewTitle(), QStringLiteral("ОБЩИЙ ВИД"));
 
     clickToggle(optics().labelsToggle());
     EXPECT_FALSE(model.showLabels());
@@ -321,7 +321,7 @@ TEST_F(PracticeFixture, TogglesWriteTheModelAndTheMicroscopeSwitchesTheHeader) {
 }
 
 TEST_F(PracticeFixture, BannerShowsTheEventAndClicksReachTheFieldThroughBannerAndHeader) {
-    FieldStage& stage = *view->fieldStage();
+    OperativeStage& stage = *view->operativeStage();
     EXPECT_FALSE(stage.banner()->isVisible());
     TrainingSession session;
     session.complication = Complication::duralTear;

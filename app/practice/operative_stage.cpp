@@ -1,4 +1,4 @@
-#include "practice/field_stage.h"
+#include "practice/operative_stage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,9 +35,9 @@ QLabel* makeSymbol(const QString& name, const QFont& font, const QColor& colour,
 
 }  // namespace
 
-FieldStage::FieldStage(PracticeModel& model, QWidget* field, QWidget* parent)
+OperativeStage::OperativeStage(PracticeModel& model, QWidget* field, QWidget* parent)
     : QWidget(parent), model_(model), field_(field) {
-    setObjectName(QStringLiteral("fieldStage"));
+    setObjectName(QStringLiteral("operativeStage"));
     setMinimumHeight(kMinimumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* layers = new QGridLayout(this);
@@ -71,21 +71,21 @@ FieldStage::FieldStage(PracticeModel& model, QWidget* field, QWidget* parent)
 
     header_->raise();
     banner_->raise();
-    connect(&model_, &PracticeModel::sessionChanged, this, &FieldStage::refresh);
+    connect(&model_, &PracticeModel::sessionChanged, this, &OperativeStage::refresh);
     refresh();
 }
 
-QString FieldStage::viewTitle() const { return viewTitle_->text(); }
-QString FieldStage::bannerTitle() const { return capsule_->title(); }
+QString OperativeStage::viewTitle() const { return viewTitle_->text(); }
+QString OperativeStage::bannerTitle() const { return capsule_->title(); }
 
-void FieldStage::refresh() {
+void OperativeStage::refresh() {
     const TrainingSession& session = model_.session();
     viewTitle_->setText(session.microscope ? QStringLiteral("МИКРОСКОП") : QStringLiteral("ОБЩИЙ ВИД"));
     banner_->setVisible(session.complication.has_value());
     capsule_->setTitle(session.complication ? practiceText(title(*session.complication)) : QString());
 }
 
-void FieldStage::paintEvent(QPaintEvent*) {
+void OperativeStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintRoundedGround(painter, QRectF(rect()), kCornerRadius, fieldGround());
 }

@@ -12,12 +12,12 @@ class QLabel;
 
 namespace varnholt {
 
-class FieldStage final : public QWidget {
+class OperativeStage final : public QWidget {
     Q_OBJECT
 
 public:
     /// Takes `field` into the stage.
-    FieldStage(PracticeModel& model, QWidget* field, QWidget* parent = nullptr);
+    OperativeStage(PracticeModel& model, QWidget* field, QWidget* parent = nullptr);
 
     QWidget* field() const { return field_; }
     QWidget* header() const { return header_; }

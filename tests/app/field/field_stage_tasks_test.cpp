@@ -1,0 +1,315 @@
+// The stage's tasks: the preparation and its opening focus, the preview keyed by the
+// centre, and the render 95 ms after the last change of the request, shown only while
+// the settings still equal it, with the rules of the error line.
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <optional>
+#include <vector>
+
+#include "field/field_stage_debounce.h"
+#include "field/field_stage_modes.h"
+#include "field_stage_fixture.h"
+
+namespace varnholt::test {
+namespace {
+
+const QString kNoSurfaces = QStringLiteral("Нет поверхностей. Включите слой, сдвиньте срез или измените порог.");
+const QString kGeneric = QStringLiteral("Операция не может быть завершена.");
+
+/// Every request the scene was given, in order.
+struct ShownRequests {
+    explicit ShownRequests(FieldStage& stage) {
+        QObject::connect(&stage, &FieldStage::displayChanged, &stage, [this, &stage] {
+            const auto& shown = stage.display().displayed;
+            if (shown && (requests.empty() || requests.back() != *shown)) requests.push_back(*shown);
+        });
+    }
+    std::vector<FieldSettings> requests;
+};
+
+FieldStageInputs studyInputs() {
+    FieldStageInputs inputs;
+    inputs.volume = ballField();
+    inputs.initial = kBallCenter;
+    inputs.window = DICOMWindow{50, 100};
+    inputs.studyFirst = true;
+    return inputs;
+}
+
+using FieldStageTasks = FieldStageTest;
+
+TEST_F(FieldStageTasks, NothingRendersBeforeThePreparationAndTheFirstRequestRendersAfterTheWait) {
+    make(studyInputs());
+    EXPECT_FALSE(stage->request());
+    stage->start();
+    EXPECT_EQ(debounce->starts, 0);  // no request yet
+    ASSERT_TRUE(spinUntil([&] { return stage->prep().has_value(); }));
+    ASSERT_EQ(stage->request(), stage->settings());
+    EXPECT_TRUE(debounce->waiting());
+    EXPECT_FALSE(stage->drawnEnabled());
+    EXPECT_FALSE(stage->rig().root().isEnabled());
+
+    debounce->pass(94ms);
+    EXPECT_TRUE(debounce->waiting());
+    ASSERT_TRUE(rendered());
+    EXPECT_EQ(stage->display().displayed, stage->settings());
+    EXPECT_EQ(stage->display().visibleParts, (std::set<FieldLayer>{FieldLayer::signal()}));
+    EXPECT_FALSE(stage->display().error);
+    EXPECT_TRUE(stage->rig().root().isEnabled());
+}
+
+TEST_F(FieldStageTasks, TwoChangesWithinTheWaitRenderOnce) {
+    open(studyInputs());
+    ASSERT_TRUE(rendered());
+    ShownRequests shown(*stage);
+    const int firesBefore = debounce->fires;
+
+    FieldSettings first = stage->settings();
+    first.level = 40;
+    stage->setSettings(first);
+    debounce->pass(50ms);
+    FieldSettings second = first;
+    second.level = 60;
+    stage->setSettings(second);
+    debounce->pass(50ms);  // 100 ms after the first change, 50 after the second
+    EXPECT_EQ(debounce->fires, firesBefore);
+    EXPECT_FALSE(stage->drawnEnabled());  // the field hides while a newer request waits
+
+    debounce->pass(45ms);
+    EXPECT_EQ(debounce->fires, firesBefore + 1);
+    ASSERT_TRUE(spinUntil([&] { return stage->drawnEnabled(); }));
+    settle();
+    EXPECT_EQ(shown.requests, std::vector<FieldSettings>{second});
+
+    // A change that leaves the request as it is starts no wait.
+    const int starts = debounce->starts;
+    stage->setSettings(second);
+    stage->toggleLeftPanel();
+    EXPECT_EQ(debounce->starts, starts);
+}
+
+TEST_F(FieldStageTasks, AResultForAnOlderRequestIsNeverShown) {
+    open(studyInputs());
+    ASSERT_TRUE(rendered());
+    ShownRequests shown(*stage);
+
+    FieldSettings older = stage->settings();
+    older.radius = 30;
+    stage->setSettings(older);
+    debounce->pass(FieldStage::kRenderDelay);  // the older render is on the source now
+    FieldSettings newer = older;
+    newer.radius = 40;
+    stage->setSettings(newer);
+    settle();  // whatever the older render returns arrives meanwhile
+    EXPECT_NE(stage->display().displayed, older);
+    EXPECT_FALSE(stage->drawnEnabled());
+
+    ASSERT_TRUE(rendered());
+    settle();
+    EXPECT_EQ(shown.requests, std::vector<FieldSettings>{newer});
+}
+
+TEST_F(FieldStageTasks, TheErrorLineNamesAnEmptyFieldOnlyWithoutSectionAndFinding) {
+    struct Case {
+        const char* name;
+        std::function<void(FieldSettings&)> change;
+        std::optional<QString> error;
+    };
+    MRIFinding finding = triangleFinding(kBallCenter, 5);
+    const std::vector<Case> cases = {
+        {"no layer", [](FieldSettings& s) { s.visible.clear(), s.slice = false, s.finding.reset(); }, kNoSurfaces},
+        {"no layer, section shown", [](FieldSettings& s) { s.visible.clear(), s.slice = true, s.finding.reset(); },
+         std::nullopt},
+        {"no layer, finding set", [&](FieldSettings& s) { s.visible.clear(), s.slice = false, s.finding = finding; },
+         std::nullopt},
+        {"a layer with a surface",
+         [](FieldSettings& s) { s.visible = {FieldLayer::signal()}, s.slice = false, s.finding.reset(); },
+         std::nullopt},
+        {"a mask layer without a mask, and the surface",
+         [](FieldSettings& s) {
+             s.visible = {FieldLayer::mask(7), FieldLayer::signal()}, s.slice = false, s.finding.reset();
+         },
+         QStringLiteral("Метка 7 · ") + kGeneric},
+    };
+    open(studyInputs());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(renderWith(c.change));
+        EXPECT_EQ(stage->display().error, c.error);
+    }
+    // Every run clears the line before its wait.
+    FieldSettings next = stage->settings();
+    next.level += 1;
+    stage->setSettings(next);
+    EXPECT_FALSE(stage->display().error);
+}
+
+TEST_F(FieldStageTasks, TheErrorLineReadsTheFirstLayerThatFailed) {
+    open();  // the atlas scope: the ten parts, with no atlas files at hand
+    ASSERT_TRUE(rendered());
+    EXPECT_EQ(stage->display().error,
+              QString::fromStdString(FieldLayer::atlas("FJ3165").name()) + QStringLiteral(" · ") + kGeneric);
+    EXPECT_TRUE(stage->display().visibleParts.empty());
+    EXPECT_EQ(stage->display().displayed, stage->settings());
+}
+
+TEST_F(FieldStageTasks, AFailedPreparationNeverRenders) {
+    FieldStageInputs inputs = studyInputs();
+    inputs.preparation = failingPreparation();
+    make(inputs);
+    stage->start();
+    ASSERT_TRUE(spinUntil([&] { return stage->display().error.has_value(); }));
+    EXPECT_EQ(stage->display().error, QStringLiteral("Не удалось подготовить поле"));
+    EXPECT_FALSE(stage->prep());
+    EXPECT_FALSE(stage->request());
+
+    FieldSettings settings = stage->settings();
+    settings.level = 30;
+    stage->setSettings(settings);
+    stage->chooseMode(FieldMode::study);  // the mode buttons wait for a preparation
+    settle();
+    EXPECT_EQ(debounce->starts, 0);
+    EXPECT_EQ(stage->settings().scope, FieldMode::atlas);
+    EXPECT_EQ(stage->display().error, QStringLiteral("Не удалось подготовить поле"));
+}
+
+TEST_F(FieldStageTasks, ThePreparationSetsTheCentreAndLevelAndOpensAsTheInputsAsk) {
+    const DICOMVector stackCenter{14, 12, 12};
+    const MRIFinding finding = triangleFinding({10, 12, 12}, 5);
+    const AtlasLandmarkPoints landmarks = {{AtlasLandmark::disc45, {12, 12, 20}},
+                                           {AtlasLandmark::disc51, {12, 14, 8}},
+                                           {AtlasLandmark::posterior5, {12, 30, 14}}};
+    struct Case {
+        const char* name;
+        std::function<void(FieldStageInputs&)> inputs;
+        FieldMode scope;
+        DICOMVector center;
+        bool rightPanel;
+        bool sectionDefault;  // sagittal, shown and cut
+        bool registered;      // the atlas placed by the landmarks
+        bool compared;        // the landmarks paired with the atlas
+        std::optional<QString> warning;
+    };
+    const std::vector<Case> cases = {
+        {"the stack before the finding",
+         [&](FieldStageInputs& in) { in.stack = stackOf(stackCenter, 10), in.finding = finding, in.studyFirst = true; },
+         FieldMode::study, stackCenter, true, false, false, false, std::nullopt},
+        {"the finding before the registration",
+         [&](FieldStageInputs& in) {
+             in.finding = finding, in.registerAtlas = true, in.landmarks = landmarks, in.resources = testBundle();
+         },
+         FieldMode::study, finding.center, true, false, false, true, std::nullopt},
+        {"the registration before the study",
+         [&](FieldStageInputs& in) {
+             in.registerAtlas = true, in.landmarks = landmarks, in.resources = testBundle(), in.studyFirst = true;
+         },
+         FieldMode::overlay, kBallCenter, true, false, true, true, std::nullopt},
+        {"no comparison: the study, with the right column",
+         [&](FieldStageInputs& in) { in.registerAtlas = true, in.studyFirst = true; }, FieldMode::study, kBallCenter,
+         true, true, false, false, std::nullopt},
+        {"the atlas unreadable: the study, with the reason",
+         [&](FieldStageInputs& in) { in.registerAtlas = true, in.landmarks = landmarks, in.studyFirst = true; },
+         FieldMode::study, kBallCenter, true, true, false, false, kGeneric},
+        {"the atlas unreadable and no study asked for: the atlas",
+         [&](FieldStageInputs& in) { in.registerAtlas = true, in.landmarks = landmarks; }, FieldMode::atlas,
+         kBallCenter, false, false, false, false, kGeneric},
+        {"the study", [](FieldStageInputs& in) { in.studyFirst = true; }, FieldMode::study, kBallCenter, false, true,
+         false, false, std::nullopt},
+        {"nothing asked for", [](FieldStageInputs&) {}, FieldMode::atlas, kBallCenter, false, false, false, false,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStageInputs inputs = ballInputs();
+        c.inputs(inputs);
+        open(inputs);
+        const FieldSettings& settings = stage->settings();
+        EXPECT_EQ(settings.scope, c.scope);
+        EXPECT_EQ(settings.center, c.center);
+        EXPECT_EQ(settings.level, stage->prep()->level);
+        EXPECT_EQ(stage->panels().rightPanel, c.rightPanel);
+        EXPECT_EQ(settings.plane == DICOMPlane::sagittal && settings.slice && settings.cut, c.sectionDefault);
+        EXPECT_EQ(settings.registration.has_value(), c.registered);
+        EXPECT_EQ(stage->comparison().has_value(), c.compared);
+        EXPECT_EQ(stage->notices().registrationWarning, c.warning);
+        EXPECT_TRUE(stage->original().has_value());
+    }
+}
+
+TEST_F(FieldStageTasks, TheSectionDefaultFacesTheSagittalPlaneFromBehindItsNormal) {
+    open(studyInputs());
+    expectNear(stage->view().rotation, {0, -0.8251107f, 0, 0.5649710f});
+    EXPECT_EQ(stage->settings().visible, (std::set<FieldLayer>{FieldLayer::signal()}));
+
+    // With a teaching mask the study opens on its labels, without the section.
+    FieldStageInputs masked = studyInputs();
+    masked.preparation = labelledPreparation();
+    open(masked);
+    EXPECT_EQ(stage->settings().visible, (std::set<FieldLayer>{FieldLayer::mask(1), FieldLayer::mask(2),
+                                                               FieldLayer::mask(201), FieldLayer::mask(202)}));
+    EXPECT_FALSE(stage->settings().slice);
+    EXPECT_EQ(stage->settings().plane, DICOMPlane::coronal);
+}
+
+TEST_F(FieldStageTasks, ThePreviewFollowsTheCentreAndNeverShowsAnOlderOne) {
+    open(studyInputs());
+    ASSERT_TRUE(spinUntil([&] { return stage->preview().has_value(); }));
+    EXPECT_FALSE(stage->preview()->image.isNull());
+
+    // Moving the centre empties the preview at once; of two quick moves only the last shows.
+    const DICOMVector first{8, 12, 12}, last{15, 9, 12};
+    FieldSettings settings = stage->settings();
+    settings.center = first;
+    stage->setSettings(settings);
+    EXPECT_FALSE(stage->preview());
+    settings.center = last;
+    stage->setSettings(settings);
+    ASSERT_TRUE(spinUntil([&] { return stage->preview().has_value(); }));
+    settle();
+    const auto expected = fieldPreview(ballField(), last, DICOMWindow{50, 100});
+    ASSERT_TRUE(expected);
+    EXPECT_DOUBLE_EQ(stage->preview()->point.x(), expected->x);
+    EXPECT_DOUBLE_EQ(stage->preview()->point.y(), expected->y);
+    EXPECT_EQ(stage->preview()->image.width(), expected->width);
+
+    // Layers, level and pose leave the preview alone.
+    QSignalSpy previews(stage.get(), &FieldStage::previewChanged);
+    settings.level = 20;
+    settings.visible.clear();
+    stage->setSettings(settings);
+    settle();
+    EXPECT_EQ(previews.count(), 0);
+}
+
+TEST_F(FieldStageTasks, AStageGoesAwayQuietlyWhileItsTasksRun) {
+    open(studyInputs());
+    debounce->pass(FieldStage::kRenderDelay);  // a render on the source
+    FieldSettings settings = stage->settings();
+    settings.center = {5, 5, 5};
+    stage->setSettings(settings);  // a preview on the source, a render waiting
+    stage.reset();
+    EXPECT_FALSE(debounce->waiting());
+    settle();  // nothing arrives for the stage that is gone
+}
+
+TEST(FieldTimerDebounce, FiresOnceForTheLastStartAfterItsDelay) {
+    FieldTimerDebounce debounce;
+    int first = 0, second = 0;
+    QElapsedTimer clock;
+    clock.start();
+    debounce.start(30ms, [&] { ++first; });
+    debounce.start(60ms, [&] { ++second; });
+    ASSERT_TRUE(spinUntil([&] { return second > 0; }, 5000));
+    EXPECT_GE(clock.elapsed(), 60);
+    spinUntil([&] { return clock.elapsed() > 150; });
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+
+    debounce.start(10ms, [&] { ++first; });
+    debounce.stop();
+    spinUntil([&] { return clock.elapsed() > 250; });
+    EXPECT_EQ(first, 0);
+}
+
+}  // namespace
+}  // namespace varnholt::test
