@@ -1,5 +1,6 @@
 #include "field/field_screen_states.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -53,7 +54,13 @@ FieldUnavailable::FieldUnavailable(QWidget* parent) : QWidget(parent) {
     reason_->setMaximumWidth(kReasonWidth);
     // The reason may name a file or a value: selectable for a report.
     reason_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(reason_, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than by an alignment, which would keep the wrapped
+    // text at the height of one line.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(reason_, 10);
+    row->addStretch(1);
+    column->addLayout(row);
     column->addStretch(1);
 }
 

@@ -84,6 +84,14 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
     EXPECT_EQ(field.unavailable()->reason()->text(),
               QStringLiteral("Серия изменилась во время подготовки. Откройте поле снова."));
 
+    // A long reason wraps onto lines of its own, none cut off.
+    workspace->setFieldError(QStringLiteral(
+        "Для MPR нужны минимум два среза с ImagePositionPatient, ImageOrientationPatient и PixelSpacing"));
+    QTest::qWait(20);
+    QLabel* reason = field.unavailable()->reason();
+    EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+    EXPECT_GT(reason->height(), 2 * reason->fontMetrics().height() - 2);
+
     // The field opened for a review of findings shows the same, for now.
     workspace->setFieldReviewRequested(true);
     EXPECT_TRUE(field.unavailable()->isVisible());
@@ -134,7 +142,8 @@ TEST_F(FieldScreen, EscapeClosesTheField) {
     field.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
     QTest::keyClick(&field, Qt::Key_Escape);
-    EXPECT_FALSE(workspace->showField());
+    // The shortcut presses "К снимкам" visibly, and the click follows.
+    EXPECT_TRUE(spinUntil([&] { return !workspace->showField(); }, 2000));
 }
 
 TEST_F(FieldScreen, TheSimulatorEntriesCloseTheFieldBeforeLeaving) {
