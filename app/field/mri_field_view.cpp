@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -124,6 +125,13 @@ void MRIFieldView::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     presentation_->adopt(fieldWindowOf(this));
     startStageIfShown();
+}
+
+void MRIFieldView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Removed from view (the DICOM screen hides it before deleting it); a window being
+    // minimised does not count.
+    if (!event->spontaneous()) presentation_->restore();
 }
 
 bool MRIFieldView::eventFilter(QObject* watched, QEvent* event) {

@@ -5,7 +5,7 @@
 // reason when that failed, and the field stage once the volume has arrived. "Только
 // поле" hides the header (and the stage hides its bars with it) until "Панели" in the
 // top trailing corner brings it back. While it is shown the screen keeps its window in
-// full screen (FieldPresentation).
+// full screen (FieldPresentation) and gives it back when it is hidden or deleted.
 //
 // The screen keeps no field state of its own beyond the field-only switch; a new field
 // gets a new screen. The stage is made when the volume arrives and started once the
@@ -58,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -76,6 +76,12 @@ protected:
         return workspace().findings().back();
     }
     QMenu* findingsMenu() { return browser().findingsBar()->findingsMenu(); }
+    /// The window active again: the stage's GL view may have the window made anew, and
+    /// without a window manager nothing activates it then.
+    void activate() {
+        browser().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&browser()));
+    }
 
     /// The field screen is shown over the whole screen and the viewer takes no input.
     void expectShown(const char* name) {
@@ -166,9 +172,10 @@ TEST_F(FieldOverViewer, EveryCommandThatOpensTheFieldShowsItsScreen) {
         command.give();
         expectShown(command.name);
         if (!fieldScreen()) continue;
+        activate();
         ways[turn++ % 3]();
-        ASSERT_TRUE(spinUntil([&] { return !browser().fieldScreen(); }, 2000)) << command.name;
         expectGone(command.name);
+        if (workspace().showField()) workspace().closeField();
         if (workspace().mode() != DICOMViewMode::original) workspace().chooseMode(DICOMViewMode::original);
     }
 }
@@ -178,17 +185,19 @@ TEST_F(FieldOverViewer, FLeavesTheFullScreenTheFieldAskedForAndTheWindowStaysSo)
     workspace().openField(true, std::nullopt, false, false, false);
     expectShown("opened");
     ASSERT_TRUE(spinUntil([&] { return window->windowState().testFlag(Qt::WindowFullScreen); }, 2000));
+    activate();
     QTest::keyClick(fieldScreen(), Qt::Key_F);
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(workspace().showField()) << "F is no way back";
     QTest::keyClick(fieldScreen(), Qt::Key_Escape);
-    ASSERT_TRUE(spinUntil([&] { return !browser().fieldScreen(); }, 2000));
+    expectGone("left");
     QTest::qWait(100);
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
 
     // Opened again and left, the window is given back as it was.
     workspace().openField(true, std::nullopt, false, false, false);
     ASSERT_TRUE(spinUntil([&] { return window->windowState().testFlag(Qt::WindowFullScreen); }, 2000));
+    activate();
     QTest::keyClick(fieldScreen(), Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return !window->windowState().testFlag(Qt::WindowFullScreen); }, 2500));
 }
@@ -204,7 +213,8 @@ TEST_F(FieldOverViewer, ANewStudyGenerationGetsAFreshFieldScreen) {
     EXPECT_NE(second, first.data());
     EXPECT_FALSE(second->controlsHidden());
     EXPECT_TRUE(second->isVisible());
-    EXPECT_TRUE(spinUntil([&] { return first.isNull(); }, 2000)) << "the old screen is deleted";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the old screen is deleted";
 }
 
 TEST(DICOMBrowserField, ThePoleTileOnTheTeachingStudyShowsTheFieldStage) {
