@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "field/field_stage.h"
@@ -27,12 +26,18 @@ FieldPreviewImage::FieldPreviewImage(QWidget* parent) : QWidget(parent), busy_(n
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto* centre = new QVBoxLayout(this);
-    centre->setContentsMargins(0, 0, 0, 0);
+    // Placed by hand: a layout of its own would answer the column's height-for-width
+    // question in place of the image.
     busy_->setRange(0, 0);
     busy_->setTextVisible(false);
     busy_->setFixedSize(kBusyWidth, kBusyBarHeight);
-    centre->addWidget(busy_, 0, Qt::AlignCenter);
+}
+
+void FieldPreviewImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QRect busy(QPoint(), busy_->size());
+    busy.moveCenter(rect().center());
+    busy_->move(busy.topLeft());
 }
 
 void FieldPreviewImage::showPreview(const std::optional<FieldStagePreview>& preview) {

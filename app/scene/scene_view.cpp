@@ -3,6 +3,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QSurfaceFormat>
 #include <utility>
@@ -78,8 +79,12 @@ void SceneView::paintGL() {
     renderer_->render(content_, defaultFramebufferObject(), size() * devicePixelRatio(), clearColor_);
     if (!backdrop_) return;
     // The framebuffer holds premultiplied colour: "destination over" fills in exactly the
-    // share of each pixel that the scene left uncovered.
-    QPainter painter(this);
+    // share of each pixel that the scene left uncovered. A paint device of the bound
+    // framebuffer, not the widget: while the widget is grabbed, a painter on the widget
+    // would be redirected into the grab and miss the frame.
+    QOpenGLPaintDevice device(size() * devicePixelRatio());
+    device.setDevicePixelRatio(devicePixelRatio());
+    QPainter painter(&device);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
     backdrop_(painter, QRectF(rect()));
 }

@@ -2,7 +2,9 @@
 // The triangle mesh of one layer of the 3D field, in field space (millimetres): one unit
 // normal per vertex and three 32-bit indices per triangle. Every operation is a pure
 // function that keeps the winding of its input and polls the stop token every 12 288
-// indices, ending with Cancelled when it is requested.
+// indices, ending with Cancelled when it is requested. An input that breaks the mesh rules,
+// or a result that would reach 2³² vertices, ends it with FieldPartError before anything
+// is read or written out of range.
 #include <cstdint>
 #include <stdexcept>
 #include <stop_token>

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "field/field_index_table.h"
 #include "field/field_part.h"
 #include "field/field_part_rules.h"
 
@@ -9,16 +8,52 @@ namespace varnholt {
 
 namespace {
 
-struct EdgeHash {
-    std::uint64_t operator()(std::uint64_t edge) const { return edge; }
+/// The midpoint vertex of each edge, found through the edges of its smaller end: a slot
+/// per edge end in the order of the vertices, so that neighbouring triangles look in
+/// neighbouring memory.
+class EdgeMidpoints {
+public:
+    /// `part` has passed its check.
+    explicit EdgeMidpoints(const FieldPart& part)
+        : first_(part.vertices.size() + 1, 0), used_(part.vertices.size(), 0) {
+        const std::vector<std::uint32_t>& indices = part.indices;
+        for (std::size_t at = 0; at < indices.size(); at += 3)
+            for (std::size_t corner = 0; corner < 3; ++corner)
+                ++first_[std::min(indices[at + corner], indices[at + (corner + 1) % 3]) + std::size_t{1}];
+        for (std::size_t vertex = 0; vertex < used_.size(); ++vertex) first_[vertex + 1] += first_[vertex];
+        ends_.resize(indices.size());
+        midpoints_.resize(indices.size());
+    }
+
+    /// The midpoint of the edge (i, j); `next` recorded as it when the edge has none yet.
+    std::uint32_t findOrInsert(std::uint32_t i, std::uint32_t j, std::uint32_t next) {
+        const std::uint32_t low = std::min(i, j), high = std::max(i, j);
+        const std::size_t begin = first_[low], end = begin + used_[low];
+        for (std::size_t slot = begin; slot < end; ++slot)
+            if (ends_[slot] == high) return midpoints_[slot];
+        ends_[end] = high;
+        midpoints_[end] = next;
+        ++used_[low];
+        return next;
+    }
+
+private:
+    std::vector<std::size_t> first_;
+    std::vector<std::uint32_t> used_, ends_, midpoints_;
 };
 
 /// One subdivision step: a curved midpoint per edge, shared by the triangles of that edge,
 /// with its flat midpoint kept for the triangles that the curve would turn over.
 class MuscleRefinement {
 public:
+    /// `part` has passed its check.
     explicit MuscleRefinement(const FieldPart& part)
-        : old_(part), vertices_(part.vertices), normals_(part.normals), edges_(part.indices.size() / 2) {
+        : old_(part), vertices_(part.vertices), normals_(part.normals), edges_(part) {
+        // A closed surface has one and a half edges per triangle, an open one a few more.
+        const std::size_t edges = part.indices.size() / 2;
+        vertices_.reserve(part.vertices.size() + edges);
+        normals_.reserve(part.vertices.size() + edges);
+        flat_.reserve(edges);
         indices_.reserve(part.indices.size() * 4);
     }
 
@@ -53,9 +88,8 @@ public:
 
 private:
     std::uint32_t midpoint(std::uint32_t i, std::uint32_t j) {
-        const std::uint64_t key = (std::uint64_t{std::max(i, j)} << 32) | std::min(i, j);
         const std::uint32_t next = nextVertexIndex(vertices_.size());
-        const std::uint32_t index = edges_.findOrInsert(key, next);
+        const std::uint32_t index = edges_.findOrInsert(i, j, next);
         if (index != next) return index;
 
         const FieldVector p1 = old_.vertices[i], p2 = old_.vertices[j];
@@ -79,19 +113,17 @@ private:
     const FieldPart& old_;
     std::vector<FieldVector> vertices_, normals_, flat_;
     std::vector<std::uint32_t> indices_;
-    FieldIndexTable<std::uint64_t, EdgeHash> edges_;
+    EdgeMidpoints edges_;
 };
 
 }  // namespace
 
 void FieldPart::refineMuscle(std::stop_token stop) {
-    checkFieldShape(*this);
+    check();
     MuscleRefinement refinement(*this);
-    const std::size_t count = vertices.size();
     for (std::size_t at = 0; at < indices.size(); at += 3) {
         pollFieldStop(at, stop);
-        refinement.split(checkedFieldIndex(indices[at], count), checkedFieldIndex(indices[at + 1], count),
-                         checkedFieldIndex(indices[at + 2], count));
+        refinement.split(indices[at], indices[at + 1], indices[at + 2]);
     }
     refinement.flatten(stop);
     refinement.finish(*this);

@@ -78,7 +78,8 @@ void addTeachingMask(FieldPreparation& preparation, const DICOMVolume& volume, c
     try {
         const std::optional<std::filesystem::path> resource =
             resources.locate ? resources.locate(kTeachingMaskName, kTeachingMaskExtension) : std::nullopt;
-        std::optional<SPIDERFieldMask> teaching = SPIDERFieldMask::load(volume, resource, resources.teachingDigests, stop);
+        std::optional<SPIDERFieldMask> teaching =
+            SPIDERFieldMask::load(volume, resource, resources.teachingDigests, stop);
         if (!teaching) return;
         const std::size_t voxels = volume.values ? volume.values->size() : 0;
         if (teaching->mask.size() != voxels) {

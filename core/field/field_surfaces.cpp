@@ -55,8 +55,7 @@ void FieldSurfaces::keepCacheFor(const FieldSettings& request) {
 }
 
 FieldPart FieldSurfaces::built(const FieldLayer& layer, const FieldSettings& request, const DICOMVolume& volume,
-                               const MRISegmentation* mask, const MRIContourStack* stack,
-                               std::stop_token stop) const {
+                               const MRISegmentation* mask, const MRIContourStack* stack, std::stop_token stop) const {
     switch (layer.kind) {
         case FieldLayer::Kind::mask: {
             if (!mask || !mask->mask) throw AtlasError();
@@ -106,10 +105,9 @@ const FieldPart& FieldSurfaces::rawPart(const FieldLayer& layer, const FieldSett
     return cache_.insert_or_assign(layer, std::move(part)).first->second;
 }
 
-FieldSnapshot FieldSurfaces::render(const FieldSettings& request, const DICOMVolume& volume,
-                                    const DICOMWindow& window, const MRISegmentation* mask,
-                                    const MRIContourStack* stack, const ResourceLocator& resources,
-                                    std::stop_token stop) {
+FieldSnapshot FieldSurfaces::render(const FieldSettings& request, const DICOMVolume& volume, const DICOMWindow& window,
+                                    const MRISegmentation* mask, const MRIContourStack* stack,
+                                    const ResourceLocator& resources, std::stop_token stop) {
     keepCacheFor(request);
     std::erase_if(cache_, [&](const auto& entry) { return !request.visible.contains(entry.first); });
     previous_ = request;

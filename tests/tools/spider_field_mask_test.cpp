@@ -5,24 +5,23 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "dicom/dicom_error.h"
-#include "dicom/dicom_import.h"
 #include "reconstruction/spider_field_mask.h"
-#include "spider_lesson_constants.h"
-#include "spider_volume_signatures.h"
 #include "support/cancelled.h"
 #include "support/deflate.h"
 #include "support/file_bytes.h"
 #include "support/sha256.h"
+#include "support/teaching_study.h"
 #include "support/test_folder.h"
 #include "volume/dicom_volume.h"
-#include "zip/dicom_zip.h"
 
 namespace varnholt {
 
@@ -32,26 +31,20 @@ namespace fs = std::filesystem;
 
 const fs::path kBundle = fs::path(VARNHOLT_BUNDLE_DIR);
 
-SPIDERFieldMask::Digests shippedDigests() {
-    return {{kSpiderVolumeSignatures.begin(), kSpiderVolumeSignatures.end()}, std::string(kSpiderFieldMaskSHA256)};
-}
-
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 /// The bundled teaching study's volume, built once as the viewer builds it.
 class SpiderFieldMaskTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const TestFolder folder("spider-field-mask-study");
-        DICOMZIP::extract(kBundle / "SPIDER29-DICOM.zip", folder / "study");
-        const std::vector<DICOMSeries> series = DICOMImport::scan({folder / "study"}, {}).series();
-        if (series.size() == 1) volume = new DICOMVolume(DICOMVolume::build(series.front().frames()));
+        if (std::optional<DICOMVolume> built = teachingStudyVolume(kBundle))
+            volume = new DICOMVolume(std::move(*built));
     }
     static void TearDownTestSuite() { delete volume; }
     void SetUp() override { ASSERT_NE(volume, nullptr); }
 
     static std::string loadError(const DICOMVolume& volume, const std::optional<fs::path>& resource,
-                                 const SPIDERFieldMask::Digests& digests = shippedDigests()) {
+                                 const SPIDERFieldMask::Digests& digests = teachingStudyDigests()) {
         try {
             SPIDERFieldMask::load(volume, resource, digests);
         } catch (const DICOMError& error) {
@@ -65,7 +58,7 @@ protected:
 };
 
 TEST_F(SpiderFieldMaskTest, TheShippedMaskFitsTheTeachingStudy) {
-    const auto mask = SPIDERFieldMask::load(*volume, kBundle / "SPIDER29.fieldmask", shippedDigests());
+    const auto mask = SPIDERFieldMask::load(*volume, kBundle / "SPIDER29.fieldmask", teachingStudyDigests());
     ASSERT_TRUE(mask.has_value());
     EXPECT_EQ(mask->mask.size(), SPIDERFieldMask::kVoxels);
     EXPECT_LE(fs::file_size(kBundle / "SPIDER29.fieldmask"), SPIDERFieldMask::kMaximumResourceBytes);
@@ -120,8 +113,8 @@ TEST_F(SpiderFieldMaskTest, AnyOtherVolumeHasNoMask) {
         std::make_shared<const std::vector<float>>(volume->values->begin(), volume->values->end() - 448 * 402);
     for (const DICOMVolume* other : {&oneVoxel, &moved, &smaller}) {
         // Not recognised even when the resource is gone: the field simply has no mask.
-        EXPECT_FALSE(SPIDERFieldMask::load(*other, resource, shippedDigests()).has_value());
-        EXPECT_FALSE(SPIDERFieldMask::load(*other, std::nullopt, shippedDigests()).has_value());
+        EXPECT_FALSE(SPIDERFieldMask::load(*other, resource, teachingStudyDigests()).has_value());
+        EXPECT_FALSE(SPIDERFieldMask::load(*other, std::nullopt, teachingStudyDigests()).has_value());
     }
 }
 
@@ -130,7 +123,7 @@ TEST_F(SpiderFieldMaskTest, EveryDamagedResourceIsRefusedWithOneMessage) {
     ASSERT_FALSE(shipped.empty());
     std::string labels(SPIDERFieldMask::kVoxels, '\0');
     {
-        const auto mask = SPIDERFieldMask::load(*volume, kBundle / "SPIDER29.fieldmask", shippedDigests());
+        const auto mask = SPIDERFieldMask::load(*volume, kBundle / "SPIDER29.fieldmask", teachingStudyDigests());
         ASSERT_TRUE(mask);
         std::copy(mask->mask.begin(), mask->mask.end(), labels.begin());
     }
@@ -159,12 +152,12 @@ TEST_F(SpiderFieldMaskTest, EveryDamagedResourceIsRefusedWithOneMessage) {
         SCOPED_TRACE(c.name);
         const fs::path resource = folder / "SPIDER29.fieldmask";
         writeFile(resource, c.bytes);
-        SPIDERFieldMask::Digests digests = shippedDigests();
+        SPIDERFieldMask::Digests digests = teachingStudyDigests();
         if (!c.digestOf.empty()) digests.maskSHA256 = sha256Hex(c.digestOf.data(), c.digestOf.size());
         EXPECT_EQ(loadError(*volume, resource, digests), SPIDERFieldMask::kDamagedMessage);
     }
 
-    SPIDERFieldMask::Digests otherDigest = shippedDigests();
+    SPIDERFieldMask::Digests otherDigest = teachingStudyDigests();
     otherDigest.maskSHA256[0] = otherDigest.maskSHA256[0] == '0' ? '1' : '0';
     EXPECT_EQ(loadError(*volume, kBundle / "SPIDER29.fieldmask", otherDigest), SPIDERFieldMask::kDamagedMessage);
     EXPECT_EQ(loadError(*volume, std::nullopt), SPIDERFieldMask::kDamagedMessage);
@@ -175,8 +168,9 @@ TEST_F(SpiderFieldMaskTest, EveryDamagedResourceIsRefusedWithOneMessage) {
 TEST_F(SpiderFieldMaskTest, StopsWhenCancelled) {
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(SPIDERFieldMask::load(*volume, kBundle / "SPIDER29.fieldmask", shippedDigests(), stop.get_token()),
-                 Cancelled);
+    EXPECT_THROW(
+        SPIDERFieldMask::load(*volume, kBundle / "SPIDER29.fieldmask", teachingStudyDigests(), stop.get_token()),
+        Cancelled);
 }
 
 }  // namespace

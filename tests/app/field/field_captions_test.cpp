@@ -55,11 +55,7 @@ const FieldCaption kAtlasBadge{QStringLiteral("BodyParts3D · эталонная
 const QString kAtlasLine = QStringLiteral("L4 · L5 · крестец    /    Учебная модель");
 
 /// A contour in the axial plane through the ball's centre.
-MRIFinding ballContour() {
-    const DICOMVector c = test::kBallCentre;
-    return MRIFinding::build("ball", {c + DICOMVector{-6, -4, 0}, c + DICOMVector{6, -4, 0}, c + DICOMVector{6, 5, 0},
-                                      c + DICOMVector{-6, 5, 0}});
-}
+MRIFinding ballContour() { return test::drawnFinding(test::kBallCenter, 6); }
 
 /// What the opened study shows: the signal surface and the sagittal section about the centre.
 FieldCaptions openedStudy() {
@@ -67,7 +63,7 @@ FieldCaptions openedStudy() {
     captions.reconstruction =
         FieldCaption{QStringLiteral("МРТ · сигнал без классификации"), QStringLiteral("waveform.path.ecg")};
     captions.section = QStringLiteral("Planum sagittale · 0,0 мм");
-    captions.bottomLine = QStringLiteral("LPS · 12,5 / 3,5 / 40,0 мм");
+    captions.bottomLine = QStringLiteral("LPS · 12,0 / 12,0 / 12,0 мм");
     return captions;
 }
 
@@ -77,6 +73,7 @@ struct CaptionCase {
     std::function<void(FieldViewStage&)> arrange;
     std::function<void(FieldCaptions&)> expect;  ///< changes the opened study's captions
     std::vector<std::string> notes = {};         ///< of the volume
+    bool labelled = false;                       ///< the ball has a mask with disc 201
 };
 
 void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
@@ -109,10 +106,7 @@ const CaptionCase kCaptionCases[] = {
              s.slice = false;
              s.cut = false;
          });
-         ASSERT_TRUE(test::spinUntil([&] {
-             f.debounce().fire();
-             return f.stage().display().error.has_value();
-         }));
+         ASSERT_TRUE(f.renderFails());
      },
      [](FieldCaptions& c) {
          c.reconstruction->text = QStringLiteral("МРТ");
@@ -195,6 +189,33 @@ const CaptionCase kCaptionCases[] = {
          ASSERT_TRUE(f.render());
      },
      [](FieldCaptions&) {}},
+    {"ReviewedDiscOnceItsMaskLayerIsShown",
+     true,
+     [](FieldViewStage& f) {
+         editSettings(f.stage(), [](FieldSettings& s) {
+             s.reviewDisc = 201;
+             s.visible = {FieldLayer::mask(201)};
+         });
+         ASSERT_TRUE(f.render());
+     },
+     [](FieldCaptions& c) {
+         c.reconstruction->text = QStringLiteral("МРТ · SPIDER 29 · по вокселям");
+         c.section.reset();  // a field with a mask opens without the section
+         c.disc = FieldCaption{QStringLiteral("Диск № 1 снизу · весь диск"), QStringLiteral("scope"),
+                               FieldCaptionTone::orange};
+     },
+     {},
+     true},
+    {"ReviewedDiscWaitsForItsRender",
+     true,
+     [](FieldViewStage& f) { editSettings(f.stage(), [](FieldSettings& s) { s.reviewDisc = 201; }); },
+     [](FieldCaptions& c) {
+         c.reconstruction->text = QStringLiteral("МРТ · SPIDER 29 · по вокселям");
+         c.section.reset();
+         c.progress = QStringLiteral("Обновление поля…");
+     },
+     {},
+     true},
     {"VolumeNoteOutsideTheAtlasScope",
      true,
      [](FieldViewStage&) {},
@@ -208,6 +229,7 @@ TEST_P(FieldCaptionRules, CaptionsOfTheState) {
     const CaptionCase& c = GetParam();
     test::FieldViewStageOptions options;
     options.volume.notes = c.notes;
+    if (c.labelled) options.preparation = test::labelledPreparation();
     FieldViewStage fixture(std::move(options));
     if (c.open) {
         ASSERT_TRUE(fixture.open());

@@ -86,7 +86,7 @@ inline FieldPreparationStep failingPreparation() {
 }
 
 /// A triangle in the axial plane z = centre.z whose farthest corner lies `reach` mm from
-/// its (given) centre.
+/// its (given) centre; not triangulated, so the scene cannot draw it.
 inline MRIFinding triangleFinding(const DICOMVector& center, double reach) {
     MRIFinding finding;
     finding.seriesID = "series";
@@ -94,6 +94,11 @@ inline MRIFinding triangleFinding(const DICOMVector& center, double reach) {
     finding.points = {center + DICOMVector(reach, 0, 0), center + DICOMVector(0, reach / 2, 0),
                       center + DICOMVector(-reach / 2, -reach / 2, 0)};
     return finding;
+}
+
+/// The same triangle as the doctor's drawing makes it: triangulated, centred on its centroid.
+inline MRIFinding drawnFinding(const DICOMVector& center, double reach) {
+    return MRIFinding::build("series", triangleFinding(center, reach).points);
 }
 
 /// A stack of one contour about `center` with the given radius.

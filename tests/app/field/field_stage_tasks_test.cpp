@@ -115,7 +115,7 @@ TEST_F(FieldStageTasks, TheErrorLineNamesAnEmptyFieldOnlyWithoutSectionAndFindin
         std::function<void(FieldSettings&)> change;
         std::optional<QString> error;
     };
-    MRIFinding finding = triangleFinding(kBallCenter, 5);
+    const MRIFinding finding = drawnFinding(kBallCenter, 5);
     const std::vector<Case> cases = {
         {"no layer", [](FieldSettings& s) { s.visible.clear(), s.slice = false, s.finding.reset(); }, kNoSurfaces},
         {"no layer, section shown", [](FieldSettings& s) { s.visible.clear(), s.slice = true, s.finding.reset(); },
@@ -151,6 +151,26 @@ TEST_F(FieldStageTasks, TheErrorLineReadsTheFirstLayerThatFailed) {
               QString::fromStdString(FieldLayer::atlas("FJ3165").name()) + QStringLiteral(" · ") + kGeneric);
     EXPECT_TRUE(stage->display().visibleParts.empty());
     EXPECT_EQ(stage->display().displayed, stage->settings());
+}
+
+TEST_F(FieldStageTasks, AResultTheSceneCannotShowLeavesTheSceneAsItWas) {
+    open(studyInputs());
+    ASSERT_TRUE(rendered());
+    const FieldSettings shown = stage->settings();
+    const std::size_t objects = stage->rig().objects().children().size();
+
+    FieldSettings undrawable = shown;
+    undrawable.finding = triangleFinding(kBallCenter, 5);  // a contour without triangles
+    stage->setSettings(undrawable);
+    debounce->pass(FieldStage::kRenderDelay);
+    ASSERT_TRUE(spinUntil([&] { return stage->display().error.has_value(); }));
+    const QString prefix = QStringLiteral("Не удалось отобразить поле. ");
+    EXPECT_TRUE(stage->display().error->startsWith(prefix + QStringLiteral("Не удалось создать трёхмерную модель")))
+        << stage->display().error->toStdString();
+    EXPECT_EQ(stage->display().displayed, shown);
+    EXPECT_EQ(stage->display().visibleParts, (std::set<FieldLayer>{FieldLayer::signal()}));
+    EXPECT_EQ(stage->rig().objects().children().size(), objects);
+    EXPECT_FALSE(stage->rig().root().isEnabled());  // what it shows is not what is asked for
 }
 
 TEST_F(FieldStageTasks, AFailedPreparationNeverRenders) {

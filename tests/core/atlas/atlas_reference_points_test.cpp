@@ -13,6 +13,7 @@
 #include "atlas/atlas_error.h"
 #include "atlas/atlas_reference_points.h"
 #include "support/atlas_files.h"
+#include "support/folder_locator.h"
 #include "support/test_folder.h"
 
 namespace varnholt {
@@ -159,15 +160,6 @@ TEST(AtlasReferencePoints, AMissingOrUnreadableMeshFails) {
         c.change(atlas);
         EXPECT_THROW(atlas.points(), AtlasError) << c.name;
     }
-}
-
-/// The files of a folder, by name and extension.
-ResourceLocator folderLocator(const std::filesystem::path& folder) {
-    return [folder](std::string_view name, std::string_view extension) -> std::optional<std::filesystem::path> {
-        const std::filesystem::path file = folder / (std::string(name) + "." + std::string(extension));
-        if (!std::filesystem::exists(file)) return std::nullopt;
-        return file;
-    };
 }
 
 TEST(AtlasReferencePoints, ReadTheBundlesFilesOnEveryCall) {

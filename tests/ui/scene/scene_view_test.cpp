@@ -2,6 +2,7 @@
 // a camera at (0, 0, 2) looking at the origin, probed at the pixels where chosen world
 // points fall; taps against drags; picking through the view's camera.
 #include <QImage>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -118,9 +119,10 @@ protected:
         view.resize(kViewSize);
     }
 
+    /// Shows the stage's scene, handed to the view unless the view already draws it.
     void show(Stage& stage, const std::optional<QColor>& clear = kClear) {
         if (clear) view.setClearColor(*clear);
-        view.setContent(std::move(stage.root));
+        if (stage.root && view.content() != stage.root.get()) view.setContent(std::move(stage.root));
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     }
@@ -419,6 +421,38 @@ TEST_F(SceneViewTest, PicksThroughItsCameraAndSize) {
 
     view.content()->find("camera")->setEnabled(false);
     EXPECT_FALSE(view.pickAt(at({-0.6f, 0.1f, 0}), PickTarget::meshes));
+}
+
+TEST_F(SceneViewTest, BackdropFillsWhatTheSceneLeavesUncovered) {
+    Stage stage;
+    stage.add("opaque", square(0.5f), unlit(kBlue), {-0.6f, 0, 0});
+    stage.add("translucent", square(0.5f), unlit(kRed, 0.6f), {0.6f, 0, 0});
+    view.setBackdrop([](QPainter& painter, const QRectF& area) { painter.fillRect(area, rgb(kGreen)); });
+    // Over a transparent clear colour, so that only the backdrop shows behind the scene.
+    show(stage, QColor(0, 0, 0, 0));
+    for (const QImage& frame : {view.grabFramebuffer(), view.grab().toImage()}) {
+        EXPECT_TRUE(near(probe(frame, {0, 0, 0}), rgb(kGreen)));
+        EXPECT_TRUE(near(probe(frame, {-0.6f, 0, 0}), rgb(kBlue)));
+        EXPECT_TRUE(near(probe(frame, {0.6f, 0, 0}), blend(rgb(kRed), 0.6f, rgb(kGreen))));
+    }
+}
+
+TEST_F(SceneViewTest, DrawsABorrowedSceneWhileItsOwnerKeepsIt) {
+    Stage stage;
+    Entity& square = stage.add("square", scene::square(1), unlit(kGreen));
+    view.setBorrowedContent(stage.root.get());
+    show(stage, kClear);  // the view keeps drawing what it was lent
+    EXPECT_EQ(view.content(), stage.root.get());
+    EXPECT_TRUE(near(probe(view.grabFramebuffer(), {0, 0, 0}), rgb(kGreen)));
+    // The owner changes it; the next frame shows the change.
+    square.setEnabled(false);
+    EXPECT_TRUE(near(probe(view.grabFramebuffer(), {0, 0, 0}), kClear));
+    // Content of its own replaces the borrowed one, which stays with its owner.
+    Stage other;
+    other.add("square", scene::square(1), unlit(kRed));
+    view.setContent(std::move(other.root));
+    EXPECT_TRUE(near(probe(view.grabFramebuffer(), {0, 0, 0}), rgb(kRed)));
+    EXPECT_EQ(stage.root->find("square"), &square);
 }
 
 }  // namespace
