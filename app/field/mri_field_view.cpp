@@ -109,9 +109,12 @@ void MRIFieldView::makeStage() {
 }
 
 void MRIFieldView::dropStage() {
-    delete stageView_;
+    // The volume may go from inside the stage (its way back to MPR closes the field), so
+    // the stage and its view go once the event loop is back, the view's widgets first.
+    stageView_->hide();
+    stage_.release()->setParent(stageView_);
+    stageView_->deleteLater();
     stageView_ = nullptr;
-    stage_.reset();
 }
 
 void MRIFieldView::startStageIfShown() {

@@ -15,7 +15,9 @@
 #include "dicom_screen/dicom_toolbar.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
 #include "field/field_stage.h"
+#include "field/field_section_column.h"
 #include "field/field_stage_view.h"
+#include "field/field_toolbar.h"
 #include "field/mri_field_view.h"
 #include "lesson_screen.h"
 #include "panels/dicom_panel_grid.h"
@@ -200,6 +202,23 @@ TEST_F(FieldOverViewer, FLeavesTheFullScreenTheFieldAskedForAndTheWindowStaysSo)
     activate();
     QTest::keyClick(fieldScreen(), Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return !window->windowState().testFlag(Qt::WindowFullScreen); }, 2500));
+}
+
+TEST_F(FieldOverViewer, TheStagesWayBackToMPRLeavesTheFieldFromInsideIt) {
+    workspace().chooseMode(DICOMViewMode::mpr);
+    ASSERT_TRUE(spinUntil([&] { return workspace().volume().has_value(); }, 10000));
+    workspace().openField(true, std::nullopt, false, false, false);
+    MRIFieldView* field = fieldScreen();
+    ASSERT_TRUE(field && field->stageView());
+    QPointer<FieldStageView> view = field->stageView();
+    view->toolbar()->sectionButton()->click();
+    CorvasseButton* mpr = view->sectionColumn()->mprButton();
+    ASSERT_TRUE(spinUntil([&] { return mpr->isVisible() && mpr->isEnabled(); }, 5000));
+    QTest::mouseClick(mpr, Qt::LeftButton);
+    expectGone("back to MPR");
+    EXPECT_EQ(workspace().mode(), DICOMViewMode::mpr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.isNull());
 }
 
 TEST_F(FieldOverViewer, ANewStudyGenerationGetsAFreshFieldScreen) {
