@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "dicom_screen/dicom_empty_state.h"
+#include "dicom_screen/dicom_field_overlay.h"
 #include "dicom_screen/atlas_pairs_menu.h"
 #include "dicom_screen/dicom_findings_bar.h"
 #include "dicom_screen/dicom_series_sidebar.h"
@@ -132,6 +133,8 @@ DICOMBrowser::DICOMBrowser(DICOMWorkspace* workspace, DICOMBrowserHooks hooks, Q
     shortcuts_ = new DICOMShortcuts(workspace_, this, std::move(actions));
     new DICOMFileDrops(workspace_, this);
     refresh();
+    field_ = new DICOMFieldOverlay(
+        workspace_, this, {toolbar_, findingsBar_, busyBar_, errorBanner_, workArea_, statusLine_}, hooks_.fieldScreen);
     presentLinkSheet();
 }
 
@@ -261,6 +264,8 @@ void DICOMBrowser::exitViewer() {
     workspace_->stopCine();
     if (hooks_.leave) hooks_.leave();
 }
+
+QWidget* DICOMBrowser::fieldScreen() const { return field_->fieldScreen(); }
 
 DICOMHelp* DICOMBrowser::helpSheet() const { return help_; }
 DICOMTagsView* DICOMBrowser::tagsSheet() const { return tags_; }

@@ -14,7 +14,8 @@
 //
 // The screen keeps no viewer state: everything comes from the workspace, which outlives
 // the screen. Coming into view, it tells the program around it (which may open the
-// teaching study); leaving, it stops cine and closes the 3D field.
+// teaching study); leaving, it stops cine and closes the 3D field. While the 3D field is
+// open its screen covers everything else (DICOMFieldOverlay).
 #include <QPointer>
 #include <QByteArray>
 #include <QString>
@@ -34,6 +35,7 @@ class QPushButton;
 namespace varnholt {
 
 class DICOMEmptyState;
+class DICOMFieldOverlay;
 class DICOMFindingsBar;
 class DICOMLinkSheet;
 class DICOMPACSSheet;
@@ -59,6 +61,10 @@ struct DICOMBrowserHooks {
     std::function<void()> appeared;
     /// What the title bar asks of the program; the screen fills in `exitViewer`.
     DICOMToolbarHooks toolbar;
+    /// Makes the screen of the workspace's open 3D field as a child of `parent`. The
+    /// screen lays it over itself while the field is shown (a new one for each study
+    /// generation) and deletes it when the field closes.
+    std::function<QWidget*(QWidget* parent)> fieldScreen;
 };
 
 class DICOMBrowser final : public QWidget {
@@ -119,6 +125,8 @@ public:
     DICOMFindingsBar* findingsBar() const { return findingsBar_; }
     DICOMSeriesSidebar* seriesSidebar() const { return seriesSidebar_; }
     DICOMLightboxHost* lightboxHost() const { return lightboxHost_; }
+    /// The 3D field's screen over the viewer while the field is shown, else null.
+    QWidget* fieldScreen() const;
     /// The status line's text before eliding.
     QString statusText() const;
     QLabel* toolLabel() const { return toolLabel_; }
@@ -164,6 +172,7 @@ private:
     QPushButton* datasetLink_ = nullptr;
     QLabel* toolLabel_ = nullptr;
     DICOMShortcuts* shortcuts_ = nullptr;
+    DICOMFieldOverlay* field_ = nullptr;
     QPointer<DICOMHelp> help_;
     QPointer<DICOMTagsView> tags_;
     QPointer<DICOMWindowEditor> windowEditor_;

@@ -1,5 +1,6 @@
 #include "shell/dicom_browser_binding.h"
 
+#include "shell/field_screen_binding.h"
 #include "shell/lab_model.h"
 
 namespace varnholt {
@@ -23,6 +24,7 @@ DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWid
         model->setImagingFormat(QStringLiteral("nifti"));
         model->setOpenVolumeRequested(true);
     };
+    hooks.fieldScreen = [model](QWidget* parent) { return makeFieldScreen(model, parent); };
     return new DICOMBrowser(&model->dicom(), std::move(hooks), parent);
 }
 

@@ -12,7 +12,8 @@ class LabModel;
 /// The screen over `model`'s viewer, entered from `previousSection`: leaving goes back
 /// there (to the patients section when that was the imaging section itself), and coming
 /// into view lets the model open the teaching study (LabModel::openTeachingStudyIfWanted).
-/// "Открыть NIfTI…" switches to the NIfTI view and asks for the NIfTI dialog.
+/// "Открыть NIfTI…" switches to the NIfTI view and asks for the NIfTI dialog. The 3D
+/// field is shown on the field screen (makeFieldScreen).
 DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent);
 
 }  // namespace varnholt

@@ -140,20 +140,14 @@ void StartupTask::afterImport(std::function<void()> next) {
 void StartupTask::applyViewerOptions() {
     if (!model_) return;
     DICOMWorkspace& workspace = model_->dicom();
-    if (plan_.mode) {
-        if (*plan_.mode == DICOMViewMode::volume) {
-            // "3D" opens the 3D field of the study (openField(study: true)); the 3D field
-            // is not part of the program yet.
-        } else {
-            workspace.chooseMode(*plan_.mode);
-        }
-    }
+    // "3D" is the 3D field of the study, opened last so the layout and grid options
+    // apply to the viewer beneath it.
+    const bool field3D = plan_.mode == DICOMViewMode::volume;
+    if (plan_.mode && !field3D) workspace.chooseMode(*plan_.mode);
     if (plan_.layout) workspace.layout(plan_.layout->first, plan_.layout->second);
     if (plan_.grid) workspace.setLightbox(*plan_.grid);
-    if (plan_.field) {
-        // "--dicom-field" opens the 3D field without the study (openField(study: false));
-        // the 3D field is not part of the program yet.
-    }
+    // "--dicom-field" alone opens the field without putting the study first.
+    if (field3D || plan_.field) workspace.openField(field3D, std::nullopt, false, false, false);
 }
 
 void StartupTask::finish() {

@@ -181,6 +181,30 @@ TEST_F(StartupRun, TheLessonIsLoadedIntoTheNIfTIDisplay) {
               test::text(lesson_text::kLessonFailurePrefix) + test::text(lesson_text::kNoSuchFile));
 }
 
+TEST_F(StartupRun, Mode3DOpensTheFieldOfTheStudyAndTheFieldOptionOneWithoutIt) {
+    struct FieldCase {
+        const char* name;
+        QStringList options;
+        bool studyFirst;
+        DICOMViewMode mode;  // of the viewer beneath the field
+    };
+    const FieldCase cases[] = {
+        {"3D", {"--dicom-mode", "3D"}, true, DICOMViewMode::original},
+        {"the field option", {"--dicom-field"}, false, DICOMViewMode::original},
+        {"3D after the layout", {"--dicom-mode", "3d", "--dicom-layout", "1x2"}, true, DICOMViewMode::compare},
+        {"both", {"--dicom-field", "--dicom-mode", "3D"}, true, DICOMViewMode::original},
+    };
+    for (const FieldCase& c : cases) {
+        model = folder.start();
+        ASSERT_TRUE(run(QStringList{"--dicom", ctSmall()} + c.options)) << c.name;
+        DICOMWorkspace& workspace = model->dicom();
+        EXPECT_TRUE(workspace.showField()) << c.name;
+        EXPECT_EQ(workspace.fieldStudyFirst(), c.studyFirst) << c.name;
+        EXPECT_EQ(workspace.mode(), c.mode) << c.name;
+        workspace.closeField();
+    }
+}
+
 TEST_F(StartupRun, AFailedImportStillEndsTheTask) {
     ASSERT_TRUE(run({"--dicom", folder.path(QStringLiteral("missing.dcm")), "--dicom-layout", "1x2"}));
     EXPECT_TRUE(model->dicom().error());

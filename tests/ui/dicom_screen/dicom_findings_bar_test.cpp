@@ -125,6 +125,7 @@ TEST_F(FindingsBar, ListsTheContoursAndGroupsThemIntoOneLesion) {
                                          "Только в текущей серии до закрытия исследования"}));
     EXPECT_FALSE(item(menu, "Собрать один очаг · 0 контуров")->isEnabled());
     EXPECT_FALSE(item(menu, "Снять выбор")->isEnabled());
+    EXPECT_FALSE(item(menu, "Проверить гипотезы")->isEnabled()) << "the review it opens on comes later";
     item(menu, "Контур находки")->trigger();
     EXPECT_EQ(workspace.tool(), DICOMMouseTool::finding);
 

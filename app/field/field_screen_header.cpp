@@ -1,0 +1,148 @@
+#include "field/field_screen_header.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cstdlib>
+
+#include "theme/corvasse_button.h"
+#include "theme/corvasse_mark.h"
+#include "theme/corvasse_theme.h"
+#include "theme/plain_tool_tip.h"
+#include "theme/symbol_icon.h"
+#include "theme/theme_fonts.h"
+#include "theme/theme_widgets.h"
+
+namespace varnholt {
+
+namespace {
+
+const QString kLongTitle = QStringLiteral("Предоперационное поле");
+const QString kShortTitle = QStringLiteral("Поле");
+
+QFont longTitleFont() { return themeFont(TextStyle::title2, QFont::Bold); }
+QFont shortTitleFont() { return themeFont(TextStyle::headline); }
+
+/// A horizontal scroll area without indicators that asks for the width and height of its
+/// row, so it takes no more room than the row needs.
+class ToolRowArea final : public QScrollArea {
+public:
+    explicit ToolRowArea(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        // Without indicators the wheel is the way to reach the hidden part of the row.
+        QScrollBar* bar = horizontalScrollBar();
+        const QPoint delta = event->angleDelta();
+        bar->setValue(bar->value() - (std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y()) / 4);
+        event->accept();
+    }
+};
+
+}  // namespace
+
+FieldScreenTitle::FieldScreenTitle(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setForeground(this, CorvasseTheme::text());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    choose();
+}
+
+QSize FieldScreenTitle::sizeHint() const {
+    const QFontMetrics metrics(longTitleFont());
+    return {metrics.horizontalAdvance(kLongTitle), metrics.height()};
+}
+
+QSize FieldScreenTitle::minimumSizeHint() const {
+    const QFontMetrics metrics(shortTitleFont());
+    return {metrics.horizontalAdvance(kShortTitle), metrics.height()};
+}
+
+void FieldScreenTitle::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    choose();
+}
+
+void FieldScreenTitle::choose() {
+    const bool fits = width() >= sizeHint().width();
+    setFont(fits ? longTitleFont() : shortTitleFont());
+    setText(fits ? kLongTitle : kShortTitle);
+}
+
+FieldScreenHeader::FieldScreenHeader(QWidget* parent) : QWidget(parent) {
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    setBackground(bar, CorvasseTheme::pine());
+    setForeground(bar, CorvasseTheme::text());
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 9, 16, 9);
+    row->setSpacing(12);
+    row->addWidget(new CorvasseMark(36, bar), 0, Qt::AlignVCenter);
+    title_ = new FieldScreenTitle(bar);
+    row->addWidget(title_, 1, Qt::AlignVCenter);
+    row->addSpacerItem(new QSpacerItem(4, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    toolArea_ = new ToolRowArea(bar);
+    toolArea_->setWidget(buildToolRow());
+    toolArea_->setMaximumWidth(kToolAreaWidth);
+    row->addWidget(toolArea_, 0, Qt::AlignVCenter);
+    back_ = new CorvasseButton(QStringLiteral("К снимкам"), QStringLiteral("arrow.uturn.backward"), bar);
+    back_->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(back_, &QAbstractButton::clicked, this, &FieldScreenHeader::backChosen);
+    row->addWidget(back_, 0, Qt::AlignVCenter);
+
+    stack->addWidget(bar);
+    stack->addWidget(makeDivider(CorvasseTheme::line(), this));
+}
+
+QWidget* FieldScreenHeader::buildToolRow() {
+    auto* tools = new QWidget;
+    tools->setAutoFillBackground(false);
+    auto* row = new QHBoxLayout(tools);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    simulator_ = new CorvasseButton(QStringLiteral("Симулятор L5–S1"), QStringLiteral("timer"), tools);
+    simulator_->setToolTip(
+        plainToolTip(QStringLiteral("Для своего случая откройте обезличенную серию в учебном модуле и подтвердите "
+                                    "контур. Архив остаётся отдельно.")));
+    simulatorMenu_ = new QMenu(simulator_);
+    connect(simulatorMenu_->addAction(symbolIcon(QStringLiteral("viewfinder.circle")),
+                                      QStringLiteral("Случай по МРТ · открыть серию заново")),
+            &QAction::triggered, this, [this] { emit lessonChosen(FieldSimulatorLesson::mriCase); });
+    connect(
+        simulatorMenu_->addAction(symbolIcon(QStringLiteral("timer")), QStringLiteral("Готовый пример и тренировка")),
+        &QAction::triggered, this, [this] { emit lessonChosen(FieldSimulatorLesson::practice); });
+    simulator_->setMenu(simulatorMenu_);
+    row->addWidget(simulator_);
+
+    fullScreen_ =
+        new CorvasseButton(QStringLiteral("Экран"), QStringLiteral("arrow.up.left.and.arrow.down.right"), tools);
+    fullScreen_->setToolTip(plainToolTip(QStringLiteral("Полный экран или окно · F")));
+    connect(fullScreen_, &QAbstractButton::clicked, this, &FieldScreenHeader::fullScreenChosen);
+    row->addWidget(fullScreen_);
+
+    fieldOnly_ = new CorvasseButton(QStringLiteral("Только поле"), QStringLiteral("viewfinder"), tools);
+    fieldOnly_->setToolTip(plainToolTip(QStringLiteral("Скрыть панели и развернуть модель")));
+    connect(fieldOnly_, &QAbstractButton::clicked, this, &FieldScreenHeader::fieldOnlyChosen);
+    row->addWidget(fieldOnly_);
+    return tools;
+}
+
+}  // namespace varnholt

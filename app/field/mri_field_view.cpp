@@ -1,0 +1,162 @@
+#include "field/mri_field_view.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "field/field_presentation.h"
+#include "field/field_screen_states.h"
+#include "field/field_stage.h"
+#include "field/field_stage_inputs.h"
+#include "field/field_stage_view.h"
+#include "theme/corvasse_button.h"
+#include "theme/corvasse_theme.h"
+#include "theme/theme_widgets.h"
+#include "workspace/dicom_workspace.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kPanelsInset = 14;
+
+}  // namespace
+
+MRIFieldView::MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSimulatorLesson)> onPractice,
+                           std::optional<ResourceBundle> resources, QWidget* parent)
+    : QWidget(parent),
+      workspace_(workspace),
+      onPractice_(std::move(onPractice)),
+      resources_(std::move(resources)),
+      presentation_(FieldPresentation::make()) {
+    setObjectName(QStringLiteral("mriField"));
+    setAccessibleName(QStringLiteral("Предоперационное поле"));
+    setBackground(this, CorvasseTheme::base());
+    setForeground(this, CorvasseTheme::text());
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    header_ = new FieldScreenHeader(this);
+    connect(header_, &FieldScreenHeader::backChosen, workspace_, [this] { workspace_->closeField(); });
+    connect(header_, &FieldScreenHeader::lessonChosen, this, &MRIFieldView::leaveFor);
+    connect(header_, &FieldScreenHeader::fullScreenChosen, this, &MRIFieldView::toggleFullScreen);
+    connect(header_, &FieldScreenHeader::fieldOnlyChosen, this, [this] { setControlsHidden(true); });
+    stack->addWidget(header_);
+
+    main_ = new QWidget(this);
+    pages_ = new QStackedLayout(main_);
+    preparing_ = new FieldPreparing(main_);
+    unavailable_ = new FieldUnavailable(main_);
+    pages_->addWidget(preparing_);
+    pages_->addWidget(unavailable_);
+    panels_ = new CorvasseButton(QStringLiteral("Панели"), QStringLiteral("rectangle.3.group"), main_);
+    connect(panels_, &QAbstractButton::clicked, this, [this] { setControlsHidden(false); });
+    main_->installEventFilter(this);
+    stack->addWidget(main_, 1);
+
+    connect(workspace_, &DICOMWorkspace::fieldVolumeChanged, this, &MRIFieldView::refreshContent);
+    connect(workspace_, &DICOMWorkspace::fieldErrorChanged, this, &MRIFieldView::refreshContent);
+    refreshContent();
+    refreshControls();
+}
+
+MRIFieldView::~MRIFieldView() {
+    presentation_->restore();
+    // The view draws the stage: it goes first.
+    delete stageView_;
+    stage_.reset();
+}
+
+void MRIFieldView::setControlsHidden(bool hidden) {
+    if (controlsHidden_ == hidden) return;
+    controlsHidden_ = hidden;
+    refreshControls();
+}
+
+void MRIFieldView::refreshControls() {
+    header_->setVisible(!controlsHidden_);
+    panels_->setVisible(controlsHidden_);
+    panels_->raise();
+    if (stage_) stage_->setControlsHidden(controlsHidden_);
+}
+
+void MRIFieldView::refreshContent() {
+    const bool volume = workspace_->fieldVolume().has_value();
+    if (volume && !stage_) makeStage();
+    if (!volume && stage_) dropStage();
+    if (stage_) {
+        pages_->setCurrentWidget(stageView_);
+    } else if (const std::optional<QString>& error = workspace_->fieldError()) {
+        unavailable_->setReason(*error);
+        pages_->setCurrentWidget(unavailable_);
+    } else {
+        pages_->setCurrentWidget(preparing_);
+    }
+    panels_->raise();
+}
+
+void MRIFieldView::makeStage() {
+    stage_ = std::make_unique<FieldStage>(fieldStageInputs(*workspace_, resources_));
+    stage_->setControlsHidden(controlsHidden_);
+    stageView_ = new FieldStageView(*stage_, main_);
+    pages_->addWidget(stageView_);
+    stageStarted_ = false;
+    startStageIfShown();
+}
+
+void MRIFieldView::dropStage() {
+    // The volume may go from inside the stage (its way back to MPR closes the field), so
+    // the stage and its view go once the event loop is back, the view's widgets first.
+    stageView_->hide();
+    stage_.release()->setParent(stageView_);
+    stageView_->deleteLater();
+    stageView_ = nullptr;
+}
+
+void MRIFieldView::startStageIfShown() {
+    if (!stage_ || stageStarted_ || !isVisible()) return;
+    stageStarted_ = true;
+    stage_->start();
+}
+
+void MRIFieldView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;
+    presentation_->adopt(fieldWindowOf(this));
+    startStageIfShown();
+}
+
+void MRIFieldView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Removed from view (the DICOM screen hides it before deleting it); a window being
+    // minimised does not count.
+    if (!event->spontaneous()) presentation_->restore();
+}
+
+bool MRIFieldView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == main_ && event->type() == QEvent::Resize) {
+        const QSize size = panels_->sizeHint();
+        panels_->setGeometry(main_->width() - kPanelsInset - size.width(), kPanelsInset, size.width(), size.height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MRIFieldView::leaveFor(FieldSimulatorLesson lesson) {
+    // The DICOM screen removes this screen once the event loop is back, so the call
+    // after closing the field still finds it.
+    const auto onPractice = onPractice_;
+    workspace_->closeField();
+    if (onPractice) onPractice(lesson);
+}
+
+void MRIFieldView::toggleFullScreen() {
+    QWidget* window = QApplication::activeWindow();
+    if (!window) return;
+    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
+}
+
+}  // namespace varnholt

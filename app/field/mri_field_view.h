@@ -1,0 +1,90 @@
+#pragma once
+// The preoperative field screen, laid over the DICOM viewer while the workspace shows its
+// 3D field: the header (FieldScreenHeader) and, below it, what the field has come to:
+// "Подготовка области МРТ…" while its volume is being built, "Объём не собран" with the
+// reason when that failed, and the field stage once the volume has arrived. "Только
+// поле" hides the header (and the stage hides its bars with it) until "Панели" in the
+// top trailing corner brings it back. While it is shown the screen keeps its window in
+// full screen (FieldPresentation) and gives it back when it is hidden or deleted.
+//
+// The screen keeps no field state of its own beyond the field-only switch; a new field
+// gets a new screen. The stage is made when the volume arrives and started once the
+// screen is shown.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "field/field_screen_header.h"
+#include "platform/resource_bundle.h"
+
+class QStackedLayout;
+
+namespace varnholt {
+
+class CorvasseButton;
+class DICOMWorkspace;
+class FieldPreparing;
+class FieldPresentation;
+class FieldStage;
+class FieldStageView;
+class FieldUnavailable;
+
+class MRIFieldView final : public QWidget {
+    Q_OBJECT
+
+public:
+    /// The field screen of `workspace`, which must outlive it. `onPractice` takes the
+    /// window to a simulator lesson; the screen closes the field before it calls it.
+    /// `resources` hold the atlas the stage places beside the study.
+    MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSimulatorLesson)> onPractice,
+                 std::optional<ResourceBundle> resources, QWidget* parent = nullptr);
+    ~MRIFieldView() override;
+
+    /// Field-only mode: the header is hidden and so are the stage's bars.
+    bool controlsHidden() const { return controlsHidden_; }
+    void setControlsHidden(bool hidden);
+
+    // Parts of the screen, for tests and accessibility.
+    FieldScreenHeader* header() const { return header_; }
+    FieldPreparing* preparing() const { return preparing_; }
+    FieldUnavailable* unavailable() const { return unavailable_; }
+    /// The stage and its view; null until the field's volume has arrived.
+    FieldStage* stage() const { return stage_.get(); }
+    FieldStageView* stageView() const { return stageView_; }
+    CorvasseButton* panelsButton() const { return panels_; }
+    const FieldPresentation& presentation() const { return *presentation_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshContent();
+    void refreshControls();
+    void makeStage();
+    void dropStage();
+    void startStageIfShown();
+    void leaveFor(FieldSimulatorLesson lesson);
+    static void toggleFullScreen();
+
+    DICOMWorkspace* workspace_;
+    std::function<void(FieldSimulatorLesson)> onPractice_;
+    std::optional<ResourceBundle> resources_;
+    std::shared_ptr<FieldPresentation> presentation_;
+    bool controlsHidden_ = false;
+
+    FieldScreenHeader* header_ = nullptr;
+    QWidget* main_ = nullptr;
+    QStackedLayout* pages_ = nullptr;
+    FieldPreparing* preparing_ = nullptr;
+    FieldUnavailable* unavailable_ = nullptr;
+    CorvasseButton* panels_ = nullptr;
+    std::unique_ptr<FieldStage> stage_;
+    FieldStageView* stageView_ = nullptr;
+    bool stageStarted_ = false;
+};
+
+}  // namespace varnholt

@@ -1,0 +1,231 @@
+// The field screen over a workspace holding a written MR series: what it shows while the
+// volume is built, when it failed and once it arrived; the header's tools, its title on a
+// narrow screen, field-only mode and "Панели", the ways back to the images and to the
+// simulator, and full screen while it is shown.
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "field/field_presentation.h"
+#include "field/field_screen_states.h"
+#include "field/field_stage.h"
+#include "field/field_stage_view.h"
+#include "field/mri_field_view.h"
+#include "theme/corvasse_button.h"
+#include "workspace/workspace_fixture.h"
+
+namespace varnholt::test {
+namespace {
+
+class FieldScreen : public WorkspaceTest {
+protected:
+    void SetUp() override {
+        WorkspaceTest::SetUp();
+        show({TestSeries{.files = 5}});
+    }
+    void TearDown() override {
+        view.reset();
+        WorkspaceTest::TearDown();
+    }
+
+    /// The screen, shown at `size` in a window of its own.
+    MRIFieldView& screen(QSize size = {1280, 800}) {
+        view = std::make_unique<MRIFieldView>(
+            workspace.get(),
+            [this](FieldSimulatorLesson lesson) {
+                lessons.push_back({lesson, workspace->showField()});
+            },
+            std::nullopt);
+        view->resize(size);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+    /// The field opened at once on the volume of MPR.
+    void openOnVolume() {
+        workspace->chooseMode(DICOMViewMode::mpr);
+        ASSERT_TRUE(spinUntil([&] { return workspace->volume().has_value(); }, 10000));
+        workspace->openField(true, std::nullopt, false, false, false);
+        ASSERT_TRUE(workspace->fieldVolume().has_value());
+    }
+    static QStringList captions(const QWidget* row) {
+        QStringList shown;
+        for (const QAbstractButton* button : row->findChildren<QAbstractButton*>())
+            if (!button->isHidden()) shown << button->text();
+        return shown;
+    }
+
+    struct Leaving {
+        FieldSimulatorLesson lesson;
+        bool fieldShownThen;
+    };
+    std::vector<Leaving> lessons;
+    std::unique_ptr<MRIFieldView> view;
+};
+
+TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
+    workspace->setShowField(true);
+    MRIFieldView& field = screen();
+    EXPECT_TRUE(field.preparing()->isVisible());
+    EXPECT_EQ(field.preparing()->title()->text(), QStringLiteral("Подготовка области МРТ…"));
+    EXPECT_EQ(field.stage(), nullptr);
+
+    workspace->setFieldError(QStringLiteral("Серия изменилась во время подготовки. Откройте поле снова."));
+    EXPECT_TRUE(field.unavailable()->isVisible());
+    EXPECT_FALSE(field.preparing()->isVisible());
+    EXPECT_EQ(field.unavailable()->title()->text(), QStringLiteral("Объём не собран"));
+    EXPECT_EQ(field.unavailable()->reason()->text(),
+              QStringLiteral("Серия изменилась во время подготовки. Откройте поле снова."));
+
+    // A long reason wraps onto lines of its own, none cut off.
+    workspace->setFieldError(QStringLiteral(
+        "Для MPR нужны минимум два среза с ImagePositionPatient, ImageOrientationPatient и PixelSpacing"));
+    QTest::qWait(20);
+    QLabel* reason = field.unavailable()->reason();
+    EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
+    EXPECT_GT(reason->height(), 2 * reason->fontMetrics().height() - 2);
+
+    // The field opened for a review of findings shows the same, for now.
+    workspace->setFieldReviewRequested(true);
+    EXPECT_TRUE(field.unavailable()->isVisible());
+
+    workspace->closeField();
+    openOnVolume();
+    ASSERT_NE(field.stage(), nullptr);
+    ASSERT_NE(field.stageView(), nullptr);
+    EXPECT_TRUE(field.stageView()->isVisible());
+    EXPECT_EQ(&field.stageView()->stage(), field.stage());
+    EXPECT_TRUE(field.stage()->inputs().studyFirst);
+    FieldStage* stage = field.stage();
+    // A volume announced again keeps the stage it has.
+    workspace->setFieldVolume(workspace->fieldVolume());
+    EXPECT_EQ(field.stage(), stage);
+
+    workspace->setFieldVolume(std::nullopt);
+    EXPECT_EQ(field.stage(), nullptr);
+    EXPECT_TRUE(field.preparing()->isVisible());
+}
+
+TEST_F(FieldScreen, TheHeaderOffersItsToolsAndTheWayBack) {
+    workspace->setShowField(true);
+    MRIFieldView& field = screen();
+    FieldScreenHeader* header = field.header();
+    EXPECT_EQ(captions(header->toolArea()->widget()),
+              (QStringList{QStringLiteral("Симулятор L5–S1"), QStringLiteral("Экран"), QStringLiteral("Только поле")}));
+    EXPECT_LE(header->toolArea()->width(), FieldScreenHeader::kToolAreaWidth);
+    EXPECT_EQ(header->toolArea()->maximumWidth(), 730);
+    // The row sits at the trailing side, just before "К снимкам".
+    EXPECT_LT(header->toolArea()->geometry().right(), header->backButton()->geometry().left());
+    EXPECT_GT(header->toolArea()->geometry().left(), header->title()->geometry().right());
+    EXPECT_EQ(header->backButton()->text(), QStringLiteral("К снимкам"));
+    EXPECT_TRUE(header->fullScreenButton()->toolTip().contains(QStringLiteral("Полный экран или окно · F")));
+
+    QStringList entries;
+    for (const QAction* action : header->simulatorMenu()->actions()) entries << action->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Случай по МРТ · открыть серию заново"),
+                                    QStringLiteral("Готовый пример и тренировка")}));
+
+    header->backButton()->click();
+    EXPECT_FALSE(workspace->showField());
+}
+
+TEST_F(FieldScreen, EscapeClosesTheField) {
+    workspace->setShowField(true);
+    MRIFieldView& field = screen();
+    field.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    QTest::keyClick(&field, Qt::Key_Escape);
+    // The shortcut presses "К снимкам" visibly, and the click follows.
+    EXPECT_TRUE(spinUntil([&] { return !workspace->showField(); }, 2000));
+}
+
+TEST_F(FieldScreen, TheSimulatorEntriesCloseTheFieldBeforeLeaving) {
+    const struct {
+        int entry;
+        FieldSimulatorLesson lesson;
+    } cases[] = {{0, FieldSimulatorLesson::mriCase}, {1, FieldSimulatorLesson::practice}};
+    MRIFieldView& field = screen();
+    for (const auto& c : cases) {
+        workspace->setShowField(true);
+        lessons.clear();
+        field.header()->simulatorMenu()->actions().at(c.entry)->trigger();
+        ASSERT_EQ(lessons.size(), 1u);
+        EXPECT_EQ(lessons[0].lesson, c.lesson);
+        EXPECT_FALSE(lessons[0].fieldShownThen) << "the field is closed first";
+    }
+}
+
+TEST_F(FieldScreen, TheTitleShortensWhereTheLongOneDoesNotFit) {
+    workspace->setShowField(true);
+    const struct {
+        int width;
+        const char* title;
+    } cases[] = {{1280, "Предоперационное поле"}, {560, "Поле"}};
+    for (const auto& c : cases) {
+        MRIFieldView& field = screen({c.width, 600});
+        EXPECT_EQ(field.header()->title()->text(), QString::fromUtf8(c.title)) << c.width;
+        EXPECT_LE(field.header()->geometry().width(), c.width);
+        EXPECT_LE(field.header()->backButton()->geometry().right(), c.width) << "the way back stays on screen";
+    }
+}
+
+TEST_F(FieldScreen, FieldOnlyHidesTheHeaderUntilPanelsBringsItBack) {
+    openOnVolume();
+    MRIFieldView& field = screen();
+    ASSERT_NE(field.stage(), nullptr);
+    EXPECT_FALSE(field.panelsButton()->isVisible());
+
+    field.header()->fieldOnlyButton()->click();
+    EXPECT_TRUE(field.controlsHidden());
+    EXPECT_FALSE(field.header()->isVisible());
+    EXPECT_TRUE(field.stage()->controlsHidden());
+    ASSERT_TRUE(field.panelsButton()->isVisible());
+    EXPECT_EQ(field.panelsButton()->text(), QStringLiteral("Панели"));
+    // At the top trailing corner of the field, 14 in from both edges.
+    spinUntil([&] { return field.stageView()->height() > 700; }, 2000);
+    const QRect panels = field.panelsButton()->geometry();
+    EXPECT_EQ(field.panelsButton()->parentWidget()->width() - panels.right() - 1, 14);
+    EXPECT_EQ(panels.top(), 14);
+    EXPECT_EQ(field.panelsButton()->mapTo(&field, QPoint(0, 0)).y(), 14) << "the header is gone";
+
+    field.panelsButton()->click();
+    EXPECT_FALSE(field.controlsHidden());
+    EXPECT_TRUE(field.header()->isVisible());
+    EXPECT_FALSE(field.stage()->controlsHidden());
+    EXPECT_FALSE(field.panelsButton()->isVisible());
+}
+
+TEST_F(FieldScreen, KeepsItsWindowInFullScreenWhileShown) {
+    const struct {
+        const char* name;
+        bool fullBefore;
+    } cases[] = {{"a window", false}, {"a window already in full screen", true}};
+    for (const auto& c : cases) {
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (c.fullBefore) window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+        workspace->setShowField(true);
+        auto* field = new MRIFieldView(workspace.get(), {}, std::nullopt, &window);
+        field->show();
+        EXPECT_TRUE(spinUntil([&] { return window.windowState().testFlag(Qt::WindowFullScreen); }, 2000)) << c.name;
+        EXPECT_EQ(field->presentation().didRequest(), !c.fullBefore) << c.name;
+        delete field;
+        EXPECT_TRUE(
+            spinUntil([&] { return window.windowState().testFlag(Qt::WindowFullScreen) == c.fullBefore; }, 2500))
+            << c.name;
+        QTest::qWait(50);
+        EXPECT_EQ(window.windowState().testFlag(Qt::WindowFullScreen), c.fullBefore) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace varnholt::test
