@@ -15,9 +15,6 @@
 // repetition is ours ÷ VTK's of the same index, the two taking turns repetition by
 // repetition so that both meet the same load of the machine; goal ≤ 1.
 #include <QApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QPaintEvent>
 #include <QWindow>
 
 #include <optional>
@@ -32,6 +29,7 @@
 #include "platform/resource_bundle.h"
 #include "scene/scene_view.h"
 #include "support/event_loop_wait.h"
+#include "support/scene_frames.h"
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/tool_timer.h"
@@ -66,22 +64,9 @@ struct ShownView {
     }
 
     /// One paint of the scene view and the GPU's work for it, in milliseconds.
-    double frame() const {
-        const auto start = LoopClock::now();
-        QPaintEvent paint(view->rect());
-        QCoreApplication::sendEvent(view, &paint);
-        view->makeCurrent();
-        view->context()->functions()->glFinish();
-        view->doneCurrent();
-        return millisecondsSince(start);
-    }
+    double frame() const { return sceneFrameMilliseconds(*view); }
 
-    std::string renderer() const {
-        view->makeCurrent();
-        std::string name = reinterpret_cast<const char*>(view->context()->functions()->glGetString(GL_RENDERER));
-        view->doneCurrent();
-        return name;
-    }
+    std::string renderer() const { return sceneRenderer(*view); }
 };
 
 std::array<float, 3> array(const QVector3D& v) { return {v.x(), v.y(), v.z()}; }

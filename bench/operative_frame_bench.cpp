@@ -10,9 +10,6 @@
 // view's context, so the time includes all the GPU work. A few frames warm up (uploads, shader compilation); then kFrames frames are timed.
 // The last line is the benchmark table's: median, min and max in milliseconds.
 #include <QApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QPaintEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,6 +21,7 @@
 #include "scene/native_field_asset.h"
 #include "scene/scene_view.h"
 #include "support/event_loop_wait.h"
+#include "support/scene_frames.h"
 #include "support/tool_timer.h"
 
 using namespace varnholt;
@@ -74,20 +72,9 @@ int main(int argc, char** argv) {
         view.content()->walk([&triangles](const Entity& entity) {
             if (entity.model()) triangles += entity.model()->mesh->triangleCount();
         });
-        const auto frame = [&view] {
-            const auto start = LoopClock::now();
-            QPaintEvent paint(view.rect());
-            QCoreApplication::sendEvent(&view, &paint);
-            view.makeCurrent();
-            view.context()->functions()->glFinish();
-            view.doneCurrent();
-            return millisecondsSince(start);
-        };
+        const auto frame = [&view] { return sceneFrameMilliseconds(view); };
         for (int i = 0; i < kWarmUpFrames; ++i) frame();
-        view.makeCurrent();
-        const std::string renderer =
-            reinterpret_cast<const char*>(view.context()->functions()->glGetString(GL_RENDERER));
-        view.doneCurrent();
+        const std::string renderer = sceneRenderer(view);
         std::vector<double> times;
         for (int i = 0; i < kFrames; ++i) times.push_back(frame());
 

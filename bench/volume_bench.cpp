@@ -33,6 +33,7 @@
 #include "support/bench_timing.h"
 #include "support/cancelled.h"
 #include "support/comparison_run.h"
+#include "support/plane_name.h"
 #include "support/process_memory.h"
 #include "support/reference_tools.h"
 #include "support/scratch_folder.h"
@@ -70,18 +71,6 @@ constexpr double kYawStep = 0.1;  // radians between consecutive frames of the r
 enum class Threads { one, pool };
 
 const char* threadsName(Threads threads) { return threads == Threads::one ? "1 thread" : "pool"; }
-
-const char* planeName(DICOMPlane plane) {
-    switch (plane) {
-        case DICOMPlane::axial:
-            return "axial";
-        case DICOMPlane::coronal:
-            return "coronal";
-        case DICOMPlane::sagittal:
-            return "sagittal";
-    }
-    return "?";
-}
 
 void serialRows(int rows, std::stop_token stop, const std::function<void(int row)>& body) {
     for (int row = 0; row < rows; ++row) {

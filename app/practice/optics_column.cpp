@@ -6,7 +6,7 @@
 
 #include "practice/event_card.h"
 #include "practice/instructor_panel.h"
-#include "practice/model_slider.h"
+#include "theme/model_slider.h"
 #include "practice/session_button.h"
 #include "practice/side_column.h"
 #include "theme/corvasse_button.h"

@@ -3,6 +3,7 @@
 #include <QLineF>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <utility>
 
@@ -29,7 +30,14 @@ SceneView::~SceneView() {
 }
 
 void SceneView::setContent(std::unique_ptr<Entity> content) {
-    content_ = std::move(content);
+    owned_ = std::move(content);
+    content_ = owned_.get();
+    requestRedraw();
+}
+
+void SceneView::setBorrowedContent(Entity* content) {
+    content_ = content;
+    owned_.reset();
     requestRedraw();
 }
 
@@ -44,6 +52,11 @@ void SceneView::setSamples(int samples) {
 void SceneView::setClearColor(const QColor& color) {
     if (color == clearColor_) return;
     clearColor_ = color;
+    requestRedraw();
+}
+
+void SceneView::setBackdrop(Backdrop backdrop) {
+    backdrop_ = std::move(backdrop);
     requestRedraw();
 }
 
@@ -62,7 +75,13 @@ void SceneView::initializeGL() {
 
 void SceneView::paintGL() {
     if (!renderer_) return;
-    renderer_->render(content_.get(), defaultFramebufferObject(), size() * devicePixelRatio(), clearColor_);
+    renderer_->render(content_, defaultFramebufferObject(), size() * devicePixelRatio(), clearColor_);
+    if (!backdrop_) return;
+    // The framebuffer holds premultiplied colour: "destination over" fills in exactly the
+    // share of each pixel that the scene left uncovered.
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    backdrop_(painter, QRectF(rect()));
 }
 
 void SceneView::releaseGpu() {

@@ -29,6 +29,14 @@ QWidget* makeDivider(const QColor& colour, QWidget* parent) {
     return divider;
 }
 
+QWidget* makeVerticalDivider(const QColor& colour, QWidget* parent) {
+    auto* divider = new QWidget(parent);
+    divider->setFixedWidth(1);
+    divider->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setBackground(divider, colour);
+    return divider;
+}
+
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);

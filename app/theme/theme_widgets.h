@@ -1,5 +1,5 @@
 #pragma once
-// Small building blocks the themed screens share: a one-pixel divider, a plain-text
+// Small building blocks the themed screens share: one-pixel dividers, a plain-text
 // label in a text style and colour, and foreground colouring.
 #include <QColor>
 #include <QFont>
@@ -18,6 +18,8 @@ void setBackground(QWidget* widget, const QColor& colour);
 
 /// A horizontal rule one pixel high in `colour`.
 QWidget* makeDivider(const QColor& colour, QWidget* parent = nullptr);
+/// A vertical rule one pixel wide in `colour`, as tall as its row.
+QWidget* makeVerticalDivider(const QColor& colour, QWidget* parent = nullptr);
 
 /// A plain-text label (never rich text) in `font` and `colour`.
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);

@@ -8,11 +8,11 @@
 // before.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
-#include <sys/types.h>
+#include "support/script_process.h"
 
 namespace varnholt {
 
@@ -21,6 +21,15 @@ struct VTKDrawMesh {
     std::vector<float> normals;    ///< one unit normal per vertex
     std::vector<std::uint32_t> indices;
     std::array<float, 3> colour{};  ///< diffuse RGB
+    float opacity = 1;              ///< below 1: drawn in VTK's translucent pass
+    /// Physically based shading with this roughness and metalness; none: Gouraud.
+    std::optional<std::array<float, 2>> pbr;
+};
+
+/// A light without position shining along `direction` (need not be of unit length).
+struct VTKDirectionalLight {
+    std::array<float, 3> direction{};
+    float intensity = 1;  ///< 1 lights a facing surface fully
 };
 
 struct VTKDrawScene {
@@ -35,7 +44,8 @@ struct VTKDrawScene {
     float nearPlane = 0.01f;
     float farPlane = 100;
     std::array<float, 3> lightPosition{};
-    float lightIntensity = 1;        ///< a point light without fall-off; 1 lights a facing surface fully
+    float lightIntensity = 1;  ///< a point light without fall-off; 1 lights a facing surface fully; 0: none
+    std::vector<VTKDirectionalLight> directionalLights;
     float ambient = 0;               ///< the ambient part of each surface's colour
     std::vector<VTKDrawMesh> kept;   ///< drawn before the timing, left in place
     std::vector<VTKDrawMesh> added;  ///< the first frames: added anew for each
@@ -51,19 +61,12 @@ public:
     /// ones again. `scratch` is a folder for the mesh and request files. Throws
     /// std::runtime_error when the script cannot start or fails.
     VTKMeshDrawer(const VTKDrawScene& scene, bool firstFrames, const std::filesystem::path& scratch);
-    ~VTKMeshDrawer();
-    VTKMeshDrawer(const VTKMeshDrawer&) = delete;
-    VTKMeshDrawer& operator=(const VTKMeshDrawer&) = delete;
 
     /// Runs one repetition and returns its seconds, as timed inside the script.
-    double repetition();
+    double repetition() { return script_.seconds("frame"); }
 
 private:
-    void stop();
-
-    pid_t pid_ = -1;
-    std::FILE* commands_ = nullptr;
-    std::FILE* replies_ = nullptr;
+    ScriptProcess script_;
 };
 
 }  // namespace varnholt

@@ -9,13 +9,15 @@ REQUEST is a text file:
     background R G B
     camera PX PY PZ FX FY FZ UX UY UZ ANGLE NEAR FAR   position, focal point, view up,
                                       vertical view angle in degrees, clipping range
-    light PX PY PZ INTENSITY          a point light without fall-off
+    light PX PY PZ INTENSITY          a point light without fall-off (optional)
+    directional DX DY DZ INTENSITY    a directional light shining along D (any number)
     ambient STRENGTH                  the ambient part of every surface, × its colour
     mode first|steady
-    kept PATH R G B                   a mesh drawn before the timing and left in place
-    added PATH R G B                  first: a mesh added anew before each timed frame
-Each mesh file holds uint32 vertex count n, uint32 index count m, then 3n float32
-positions, 3n float32 normals and m uint32 indices, little-endian.
+    kept PATH R G B [opacity O] [pbr ROUGHNESS METALLIC]
+                                      a mesh drawn before the timing and left in place,
+                                      opaque and Gouraud-shaded unless told otherwise
+    added PATH R G B [...]            first: a mesh added anew before each timed frame
+Each mesh file is one of support/mesh_file.h (read by vtk_mesh_file.py).
 
 Every mesh is read into memory first. The window draws the kept meshes and a few frames
 to warm up; then the script writes "ready" to standard output and times one repetition
@@ -29,54 +31,53 @@ meshes once more.
 import sys
 import time
 
-import numpy as np
-from vtkmodules.util.numpy_support import numpy_to_vtk, numpy_to_vtkIdTypeArray
-from vtkmodules.vtkCommonCore import vtkPoints
-from vtkmodules.vtkCommonDataModel import vtkCellArray, vtkPolyData
 from vtkmodules.vtkRenderingCore import vtkActor, vtkLight, vtkPolyDataMapper, vtkRenderer, vtkRenderWindow
 import vtkmodules.vtkRenderingOpenGL2  # noqa: F401  (the OpenGL back end)
+
+from vtk_mesh_file import polygon_data, read_mesh
 
 WARM_UP_FRAMES = 5
 
 
-def read_mesh(path):
-    with open(path, "rb") as data:
-        n, m = np.frombuffer(data.read(8), dtype="<u4")
-        positions = np.frombuffer(data.read(12 * int(n)), dtype="<f4").reshape(-1, 3)
-        normals = np.frombuffer(data.read(12 * int(n)), dtype="<f4").reshape(-1, 3)
-        indices = np.frombuffer(data.read(4 * int(m)), dtype="<u4")
-    return positions, normals, indices
+def look(words):
+    """The colour and the optional opacity and physically based shading of a mesh line."""
+    result = {"colour": tuple(float(w) for w in words[0:3]), "opacity": 1.0, "pbr": None}
+    at = 3
+    while at < len(words):
+        if words[at] == "opacity":
+            result["opacity"] = float(words[at + 1])
+            at += 2
+        elif words[at] == "pbr":
+            result["pbr"] = (float(words[at + 1]), float(words[at + 2]))
+            at += 3
+        else:
+            raise SystemExit(f"unknown mesh setting {words[at]!r}")
+    return result
 
 
-def actor(mesh, colour, ambient):
-    positions, normals, indices = mesh
-    points = vtkPoints()
-    points.SetData(numpy_to_vtk(positions, deep=False))
-    triangles = vtkCellArray()
-    offsets = np.arange(0, len(indices) + 1, 3, dtype=np.int64)
-    triangles.SetData(numpy_to_vtkIdTypeArray(offsets, deep=True),
-                      numpy_to_vtkIdTypeArray(indices.astype(np.int64), deep=True))
-    polygons = vtkPolyData()
-    polygons.SetPoints(points)
-    polygons.SetPolys(triangles)
-    polygons.GetPointData().SetNormals(numpy_to_vtk(normals, deep=False))
+def actor(mesh, shading, ambient):
     mapper = vtkPolyDataMapper()
-    mapper.SetInputData(polygons)
+    mapper.SetInputData(polygon_data(*mesh))
     mapper.ScalarVisibilityOff()
     shown = vtkActor()
     shown.SetMapper(mapper)
     surface = shown.GetProperty()
-    surface.SetColor(*colour)
-    surface.SetAmbientColor(*colour)
+    surface.SetColor(*shading["colour"])
+    surface.SetAmbientColor(*shading["colour"])
     surface.SetAmbient(ambient)
     surface.SetDiffuse(1)
     surface.SetSpecular(0)
+    surface.SetOpacity(shading["opacity"])
+    if shading["pbr"]:
+        surface.SetInterpolationToPBR()
+        surface.SetRoughness(shading["pbr"][0])
+        surface.SetMetallic(shading["pbr"][1])
     surface.BackfaceCullingOff()
     return shown
 
 
 def main(request_path):
-    kept, added = [], []
+    kept, added, directional = [], [], []
     settings = {}
     with open(request_path) as request:
         for line in request:
@@ -84,14 +85,14 @@ def main(request_path):
             if not words:
                 continue
             if words[0] in ("kept", "added"):
-                (kept if words[0] == "kept" else added).append(
-                    (read_mesh(words[1]), tuple(float(w) for w in words[2:5])))
+                (kept if words[0] == "kept" else added).append((read_mesh(words[1]), look(words[2:])))
+            elif words[0] == "directional":
+                directional.append([float(w) for w in words[1:5]])
             else:
                 settings[words[0]] = words[1:]
 
     width, height = (int(w) for w in settings["size"])
     camera_values = [float(w) for w in settings["camera"]]
-    light_values = [float(w) for w in settings["light"]]
     ambient = float(settings["ambient"][0])
 
     window = vtkRenderWindow()
@@ -100,13 +101,23 @@ def main(request_path):
     renderer = vtkRenderer()
     renderer.SetBackground(*(float(w) for w in settings["background"]))
     renderer.AutomaticLightCreationOff()
-    light = vtkLight()
-    light.SetLightTypeToSceneLight()
-    light.SetPositional(True)
-    light.SetConeAngle(180)
-    light.SetPosition(*light_values[0:3])
-    light.SetIntensity(light_values[3])
-    renderer.AddLight(light)
+    if "light" in settings:
+        light_values = [float(w) for w in settings["light"]]
+        light = vtkLight()
+        light.SetLightTypeToSceneLight()
+        light.SetPositional(True)
+        light.SetConeAngle(180)
+        light.SetPosition(*light_values[0:3])
+        light.SetIntensity(light_values[3])
+        renderer.AddLight(light)
+    for dx, dy, dz, intensity in directional:
+        light = vtkLight()
+        light.SetLightTypeToSceneLight()
+        light.SetPositional(False)
+        light.SetPosition(-dx, -dy, -dz)
+        light.SetFocalPoint(0, 0, 0)
+        light.SetIntensity(intensity)
+        renderer.AddLight(light)
     window.AddRenderer(renderer)
     camera = renderer.GetActiveCamera()
     camera.SetPosition(*camera_values[0:3])
@@ -119,8 +130,8 @@ def main(request_path):
         window.Render()
         window.WaitForCompletion()
 
-    for mesh, colour in kept:
-        renderer.AddActor(actor(mesh, colour, ambient))
+    for mesh, shading in kept:
+        renderer.AddActor(actor(mesh, shading, ambient))
     for _ in range(WARM_UP_FRAMES):
         render()
 
@@ -130,7 +141,7 @@ def main(request_path):
             render()
             return time.perf_counter() - begin
         begin = time.perf_counter()
-        actors = [actor(mesh, colour, ambient) for mesh, colour in added]
+        actors = [actor(mesh, shading, ambient) for mesh, shading in added]
         for shown in actors:
             renderer.AddActor(shown)
         render()

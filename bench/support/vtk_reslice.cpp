@@ -1,20 +1,12 @@
 #include "support/vtk_reslice.h"
 
 #include <bit>
-#include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include "support/tool_timer.h"
-
-extern char** environ;
 
 namespace varnholt {
 
@@ -96,74 +88,27 @@ std::vector<VTKResliceTime> vtkMoveTimes(const std::filesystem::path& rawVolume,
     return runScript(rawVolume, dimensions, cases, 1, static_cast<int>(moves.front().size()), moves.size(), scratch);
 }
 
-VTKResliceServer::VTKResliceServer(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+namespace {
+
+std::filesystem::path serveRequest(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
                                    const std::vector<VTKResliceCase>& cases, const std::filesystem::path& scratch) {
     const std::filesystem::path requestPath = scratch / "vtk-serve-request.txt";
     writeRequest(requestPath, rawVolume, dimensions, cases, 1, 0);
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0) throw std::runtime_error("cannot make a pipe");
-    if (pipe(fromChild) != 0) {
-        close(toChild[0]);
-        close(toChild[1]);
-        throw std::runtime_error("cannot make a pipe");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, toChild[1]);
-    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
-    const std::string serve = "--serve", request = requestPath.string();
-    std::vector<char*> argv{const_cast<char*>(kPython.c_str()), const_cast<char*>(kScript.c_str()),
-                            const_cast<char*>(serve.c_str()), const_cast<char*>(request.c_str()), nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    if (spawned != 0) {
-        close(toChild[1]);
-        close(fromChild[0]);
-        throw std::runtime_error("cannot start " + kScript);
-    }
-    pid_ = pid;
-    requests_ = fdopen(toChild[1], "w");
-    replies_ = fdopen(fromChild[0], "r");
-    char line[4096];
-    if (!requests_ || !replies_ || !std::fgets(line, sizeof line, replies_)) {
-        shutDown();
-        throw std::runtime_error(kScript + " --serve failed (run it by hand to see why)");
-    }
-    std::istringstream words(line);
-    std::string ready;
-    words >> ready;
-    for (int threads = 0; words >> threads;) threads_.push_back(threads);
-    if (ready != "ready" || threads_.size() != cases.size()) {
-        shutDown();
-        throw std::runtime_error(kScript + " --serve did not get ready");
-    }
+    return requestPath;
 }
 
-VTKResliceServer::~VTKResliceServer() { shutDown(); }
+}  // namespace
 
-void VTKResliceServer::shutDown() {
-    if (requests_) std::fclose(requests_);
-    if (replies_) std::fclose(replies_);
-    requests_ = replies_ = nullptr;
-    if (pid_ > 0) {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-        pid_ = -1;
-    }
+VTKResliceServer::VTKResliceServer(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
+                                   const std::vector<VTKResliceCase>& cases, const std::filesystem::path& scratch)
+    : script_({kPython, kScript, "--serve", serveRequest(rawVolume, dimensions, cases, scratch).string()}) {
+    for (const double threads : script_.reply("ready")) threads_.push_back(int(threads));
+    if (threads_.size() != cases.size()) throw std::runtime_error(kScript + " --serve did not get ready");
 }
 
 double VTKResliceServer::seconds(size_t i) {
     if (i >= threads_.size()) throw std::out_of_range("no such VTK case");
-    std::fprintf(requests_, "time %zu\n", i);
-    std::fflush(requests_);
-    char line[256];
-    if (!std::fgets(line, sizeof line, replies_)) throw std::runtime_error(kScript + " --serve stopped answering");
-    return std::stod(line);
+    return script_.seconds("time " + std::to_string(i));
 }
 
 }  // namespace varnholt

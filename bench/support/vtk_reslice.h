@@ -3,12 +3,12 @@
 // (vtk_reslice_timing.py) over a volume written as raw floats: trilinear interpolation in
 // voxel coordinates, so that it samples exactly the points of one of our reslices.
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dicom/dicom_vector.h"
+#include "support/script_process.h"
 
 namespace varnholt {
 
@@ -58,9 +58,6 @@ public:
     /// std::runtime_error.
     VTKResliceServer(const std::filesystem::path& rawVolume, const std::array<int, 3>& dimensions,
                      const std::vector<VTKResliceCase>& cases, const std::filesystem::path& scratch);
-    ~VTKResliceServer();
-    VTKResliceServer(const VTKResliceServer&) = delete;
-    VTKResliceServer& operator=(const VTKResliceServer&) = delete;
 
     /// The threads VTK uses for case i.
     int threads(size_t i) const { return threads_.at(i); }
@@ -68,12 +65,7 @@ public:
     double seconds(size_t i);
 
 private:
-    /// Closes the pipes (the script ends at the end of its input) and waits for the process.
-    void shutDown();
-
-    int pid_ = -1;
-    std::FILE* requests_ = nullptr;  // the process's standard input
-    std::FILE* replies_ = nullptr;   // its standard output
+    ScriptProcess script_;
     std::vector<int> threads_;
 };
 

@@ -19,7 +19,7 @@
 #include "practice/operative_stage.h"
 #include "practice/instructor_panel.h"
 #include "practice/line_limited_label.h"
-#include "practice/model_slider.h"
+#include "theme/model_slider.h"
 #include "practice/optics_column.h"
 #include "practice/practice_look.h"
 #include "practice/practice_view.h"

@@ -19,6 +19,9 @@ public:
 
     /// The value of the slider's position.
     double realValue() const;
+    /// Changes the range (multiples of 1 / `scale`, rounded to them otherwise) without
+    /// writing the value the slider is moved to by the change.
+    void setRealRange(double minimum, double maximum);
     /// Moves to `value` (clamped to the range) unless the user is dragging.
     void showValue(double value);
 

@@ -1,4 +1,4 @@
-#include "practice/model_slider.h"
+#include "theme/model_slider.h"
 
 #include <QSignalBlocker>
 
@@ -18,6 +18,11 @@ ModelSlider::ModelSlider(double minimum, double maximum, int scale, const QStrin
 }
 
 double ModelSlider::realValue() const { return value() / static_cast<double>(scale_); }
+
+void ModelSlider::setRealRange(double minimum, double maximum) {
+    const QSignalBlocker quiet(this);
+    setRange(static_cast<int>(std::lround(minimum * scale_)), static_cast<int>(std::lround(maximum * scale_)));
+}
 
 void ModelSlider::showValue(double value) {
     if (isSliderDown() || !std::isfinite(value)) return;

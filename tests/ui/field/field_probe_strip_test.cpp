@@ -1,0 +1,205 @@
+// The probe strip on a display, over a real stage on the ball: what it shows in the atlas
+// scope and in the study, the depth slider's range, the read-out inside and outside the
+// MRI with the buttons that hand the tip on, and the instrument picker.
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "field/field_probe_strip.h"
+#include "field/field_stage.h"
+#include "field/field_stage_edit.h"
+#include "field/field_view_stage.h"
+#include "theme/corvasse_button.h"
+#include "theme/corvasse_theme.h"
+#include "theme/model_slider.h"
+
+namespace varnholt {
+namespace {
+
+using test::FieldViewStage;
+using test::FieldViewStageOptions;
+
+class ProbeStripTest : public ::testing::Test {
+public:
+    explicit ProbeStripTest(FieldViewStageOptions options = {}) : fixture_(withMPR(std::move(options))) {}
+
+    void open() {
+        ASSERT_TRUE(fixture_.open());
+        stage().chooseAction(FieldAction::probe);
+        strip_.emplace(stage());
+        strip_->resize(1000, strip_->sizeHint().height());
+        strip_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&*strip_));
+    }
+
+    FieldStage& stage() { return fixture_.stage(); }
+    FieldProbeStrip& strip() { return *strip_; }
+    void moveTip(FieldVector cursor) {
+        editView(stage(), [cursor](FieldViewState& view) { view.cursor = cursor; });
+    }
+    void press(QAbstractButton* button) {
+        ASSERT_TRUE(button->isVisible());
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::optional<DICOMVector> handedToMPR_;
+
+private:
+    FieldViewStageOptions withMPR(FieldViewStageOptions options) {
+        options.returnToMPR = [this](DICOMVector point) { handedToMPR_ = point; };
+        return options;
+    }
+
+    FieldViewStage fixture_;
+    std::optional<FieldProbeStrip> strip_;
+};
+
+struct StripCase {
+    const char* name;
+    std::function<void(ProbeStripTest&)> arrange;
+    bool studyButtons;  ///< "Поле у кончика" and "В MPR" shown
+    bool handsOn;       ///< … and enabled
+    double depthRange;
+    QString readout;
+    QColor readoutColour;
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
+
+const StripCase kStripCases[] = {
+    {"TipAtTheCentre", [](ProbeStripTest&) {}, true, true, 54,
+     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
+    // Field (x, y, z) is patient (−x, +z, +y) about the centre: 3 mm back is patient y + 3.
+    {"TipMovedBack",
+     [](ProbeStripTest& t) {
+         t.moveTip({0, 0, 3});
+     },
+     true, true, 54, QStringLiteral("LPS 12,0 / 15,0 / 12,0 мм  ·  Сигнал 97.0 у.е."), CorvasseTheme::text()},
+    {"TipOutsideTheMRI",
+     [](ProbeStripTest& t) {
+         t.moveTip({0, 0, 15});
+     },
+     true, false, 54, QStringLiteral("Кончик инструмента за пределами МРТ"), CorvasseTheme::orange()},
+    {"TipBackInsideAgain",
+     [](ProbeStripTest& t) {
+         t.moveTip({0, 0, 15});
+         t.moveTip({-4, 0, 0});
+     },
+     true, true, 54, QStringLiteral("LPS 16,0 / 12,0 / 12,0 мм  ·  Сигнал 96.0 у.е."), CorvasseTheme::text()},
+    {"AtlasScopeOnTheTeachingModel",
+     [](ProbeStripTest& t) {
+         t.stage().chooseMode(FieldMode::atlas);
+         t.stage().chooseAction(FieldAction::probe);
+     },
+     false, false, 130, QStringLiteral("Зонд на учебной модели · без привязки к пациенту"), CorvasseTheme::text()},
+    {"SmallerRadiusNarrowsTheDepth", [](ProbeStripTest& t) { t.stage().setRadius(30); }, true, true, 30,
+     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
+};
+
+class ProbeStripRules : public ProbeStripTest, public ::testing::WithParamInterface<StripCase> {};
+
+TEST_P(ProbeStripRules, ShownEnabledAndRead) {
+    const StripCase& c = GetParam();
+    open();
+    c.arrange(*this);
+    FieldProbeStrip& s = strip();
+    EXPECT_TRUE(s.toolPicker()->isVisible());
+    EXPECT_TRUE(s.centreButton()->isVisible());
+    EXPECT_EQ(s.focusTipButton()->isVisible(), c.studyButtons);
+    EXPECT_EQ(s.mprButton()->isVisible(), c.studyButtons);
+    if (c.studyButtons) {
+        EXPECT_EQ(s.focusTipButton()->isEnabled(), c.handsOn);
+        EXPECT_EQ(s.mprButton()->isEnabled(), c.handsOn);
+    }
+    EXPECT_EQ(s.depthSlider()->minimum(), -c.depthRange * 100);
+    EXPECT_EQ(s.depthSlider()->maximum(), c.depthRange * 100);
+    EXPECT_EQ(s.readout()->text(), c.readout);
+    EXPECT_EQ(s.readout()->palette().color(QPalette::WindowText), c.readoutColour);
+    EXPECT_FALSE(s.tipLabel()->isVisible());  // the ball has no mask
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProbeStripRules, ::testing::ValuesIn(kStripCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProbeStripTest, DepthSliderCentreAndHandingTheTipOn) {
+    open();
+    moveTip({2, 1, 0});
+    strip().depthSlider()->setValue(-750);
+    EXPECT_EQ(stage().view().cursor, (FieldVector{2, 1, -7.5f}));
+    EXPECT_EQ(strip().depthText()->text(), QStringLiteral("-7,5 мм"));
+
+    press(strip().mprButton());
+    ASSERT_TRUE(handedToMPR_);
+    EXPECT_EQ(*handedToMPR_, stage().tip());
+
+    press(strip().centreButton());
+    EXPECT_EQ(stage().view().cursor, FieldVector{});
+    EXPECT_EQ(strip().depthText()->text(), QStringLiteral("0,0 мм"));
+
+    moveTip({-4, 0, 0});
+    const DICOMVector tip = stage().tip();
+    press(strip().focusTipButton());
+    EXPECT_EQ(stage().settings().center, tip);
+    EXPECT_EQ(stage().view().action, FieldAction::rotate);
+}
+
+TEST_F(ProbeStripTest, InstrumentPickerOffersFourTools) {
+    open();
+    QComboBox& picker = *strip().toolPicker();
+    ASSERT_EQ(picker.count(), 4);
+    EXPECT_EQ(picker.itemText(0), QStringLiteral("Зонд"));
+    EXPECT_EQ(picker.itemText(3), QStringLiteral("Биполярный пинцет"));
+    EXPECT_LE(picker.parentWidget()->width(), 225);
+    picker.setCurrentIndex(2);
+    emit picker.activated(2);
+    EXPECT_EQ(stage().view().tool, SurgicalTool::drill);
+    editView(stage(), [](FieldViewState& view) { view.tool = SurgicalTool::pituitary; });
+    EXPECT_EQ(picker.currentIndex(), 1);
+}
+
+class UnitlessProbeStripTest : public ProbeStripTest {
+protected:
+    UnitlessProbeStripTest() : ProbeStripTest(unitless()) {}
+    static FieldViewStageOptions unitless() {
+        FieldViewStageOptions options;
+        options.volume.units.clear();
+        return options;
+    }
+};
+
+TEST_F(UnitlessProbeStripTest, ReadOutEndsWithTheSignalAndASpace) {
+    open();
+    EXPECT_EQ(strip().readout()->text(), QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 "));
+}
+
+class LabelledProbeStripTest : public ProbeStripTest {
+protected:
+    LabelledProbeStripTest() : ProbeStripTest(labelled()) {}
+    static FieldViewStageOptions labelled() {
+        FieldViewStageOptions options;
+        options.preparation = test::labelledPreparation();
+        return options;
+    }
+};
+
+TEST_F(LabelledProbeStripTest, TheMaskLabelUnderTheTipInMint) {
+    open();
+    QLabel& label = *strip().tipLabel();
+    ASSERT_TRUE(label.isVisible());
+    EXPECT_EQ(label.text(), QStringLiteral("SPIDER 29 · ") + QString::fromUtf8(test::kDiscName));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), CorvasseTheme::systemMint());
+    moveTip({7, 0, 0});  // beside the disc, on the background
+    EXPECT_FALSE(label.isVisible());
+    stage().chooseMode(FieldMode::atlas);
+    stage().chooseAction(FieldAction::probe);
+    EXPECT_FALSE(label.isVisible());  // the atlas scope names no label of the patient
+}
+
+}  // namespace
+}  // namespace varnholt
