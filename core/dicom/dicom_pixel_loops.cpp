@@ -32,19 +32,39 @@ std::uint32_t greyPixel(std::uint8_t level) {
 }
 
 // The ramp stays one sample at a time: its division costs the vector units as much as the
-// scalar one, and packing the levels into bytes would cost more.
+// scalar one, and packing the levels into bytes would cost more. A sample that is not
+// finite is ramped as 0 and its pixel then replaced, and the level is clamped by a minimum
+// and a maximum (std::clamp's result for every number): no branch depends on the image.
 template <bool kFlip>
-void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, std::uint8_t* rgba) {
+[[gnu::always_inline]] inline void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ramp,
+                                            std::uint8_t* rgba, std::uint32_t missing) {
     for (std::size_t i = 0; i < count; ++i) {
         const float sample = samples[i];
-        std::uint8_t level = 0;
-        if (std::isfinite(sample)) {
-            const double n = ramp(sample);
-            level = static_cast<std::uint8_t>(std::clamp((kFlip ? 1 - n : n) * 255, 0.0, 255.0));
-        }
-        const std::uint32_t pixel = greyPixel(level);
+        const bool known = finite(sample);
+        const double n = ramp(known ? sample : 0.0f);
+        const auto level = static_cast<std::uint8_t>(std::min(std::max((kFlip ? 1 - n : n) * 255, 0.0), 255.0));
+        const std::uint32_t pixel = known ? greyPixel(level) : missing;
         std::memcpy(rgba + i * 4, &pixel, 4);
     }
+}
+
+template <bool kFlip>
+void rampLoopPlain(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, std::uint8_t* rgba,
+                   std::uint32_t missing) {
+    rampLoop<kFlip>(samples, count, ramp, rgba, missing);
+}
+
+/// The same loop on 256-bit registers, four samples to an instruction instead of two: the
+/// same IEEE operations on each, so the same bytes.
+template <bool kFlip>
+__attribute__((target("avx2"))) void rampLoopAvx2(const float* samples, std::size_t count, const DICOMLinearRamp& ramp,
+                                                  std::uint8_t* rgba, std::uint32_t missing) {
+    rampLoop<kFlip>(samples, count, ramp, rgba, missing);
+}
+
+bool avx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
 }
 
 /// Every integer sample is finite.
@@ -91,11 +111,12 @@ void inParts(std::size_t count, const std::function<void(std::size_t first, std:
     });
 }
 
-void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba) {
-    if (flip)
-        rampLoop<true>(samples, count, ramp, rgba);
-    else
-        rampLoop<false>(samples, count, ramp, rgba);
+void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba,
+                MissingPixel missing) {
+    const std::uint32_t missingPixel = missing == MissingPixel::black ? greyPixel(0) : 0;
+    const auto loop = avx2() ? (flip ? &rampLoopAvx2<true> : &rampLoopAvx2<false>)
+                             : (flip ? &rampLoopPlain<true> : &rampLoopPlain<false>);
+    loop(samples, count, ramp, rgba, missingPixel);
 }
 
 bool rescaleSamples(const float* stored, std::size_t count, double slope, double intercept,
