@@ -250,15 +250,21 @@ void blendRowAcrossSlices(float* line, size_t count, const float* data, const Vo
         return;
     }
     SliceBlends slices(data, tx, ty);
-    for (size_t x = 0; x < count; ++x) {
-        const VoxelAxisTap& t = tz[x * advance];
-        if (!t.inside) {
-            line[x] = kMissing;
+    for (size_t x = 0; x < count;) {
+        const VoxelAxisTap& first = tz[x * advance];
+        if (!first.inside) {
+            line[x++] = kMissing;
             continue;
         }
-        const double lower = slices.at(t.lower);
-        const float result = static_cast<float>(blendVoxels(t.fraction, lower, slices.at(t.lower + t.upper)));
-        line[x] = std::isfinite(result) ? result : kMissing;
+        // The pixels from here on between the same two slices.
+        const double lower = slices.at(first.lower), upper = slices.at(first.lower + first.upper);
+        const size_t lowerSlice = first.lower, upperStep = first.upper;
+        for (; x < count; ++x) {
+            const VoxelAxisTap& t = tz[x * advance];
+            if (!(t.inside && t.lower == lowerSlice && t.upper == upperStep)) break;
+            const float result = static_cast<float>(blendVoxels(t.fraction, lower, upper));
+            line[x] = std::isfinite(result) ? result : kMissing;
+        }
     }
 }
 
