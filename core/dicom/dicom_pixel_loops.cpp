@@ -7,6 +7,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "support/parallel_rows.h"
 
 namespace varnholt {
@@ -31,21 +35,68 @@ std::uint32_t greyPixel(std::uint8_t level) {
         return (grey << 8) | 0xFFu;
 }
 
-// The ramp stays one sample at a time: its division costs the vector units as much as the
-// scalar one, and packing the levels into bytes would cost more.
+// A sample that is not finite is ramped as 0 and its pixel then replaced, and the level is
+// clamped by a minimum and a maximum (std::clamp's result for every number): no branch
+// depends on the image.
 template <bool kFlip>
-void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, std::uint8_t* rgba) {
+void rampLoop(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, std::uint8_t* rgba,
+              std::uint32_t missing) {
     for (std::size_t i = 0; i < count; ++i) {
         const float sample = samples[i];
-        std::uint8_t level = 0;
-        if (std::isfinite(sample)) {
-            const double n = ramp(sample);
-            level = static_cast<std::uint8_t>(std::clamp((kFlip ? 1 - n : n) * 255, 0.0, 255.0));
-        }
-        const std::uint32_t pixel = greyPixel(level);
+        const bool known = finite(sample);
+        const double n = ramp(known ? sample : 0.0f);
+        const auto level = static_cast<std::uint8_t>(std::min(std::max((kFlip ? 1 - n : n) * 255, 0.0), 255.0));
+        const std::uint32_t pixel = known ? greyPixel(level) : missing;
         std::memcpy(rgba + i * 4, &pixel, 4);
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+
+bool avx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+
+/// Four levels from four samples, the ramp's and rampLoop's operations lane by lane; a
+/// maximum with 0 first is v < 0 ? 0 : v and a minimum with the top first is top < v ? top
+/// : v, std::clamp's result for every number, NaN included.
+template <bool kFlip>
+__attribute__((target("avx2"))) inline __m128i rampLevels(__m128 samples, const DICOMLinearRamp& ramp) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), top = _mm256_set1_pd(255);
+    const __m256d x = _mm256_sub_pd(_mm256_cvtps_pd(samples), _mm256_set1_pd(ramp.lower));
+    __m256d n = _mm256_add_pd(_mm256_div_pd(x, _mm256_set1_pd(ramp.span)), _mm256_set1_pd(0.5));
+    n = _mm256_min_pd(one, _mm256_max_pd(zero, n));
+    if constexpr (kFlip) n = _mm256_sub_pd(one, n);
+    return _mm256_cvttpd_epi32(_mm256_min_pd(top, _mm256_max_pd(zero, _mm256_mul_pd(n, top))));
+}
+
+/// rampLoop eight samples at a time on 256-bit registers, so the same bytes; the samples
+/// left over go through rampLoop.
+template <bool kFlip>
+__attribute__((target("avx2"))) void rampLoopAvx2(const float* samples, std::size_t count, const DICOMLinearRamp& ramp,
+                                                  std::uint8_t* rgba, std::uint32_t missing) {
+    static_assert(std::endian::native == std::endian::little);
+    const __m256 largest = _mm256_set1_ps(kLargestFloat);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i missingPixels = _mm256_set1_epi32(static_cast<int>(missing));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 sample = _mm256_loadu_ps(samples + i);
+        const __m256 known = _mm256_cmp_ps(_mm256_and_ps(sample, magnitude), largest, _CMP_LE_OQ);
+        const __m256 ramped = _mm256_and_ps(sample, known);  // 0 where not finite
+        const __m256i level = _mm256_set_m128i(rampLevels<kFlip>(_mm256_extractf128_ps(ramped, 1), ramp),
+                                               rampLevels<kFlip>(_mm256_castps256_ps128(ramped), ramp));
+        const __m256i grey = _mm256_or_si256(_mm256_or_si256(level, _mm256_slli_epi32(level, 8)),
+                                             _mm256_or_si256(_mm256_slli_epi32(level, 16), opaque));
+        const __m256i pixels = _mm256_blendv_epi8(missingPixels, grey, _mm256_castps_si256(known));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rgba + i * 4), pixels);
+    }
+    rampLoop<kFlip>(samples + i, count - i, ramp, rgba + i * 4, missing);
+}
+
+#endif
 
 /// Every integer sample is finite.
 template <typename Stored>
@@ -91,11 +142,16 @@ void inParts(std::size_t count, const std::function<void(std::size_t first, std:
     });
 }
 
-void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba) {
-    if (flip)
-        rampLoop<true>(samples, count, ramp, rgba);
-    else
-        rampLoop<false>(samples, count, ramp, rgba);
+void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba,
+                MissingPixel missing) {
+    const std::uint32_t missingPixel = missing == MissingPixel::black ? greyPixel(0) : 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2()) {
+        (flip ? rampLoopAvx2<true> : rampLoopAvx2<false>)(samples, count, ramp, rgba, missingPixel);
+        return;
+    }
+#endif
+    (flip ? rampLoop<true> : rampLoop<false>)(samples, count, ramp, rgba, missingPixel);
 }
 
 bool rescaleSamples(const float* stored, std::size_t count, double slope, double intercept,

@@ -14,9 +14,13 @@ namespace varnholt {
 /// exactly one part; the parts of a large image run on a few threads at once.
 void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body);
 
-/// Grey RGBA bytes of `count` samples through `ramp` (reversed with `flip`); a sample that
-/// is not finite gives black. Alpha is 255. `rgba` holds 4 × count bytes.
-void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba);
+/// What a sample that is not finite gives: an opaque black pixel or a fully transparent one.
+enum class MissingPixel { black, transparent };
+
+/// Grey RGBA bytes of `count` samples through `ramp` (reversed with `flip`), alpha 255; a
+/// sample that is not finite gives `missing`. `rgba` holds 4 × count bytes.
+void rampToRGBA(const float* samples, std::size_t count, const DICOMLinearRamp& ramp, bool flip, std::uint8_t* rgba,
+                MissingPixel missing = MissingPixel::black);
 
 /// The stored values a Pixel Padding Value (and Range Limit) cover, both ends included.
 struct PaddingRange {

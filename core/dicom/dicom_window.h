@@ -12,7 +12,9 @@ namespace varnholt {
 struct DICOMLinearRamp {
     double lower;  // centre − 0.5
     double span;   // width − 1
-    double operator()(double x) const { return std::clamp((x - lower) / span + 0.5, 0.0, 1.0); }
+    /// std::clamp to 0 … 1 for every value (NaN stays NaN), in the form the compiler turns
+    /// into a minimum and a maximum instead of branches.
+    double operator()(double x) const { return std::min(std::max((x - lower) / span + 0.5, 0.0), 1.0); }
 };
 
 struct DICOMWindow {

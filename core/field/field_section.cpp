@@ -4,16 +4,21 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "dicom/dicom_pixel_loops.h"
 #include "field/field_preparation.h"
 #include "support/parallel_rows.h"
 #include "volume/dicom_volume.h"
+#include "volume/voxel_plane_sample.h"
 
 namespace varnholt {
 
 namespace {
+
+constexpr int kSide = kFieldSectionSize;
 
 /// g × 255 truncated toward zero, within 0 … 255 (0 for NaN).
 std::uint8_t greyByte(double g) {
@@ -22,32 +27,57 @@ std::uint8_t greyByte(double g) {
     return scaled >= 255 ? 255 : static_cast<std::uint8_t>(scaled);
 }
 
+/// Pixel (k, r), r counted from the top, lies at the field point
+/// v·s·(191.5 − r) + n·depth + u·s·(k + 0.5 − 192), s = 2 × radius / 384 mm: an affine
+/// map of (k, r), and so of the voxel coordinates too.
+VoxelPlaneGrid sectionGrid(const FieldSettings& request, const DICOMVolume& volume) {
+    const FieldMatrix basis = request.basis();
+    const DICOMVector u = patientDirection(basis.columns[0]), v = patientDirection(basis.columns[1]),
+                      n = patientDirection(basis.columns[2]);
+    const double step = static_cast<float>(2 * request.radius) / kSide;
+    const double depth = static_cast<float>(request.depth);
+    const double half = kSide / 2 - 0.5;  // from the middle to the centre of an edge pixel, in pixels
+    const DICOMVector topLeft = request.center + ((v * (step * half) + n * depth) - u * (step * half));
+    return {volume.voxel(topLeft), volume.voxelDisplacement(u * step), volume.voxelDisplacement(v * -step), kSide,
+            kSide};
+}
+
+/// One row of grey pixels under any window; transparent where the sample is missing.
+void windowRow(const float* samples, const DICOMWindow& window, bool flip, std::uint8_t* pixel) {
+    for (int column = 0; column < kSide; ++column, pixel += 4) {
+        const float value = samples[column];
+        if (!std::isfinite(value)) continue;  // the pixel stays (0, 0, 0, 0)
+        const double g = window.normalized(value);
+        pixel[0] = pixel[1] = pixel[2] = greyByte(flip ? 1 - g : g);
+        pixel[3] = 255;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> fieldSection(const FieldSettings& request, const DICOMVolume& volume,
                                        const DICOMWindow& window, std::stop_token stop) {
-    constexpr int kSide = kFieldSectionSize;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 4, 0);
-    const FieldMatrix basis = request.basis();
-    const FieldVector u = basis.columns[0], v = basis.columns[1], n = basis.columns[2];
-    const float step = static_cast<float>(2 * request.radius) / kSide;
-    const float depth = static_cast<float>(request.depth);
-    const float middle = kSide / 2;  // 192
-
-    parallelRows(kSide, stop, [&](int row) {
-        const FieldVector rowOrigin = v * (step * (middle - 0.5f - static_cast<float>(row))) + n * depth;
-        std::uint8_t* pixel = pixels.data() + static_cast<std::size_t>(row) * kSide * 4;
-        for (int column = 0; column < kSide; ++column, pixel += 4) {
-            const FieldVector point = rowOrigin + u * (step * (static_cast<float>(column) + 0.5f - middle));
-            const std::optional<float> value = volume.sample(patientPoint(point, request.center));
-            if (!value || !std::isfinite(*value)) continue;
-            double g = window.normalized(*value);
-            if (volume.monochrome1) g = 1 - g;
-            const std::uint8_t grey = greyByte(g);
-            pixel[0] = pixel[1] = pixel[2] = grey;
-            pixel[3] = 255;
+    constexpr std::size_t kRow = kSide;
+    // Kept for the thread's next section: a fresh buffer would be faulted in page by page
+    // every time.
+    thread_local std::vector<float> reused;
+    std::vector<float>& samples = reused;  // the calling thread's, where the pool's threads also write
+    samples.resize(kRow * kSide);
+    std::vector<std::uint8_t> pixels(kRow * kSide * 4, 0);
+    const std::optional<DICOMLinearRamp> ramp = window.linearRamp();
+    // Each row is windowed on the thread that sampled it, straight after.
+    const ResliceRowsWritten windowRows = [&](int first, int count) {
+        for (int row = first; row < first + count; ++row) {
+            const float* const line = samples.data() + static_cast<std::size_t>(row) * kRow;
+            std::uint8_t* const out = pixels.data() + static_cast<std::size_t>(row) * kRow * 4;
+            if (ramp)
+                rampToRGBA(line, kRow, *ramp, volume.monochrome1, out, MissingPixel::transparent);
+            else
+                windowRow(line, window, volume.monochrome1, out);
         }
-    });
+    };
+    const ResliceUnits rows = [&](int count, const std::function<void(int)>& body) { parallelRows(count, stop, body); };
+    sampleVoxelPlane(volume, sectionGrid(request, volume), samples.data(), stop, rows, windowRows);
     return pixels;
 }
 

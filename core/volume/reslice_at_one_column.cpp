@@ -52,7 +52,8 @@ std::array<size_t, 3> atOneColumnStrides(const DICOMVolume& volume) {
 }
 
 void blendPlaneAtOneColumn(const VoxelGrid& grid, const VoxelAxisTap& column, const PixelTaps& blendTaps, float* out,
-                           int width, int height, std::stop_token stop, const ResliceUnits& run) {
+                           int width, int height, std::stop_token stop, const ResliceUnits& run,
+                           const ResliceRowsWritten& written) {
     const size_t sliceLength = static_cast<size_t>(grid.rows);
     // Kept for the thread's next reslice, which is mostly of the same volume: a fresh
     // buffer would be faulted in page by page every time.
@@ -69,6 +70,7 @@ void blendPlaneAtOneColumn(const VoxelGrid& grid, const VoxelAxisTap& column, co
         blendTaps.fill(taps, y);
         blendRowOfColumns(out + static_cast<size_t>(y) * static_cast<size_t>(width), static_cast<size_t>(width),
                           blends.data(), taps);
+        if (written) written(y, 1);
     });
 }
 

@@ -78,6 +78,10 @@ public:
     /// pixels (the same for every row of the image).
     bool rowsAlongVoxelRows() const { return !movesAlong(1) && !movesAlong(2); }
 
+    /// True when every row runs through the slices at one voxel of each: its x and y taps
+    /// are shared by its pixels.
+    bool rowsAcrossSlices() const { return !movesAlong(0) && !movesAlong(1); }
+
     /// True when every pixel of the image has the same x: the plane lies across the rows
     /// of voxels at one column of voxels.
     bool atOneColumn() const { return perColumn_[0] == 0 && perRow_[0] == 0; }

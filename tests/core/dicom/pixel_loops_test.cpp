@@ -21,12 +21,14 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kLargest = std::numeric_limits<float>::max();
 
-std::vector<std::uint8_t> plainRamp(const std::vector<float>& samples, const DICOMLinearRamp& ramp, bool flip) {
+std::vector<std::uint8_t> plainRamp(const std::vector<float>& samples, const DICOMLinearRamp& ramp, bool flip,
+                                    MissingPixel missing = MissingPixel::black) {
     std::vector<std::uint8_t> bytes(samples.size() * 4, 255);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         std::uint8_t* out = &bytes[i * 4];
         if (!std::isfinite(samples[i])) {
             out[0] = out[1] = out[2] = 0;
+            if (missing == MissingPixel::transparent) out[3] = 0;
             continue;
         }
         const double n = ramp(samples[i]);
@@ -62,20 +64,21 @@ TEST(DICOMPixelLoops, RampGivesTheBytesOfTheSerialLoop) {
     for (const DICOMLinearRamp& ramp : ramps) {
         const std::vector<float> samples = edgeSamples(ramp);
         for (const bool flip : {false, true})
-            // Lengths that leave every remainder after the samples handled together.
-            for (const std::size_t length :
-                 {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{17}, samples.size()}) {
-                SCOPED_TRACE(testing::Message()
-                             << ramp.lower << " " << ramp.span << " flip " << flip << " length " << length);
-                const std::vector<float> part(samples.end() - static_cast<std::ptrdiff_t>(length), samples.end());
-                std::vector<std::uint8_t> bytes(length * 4, 7);
-                rampToRGBA(part.data(), length, ramp, flip, bytes.data());
-                const std::vector<std::uint8_t> expected = plainRamp(part, ramp, flip);
-                for (std::size_t i = 0; i < length; ++i)
-                    ASSERT_TRUE(std::equal(&bytes[i * 4], &bytes[i * 4] + 4, &expected[i * 4]))
-                        << "sample " << part[i] << " gives " << int(bytes[i * 4]) << ", expected "
-                        << int(expected[i * 4]);
-            }
+            for (const MissingPixel missing : {MissingPixel::black, MissingPixel::transparent})
+                // Lengths that leave every remainder after the samples handled together.
+                for (const std::size_t length : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                                 std::size_t{17}, samples.size()}) {
+                    SCOPED_TRACE(testing::Message() << ramp.lower << " " << ramp.span << " flip " << flip << " missing "
+                                                    << static_cast<int>(missing) << " length " << length);
+                    const std::vector<float> part(samples.end() - static_cast<std::ptrdiff_t>(length), samples.end());
+                    std::vector<std::uint8_t> bytes(length * 4, 7);
+                    rampToRGBA(part.data(), length, ramp, flip, bytes.data(), missing);
+                    const std::vector<std::uint8_t> expected = plainRamp(part, ramp, flip, missing);
+                    for (std::size_t i = 0; i < length; ++i)
+                        ASSERT_TRUE(std::equal(&bytes[i * 4], &bytes[i * 4] + 4, &expected[i * 4]))
+                            << "sample " << part[i] << " gives " << int(bytes[i * 4]) << ", " << int(bytes[i * 4 + 3])
+                            << ", expected " << int(expected[i * 4]) << ", " << int(expected[i * 4 + 3]);
+                }
     }
 }
 

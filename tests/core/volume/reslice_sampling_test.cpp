@@ -231,4 +231,68 @@ TEST(ResliceSamplingTest, RowsBlendedTogetherAreTheSamples) {
     }
 }
 
+/// A 6 × 5 × 8 stack of sagittal slices with two missing voxels: its columns run along
+/// patient y, its rows down, its slices along −x or, `rightToLeft` false, along +x.
+DICOMVolume sagittalVolume(bool rightToLeft) {
+    GridVolume grid;
+    grid.columns = 6;
+    grid.rows = 5;
+    grid.slices = 8;
+    grid.origin = {4, -3, 6};
+    grid.alongRow = {0, 1, 0};
+    grid.alongColumn = {0, 0, -1};
+    if (!rightToLeft) {
+        grid.alongRow = {0, 0, -1};
+        grid.alongColumn = {0, 1, 0};
+    }
+    grid.columnSpacing = 0.9;
+    grid.rowSpacing = 1.2;
+    grid.sliceSpacing = 0.7;
+    return gridVolume(grid, [](int x, int y, int z) {
+        if ((x == 2 && z == 3) || (y == 1 && z == 6)) return kMissingValue;
+        return static_cast<float>(x * 17 - y * 3 + z * 29) * 0.43f;
+    });
+}
+
+// Across sagittal slices, the rows of the axial and coronal planes run through the slices
+// at one voxel of each: every pixel blends along z the two slice blends it falls between,
+// which its neighbours share. Rows through the slices forwards and backwards, at pixel
+// steps under and over a slice, on a row or column of voxels or within 1e-7 voxel of one,
+// past the missing voxels and up to the first and last slices; on one thread and on several.
+TEST(ResliceSamplingTest, RowsThroughTheSlicesAreTheSamples) {
+    struct ThroughCase {
+        DICOMPlane plane;
+        int resolution;
+        bool rightToLeft;  // the slices run against the rows' +x
+        double voxel;      // the crosshair's voxel coordinate along the other in-slice axis
+    };
+    const ThroughCase cases[] = {
+        {DICOMPlane::axial, 9, true, 2},       {DICOMPlane::axial, 23, true, 2 + 3e-8},
+        {DICOMPlane::axial, 5, false, 0.4},    {DICOMPlane::axial, 16, false, 4 - 3e-8},
+        {DICOMPlane::coronal, 12, true, 2},    {DICOMPlane::coronal, 4, true, 4.6},
+        {DICOMPlane::coronal, 19, false, 1.7}, {DICOMPlane::coronal, 31, false, 3 + 3e-8},
+    };
+    const DICOMRowRunner serial = [](int rows, std::stop_token, const std::function<void(int)>& body) {
+        for (int row = 0; row < rows; ++row) body(row);
+    };
+    for (const ThroughCase& c : cases) {
+        const DICOMVolume volume = sagittalVolume(c.rightToLeft);
+        // The axial plane keeps a row of voxels along patient z; the coronal one a column
+        // along patient y, which the two stacks put on different voxel axes.
+        DICOMVector voxel = volume.voxel(volume.center());
+        const bool alongX = (c.plane == DICOMPlane::coronal) == c.rightToLeft;
+        (alongX ? voxel.x : voxel.y) = c.voxel;
+        const DICOMVector crosshair =
+            volume.origin + volume.xStep * voxel.x + volume.yStep * voxel.y + volume.zStep * voxel.z;
+        const std::string label = "plane " + std::to_string(static_cast<int>(c.plane)) + " resolution " +
+                                  std::to_string(c.resolution) + (c.rightToLeft ? " right to left" : " left to right") +
+                                  " at voxel " + std::to_string(c.voxel);
+        const DICOMReslice pooled = reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution);
+        const DICOMReslice oneThread =
+            reslice(volume, c.plane, crosshair, DICOMProjection::slice, 1, 0, 0, c.resolution, {}, serial);
+        EXPECT_GT(expectPixelsAreSamples(volume, pooled, label), 0) << label;
+        EXPECT_GT(expectPixelsAreSamples(volume, oneThread, label + " on one thread"), 0) << label;
+    }
+}
+
 }  // namespace varnholt
