@@ -10,6 +10,7 @@
 #include "atlas/anatomy_geometry.h"
 #include "atlas/atlas_error.h"
 #include "atlas/atlas_resources.h"
+#include "field/field_part_rules.h"
 #include "field/field_surfaces.h"
 #include "support/cancelled.h"
 
@@ -20,11 +21,6 @@ namespace {
 constexpr char kOriginMesh[] = "FJ3217";
 constexpr float kSlabTop = 92;
 constexpr float kSlabBottom = 135;
-/// A joined part must stay below this many vertices: its indices are 32-bit.
-constexpr std::uint64_t kVertexLimit = std::uint64_t{1} << 32;
-
-bool isMuscle(const std::string& part) { return part == "psoas" || part == "piriformis"; }
-
 /// The ids of the meshes the part is made of: its group, or the part's own id.
 std::vector<std::string> memberMeshes(const std::string& part) {
     const auto& groups = FieldLayer::groups();
@@ -35,7 +31,7 @@ std::vector<std::string> memberMeshes(const std::string& part) {
 /// Appends a member's arrays, its indices moved past the vertices already joined.
 void append(FieldPart& joined, FieldPart&& member) {
     const std::size_t base = joined.vertices.size();
-    if (member.vertices.size() >= kVertexLimit - base) throw AtlasError();
+    if (member.vertices.size() > kFieldMaximumVertices - base) throw AtlasError();
     const auto offset = static_cast<std::uint32_t>(base);
     joined.vertices.insert(joined.vertices.end(), member.vertices.begin(), member.vertices.end());
     joined.normals.insert(joined.normals.end(), member.normals.begin(), member.normals.end());
@@ -52,7 +48,7 @@ FieldPart joinedPart(const AtlasGeometryFiles& files, const std::string& part, F
         const AnatomyMesh* mesh = files.catalogue.mesh(id);
         if (!mesh) continue;
         const AnatomyGeometry geometry(files.vertexFile->bytes(), *mesh);
-        append(joined, FieldPart::reference(geometry, origin, isMuscle(part), stop));
+        append(joined, FieldPart::reference(geometry, origin, FieldLayer::atlas(part).isMuscle(), stop));
     }
     return joined;
 }

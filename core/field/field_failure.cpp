@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -15,14 +14,6 @@ namespace {
 /// The description of an error that carries no sentence of its own.
 constexpr char kNoDescription[] = "Операция не может быть завершена.";
 
-/// A failed read of the atlas files, told without the library's English text.
-std::string readFailure(const std::system_error& error) {
-    const std::error_code& code = error.code();
-    if (code == std::errc::no_such_file_or_directory) return std::string(file_text::kNoSuchFile);
-    if (code == std::errc::is_a_directory) return std::string(file_text::kNotRegularFile);
-    return std::string(file_text::kFileUnreadable);
-}
-
 }  // namespace
 
 std::string fieldFailureDescription(std::exception_ptr error) {
@@ -34,7 +25,8 @@ std::string fieldFailureDescription(std::exception_ptr error) {
     } catch (const AtlasDataError&) {
         return std::string(file_text::kDataMalformed);
     } catch (const std::system_error& failure) {
-        return readFailure(failure);
+        // A failed read of the atlas or mask files, told without the library's English text.
+        return std::string(fileErrorText(failure.code()));
     } catch (...) {
         // AtlasError, a mesh that breaks its rules, a failed allocation: no sentence to show.
         return kNoDescription;

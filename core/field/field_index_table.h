@@ -1,6 +1,7 @@
 #pragma once
 // An insert-only hash table from a small key to a 32-bit vertex index, open addressing
-// with linear probing: the edge table of a subdivision and the weld of exact positions.
+// with linear probing: it welds the exact repeats of an atlas mesh's positions into one
+// vertex each.
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -31,7 +31,6 @@ const AnatomicPart* anatomicPart(std::string_view id) {
 }
 
 bool isDisc(std::string_view id) { return id == "FJ3216" || id == "FJ3217"; }
-bool isMuscle(std::string_view id) { return id == "psoas" || id == "piriformis"; }
 bool isVessel(std::string_view id) { return id == "arteries" || id == "veins"; }
 
 FieldColor rgb(double red, double green, double blue) { return {red, green, blue, 1}; }
@@ -70,7 +69,7 @@ FieldColor FieldLayer::tint() const {
         case Kind::atlas:
             if (part == "arteries") return rgb(0.62, 0.18, 0.16);
             if (part == "veins") return rgb(0.31, 0.36, 0.48);
-            if (isMuscle(part)) return rgb(0.51, 0.205, 0.156);
+            if (isMuscle()) return rgb(0.51, 0.205, 0.156);
             if (isDisc(part)) return rgb(0.74, 0.65, 0.59);
             return rgb(0.83, 0.76, 0.66);
         case Kind::signal:
@@ -86,7 +85,7 @@ FieldColor FieldLayer::tint() const {
 std::optional<std::string_view> FieldLayer::textureName() const {
     if (!isAtlas() || isVessel(part)) return std::nullopt;
     if (isDisc(part)) return "field_disc";
-    if (isMuscle(part)) return "field_muscle";
+    if (isMuscle()) return "field_muscle";
     return "field_bone";
 }
 

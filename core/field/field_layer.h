@@ -33,6 +33,9 @@ struct FieldLayer {
 
     bool isMask() const { return kind == Kind::mask; }
     bool isAtlas() const { return kind == Kind::atlas; }
+    /// One of the two muscle parts of the atlas (psoas, piriformis), whose surfaces are
+    /// refined and textured as muscle.
+    bool isMuscle() const { return isAtlas() && (part == "psoas" || part == "piriformis"); }
 
     /// "Метка N", the part's name ("L5–S1 · Диск"; the id itself for an unknown part),
     /// "Изоповерхность", "Между контурами" or "Исходные контуры".

@@ -1,19 +1,10 @@
-#include <limits>
-
 #include "field/field_part.h"
 #include "field/field_part_rules.h"
 
 namespace varnholt {
 
-namespace {
-
-/// Vertex counts from here on cannot be indexed by 32-bit indices below the count.
-constexpr std::size_t kVertexLimit = std::numeric_limits<std::uint32_t>::max();
-
-}  // namespace
-
 std::uint32_t nextVertexIndex(std::size_t count) {
-    if (count >= kVertexLimit) throw FieldPartError("В поверхности слишком много вершин.");
+    if (count >= kFieldMaximumVertices) throw FieldPartError("В поверхности слишком много вершин.");
     return static_cast<std::uint32_t>(count);
 }
 
@@ -21,7 +12,7 @@ void checkFieldShape(const FieldPart& part) {
     if (part.normals.size() != part.vertices.size())
         throw FieldPartError("Число нормалей поверхности не совпадает с числом вершин.");
     if (part.indices.size() % 3 != 0) throw FieldPartError("Число индексов поверхности не кратно трём.");
-    if (part.vertices.size() >= kVertexLimit) throw FieldPartError("В поверхности слишком много вершин.");
+    if (part.vertices.size() > kFieldMaximumVertices) throw FieldPartError("В поверхности слишком много вершин.");
 }
 
 std::uint32_t checkedFieldIndex(std::uint32_t index, std::size_t count) {

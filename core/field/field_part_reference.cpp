@@ -55,7 +55,6 @@ FieldPart welded(const AnatomyGeometry& geometry, FieldVector center, const std:
 /// Unit normals from the faces round each vertex, each face weighted by its corner angle;
 /// (0, 1, 0) where only degenerate faces meet.
 std::vector<FieldVector> angleWeightedNormals(const FieldPart& part, const std::stop_token& stop) {
-    constexpr float kPi = 3.1415925f;
     const std::vector<FieldVector>& v = part.vertices;
     std::vector<FieldVector> normals(v.size());
     for (std::size_t at = 0; at < part.indices.size(); at += 3) {
@@ -67,7 +66,7 @@ std::vector<FieldVector> angleWeightedNormals(const FieldPart& part, const std::
         if (!(length > 1e-8f)) continue;
         const float alpha = std::atan2(length, e1.dot(e2));
         const float beta = std::atan2(length, (v[a] - v[b]).dot(v[c] - v[b]));
-        const float gamma = std::max(kPi - alpha - beta, 0.0f);
+        const float gamma = std::max(kFieldPi - alpha - beta, 0.0f);
         const FieldVector face = w / length;
         normals[a] = normals[a] + face * alpha;
         normals[b] = normals[b] + face * beta;

@@ -3,6 +3,7 @@
 // checks of its input arrays, and the one place a new vertex gets its 32-bit index.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <stop_token>
 
 #include "field/field_part.h"
@@ -18,12 +19,15 @@ inline void pollFieldStop(std::size_t at, const std::stop_token& stop) {
     if (at % kFieldStopStride == 0) throwIfStopped(stop);
 }
 
+/// The most vertices a part may have: every one of them has a 32-bit index.
+inline constexpr std::size_t kFieldMaximumVertices = std::numeric_limits<std::uint32_t>::max();
+
 /// The index of the vertex appended to a part of `count` vertices. Throws FieldPartError
-/// when the part would reach 2³² vertices.
+/// when the part would grow beyond kFieldMaximumVertices.
 std::uint32_t nextVertexIndex(std::size_t count);
 
 /// Throws FieldPartError unless the part has one normal per vertex, whole triangles and
-/// fewer than 2³² vertices (the indices themselves are not looked at).
+/// at most kFieldMaximumVertices vertices (the indices themselves are not looked at).
 void checkFieldShape(const FieldPart& part);
 
 /// The index itself; FieldPartError when it does not name one of `count` vertices.

@@ -6,8 +6,7 @@ namespace {
 
 /// The rotation by `degrees` about a field axis, its angle in single precision.
 FieldQuaternion axisRotation(double degrees, FieldVector axis) {
-    constexpr float kPi = 3.1415925f;
-    return FieldQuaternion::rotation(static_cast<float>(degrees) * kPi / 180, axis);
+    return FieldQuaternion::rotation(static_cast<float>(degrees) * kFieldPi / 180, axis);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct FieldPose {
     /// Every shift and angle 0 and the scale 1.
     bool isIdentity() const { return *this == FieldPose{}; }
     /// qx(tilt) · qy(twist) · qz(roll), each half-angle computed in single precision with
-    /// π taken as 3.1415925.
+    /// π taken as kFieldPi (3.1415925).
     FieldQuaternion rotation() const;
 
     friend bool operator==(const FieldPose&, const FieldPose&) = default;

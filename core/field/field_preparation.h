@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "dicom/dicom_vector.h"
@@ -13,12 +14,27 @@
 #include "field/field_snapshot.h"
 #include "reconstruction/mri_segmentation.h"
 #include "reconstruction/spider_field_mask.h"
+#include "reconstruction/spider_observation.h"
 #include "support/resource_locator.h"
 
 namespace varnholt {
 
 struct DICOMVolume;
 struct DICOMWindow;
+
+/// What the field learns of a volume before its first render.
+struct FieldPreparation {
+    /// The teaching mask for the teaching series (later an installed mask); else nothing.
+    std::optional<MRISegmentation> mask;
+    std::vector<SPIDERObservation> observations;
+    /// The centre of mask label 201 (the lowest disc) when the mask has it.
+    std::optional<DICOMVector> target;
+    double rangeLower = 0, rangeUpper = 1;  ///< finite intensities sampled, stored units
+    double level = 0.5;                     ///< proposed iso level
+    /// "Маска не прошла проверку. Доступна реконструкция сигнала." when the teaching mask
+    /// exists but fails its checks.
+    std::optional<std::string> warning;
+};
 
 /// What the preparation reads from the bundle.
 struct FieldResources {
@@ -54,7 +70,8 @@ inline constexpr std::uintmax_t kFieldMaskMaximumBytes = 536'870'912;
 /// The label mask in a regular ".nii" file (any case) of 352 bytes to 512 MiB, opened
 /// once and read from that descriptor. Throws DICOMError "Выберите несжатую маску NIfTI-1
 /// .nii до 512 МиБ." for any other file, "Размер файла изменился." when the bytes read
-/// differ from the size found, the label reader's DICOMError, or Cancelled.
+/// differ from the size found, the label reader's DICOMError, Cancelled, or
+/// std::filesystem::filesystem_error when an existing regular file cannot be opened or read.
 MRISegmentation readFieldMask(const std::filesystem::path& path, const DICOMVolume& volume, std::stop_token stop = {});
 
 }  // namespace varnholt

@@ -30,9 +30,9 @@ std::optional<FieldPreview> fieldPreview(const DICOMVolume& volume, const DICOMV
         preview.rgba.size() != static_cast<std::size_t>(preview.width) * preview.height * 4)
         return std::nullopt;
     // Pixel (x, y) covers the step-wide square centred on origin + u·x·step + v·y·step.
-    const DICOMVector offset = point - plane.origin;
-    preview.x = (offset.dot(plane.u) / plane.step + 0.5) / preview.width;
-    preview.y = (offset.dot(plane.v) / plane.step + 0.5) / preview.height;
+    const auto [column, row] = plane.pixel(point);
+    preview.x = (column + 0.5) / preview.width;
+    preview.y = (row + 0.5) / preview.height;
     return preview;
 }
 

@@ -13,6 +13,9 @@
 
 namespace varnholt {
 
+/// π as the field's single-precision angles take it.
+inline constexpr float kFieldPi = 3.1415925f;
+
 struct FieldVector {
     float x = 0, y = 0, z = 0;
 

@@ -14,10 +14,11 @@ namespace varnholt {
 std::uintmax_t regularFileSize(const std::filesystem::path& path);
 
 /// The whole content of the regular file at `path`, or nothing when it holds more than
-/// `maximumSize` bytes. Reads at most maximumSize + 1 bytes whatever the file claims, so a
-/// file that grows while it is read is still bounded. The file is opened without waiting
-/// (a pipe put in its place is refused, not waited on). Throws LessonError as
-/// regularFileSize does, and kFileUnreadable for a failed read.
+/// `maximumSize` bytes. Reads one byte more than the size the open file reports, never
+/// more, so a file that grows while it is read is still bounded. The file is opened
+/// without waiting (a pipe put in its place is refused, not waited on). Throws LessonError
+/// as regularFileSize does (kNotRegularFile also for a socket), and kFileUnreadable for a
+/// failed read or a file whose bytes differ from the size it reported.
 std::optional<std::vector<std::uint8_t>> readBoundedFile(const std::filesystem::path& path, std::uintmax_t maximumSize);
 
 }  // namespace varnholt

@@ -2,6 +2,7 @@
 // The descriptions the desktop platform gives for failures of reading a file and of
 // decoding its data, shown to the user as the description of such a failure.
 #include <string_view>
+#include <system_error>
 
 namespace varnholt::file_text {
 
@@ -20,3 +21,17 @@ inline constexpr std::string_view kFileUnreadable = "Не удалось про�
 inline constexpr std::string_view kNotRegularFile = "Не удалось прочитать файл, так как это не обычный файл.";
 
 }  // namespace varnholt::file_text
+
+namespace varnholt {
+
+/// The description of a failed open, status or read of a file: kNoSuchFile when nothing
+/// lies at the path (also when one of its folders is a file), kNotRegularFile for a
+/// folder, kFileUnreadable for every other failure.
+inline std::string_view fileErrorText(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return file_text::kNoSuchFile;
+    if (error == std::errc::is_a_directory) return file_text::kNotRegularFile;
+    return file_text::kFileUnreadable;
+}
+
+}  // namespace varnholt

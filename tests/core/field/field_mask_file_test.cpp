@@ -1,6 +1,6 @@
 // The gate of a mask file the doctor chose: only a regular ".nii" file (any case) of 352
-// bytes to 512 MiB reaches the label reader, a FIFO or a folder is refused without
-// waiting, and a file whose bytes differ from the size found is refused.
+// bytes to 512 MiB reaches the label reader, a FIFO, a socket or a folder is refused
+// without waiting, and a file whose bytes differ from the size found is refused.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@
 #include "support/cancelled.h"
 #include "support/file_bytes.h"
 #include "support/nifti_writer.h"
+#include "support/socket_file.h"
 #include "support/test_folder.h"
 
 namespace varnholt {
@@ -102,6 +103,7 @@ TEST(FieldMaskFile, OnlyARegularNiiFileOfTheAllowedSizeReachesTheReader) {
         {"512MiB+1.nii", sparse(536'870'913), kNotAMaskFile},
         {"pipe.nii", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, kNotAMaskFile},
         {"folder.nii", [](const fs::path& path) { fs::create_directory(path); }, kNotAMaskFile},
+        {"socket.nii", makeSocketFile, kNotAMaskFile},  // cannot even be opened
         {"absent.nii", [](const fs::path&) {}, kFileError},
     };
     for (const auto& c : cases) {

@@ -173,6 +173,10 @@ TEST(FieldSurfaces, ALayerThatCannotBeBuiltLeavesItsFailure) {
     fs::create_directory(folder / "damaged");
     smallTestAtlas().write(folder / "damaged");
     writeBytes(folder / "damaged" / "bodyparts3d.json", "{");
+    fs::create_directory(folder / "folder");
+    smallTestAtlas().write(folder / "folder");
+    fs::remove(folder / "folder" / "bodyparts3d.bin");
+    fs::create_directory(folder / "folder" / "bodyparts3d.bin");
     fs::create_directory(folder / "empty");
 
     // Label 7 named by a mask made for another grid.
@@ -219,6 +223,11 @@ TEST(FieldSurfaces, ALayerThatCannotBeBuiltLeavesItsFailure) {
          nullptr,
          "damaged",
          {"L5–S1 · Диск · Не удалось прочитать данные, так как они имеют неверный формат."}},
+        {"an atlas vertex file that is a folder",
+         {FieldLayer::atlas("FJ3217")},
+         nullptr,
+         "folder",
+         {"L5–S1 · Диск · Не удалось прочитать файл, так как это не обычный файл."}},
     };
     for (const auto& c : cases) {
         FieldSurfaces surfaces;

@@ -16,6 +16,7 @@
 #include "lesson/lesson_volume.h"
 #include "nifti/volume_error.h"
 #include "support/file_bytes.h"
+#include "support/socket_file.h"
 #include "support/test_folder.h"
 
 namespace varnholt {
@@ -45,13 +46,19 @@ TEST(ImportVolumeKinds, FilesThatAreNotRegularAreRefused) {
     const TestFolder folder(currentTestName());
     const std::filesystem::path fifo = folder / "pipe.nii";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path socket = folder / "socket.nii";
+    makeSocketFile(socket);
     const std::string notRegular(lesson_text::kNotRegularFile);
-    for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/zero"), folder.path()}) {
+    for (const std::filesystem::path& path : {fifo, socket, std::filesystem::path("/dev/zero"), folder.path()}) {
         EXPECT_THAT([&] { checkImportableFile(path); }, ThrowsMessage<LessonError>(notRegular)) << path;
         EXPECT_THAT([&] { readImportedVolume(path); }, ThrowsMessage<LessonError>(notRegular)) << path;
     }
-    EXPECT_THAT([&] { checkImportableFile(folder / "missing.nii"); },
-                ThrowsMessage<LessonError>(std::string(lesson_text::kNoSuchFile)));
+    const std::string noSuchFile(lesson_text::kNoSuchFile);
+    std::ofstream(folder / "file");
+    for (const std::filesystem::path& path : {folder / "missing.nii", folder / "file" / "below.nii"}) {
+        EXPECT_THAT([&] { checkImportableFile(path); }, ThrowsMessage<LessonError>(noSuchFile)) << path;
+        EXPECT_THAT([&] { readImportedVolume(path); }, ThrowsMessage<LessonError>(noSuchFile)) << path;
+    }
 }
 
 // The bounded read itself: at most the limit, whatever the file's size said when opened.
