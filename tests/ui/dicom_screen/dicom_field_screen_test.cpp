@@ -14,6 +14,7 @@
 #include "dicom_screen/dicom_series_sidebar.h"
 #include "dicom_screen/dicom_toolbar.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
+#include "field/field_presentation.h"
 #include "field/field_stage.h"
 #include "field/field_section_column.h"
 #include "field/field_stage_view.h"
@@ -191,9 +192,13 @@ TEST_F(FieldOverViewer, FLeavesTheFullScreenTheFieldAskedForAndTheWindowStaysSo)
     QTest::keyClick(fieldScreen(), Qt::Key_F);
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(workspace().showField()) << "F is no way back";
+    // The protocol lives on until its retry has run (if one is due), which must not put
+    // the window back into full screen.
+    const std::weak_ptr<const FieldPresentation> presentation = fieldScreen()->presentation().weak_from_this();
     QTest::keyClick(fieldScreen(), Qt::Key_Escape);
     expectGone("left");
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(spinUntil([&] { return presentation.expired(); }, int(2 * FieldPresentation::kRestoreRetry.count())));
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
 
     // Opened again and left, the window is given back as it was.

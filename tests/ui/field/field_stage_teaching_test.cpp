@@ -90,9 +90,24 @@ protected:
         return test::spinUntil([&] { return stage_->drawnEnabled() && !stage_->display().error; }, 120000);
     }
 
+    /// Whether some shown label that keeps to one line, or some shown button, is narrower
+    /// than its text.
+    bool anyClipped() const {
+        for (const QLabel* label : view_->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap() &&
+                label->width() < label->sizeHint().width())
+                return true;
+        for (const QAbstractButton* button : view_->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                return true;
+        return false;
+    }
+
     /// Every shown text in Russian and whole; saves the state as `name` when asked to.
     void look(const char* name) {
-        QTest::qWait(50);  // the layouts of the last change
+        // The layouts of the last change may still be pending; the checks below name what
+        // stays clipped.
+        EXPECT_TRUE(test::spinUntil([&] { return !anyClipped(); }, 2000)) << name;
         for (const QLabel* label : view_->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
             SCOPED_TRACE(label->text().toStdString());
