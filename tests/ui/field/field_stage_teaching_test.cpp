@@ -26,15 +26,19 @@
 #include "field/field_stage_edit.h"
 #include "field/field_stage_view.h"
 #include "field/field_toolbar.h"
+#include "field/field_widget_fixture.h"
 #include "platform/resource_bundle.h"
 #include "scene/scene_view.h"
 #include "spin_until.h"
 #include "support/teaching_study.h"
+#include "support/test_folder.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt {
 namespace {
+
+using test::press;
 
 const QSize kWindow(1280, 800);
 
@@ -127,11 +131,6 @@ protected:
             QDir().mkpath(folder);
             EXPECT_TRUE(view_->grab().save(QDir(folder).filePath(QString::fromUtf8(name) + ".png")));
         }
-    }
-    void press(QAbstractButton* button) {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
 private:
