@@ -184,7 +184,7 @@ TEST(FieldDisplay, TheSectionPlaneShowsTheImageInThePlanesFrame) {
         ASSERT_NE(plane, nullptr);
         const FieldMatrix basis = settings.basis();
         const QVector3D u = vectorOf(basis.columns[0]), v = vectorOf(basis.columns[1]), n = vectorOf(basis.columns[2]);
-        test::expectNear(plane->transform().translation, n * 0.007f);
+        test::expectNear(plane->transform().translation, n * 0.007f, 1e-6f);
 
         const scene::SceneMesh& mesh = *plane->model()->mesh;
         EXPECT_EQ(mesh.name(), row.name);
@@ -194,7 +194,7 @@ TEST(FieldDisplay, TheSectionPlaneShowsTheImageInThePlanesFrame) {
             const QVector3D p = mesh.positions()[k];
             EXPECT_NEAR(std::abs(QVector3D::dotProduct(p, u)), 0.04f, 1e-7f);
             EXPECT_NEAR(QVector3D::dotProduct(p, n), 0, 1e-7f);
-            test::expectNear(mesh.normals()[k], n);
+            test::expectNear(mesh.normals()[k], n, 1e-6f);
             EXPECT_EQ(mesh.uvs()[k].x(), QVector3D::dotProduct(p, u) > 0 ? 1 : 0);
             EXPECT_EQ(mesh.uvs()[k].y(), QVector3D::dotProduct(p, v) > 0 ? 1 : 0);
         }
@@ -283,7 +283,7 @@ TEST(FieldDisplay, TheContourLiesAboutTheCentreLiftedOnlyOnTheSection) {
         const QVector3D lift = row.lifted ? n * 0.00008f : QVector3D();
         for (std::size_t i = 0; i < finding.points.size(); ++i) {
             test::expectNear(mesh.positions()[i], sceneOf(finding.points[i], settings.center) + lift, 1e-8f);
-            test::expectNear(mesh.normals()[i], n);
+            test::expectNear(mesh.normals()[i], n, 1e-6f);
         }
         const auto& material = std::get<UnlitMaterial>(fill.model()->material);
         EXPECT_EQ(material.color, colourOf(kSystemOrange));

@@ -127,7 +127,7 @@ TEST(FieldRigMesh, TextureCoordinatesByTexture) {
         FieldRig rig;
         const auto mesh = rig.resource(test::trianglePart(), row.layer, FieldSettings{});
         ASSERT_EQ(mesh->uvs().size(), 3u);
-        test::expectNear(mesh->uvs()[0], row.first);
+        test::expectNear(mesh->uvs()[0], row.first, 1e-6f);
     }
 }
 

@@ -233,8 +233,7 @@ TEST_F(SectionColumnTest, PlanePickerFacesTheNewSectionOnlyInTheCutAction) {
     pickPlane(0);
     EXPECT_EQ(stage().settings().plane, DICOMPlane::axial);
     // The axial basis (1, 0, 0), (0, 0, −1), (0, 1, 0) is R_x(−π/2); facing it is its inverse.
-    EXPECT_NEAR(stage().view().rotation.x, std::sqrt(0.5f), 1e-6f);
-    EXPECT_NEAR(stage().view().rotation.w, std::sqrt(0.5f), 1e-6f);
+    test::expectNear(stage().view().rotation, {std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)});
     EXPECT_EQ(picker.currentIndex(), 0);
 }
 
