@@ -59,7 +59,9 @@ QStringList foreignWords(const QString& text) {
 
 class TeachingFieldTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { volume_ = teachingStudyVolume(VARNHOLT_BUNDLE_DIR).value(); }
+    static void SetUpTestSuite() {
+        volume_ = teachingStudyVolume(VARNHOLT_BUNDLE_DIR, TestFolder("teaching-study")).value();
+    }
     static void TearDownTestSuite() { volume_.reset(); }
 
     TeachingFieldTest() {
