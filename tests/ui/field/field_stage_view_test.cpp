@@ -18,6 +18,7 @@
 #include "field/field_stage_view.h"
 #include "field/field_toolbar.h"
 #include "field/field_view_stage.h"
+#include "field/field_widget_fixture.h"
 #include "theme/corvasse_button.h"
 #include "theme/model_slider.h"
 
