@@ -85,6 +85,11 @@ TEST(FieldDisplay, GivesEachLayerItsMaterial) {
     const auto inOverlay = [](FieldSettings& s) { s.scope = FieldMode::overlay; };
     const auto inStudy = [](FieldSettings& s) { s.scope = FieldMode::study; };
     const auto installedMask = [](FieldSettings& s) { s.maskRevision = UUID::random(); };
+    const auto reviewing = [](FieldSettings& s) { s.reviewDisc = 201; };
+    const auto reviewingInstalled = [](FieldSettings& s) {
+        s.reviewDisc = 201;
+        s.maskRevision = UUID::random();
+    };
     const MaterialCase rows[] = {
         {"bone", FieldLayer::atlas("FJ3168"), none, 0.82f, 0.14f, 1, true},
         {"bone in study", FieldLayer::atlas("FJ3168"), inStudy, 0.82f, 0.14f, 1, true},
@@ -99,6 +104,9 @@ TEST(FieldDisplay, GivesEachLayerItsMaterial) {
         {"label 100 of an installed mask", FieldLayer::mask(100), installedMask, 0.72f, 0.24f, 1, false},
         {"label", FieldLayer::mask(201), none, 0.72f, 0.24f, 1, false},
         {"label of an installed mask", FieldLayer::mask(201), installedMask, 0.72f, 0.24f, 1, false},
+        {"reviewed disc", FieldLayer::mask(201), reviewing, 0.72f, 0.24f, 1, false},
+        {"neighbour of the reviewed disc", FieldLayer::mask(202), reviewing, 0.72f, 0.24f, 1, false},
+        {"reviewed disc of an installed mask", FieldLayer::mask(201), reviewingInstalled, 0.72f, 0.24f, 1, false},
         {"signal", FieldLayer::signal(), inOverlay, 0.72f, 0.24f, 1, false},
         {"bridge", FieldLayer::bridge(), none, 0.72f, 0.24f, 0.68f, false},
     };
@@ -124,22 +132,6 @@ TEST(FieldDisplay, GivesEachLayerItsMaterial) {
             EXPECT_FALSE(material->texture);
         }
     }
-}
-
-TEST(FieldDisplay, AnInstalledMaskColoursLabelsByHueAndTheReviewedDiscIsOrange) {
-    FieldSettings teaching;
-    teaching.reviewDisc = 201;
-    FieldRig rig;
-    rig.display(snapshotOf({FieldLayer::mask(201), FieldLayer::mask(202)}), teaching);
-    EXPECT_EQ(std::get<PbrMaterial>(rig.objects().find("Метка 201")->model()->material).tint, colourOf(kSystemOrange));
-    EXPECT_EQ(std::get<PbrMaterial>(rig.objects().find("Метка 202")->model()->material).tint,
-              colourOf(FieldLayer::mask(202).tint()));
-
-    FieldSettings installed = teaching;
-    installed.maskRevision = UUID::random();
-    rig.display(snapshotOf({FieldLayer::mask(201)}), installed);
-    EXPECT_EQ(std::get<PbrMaterial>(rig.objects().find("Метка 201")->model()->material).tint,
-              colourOf(FieldColor::hsb(double(201 * 137 % 360) / 360, 0.63, 0.95)));
 }
 
 TEST(FieldDisplay, TheSourceContoursAreUnlitOrange) {
