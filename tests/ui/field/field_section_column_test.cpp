@@ -194,12 +194,16 @@ TEST_F(SectionColumnTest, SlidersShowTheirValuesInTheLocale) {
     column().radiusRow()->slider()->setValue(3050);
     EXPECT_EQ(stage().settings().radius, 30.5);
     EXPECT_EQ(column().radiusRow()->valueText(), QStringLiteral("30,5 мм"));
-    // The smaller radius pulled the offset inside it.
+    // An offset inside the smaller radius stays as it was.
     EXPECT_EQ(stage().settings().depth, -12.5);
+    // The smallest radius, 15 mm, pulls an offset beyond it onto its edge.
+    editSettings(stage(), [](FieldSettings& s) { s.depth = -25; });
     column().radiusRow()->slider()->setValue(1500);
-    EXPECT_EQ(stage().settings().depth, -12.5);
-    column().depthRow()->slider()->setValue(column().depthRow()->slider()->minimum());
+    EXPECT_EQ(stage().settings().radius, 15);
     EXPECT_EQ(stage().settings().depth, -15);
+    EXPECT_EQ(column().depthRow()->valueText(), QStringLiteral("-15 мм"));
+    column().depthRow()->slider()->setValue(column().depthRow()->slider()->maximum());
+    EXPECT_EQ(stage().settings().depth, 15);
 }
 
 TEST_F(SectionColumnTest, DensitySegmentsChooseTheGrid) {
