@@ -31,9 +31,9 @@
 #include "atlas/atlas_resources.h"
 #include "field/field_part.h"
 #include "support/bench_timing.h"
+#include "support/folder_locator.h"
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
-#include "support/teaching_field.h"
 #include "support/tool_timer.h"
 #include "support/vtk_subdivision.h"
 
@@ -110,7 +110,7 @@ int main() {
         if (!vtkSubdivisionAvailable())
             throw std::runtime_error("python3-vtk9 is not installed (scripts/setup installs it)");
         const ScratchFolder scratch;
-        const FieldPart part = atlasTriangles(bundleResources(VARNHOLT_BUNDLE_DIR));
+        const FieldPart part = atlasTriangles(folderLocator(VARNHOLT_BUNDLE_DIR));
         VTKSubdivision vtk(part, scratch.path());
 
         std::size_t triangles = 0, vertices = 0;

@@ -16,6 +16,13 @@
 // plane. Ours is one fieldSection call; VTK's one Update() of a reslicer made once, timed
 // inside its Python process; the two take turns repetition by repetition so that both meet
 // the same load of the machine. Ratio ours ÷ VTK per repetition; goal ≤ 1.
+//
+// Where the plane leaves the volume the two disagree by half a voxel: ours samples the
+// volume's grid only (DICOMVolume::sample, 1e-7 voxel of tolerance), while vtkImageReslice
+// keeps its default border and repeats the edge voxels half a voxel beyond the grid. The
+// axial and coronal planes cross the teaching study's 26 thick sagittal slices, so VTK
+// shows a strip half a slice wide beyond each outer slice that ours leaves transparent
+// (4608 pixels, 12 columns of the image); the summary counts them as shown by VTK only.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -77,11 +84,11 @@ std::string agreement(const SectionCase& c, const DICOMVolume& volume, const DIC
     in.read(reinterpret_cast<char*>(theirs.data()), std::streamsize(theirs.size() * sizeof(float)));
     if (!in) return "VTK image unreadable";
     int largest = 0;
-    std::size_t both = 0, onlyOne = 0;
+    std::size_t both = 0, onlyOurs = 0, onlyVTK = 0;
     for (std::size_t i = 0; i < theirs.size(); ++i) {
         const bool ours = c.image[4 * i + 3] != 0, vtk = std::isfinite(theirs[i]);
         if (ours != vtk) {
-            ++onlyOne;
+            ++(ours ? onlyOurs : onlyVTK);
             continue;
         }
         if (!ours) continue;
@@ -91,8 +98,8 @@ std::string agreement(const SectionCase& c, const DICOMVolume& volume, const DIC
         const int grey = std::clamp(int(g * 255), 0, 255);
         largest = std::max(largest, std::abs(grey - int(c.image[4 * i])));
     }
-    return fmt::format("largest grey difference {} over {} pixels, {} pixels shown by one only", largest, both,
-                       onlyOne);
+    return fmt::format("largest grey difference {} over {} pixels; shown by VTK only {}, by ours only {}", largest,
+                       both, onlyVTK, onlyOurs);
 }
 
 double sectionSeconds(const SectionCase& c, const TeachingField& field) {

@@ -3,42 +3,29 @@
 #include <stdexcept>
 #include <string>
 
-#include "dicom/dicom_import.h"
 #include "reconstruction/spider_field_mask.h"
-#include "spider_lesson_constants.h"
-#include "spider_volume_signatures.h"
-#include "zip/dicom_zip.h"
+#include "support/folder_locator.h"
+#include "support/teaching_study.h"
 
 namespace varnholt {
 
-ResourceLocator bundleResources(const std::filesystem::path& bundle) {
-    return [bundle](std::string_view name, std::string_view extension) -> std::optional<std::filesystem::path> {
-        std::filesystem::path path = bundle / (std::string(name) + "." + std::string(extension));
-        if (!std::filesystem::is_regular_file(path)) return std::nullopt;
-        return path;
-    };
-}
-
 TeachingField loadTeachingField(const std::filesystem::path& bundle, const std::filesystem::path& scratch) {
-    const std::filesystem::path archive = bundle / "SPIDER29-DICOM.zip";
-    if (!std::filesystem::exists(archive)) throw std::runtime_error(archive.string() + " is not built");
-    const auto unpacked = DICOMZIP::extract(archive, scratch / "teaching-study");
-    const std::vector<DICOMSeries> series = DICOMImport::scan(unpacked, {}).series();
-    if (series.size() != 1) throw std::runtime_error("the teaching archive does not hold one series");
+    std::optional<DICOMVolume> volume = teachingStudyVolume(bundle, scratch);
+    if (!volume)
+        throw std::runtime_error((bundle / "SPIDER29-DICOM.zip").string() +
+                                 " is not built or does not hold one series");
 
     TeachingField field;
-    field.volume = DICOMVolume::build(series.front().frames());
-    const SPIDERFieldMask::Digests digests{{kSpiderVolumeSignatures.begin(), kSpiderVolumeSignatures.end()},
-                                           std::string(kSpiderFieldMaskSHA256)};
+    field.volume = std::move(*volume);
     std::optional<SPIDERFieldMask> teaching =
-        SPIDERFieldMask::load(field.volume, bundle / "SPIDER29.fieldmask", digests);
+        SPIDERFieldMask::load(field.volume, bundle / "SPIDER29.fieldmask", teachingStudyDigests());
     if (!teaching) throw std::runtime_error("the teaching mask does not recognise the teaching study");
     field.mask = MRISegmentation::fromMask(std::move(teaching->mask), teaching->labels, field.volume);
     for (const std::uint8_t label : kTeachingLabels)
         if (!field.mask.stats.count(label))
             throw std::runtime_error("the teaching mask has no label " + std::to_string(label));
     field.target = field.mask.stats.at(201).center;
-    field.resources = bundleResources(bundle);
+    field.resources = folderLocator(bundle);
     return field;
 }
 

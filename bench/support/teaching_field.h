@@ -2,7 +2,8 @@
 // The teaching study that ships with the program, as the 3D field opens it: the volume of
 // its series built from SPIDER29-DICOM.zip by the core's own reading code, its teaching
 // mask (SPIDER29.fieldmask, recognised by the generated volume signature and digest) and
-// the bundle's resources, which hold the atlas (bodyparts3d.json and .bin).
+// the bundle's resources, which hold the atlas (bodyparts3d.json and .bin). The study and
+// the bundle's lookup are the tests' own (varnholt_teaching_study).
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -22,9 +23,6 @@ struct TeachingField {
     ResourceLocator resources;  ///< files of the bundle by name and extension
     DICOMVector target;         ///< the centre of mask label 201, where the field opens
 };
-
-/// The files of the bundle folder by name and extension (a ResourceBundle's lookup).
-ResourceLocator bundleResources(const std::filesystem::path& bundle);
 
 /// Unpacks the archive of `bundle` into `scratch` and builds the field's inputs. Throws
 /// std::runtime_error when the bundle has no teaching study or its mask does not load.

@@ -37,7 +37,7 @@ void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(p
 class SpiderFieldMaskTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::optional<DICOMVolume> built = teachingStudyVolume(kBundle))
+        if (std::optional<DICOMVolume> built = teachingStudyVolume(kBundle, TestFolder("teaching-study")))
             volume = new DICOMVolume(std::move(*built));
     }
     static void TearDownTestSuite() { delete volume; }

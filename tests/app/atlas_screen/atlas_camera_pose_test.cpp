@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "atlas_screen/atlas_camera_pose.h"
+#include "support/qt_vector_near.h"
 
 namespace varnholt {
 namespace {
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, const char* what) {
-    EXPECT_NEAR(actual.x(), expected.x(), 1e-5f) << what;
-    EXPECT_NEAR(actual.y(), expected.y(), 1e-5f) << what;
-    EXPECT_NEAR(actual.z(), expected.z(), 1e-5f) << what;
-}
+using test::expectNear;
 
 TEST(AtlasCameraPose, EachDirectionLooksAtTheCentreFromItsSide) {
     // Scene frame: x to the patient's left, y to the head, z to the front.
@@ -30,12 +27,13 @@ TEST(AtlasCameraPose, EachDirectionLooksAtTheCentreFromItsSide) {
     const float extent = 0.07f;
     for (const Case& c : cases) {
         const char* name = rawValue(c.projection).data();
-        expectNear(atlasViewDirection(c.projection), c.side, name);
+        SCOPED_TRACE(name);
+        expectNear(atlasViewDirection(c.projection), c.side, 1e-5f);
         const scene::Transform pose = atlasCameraPose(c.projection, center, extent);
-        expectNear(pose.translation, center + c.side * 0.238f, name);
+        expectNear(pose.translation, center + c.side * 0.238f, 1e-5f);
         // The camera looks along its own −z axis with +y up.
-        expectNear(pose.rotation.rotatedVector({0, 0, -1}), -c.side, name);
-        expectNear(pose.rotation.rotatedVector({0, 1, 0}), c.up, name);
+        expectNear(pose.rotation.rotatedVector({0, 0, -1}), -c.side, 1e-5f);
+        expectNear(pose.rotation.rotatedVector({0, 1, 0}), c.up, 1e-5f);
         EXPECT_NEAR(pose.rotation.length(), 1, 1e-6f) << name;
         EXPECT_EQ(pose.scale, QVector3D(1, 1, 1)) << name;
     }
@@ -43,7 +41,7 @@ TEST(AtlasCameraPose, EachDirectionLooksAtTheCentreFromItsSide) {
 
 TEST(AtlasCameraPose, FromAboveAnEmptySceneStandsAtALittleOverAThirdOfAMetre) {
     const scene::Transform pose = atlasCameraPose(AtlasProjection::superior, {0, 0, 0}, 0.1f);
-    expectNear(pose.translation, {0, 0.34f, 0}, "position");
+    expectNear(pose.translation, {0, 0.34f, 0}, 1e-5f);
     const QQuaternion expected = QQuaternion::fromAxisAndAngle(1, 0, 0, -90);
     EXPECT_NEAR(std::abs(QQuaternion::dotProduct(pose.rotation, expected)), 1, 1e-6f);
 }

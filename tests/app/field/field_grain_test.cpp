@@ -1,5 +1,5 @@
-// The procedural grain of the atlas parts: made once per name, drawn from its generator
-// in a fixed order, near white, opaque and seamless at the edges.
+// The procedural grain of the atlas parts: made once per name, near white, opaque,
+// seamless at the edges and the same image from build to build.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "field/field_grain.h"
 #include "field/field_rig.h"
+#include "support/sha256.h"
 
 namespace varnholt {
 namespace {
@@ -27,29 +28,21 @@ TEST(FieldGrain, IsMadeOncePerName) {
     EXPECT_EQ(bone->image, fieldGrainImage("field_bone"));
 }
 
-TEST(FieldGrain, TheFirstDrawOfTheBoneSeedNeedsNoWrap) {
-    FieldGrainRandom random{713};
-    const float r = random.next();
-    EXPECT_EQ(random.state, 713u * 1664525u + 1013904223u);
-    EXPECT_EQ(std::uint64_t(random.state), 713ull * 1664525ull + 1013904223ull);  // below 2³²
-    EXPECT_GT(r, 0);
-    EXPECT_LT(r, 0.03f);
-    EXPECT_FLOAT_EQ(r, float((713ull * 1664525ull + 1013904223ull) >> 16) / 32768 - 1);
-    // A later draw wraps modulo 2³².
-    random.next();
-    EXPECT_EQ(random.state, std::uint32_t((std::uint64_t(713u * 1664525u + 1013904223u) * 1664525u + 1013904223u)));
-}
-
 struct GrainCase {
     const char* name;
-    int noise;  // the largest |h|: the octaves' amplitudes and the per-pixel 5
+    int noise;           // the largest |h|: the octaves' amplitudes and the per-pixel 5
+    QRgb firstPixel;     // the top left pixel, as the known-good image has it
+    const char* sha256;  // of the known-good image's RGBA bytes, row by row
 
     friend std::ostream& operator<<(std::ostream& out, const GrainCase& c) { return out << c.name; }
 };
 const GrainCase kGrains[] = {
-    {"field_bone", 8 + 6 + 5 + 5},
-    {"field_disc", 8 + 6 + 5 + 5},
-    {"field_muscle", 8 + 18 + 12 + 5},
+    {"field_bone", 8 + 6 + 5 + 5, qRgba(240, 238, 235, 255),
+     "47d23de7b498e5a29c5b79fabf717652ba9473c023a8721a9105b5e55d1a6d6f"},
+    {"field_disc", 8 + 6 + 5 + 5, qRgba(241, 239, 236, 255),
+     "461db643dc7932c3ed1fae0a2dd32009ab9e9cc8f1c5aa990ed6c5e641ae2ae3"},
+    {"field_muscle", 8 + 18 + 12 + 5, qRgba(230, 226, 222, 255),
+     "83c51159cdb1486fa0aa75631c425677693c2478eac23cba2f30905fb5f5235b"},
 };
 
 class FieldGrainImage : public ::testing::TestWithParam<GrainCase> {};
@@ -91,6 +84,14 @@ TEST_P(FieldGrainImage, TilesAtTheEdges) {
         inner /= n - 1;
         EXPECT_LT(step(across, n - 1, 0), 1.2 * inner);
     }
+}
+
+// The generator, its seeds and its order of draws are pinned by the image they make.
+TEST_P(FieldGrainImage, IsTheKnownImage) {
+    const QImage image = fieldGrainImage(GetParam().name);
+    ASSERT_EQ(image.bytesPerLine(), kFieldGrainSize * 4);
+    EXPECT_EQ(image.pixel(0, 0), GetParam().firstPixel) << std::hex << image.pixel(0, 0);
+    EXPECT_EQ(sha256Hex(image.constBits(), std::size_t(image.sizeInBytes())), GetParam().sha256);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldGrainImage, ::testing::ValuesIn(kGrains),

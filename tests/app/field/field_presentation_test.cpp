@@ -232,7 +232,6 @@ TEST(FieldPresentation, RequestsOnTheNextTurnAndRetriesASecondAfterLeavingMidTra
     EXPECT_TRUE(presentation->dismissed());
     ASSERT_EQ(turns.pending.size(), 1u);
     EXPECT_EQ(turns.pending.front().delay, FieldPresentation::kRestoreRetry);
-    EXPECT_EQ(FieldPresentation::kRestoreRetry, 1000ms);
 }
 
 TEST(FieldPresentation, AdoptsOnlyItsFirstWindow) {

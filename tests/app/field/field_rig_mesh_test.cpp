@@ -127,7 +127,7 @@ TEST(FieldRigMesh, TextureCoordinatesByTexture) {
         FieldRig rig;
         const auto mesh = rig.resource(test::trianglePart(), row.layer, FieldSettings{});
         ASSERT_EQ(mesh->uvs().size(), 3u);
-        test::expectNear(mesh->uvs()[0], row.first);
+        test::expectNear(mesh->uvs()[0], row.first, 1e-6f);
     }
 }
 
@@ -153,26 +153,22 @@ FieldPose turnedPose() {
     return pose;
 }
 
-/// The part placed by the pose as the display places it: scaled, turned, then shifted.
-FieldPart posed(const FieldPart& part, const FieldPose& pose) {
-    FieldPart moved = part;
-    const FieldQuaternion q = pose.rotation();
-    for (FieldVector& v : moved.vertices)
-        v = q.rotate(v * float(pose.scale)) + FieldVector{float(pose.x), float(pose.y), float(pose.z)};
-    return moved;
-}
-
 TEST(FieldRigMesh, TheGrainStaysOnTheAnatomyWhenThePoseMovesIt) {
     FieldSettings neutral;
     neutral.cut = true;  // nothing reused between the two requests
     FieldSettings moved = neutral;
     moved.scope = FieldMode::study;
     moved.pose = turnedPose();
+    // The part as the display places it under the pose, left whole.
+    FieldSettings placing = moved;
+    placing.cut = false;
+    const FieldPart placedPart = test::trianglePart().display(placing, true);
+    ASSERT_FALSE(placedPart == test::trianglePart()) << "the pose moves the part";
     for (const FieldLayer& layer : {kBone, FieldLayer::atlas("piriformis"), FieldLayer::atlas("psoas")}) {
         SCOPED_TRACE(layer.name());
         FieldRig rig;
         const auto asLoaded = rig.resource(test::trianglePart(), layer, neutral);
-        const auto placed = rig.resource(posed(test::trianglePart(), moved.pose), layer, moved);
+        const auto placed = rig.resource(placedPart, layer, moved);
         for (std::size_t i = 0; i < 3; ++i) test::expectNear(placed->uvs()[i], asLoaded->uvs()[i], 1e-5f);
     }
 }

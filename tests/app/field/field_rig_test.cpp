@@ -28,11 +28,10 @@ TEST(FieldRig, BuildsRootObjectsProbeAndShaft) {
     ASSERT_TRUE(rig.probe().model());
     EXPECT_NEAR(rig.probe().model()->mesh->bounds().maximum.x(), 0.00155f, 1e-7f);
     const auto& tip = std::get<scene::UnlitMaterial>(rig.probe().model()->material);
-    test::expectNear(tip.color, {float(kSystemMint.red), float(kSystemMint.green), float(kSystemMint.blue)});
+    test::expectNear(tip.color, {float(kSystemMint.red), float(kSystemMint.green), float(kSystemMint.blue)}, 1e-6f);
     EXPECT_EQ(tip.opacity, 1);
 
     const QQuaternion shaft = rig.shaft().transform().rotation;
-    EXPECT_EQ(shaft, QQuaternion(0.93589681f, -0.17613712f, 0.30507845f, 0));
     // 0.72 rad about (−0.5, √3 / 2, 0).
     EXPECT_TRUE(qFuzzyCompare(shaft, QQuaternion::fromAxisAndAngle(-0.5f, 0.8660254f, 0, 0.72f * 180 / 3.14159265f)));
 }

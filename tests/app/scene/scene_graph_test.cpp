@@ -5,29 +5,26 @@
 #include "scene/scene_camera.h"
 #include "scene/scene_entity.h"
 #include "scene/scene_primitives.h"
+#include "support/qt_vector_near.h"
 
 namespace varnholt::scene {
 namespace {
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
-    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
-    EXPECT_NEAR(actual.z(), expected.z(), tolerance);
-}
+using varnholt::test::expectNear;
 
 TEST(SceneTransformTest, ScalesThenRotatesThenTranslates) {
     Transform transform;
     transform.translation = {1, 2, 3};
     transform.rotation = QQuaternion::fromAxisAndAngle(0, 0, 1, 90);
     transform.scale = {2, 2, 2};
-    expectNear(transform.matrix().map(QVector3D(1, 0, 0)), {1, 4, 3});
+    expectNear(transform.matrix().map(QVector3D(1, 0, 0)), {1, 4, 3}, 1e-5f);
 }
 
 TEST(SceneTransformTest, TheShaftRotationLaysTheCylinderAxisAlongZ) {
     // Rotation by 90° about +x, written as (x, y, z, w) = (0.70710677, 0, 0, 0.7071068).
     Transform shaft;
     shaft.rotation = QQuaternion(0.7071068f, 0.70710677f, 0, 0);
-    expectNear(shaft.matrix().map(QVector3D(0, 1, 0)), {0, 0, 1});
+    expectNear(shaft.matrix().map(QVector3D(0, 1, 0)), {0, 0, 1}, 1e-5f);
 }
 
 TEST(SceneEntityTest, WorldMatrixComposesTheAncestors) {
@@ -36,7 +33,7 @@ TEST(SceneEntityTest, WorldMatrixComposesTheAncestors) {
     root.transform().translation = {0.1f, 0, 0};
     Entity& holder = root.addChild(std::make_unique<Entity>("virtualTool"));
     holder.transform().translation = {0.06f, 0.01f, 0.12f};
-    expectNear(holder.worldMatrix().map(QVector3D(0, 0, 0)), {0.22f, 0.02f, 0.24f});
+    expectNear(holder.worldMatrix().map(QVector3D(0, 0, 0)), {0.22f, 0.02f, 0.24f}, 1e-5f);
 }
 
 TEST(SceneEntityTest, FindsByNameDepthFirstAndCountsChildrenWithGeometry) {
@@ -88,15 +85,15 @@ TEST(SceneCameraTest, LooksAtTheOriginAndProjectsItToTheViewCentre) {
     EXPECT_NEAR(projectToView(camera.worldMatrix(), *camera.camera(), view, {0, top, 0}).y(), 0, 1e-2);
 
     const Ray ray = viewRay(camera.worldMatrix(), *camera.camera(), view, {800, 0});
-    expectNear(ray.origin, {0, 0, 0.56f});
+    expectNear(ray.origin, {0, 0, 0.56f}, 1e-5f);
     const QVector3D atPlane = ray.origin + ray.direction * (0.56f / -ray.direction.z());
     expectNear(atPlane, {top * 800 / 600, top, 0}, 1e-4f);
 }
 
 TEST(SceneCameraTest, LookingDownStaysUprightWithAnotherUpVector) {
     const QQuaternion rotation = lookAtRotation({0, 3, 0}, {0, 0, 0}, {0, 0, -1});
-    expectNear(rotation.rotatedVector({0, 0, -1}), {0, -1, 0});
-    expectNear(rotation.rotatedVector({0, 1, 0}), {0, 0, -1});
+    expectNear(rotation.rotatedVector({0, 0, -1}), {0, -1, 0}, 1e-5f);
+    expectNear(rotation.rotatedVector({0, 1, 0}), {0, 0, -1}, 1e-5f);
 }
 
 }  // namespace

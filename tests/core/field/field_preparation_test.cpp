@@ -119,7 +119,7 @@ TEST(FieldPreparation, EndsWithCancelledWhenStopped) {
 class FieldTeachingPreparation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::optional<DICOMVolume> built = teachingStudyVolume(kBundle))
+        if (std::optional<DICOMVolume> built = teachingStudyVolume(kBundle, TestFolder("teaching-study")))
             volume = new DICOMVolume(std::move(*built));
     }
     static void TearDownTestSuite() { delete volume; }

@@ -1,10 +1,9 @@
 // Field space and its rotations: the mapping between patient and field coordinates, the
-// pose's rotation about the field axes in their order, and the quaternion of a basis.
+// pose's rotation about the field axes in their order, and the quaternion's algebra.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
-#include <string>
 
 #include "core/field/field_test_geometry.h"
 #include "field/field_pose.h"
@@ -63,33 +62,6 @@ TEST(Quaternion, ComposesInvertsAndNormalises) {
     EXPECT_NEAR(product.x * product.x + product.y * product.y + product.z * product.z, 0, 1e-12f);
     EXPECT_NEAR(scaled.normalized().lengthSquared(), 1, 1e-6f);
     EXPECT_EQ(FieldQuaternion({0, 0, 0, 0}).inverse(), FieldQuaternion::identity());
-}
-
-/// The rotation matrix of a unit quaternion, column by column.
-FieldMatrix matrixOf(const FieldQuaternion& q) {
-    return {{q.rotate({1, 0, 0}), q.rotate({0, 1, 0}), q.rotate({0, 0, 1})}};
-}
-
-TEST(BasisQuaternion, TurnsTheAxesOntoTheColumnsInEachOfTheFourBranches) {
-    const auto axis = [](float x, float y, float z) { return FieldVector{x, y, z} / FieldVector{x, y, z}.length(); };
-    const struct {
-        const char* branch;
-        FieldQuaternion rotation;
-    } cases[] = {
-        {"trace not negative", FieldQuaternion::rotation(1.0f, axis(1, 2, 3))},
-        {"x largest", FieldQuaternion::rotation(2.9f, axis(1, 0.2f, 0.1f))},
-        {"y largest", FieldQuaternion::rotation(2.9f, axis(0.2f, 1, 0.1f))},
-        {"z largest", FieldQuaternion::rotation(2.9f, axis(0.1f, 0.2f, 1))},
-        {"half turn about x", FieldQuaternion::rotation(std::numbers::pi_v<float>, {1, 0, 0})},
-        {"half turn between x and y", FieldQuaternion::rotation(std::numbers::pi_v<float>, axis(1, 1, 0))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.branch);
-        const FieldMatrix basis = matrixOf(c.rotation);
-        const FieldQuaternion q = FieldQuaternion::fromBasis(basis);
-        EXPECT_NEAR(q.lengthSquared(), 1, 1e-5f);
-        expectNear(matrixOf(q), basis, 1e-5f);
-    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "scene/scene_view.h"
 #include "support/atlas_files.h"
 #include "support/file_bytes.h"
+#include "support/qt_vector_near.h"
 #include "support/test_folder.h"
 
 namespace varnholt {
@@ -36,10 +37,7 @@ const std::vector<std::string> kSegment{"FJ3165", "FJ3168", "FJ3216", "FJ3217", 
 const QVector3D kMeshColour(0.79f, 0.74f, 0.62f);
 const QVector3D kSelectedColour(0.22f, 0.8f, 0.66f);
 
-void expectNear(const QVector3D& actual, const QVector3D& expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.distanceToPoint(expected), 0, tolerance)
-        << "(" << actual.x() << ", " << actual.y() << ", " << actual.z() << ")";
-}
+using test::expectNear;
 
 class NativeAtlasViewTest : public testing::Test {
 protected:
@@ -123,7 +121,7 @@ TEST_F(NativeAtlasViewTest, ShowsTheShippedSegmentFromBehindWithL5InTheSelection
 
     // Behind the patient is −z in the scene, 3.4 framing radii from the centre.
     const QVector3D center = atlas->center();
-    expectNear(camera().transform().translation, center + QVector3D(0, 0, -3.4f * atlas->extent()));
+    expectNear(camera().transform().translation, center + QVector3D(0, 0, -3.4f * atlas->extent()), 1e-5f);
     EXPECT_EQ(camera().camera()->verticalFieldOfView, 40);
     EXPECT_EQ(camera().camera()->nearPlane, 0.001f);
     EXPECT_EQ(camera().camera()->farPlane, 20);
@@ -198,8 +196,8 @@ TEST_F(NativeAtlasViewTest, FromAboveWithNothingVisibleTheCameraStandsAboveTheOr
     settle();
     EXPECT_EQ(atlas->region(), QStringLiteral("Выбранная структура"));
     EXPECT_TRUE(meshNodes().empty());
-    expectNear(camera().transform().translation, {0, 0.34f, 0});
-    expectNear(camera().transform().rotation.rotatedVector({0, 0, -1}), {0, -1, 0});
+    expectNear(camera().transform().translation, {0, 0.34f, 0}, 1e-5f);
+    expectNear(camera().transform().rotation.rotatedVector({0, 0, -1}), {0, -1, 0}, 1e-5f);
 }
 
 TEST_F(NativeAtlasViewTest, ATapSelectsTheMeshUnderItAndNothingElseDoes) {
@@ -210,7 +208,7 @@ TEST_F(NativeAtlasViewTest, ATapSelectsTheMeshUnderItAndNothingElseDoes) {
     const auto* orbit = sceneView().findChild<scene::OrbitControl*>();
     ASSERT_NE(orbit, nullptr);
     ASSERT_TRUE(orbit->target());
-    expectNear(*orbit->target(), atlas->center());
+    expectNear(*orbit->target(), atlas->center(), 1e-5f);
 
     click({2, 2});  // the background
     EXPECT_EQ(atlas->selectedID(), "FJ3168");
@@ -286,9 +284,9 @@ TEST_F(NativeAtlasViewTest, EveryRebuildReplacesTheReport) {
     EXPECT_EQ(built.size(), 7);
     EXPECT_EQ(built["meshes"].toInteger(-1), 5);
     EXPECT_EQ(built["vertices"].toInteger(-1), 5 * 8);
-    expectNear(vectorOf(built["center"]), atlas->center());
+    expectNear(vectorOf(built["center"]), atlas->center(), 1e-5f);
     EXPECT_NEAR(built["extent"].toDouble(), atlas->extent(), 1e-6);
-    expectNear(vectorOf(built["camera"]), camera().transform().translation);
+    expectNear(vectorOf(built["camera"]), camera().transform().translation, 1e-5f);
     // The first scene is built once the view has its size.
     EXPECT_EQ(built["frame"].toArray(), QJsonArray({kViewSize.width(), kViewSize.height()}));
     EXPECT_EQ(built["error"].toString(), QString());
@@ -297,7 +295,7 @@ TEST_F(NativeAtlasViewTest, EveryRebuildReplacesTheReport) {
     settle();
     const QJsonObject rebuilt = readReport(report);
     EXPECT_EQ(rebuilt.size(), 7);
-    expectNear(vectorOf(rebuilt["camera"]), atlas->center() + QVector3D(3.4f * atlas->extent(), 0, 0));
+    expectNear(vectorOf(rebuilt["camera"]), atlas->center() + QVector3D(3.4f * atlas->extent(), 0, 0), 1e-5f);
     EXPECT_EQ(rebuilt["frame"].toArray(), QJsonArray({kViewSize.width(), kViewSize.height()}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "bundle and report only";
 }

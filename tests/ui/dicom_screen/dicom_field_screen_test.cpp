@@ -14,6 +14,7 @@
 #include "dicom_screen/dicom_series_sidebar.h"
 #include "dicom_screen/dicom_toolbar.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
+#include "field/field_presentation.h"
 #include "field/field_stage.h"
 #include "field/field_section_column.h"
 #include "field/field_stage_view.h"
@@ -34,14 +35,7 @@ namespace {
 using test::LessonScreen;
 using test::spinUntil;
 using test::TestSeries;
-
-template <typename Item>
-Item* titled(const QWidget& parent, const QString& title) {
-    for (Item* item : parent.findChildren<Item*>())
-        if (item->title() == title) return item;
-    ADD_FAILURE() << "nothing titled " << title.toStdString();
-    return nullptr;
-}
+using test::titled;
 
 QAction* entry(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {
@@ -117,6 +111,7 @@ TEST_F(FieldOverViewer, EveryCommandThatOpensTheFieldShowsItsScreen) {
     DICOMToolbar& toolbar = *browser().toolbar();
     const auto volumeMenu = [&](const char* text) {
         auto* dropdown = titled<DICOMToolbarDropdown>(toolbar, QStringLiteral("3D"));
+        ASSERT_NE(dropdown, nullptr);
         dropdown->rebuildMenu();
         entry(dropdown->menu(), QString::fromUtf8(text))->trigger();
     };
@@ -129,9 +124,14 @@ TEST_F(FieldOverViewer, EveryCommandThatOpensTheFieldShowsItsScreen) {
         workspace().chooseMode(DICOMViewMode::mpr);
         ASSERT_TRUE(spinUntil([&] { return workspace().volume().has_value(); }, 10000));
     };
+    const auto tile = [&](const char* title) {
+        auto* found = titled<DICOMToolbarTile>(toolbar, QString::fromUtf8(title));
+        ASSERT_NE(found, nullptr);
+        found->click();
+    };
     const Command commands[] = {
-        {"the 3D tile", {}, [&] { titled<DICOMToolbarTile>(toolbar, QStringLiteral("3D"))->click(); }},
-        {"the Поле tile", {}, [&] { titled<DICOMToolbarTile>(toolbar, QStringLiteral("Поле"))->click(); }},
+        {"the 3D tile", {}, [&] { tile("3D"); }},
+        {"the Поле tile", {}, [&] { tile("Поле"); }},
         {"F3", {}, [&] { QTest::keyClick(browser().panels(), Qt::Key_F3); }},
         {"Поле по МРТ · F3", {}, [&] { volumeMenu("Поле по МРТ · F3"); }},
         {"Справочный атлас", {}, [&] { volumeMenu("Справочный атлас"); }},
@@ -191,9 +191,13 @@ TEST_F(FieldOverViewer, FLeavesTheFullScreenTheFieldAskedForAndTheWindowStaysSo)
     QTest::keyClick(fieldScreen(), Qt::Key_F);
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(workspace().showField()) << "F is no way back";
+    // The protocol lives on until its retry has run (if one is due), which must not put
+    // the window back into full screen.
+    const std::weak_ptr<const FieldPresentation> presentation = fieldScreen()->presentation().weak_from_this();
     QTest::keyClick(fieldScreen(), Qt::Key_Escape);
     expectGone("left");
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(spinUntil([&] { return presentation.expired(); }, int(2 * FieldPresentation::kRestoreRetry.count())));
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
 
     // Opened again and left, the window is given back as it was.
@@ -234,19 +238,6 @@ TEST_F(FieldOverViewer, ANewStudyGenerationGetsAFreshFieldScreen) {
     EXPECT_TRUE(second->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull()) << "the old screen is deleted";
-}
-
-TEST(DICOMBrowserField, ThePoleTileOnTheTeachingStudyShowsTheFieldStage) {
-    LessonScreen screen(LabSection::patients, {1400, 900});
-    ASSERT_TRUE(screen.showLesson());
-    titled<DICOMToolbarTile>(*screen.browser().toolbar(), QStringLiteral("Поле"))->click();
-    auto* field = qobject_cast<MRIFieldView*>(screen.browser().fieldScreen());
-    ASSERT_NE(field, nullptr);
-    EXPECT_FALSE(screen.workspace().fieldStudyFirst());
-    ASSERT_TRUE(spinUntil([&] { return field->stage() != nullptr; }, 60000))
-        << screen.workspace().fieldError().value_or(QString()).toStdString();
-    EXPECT_TRUE(field->stageView()->isVisible());
-    EXPECT_TRUE(field->stage()->inputs().isMRI);
 }
 
 TEST(DICOMBrowserField, AScreenWithNoFieldScreenClosesTheField) {

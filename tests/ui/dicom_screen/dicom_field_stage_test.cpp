@@ -49,14 +49,18 @@ bool showsAll(const FieldStage& stage, const std::set<FieldLayer>& layers) {
 TEST(DICOMFieldStage, TheTeachingStudyFromPoleThroughItsScopesBackToTheImages) {
     LessonScreen screen(LabSection::patients, {1400, 900});
     ASSERT_TRUE(screen.showLesson());
-    for (auto* tile : screen.browser().toolbar()->findChildren<DICOMToolbarTile*>())
-        if (tile->title() == QStringLiteral("Поле")) tile->click();
+    DICOMToolbarTile* pole = test::titled<DICOMToolbarTile>(*screen.browser().toolbar(), QStringLiteral("Поле"));
+    ASSERT_NE(pole, nullptr);
+    pole->click();
+    EXPECT_FALSE(screen.workspace().fieldStudyFirst());
     FieldStage* stage = shownStage(screen);
     ASSERT_NE(stage, nullptr);
+    EXPECT_TRUE(stage->inputs().isMRI);
     EXPECT_EQ(stage->settings().scope, FieldMode::atlas);
     EXPECT_TRUE(showsAll(*stage, FieldLayer::anatomicSet()));
 
     FieldStageView& view = *fieldOf(screen)->stageView();
+    EXPECT_TRUE(view.isVisible());
     view.toolbar()->modeButton(FieldMode::study)->click();
     ASSERT_EQ(shownStage(screen), stage);
     EXPECT_EQ(stage->settings().scope, FieldMode::study);

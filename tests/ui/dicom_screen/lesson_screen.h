@@ -53,6 +53,16 @@ inline int grey(const QImage& image, QPoint at) {
     return values[values.size() / 2];
 }
 
+/// The child of `parent` of type Item with the title `title`; a failure and null when
+/// there is none.
+template <typename Item>
+Item* titled(const QWidget& parent, const QString& title) {
+    for (Item* item : parent.findChildren<Item*>())
+        if (item->title() == title) return item;
+    ADD_FAILURE() << "nothing titled " << title.toStdString();
+    return nullptr;
+}
+
 class LessonScreen {
 public:
     explicit LessonScreen(LabSection previous = LabSection::patients, QSize size = {1000, 720}) {

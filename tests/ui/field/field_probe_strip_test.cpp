@@ -1,6 +1,7 @@
 // The probe strip on a display, over a real stage on the ball: what it shows in the atlas
 // scope and in the study, the depth slider's range, the read-out inside and outside the
-// MRI with the buttons that hand the tip on, and the instrument picker.
+// MRI (with and without a unit) with the buttons that hand the tip on, the mask label
+// under the tip, and the instrument picker.
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -13,7 +14,7 @@
 #include "field/field_probe_strip.h"
 #include "field/field_stage.h"
 #include "field/field_stage_edit.h"
-#include "field/field_view_stage.h"
+#include "field/field_widget_fixture.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/model_slider.h"
@@ -21,15 +22,15 @@
 namespace varnholt {
 namespace {
 
-using test::FieldViewStage;
-using test::FieldViewStageOptions;
+using test::Ball;
+using test::BallStage;
+using test::press;
 
 class ProbeStripTest : public ::testing::Test {
 public:
-    explicit ProbeStripTest(FieldViewStageOptions options = {}) : fixture_(withMPR(std::move(options))) {}
-
-    void open() {
-        ASSERT_TRUE(fixture_.open());
+    void open(Ball ball = Ball::plain) {
+        ball_.emplace(ball);
+        ASSERT_TRUE(ball_->fixture().open());
         stage().chooseAction(FieldAction::probe);
         strip_.emplace(stage());
         strip_->resize(1000, strip_->sizeHint().height());
@@ -37,76 +38,135 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&*strip_));
     }
 
-    FieldStage& stage() { return fixture_.stage(); }
+    FieldStage& stage() { return ball_->stage(); }
     FieldProbeStrip& strip() { return *strip_; }
+    const std::optional<DICOMVector>& handedToMPR() const { return ball_->handedToMPR(); }
     void moveTip(FieldVector cursor) {
         editView(stage(), [cursor](FieldViewState& view) { view.cursor = cursor; });
     }
-    void press(QAbstractButton* button) {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-
-    std::optional<DICOMVector> handedToMPR_;
 
 private:
-    FieldViewStageOptions withMPR(FieldViewStageOptions options) {
-        options.returnToMPR = [this](DICOMVector point) { handedToMPR_ = point; };
-        return options;
-    }
-
-    FieldViewStage fixture_;
+    std::optional<BallStage> ball_;
     std::optional<FieldProbeStrip> strip_;
 };
 
 struct StripCase {
     const char* name;
+    Ball ball;
     std::function<void(ProbeStripTest&)> arrange;
     bool studyButtons;  ///< "Поле у кончика" and "В MPR" shown
     bool handsOn;       ///< … and enabled
     double depthRange;
     QString readout;
     QColor readoutColour;
+    QString tipLabel;  ///< the mask label under the tip, in mint; empty: none shown
 };
 
 void PrintTo(const StripCase& c, std::ostream* out) { *out << c.name; }
 
+const QString kCentreReadout = QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е.");
+const QString kDiscLabel = QStringLiteral("SPIDER 29 · ") + QString::fromUtf8(test::kDiscName);
+
 const StripCase kStripCases[] = {
-    {"TipAtTheCentre", [](ProbeStripTest&) {}, true, true, 54,
-     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
+    {"TipAtTheCentre", Ball::plain, [](ProbeStripTest&) {}, true, true, 54, kCentreReadout, CorvasseTheme::text(), {}},
     // Field (x, y, z) is patient (−x, +z, +y) about the centre: 3 mm back is patient y + 3.
     {"TipMovedBack",
+     Ball::plain,
      [](ProbeStripTest& t) {
          t.moveTip({0, 0, 3});
      },
-     true, true, 54, QStringLiteral("LPS 12,0 / 15,0 / 12,0 мм  ·  Сигнал 97.0 у.е."), CorvasseTheme::text()},
+     true,
+     true,
+     54,
+     QStringLiteral("LPS 12,0 / 15,0 / 12,0 мм  ·  Сигнал 97.0 у.е."),
+     CorvasseTheme::text(),
+     {}},
     {"TipOutsideTheMRI",
+     Ball::plain,
      [](ProbeStripTest& t) {
          t.moveTip({0, 0, 15});
      },
-     true, false, 54, QStringLiteral("Кончик инструмента за пределами МРТ"), CorvasseTheme::orange()},
+     true,
+     false,
+     54,
+     QStringLiteral("Кончик инструмента за пределами МРТ"),
+     CorvasseTheme::orange(),
+     {}},
     {"TipBackInsideAgain",
+     Ball::plain,
      [](ProbeStripTest& t) {
          t.moveTip({0, 0, 15});
          t.moveTip({-4, 0, 0});
      },
-     true, true, 54, QStringLiteral("LPS 16,0 / 12,0 / 12,0 мм  ·  Сигнал 96.0 у.е."), CorvasseTheme::text()},
+     true,
+     true,
+     54,
+     QStringLiteral("LPS 16,0 / 12,0 / 12,0 мм  ·  Сигнал 96.0 у.е."),
+     CorvasseTheme::text(),
+     {}},
     {"AtlasScopeOnTheTeachingModel",
+     Ball::plain,
      [](ProbeStripTest& t) {
          t.stage().chooseMode(FieldMode::atlas);
          t.stage().chooseAction(FieldAction::probe);
      },
-     false, false, 130, QStringLiteral("Зонд на учебной модели · без привязки к пациенту"), CorvasseTheme::text()},
-    {"SmallerRadiusNarrowsTheDepth", [](ProbeStripTest& t) { t.stage().setRadius(30); }, true, true, 30,
-     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 у.е."), CorvasseTheme::text()},
+     false,
+     false,
+     130,
+     QStringLiteral("Зонд на учебной модели · без привязки к пациенту"),
+     CorvasseTheme::text(),
+     {}},
+    {"SmallerRadiusNarrowsTheDepth",
+     Ball::plain,
+     [](ProbeStripTest& t) { t.stage().setRadius(30); },
+     true,
+     true,
+     30,
+     kCentreReadout,
+     CorvasseTheme::text(),
+     {}},
+    {"WithoutAUnitTheReadOutEndsWithTheSignalAndASpace",
+     Ball::unitless,
+     [](ProbeStripTest&) {},
+     true,
+     true,
+     54,
+     QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 "),
+     CorvasseTheme::text(),
+     {}},
+    {"TheMaskLabelUnderTheTip", Ball::labelled, [](ProbeStripTest&) {}, true, true, 54, kCentreReadout,
+     CorvasseTheme::text(), kDiscLabel},
+    {"NoLabelBesideTheDisc",
+     Ball::labelled,
+     [](ProbeStripTest& t) {
+         t.moveTip({7, 0, 0});
+     },
+     true,
+     true,
+     54,
+     QStringLiteral("LPS 5,0 / 12,0 / 12,0 мм  ·  Сигнал 93.0 у.е."),
+     CorvasseTheme::text(),
+     {}},
+    // The atlas scope names no label of the patient.
+    {"NoLabelInTheAtlasScope",
+     Ball::labelled,
+     [](ProbeStripTest& t) {
+         t.stage().chooseMode(FieldMode::atlas);
+         t.stage().chooseAction(FieldAction::probe);
+     },
+     false,
+     false,
+     130,
+     QStringLiteral("Зонд на учебной модели · без привязки к пациенту"),
+     CorvasseTheme::text(),
+     {}},
 };
 
 class ProbeStripRules : public ProbeStripTest, public ::testing::WithParamInterface<StripCase> {};
 
 TEST_P(ProbeStripRules, ShownEnabledAndRead) {
     const StripCase& c = GetParam();
-    open();
+    open(c.ball);
     c.arrange(*this);
     FieldProbeStrip& s = strip();
     EXPECT_TRUE(s.toolPicker()->isVisible());
@@ -121,7 +181,11 @@ TEST_P(ProbeStripRules, ShownEnabledAndRead) {
     EXPECT_EQ(s.depthSlider()->maximum(), c.depthRange * 100);
     EXPECT_EQ(s.readout()->text(), c.readout);
     EXPECT_EQ(s.readout()->palette().color(QPalette::WindowText), c.readoutColour);
-    EXPECT_FALSE(s.tipLabel()->isVisible());  // the ball has no mask
+    EXPECT_EQ(s.tipLabel()->isVisible(), !c.tipLabel.isEmpty());
+    if (!c.tipLabel.isEmpty()) {
+        EXPECT_EQ(s.tipLabel()->text(), c.tipLabel);
+        EXPECT_EQ(s.tipLabel()->palette().color(QPalette::WindowText), CorvasseTheme::systemMint());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ProbeStripRules, ::testing::ValuesIn(kStripCases),
@@ -135,8 +199,8 @@ TEST_F(ProbeStripTest, DepthSliderCentreAndHandingTheTipOn) {
     EXPECT_EQ(strip().depthText()->text(), QStringLiteral("-7,5 мм"));
 
     press(strip().mprButton());
-    ASSERT_TRUE(handedToMPR_);
-    EXPECT_EQ(*handedToMPR_, stage().tip());
+    ASSERT_TRUE(handedToMPR());
+    EXPECT_EQ(*handedToMPR(), stage().tip());
 
     press(strip().centreButton());
     EXPECT_EQ(stage().view().cursor, FieldVector{});
@@ -161,44 +225,6 @@ TEST_F(ProbeStripTest, InstrumentPickerOffersFourTools) {
     EXPECT_EQ(stage().view().tool, SurgicalTool::drill);
     editView(stage(), [](FieldViewState& view) { view.tool = SurgicalTool::pituitary; });
     EXPECT_EQ(picker.currentIndex(), 1);
-}
-
-class UnitlessProbeStripTest : public ProbeStripTest {
-protected:
-    UnitlessProbeStripTest() : ProbeStripTest(unitless()) {}
-    static FieldViewStageOptions unitless() {
-        FieldViewStageOptions options;
-        options.volume.units.clear();
-        return options;
-    }
-};
-
-TEST_F(UnitlessProbeStripTest, ReadOutEndsWithTheSignalAndASpace) {
-    open();
-    EXPECT_EQ(strip().readout()->text(), QStringLiteral("LPS 12,0 / 12,0 / 12,0 мм  ·  Сигнал 100.0 "));
-}
-
-class LabelledProbeStripTest : public ProbeStripTest {
-protected:
-    LabelledProbeStripTest() : ProbeStripTest(labelled()) {}
-    static FieldViewStageOptions labelled() {
-        FieldViewStageOptions options;
-        options.preparation = test::labelledPreparation();
-        return options;
-    }
-};
-
-TEST_F(LabelledProbeStripTest, TheMaskLabelUnderTheTipInMint) {
-    open();
-    QLabel& label = *strip().tipLabel();
-    ASSERT_TRUE(label.isVisible());
-    EXPECT_EQ(label.text(), QStringLiteral("SPIDER 29 · ") + QString::fromUtf8(test::kDiscName));
-    EXPECT_EQ(label.palette().color(QPalette::WindowText), CorvasseTheme::systemMint());
-    moveTip({7, 0, 0});  // beside the disc, on the background
-    EXPECT_FALSE(label.isVisible());
-    stage().chooseMode(FieldMode::atlas);
-    stage().chooseAction(FieldAction::probe);
-    EXPECT_FALSE(label.isVisible());  // the atlas scope names no label of the patient
 }
 
 }  // namespace

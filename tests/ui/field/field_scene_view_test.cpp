@@ -165,11 +165,7 @@ TEST_F(FieldSceneTest, LeftDragTurnsTheFieldFromThePress) {
 
     drag({100, 100}, {110, 100});
     const FieldQuaternion expected = (FieldQuaternion::rotation(0.11f, {0, 1, 0}) * start).normalized();
-    const FieldQuaternion turned = stage().view().rotation;
-    EXPECT_NEAR(turned.x, expected.x, 1e-6f);
-    EXPECT_NEAR(turned.y, expected.y, 1e-6f);
-    EXPECT_NEAR(turned.z, expected.z, 1e-6f);
-    EXPECT_NEAR(turned.w, expected.w, 1e-6f);
+    test::expectNear(stage().view().rotation, expected);
     EXPECT_EQ(stage().view().lastTranslation, QPointF());
 }
 

@@ -17,7 +17,7 @@
 #include "field/field_slider_row.h"
 #include "field/field_stage.h"
 #include "field/field_stage_edit.h"
-#include "field/field_view_stage.h"
+#include "field/field_widget_fixture.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/model_slider.h"
@@ -25,8 +25,9 @@
 namespace varnholt {
 namespace {
 
-using test::FieldViewStage;
-using test::FieldViewStageOptions;
+using test::Ball;
+using test::BallStage;
+using test::press;
 
 const QString kStudyNote = QStringLiteral(
     "Порог показывает поверхность одинакового сигнала. В режиме «По вокселям» радиус задаёт масштаб и охват "
@@ -36,42 +37,31 @@ const QString kAtlasNote = QStringLiteral("МРТ и эталон показан
 /// The column shown beside nothing, over a stage on the ball opened in the study.
 class SectionColumnTest : public ::testing::Test {
 protected:
-    explicit SectionColumnTest(FieldViewStageOptions options = {}) : fixture_(withMPR(std::move(options))) {}
-
-    void open() {
-        ASSERT_TRUE(fixture_.open());
-        column_.emplace(fixture_.stage());
+    void open(Ball ball = Ball::plain) {
+        ball_.emplace(ball);
+        ASSERT_TRUE(ball_->fixture().open());
+        column_.emplace(stage());
         column_->resize(FieldSectionColumn::kWidth, 900);
         column_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&*column_));
     }
 
-    FieldStage& stage() { return fixture_.stage(); }
+    FieldStage& stage() { return ball_->stage(); }
     FieldSectionColumn& column() { return *column_; }
-    void press(QAbstractButton* button) {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    const std::optional<DICOMVector>& handedToMPR() const { return ball_->handedToMPR(); }
     void pickPlane(int index) {
         column_->planePicker()->setCurrentIndex(index);
         emit column_->planePicker()->activated(index);
     }
 
-    std::optional<DICOMVector> handedToMPR_;
-
 private:
-    FieldViewStageOptions withMPR(FieldViewStageOptions options) {
-        options.returnToMPR = [this](DICOMVector point) { handedToMPR_ = point; };
-        return options;
-    }
-
-    FieldViewStage fixture_;
+    std::optional<BallStage> ball_;
     std::optional<FieldSectionColumn> column_;
 };
 
 struct ColumnCase {
     const char* name;
+    Ball ball;
     std::function<void(FieldStage&)> arrange;
     bool mriControls;  ///< radius, density and "Срез МРТ"
     double depthRange;
@@ -79,44 +69,92 @@ struct ColumnCase {
     bool mprEnabled;
     std::optional<std::pair<double, double>> radiusRange;
     QString note;
+    QString volumeNote;  ///< the volume's first note, in orange; empty: none shown
 };
 
 void PrintTo(const ColumnCase& c, std::ostream* out) { *out << c.name; }
 
 const ColumnCase kColumnCases[] = {
-    {"OpenedStudy", [](FieldStage&) {}, true, 54, true, true, std::pair(15.0, 95.0), kStudyNote},
-    {"AtlasScopeHasNoMRIControls", [](FieldStage& s) { s.chooseMode(FieldMode::atlas); }, false, 130, false, true,
-     std::nullopt, kAtlasNote},
+    {"OpenedStudy", Ball::plain, [](FieldStage&) {}, true, 54, true, true, std::pair(15.0, 95.0), kStudyNote, {}},
+    {"AtlasScopeHasNoMRIControls",
+     Ball::plain,
+     [](FieldStage& s) { s.chooseMode(FieldMode::atlas); },
+     false,
+     130,
+     false,
+     true,
+     std::nullopt,
+     kAtlasNote,
+     {}},
     {"AtlasScopeCutMovesTheOffset",
+     Ball::plain,
      [](FieldStage& s) {
          s.chooseMode(FieldMode::atlas);
          editSettings(s, [](FieldSettings& f) { f.cut = true; });
      },
-     false, 130, true, true, std::nullopt, kAtlasNote},
-    {"LargeRadiusWidensItsRange", [](FieldStage& s) { editSettings(s, [](FieldSettings& f) { f.radius = 120; }); },
-     true, 120, true, true, std::pair(15.0, 120.0), kStudyNote},
+     false,
+     130,
+     true,
+     true,
+     std::nullopt,
+     kAtlasNote,
+     {}},
+    {"LargeRadiusWidensItsRange",
+     Ball::plain,
+     [](FieldStage& s) { editSettings(s, [](FieldSettings& f) { f.radius = 120; }); },
+     true,
+     120,
+     true,
+     true,
+     std::pair(15.0, 120.0),
+     kStudyNote,
+     {}},
     {"OffsetWaitsForCutOrSection",
+     Ball::plain,
      [](FieldStage& s) {
          editSettings(s, [](FieldSettings& f) {
              f.cut = false;
              f.slice = false;
          });
      },
-     true, 54, false, true, std::pair(15.0, 95.0), kStudyNote},
-    {"SectionAloneMovesTheOffset", [](FieldStage& s) { editSettings(s, [](FieldSettings& f) { f.cut = false; }); },
-     true, 54, true, true, std::pair(15.0, 95.0), kStudyNote},
+     true,
+     54,
+     false,
+     true,
+     std::pair(15.0, 95.0),
+     kStudyNote,
+     {}},
+    {"SectionAloneMovesTheOffset",
+     Ball::plain,
+     [](FieldStage& s) { editSettings(s, [](FieldSettings& f) { f.cut = false; }); },
+     true,
+     54,
+     true,
+     true,
+     std::pair(15.0, 95.0),
+     kStudyNote,
+     {}},
     {"CentreOutsideTheVolumeCannotOpenMPR",
+     Ball::plain,
      [](FieldStage& s) { editSettings(s, [](FieldSettings& f) {
                              f.center = f.center + DICOMVector{0, 0, 30};
                          }); },
-     true, 54, true, false, std::pair(15.0, 95.0), kStudyNote},
+     true,
+     54,
+     true,
+     false,
+     std::pair(15.0, 95.0),
+     kStudyNote,
+     {}},
+    {"NotedVolumeShowsItsFirstNote", Ball::noted, [](FieldStage&) {}, true, 54, true, true, std::pair(15.0, 95.0),
+     kStudyNote, QString::fromUtf8(test::kBallFirstNote)},
 };
 
 class SectionColumnRules : public SectionColumnTest, public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(SectionColumnRules, ShownEnabledAndRanged) {
     const ColumnCase& c = GetParam();
-    open();
+    open(c.ball);
     c.arrange(stage());
     FieldSectionColumn& col = column();
     EXPECT_EQ(col.radiusRow()->isVisible(), c.mriControls);
@@ -134,11 +172,15 @@ TEST_P(SectionColumnRules, ShownEnabledAndRanged) {
         EXPECT_EQ(col.radiusRow()->maximum(), c.radiusRange->second);
     }
     EXPECT_EQ(col.note()->text(), c.note);
-    // The ball has no teaching mask, so no target.
+    // The plain ball has no teaching mask, so no target.
     EXPECT_FALSE(col.lowerDiscButton()->isVisible());
     EXPECT_TRUE(col.crosshairButton()->isEnabled());
     EXPECT_EQ(col.volumeSize()->text(), QStringLiteral("24 × 24 × 24 вокс."));
-    EXPECT_FALSE(col.volumeNote()->isVisible());
+    EXPECT_EQ(col.volumeNote()->isVisible(), !c.volumeNote.isEmpty());
+    if (!c.volumeNote.isEmpty()) {
+        EXPECT_EQ(col.volumeNote()->text(), c.volumeNote);
+        EXPECT_EQ(col.volumeNote()->palette().color(QPalette::WindowText), CorvasseTheme::orange());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionColumnRules, ::testing::ValuesIn(kColumnCases),
@@ -152,12 +194,16 @@ TEST_F(SectionColumnTest, SlidersShowTheirValuesInTheLocale) {
     column().radiusRow()->slider()->setValue(3050);
     EXPECT_EQ(stage().settings().radius, 30.5);
     EXPECT_EQ(column().radiusRow()->valueText(), QStringLiteral("30,5 мм"));
-    // The smaller radius pulled the offset inside it.
+    // An offset inside the smaller radius stays as it was.
     EXPECT_EQ(stage().settings().depth, -12.5);
+    // The smallest radius, 15 mm, pulls an offset beyond it onto its edge.
+    editSettings(stage(), [](FieldSettings& s) { s.depth = -25; });
     column().radiusRow()->slider()->setValue(1500);
-    EXPECT_EQ(stage().settings().depth, -12.5);
-    column().depthRow()->slider()->setValue(column().depthRow()->slider()->minimum());
+    EXPECT_EQ(stage().settings().radius, 15);
     EXPECT_EQ(stage().settings().depth, -15);
+    EXPECT_EQ(column().depthRow()->valueText(), QStringLiteral("-15 мм"));
+    column().depthRow()->slider()->setValue(column().depthRow()->slider()->maximum());
+    EXPECT_EQ(stage().settings().depth, 15);
 }
 
 TEST_F(SectionColumnTest, DensitySegmentsChooseTheGrid) {
@@ -191,8 +237,7 @@ TEST_F(SectionColumnTest, PlanePickerFacesTheNewSectionOnlyInTheCutAction) {
     pickPlane(0);
     EXPECT_EQ(stage().settings().plane, DICOMPlane::axial);
     // The axial basis (1, 0, 0), (0, 0, −1), (0, 1, 0) is R_x(−π/2); facing it is its inverse.
-    EXPECT_NEAR(stage().view().rotation.x, std::sqrt(0.5f), 1e-6f);
-    EXPECT_NEAR(stage().view().rotation.w, std::sqrt(0.5f), 1e-6f);
+    test::expectNear(stage().view().rotation, {std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)});
     EXPECT_EQ(picker.currentIndex(), 0);
 }
 
@@ -224,8 +269,8 @@ TEST_F(SectionColumnTest, CentreButtonsAndTheWayBackToMPR) {
     open();
     editSettings(stage(), [](FieldSettings& s) { s.center = s.center + DICOMVector{4, 0, 0}; });
     press(column().mprButton());
-    ASSERT_TRUE(handedToMPR_);
-    EXPECT_EQ(*handedToMPR_, test::kBallCenter + DICOMVector(4, 0, 0));
+    ASSERT_TRUE(handedToMPR());
+    EXPECT_EQ(*handedToMPR(), test::kBallCenter + DICOMVector(4, 0, 0));
     stage().chooseMode(FieldMode::atlas);
     press(column().crosshairButton());
     EXPECT_EQ(stage().settings().scope, FieldMode::study);
@@ -267,35 +312,8 @@ TEST_F(SectionColumnTest, PreviewOfTheCentreWithItsMark) {
     EXPECT_TRUE(test::spinUntil([&] { return column().preview()->hasPreview(); }));
 }
 
-class NotedColumnTest : public SectionColumnTest {
-protected:
-    NotedColumnTest() : SectionColumnTest(noted()) {}
-    static FieldViewStageOptions noted() {
-        FieldViewStageOptions options;
-        options.volume.notes = {"Наклон гантри 12°", "Пропуск среза"};
-        return options;
-    }
-};
-
-TEST_F(NotedColumnTest, FirstVolumeNoteInOrange) {
-    open();
-    ASSERT_TRUE(column().volumeNote()->isVisible());
-    EXPECT_EQ(column().volumeNote()->text(), QStringLiteral("Наклон гантри 12°"));
-    EXPECT_EQ(column().volumeNote()->palette().color(QPalette::WindowText), CorvasseTheme::orange());
-}
-
-class LabelledColumnTest : public SectionColumnTest {
-protected:
-    LabelledColumnTest() : SectionColumnTest(labelled()) {}
-    static FieldViewStageOptions labelled() {
-        FieldViewStageOptions options;
-        options.preparation = test::labelledPreparation();
-        return options;
-    }
-};
-
-TEST_F(LabelledColumnTest, LowerDiscButtonFocusesTheTarget) {
-    open();
+TEST_F(SectionColumnTest, LowerDiscButtonFocusesTheTargetOfTheTeachingMask) {
+    open(Ball::labelled);
     CorvasseButton& lower = *column().lowerDiscButton();
     ASSERT_TRUE(lower.isVisible());
     EXPECT_TRUE(lower.prominent());

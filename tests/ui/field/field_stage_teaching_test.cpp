@@ -26,15 +26,19 @@
 #include "field/field_stage_edit.h"
 #include "field/field_stage_view.h"
 #include "field/field_toolbar.h"
+#include "field/field_widget_fixture.h"
 #include "platform/resource_bundle.h"
 #include "scene/scene_view.h"
 #include "spin_until.h"
 #include "support/teaching_study.h"
+#include "support/test_folder.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt {
 namespace {
+
+using test::press;
 
 const QSize kWindow(1280, 800);
 
@@ -55,7 +59,9 @@ QStringList foreignWords(const QString& text) {
 
 class TeachingFieldTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { volume_ = teachingStudyVolume(VARNHOLT_BUNDLE_DIR).value(); }
+    static void SetUpTestSuite() {
+        volume_ = teachingStudyVolume(VARNHOLT_BUNDLE_DIR, TestFolder("teaching-study")).value();
+    }
     static void TearDownTestSuite() { volume_.reset(); }
 
     TeachingFieldTest() {
@@ -90,9 +96,24 @@ protected:
         return test::spinUntil([&] { return stage_->drawnEnabled() && !stage_->display().error; }, 120000);
     }
 
+    /// Whether some shown label that keeps to one line, or some shown button, is narrower
+    /// than its text.
+    bool anyClipped() const {
+        for (const QLabel* label : view_->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap() &&
+                label->width() < label->sizeHint().width())
+                return true;
+        for (const QAbstractButton* button : view_->findChildren<QAbstractButton*>())
+            if (button->isVisible() && !button->text().isEmpty() && button->width() < button->sizeHint().width())
+                return true;
+        return false;
+    }
+
     /// Every shown text in Russian and whole; saves the state as `name` when asked to.
     void look(const char* name) {
-        QTest::qWait(50);  // the layouts of the last change
+        // The layouts of the last change may still be pending; the checks below name what
+        // stays clipped.
+        EXPECT_TRUE(test::spinUntil([&] { return !anyClipped(); }, 2000)) << name;
         for (const QLabel* label : view_->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
             SCOPED_TRACE(label->text().toStdString());
@@ -112,11 +133,6 @@ protected:
             QDir().mkpath(folder);
             EXPECT_TRUE(view_->grab().save(QDir(folder).filePath(QString::fromUtf8(name) + ".png")));
         }
-    }
-    void press(QAbstractButton* button) {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
 private:

@@ -18,6 +18,7 @@
 #include "field/field_stage_view.h"
 #include "field/field_toolbar.h"
 #include "field/field_view_stage.h"
+#include "field/field_widget_fixture.h"
 #include "theme/corvasse_button.h"
 #include "theme/model_slider.h"
 
@@ -25,6 +26,7 @@ namespace varnholt {
 namespace {
 
 using test::FieldViewStage;
+using test::press;
 
 const QSize kWindow(1280, 800);
 
@@ -43,11 +45,6 @@ public:
     FieldStage& stage() { return fixture_.stage(); }
     FieldStageView& view() { return view_; }
     FieldToolbar& toolbar() { return *view_.toolbar(); }
-    void press(QAbstractButton* button) {
-        ASSERT_TRUE(button->isVisible());
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
 
 private:
     FieldViewStage fixture_;
@@ -82,44 +79,43 @@ const ToolbarCase kToolbarCases[] = {
     {"BeforePreparationOnlyTheModesWait", false, [](FieldFrame&) {}, FieldMode::atlas, FieldAction::rotate, false,
      false, false},
     {"PreparedStudy", true, [](FieldFrame&) {}, FieldMode::study, FieldAction::rotate, true, false, false},
-    {"ActionsWorkBeforePreparation", false,
-     [](FieldFrame& f) { f.press(f.toolbar().actionButton(FieldAction::probe)); }, FieldMode::atlas, FieldAction::probe,
-     false, false, true},
-    {"SectionColumnToggles", false, [](FieldFrame& f) { f.press(f.toolbar().sectionButton()); }, FieldMode::atlas,
+    {"ActionsWorkBeforePreparation", false, [](FieldFrame& f) { press(f.toolbar().actionButton(FieldAction::probe)); },
+     FieldMode::atlas, FieldAction::probe, false, false, true},
+    {"SectionColumnToggles", false, [](FieldFrame& f) { press(f.toolbar().sectionButton()); }, FieldMode::atlas,
      FieldAction::rotate, false, true, false},
     {"SectionColumnTogglesBack", false,
      [](FieldFrame& f) {
-         f.press(f.toolbar().sectionButton());
-         f.press(f.toolbar().sectionButton());
+         press(f.toolbar().sectionButton());
+         press(f.toolbar().sectionButton());
      },
      FieldMode::atlas, FieldAction::rotate, false, false, false},
-    {"ProbeShowsTheStripAndItsHint", true, [](FieldFrame& f) { f.press(f.toolbar().actionButton(FieldAction::probe)); },
+    {"ProbeShowsTheStripAndItsHint", true, [](FieldFrame& f) { press(f.toolbar().actionButton(FieldAction::probe)); },
      FieldMode::study, FieldAction::probe, true, false, true,
      [](FieldStage& stage) { EXPECT_EQ(stage.status(), "Перетаскивайте инструмент. Глубина меняется ползунком."); }},
     {"CutInTheStudyShowsSectionAndColumn", true,
-     [](FieldFrame& f) { f.press(f.toolbar().actionButton(FieldAction::cut)); }, FieldMode::study, FieldAction::cut,
-     true, true, false,
+     [](FieldFrame& f) { press(f.toolbar().actionButton(FieldAction::cut)); }, FieldMode::study, FieldAction::cut, true,
+     true, false,
      [](FieldStage& stage) {
          EXPECT_TRUE(stage.settings().slice);
          EXPECT_TRUE(stage.settings().cut);
      }},
     {"CutInTheAtlasCutsWithoutTheSection", true,
      [](FieldFrame& f) {
-         f.press(f.toolbar().modeButton(FieldMode::atlas));
-         f.press(f.toolbar().actionButton(FieldAction::cut));
+         press(f.toolbar().modeButton(FieldMode::atlas));
+         press(f.toolbar().actionButton(FieldAction::cut));
      },
      FieldMode::atlas, FieldAction::cut, true, true, false,
      [](FieldStage& stage) {
          EXPECT_FALSE(stage.settings().slice);
          EXPECT_TRUE(stage.settings().cut);
      }},
-    {"OverlayOpensTheLayerColumn", true, [](FieldFrame& f) { f.press(f.toolbar().modeButton(FieldMode::overlay)); },
+    {"OverlayOpensTheLayerColumn", true, [](FieldFrame& f) { press(f.toolbar().modeButton(FieldMode::overlay)); },
      FieldMode::overlay, FieldAction::rotate, true, false, false,
      [](FieldStage& stage) { EXPECT_TRUE(stage.panels().rightPanel); }},
     {"ModeResetsTheProbe", true,
      [](FieldFrame& f) {
-         f.press(f.toolbar().actionButton(FieldAction::probe));
-         f.press(f.toolbar().modeButton(FieldMode::atlas));
+         press(f.toolbar().actionButton(FieldAction::probe));
+         press(f.toolbar().modeButton(FieldMode::atlas));
      },
      FieldMode::atlas, FieldAction::rotate, true, false, false},
 };
@@ -160,16 +156,14 @@ TEST(FieldToolbarViews, BehindFacingTheSectionAndFitting) {
     FieldFrame frame(true);
     FieldStage& stage = frame.stage();
     stage.setZoom(2);
-    frame.press(frame.toolbar().behindButton());
+    press(frame.toolbar().behindButton());
     EXPECT_EQ(stage.view().rotation, FieldQuaternion::identity());
     EXPECT_EQ(stage.view().zoom, 1);
     // The opened study shows the sagittal section: facing it is the inverse of R_y(π/2).
-    frame.press(frame.toolbar().faceSectionButton());
-    const FieldQuaternion facing = stage.view().rotation;
-    EXPECT_NEAR(facing.y, -std::sqrt(0.5f), 1e-6f);
-    EXPECT_NEAR(facing.w, std::sqrt(0.5f), 1e-6f);
+    press(frame.toolbar().faceSectionButton());
+    test::expectNear(stage.view().rotation, {0, -std::sqrt(0.5f), 0, std::sqrt(0.5f)});
     stage.setZoom(2);
-    frame.press(frame.toolbar().fitButton());
+    press(frame.toolbar().fitButton());
     EXPECT_EQ(stage.view().rotation, kFieldAtlasView);
     EXPECT_EQ(stage.view().zoom, 1);
 }
@@ -177,8 +171,8 @@ TEST(FieldToolbarViews, BehindFacingTheSectionAndFitting) {
 TEST(FieldStageFrame, HiddenControlsLeaveTheSceneAloneAndComeBackAsTheyWere) {
     FieldFrame frame(true);
     FieldStageView& view = frame.view();
-    frame.press(frame.toolbar().sectionButton());
-    frame.press(frame.toolbar().actionButton(FieldAction::probe));
+    press(frame.toolbar().sectionButton());
+    press(frame.toolbar().actionButton(FieldAction::probe));
     ASSERT_TRUE(view.sectionColumn()->isVisible());
     ASSERT_TRUE(view.probeStrip()->isVisible());
 
@@ -202,7 +196,7 @@ TEST(FieldStageFrame, HiddenControlsLeaveTheSceneAloneAndComeBackAsTheyWere) {
 TEST(FieldStageFrame, ColumnAndToolbarKeepTheirPlaces) {
     FieldFrame frame(true);
     FieldStageView& view = frame.view();
-    frame.press(frame.toolbar().sectionButton());
+    press(frame.toolbar().sectionButton());
     QTest::qWait(0);
     EXPECT_EQ(view.sectionColumn()->width(), FieldSectionColumn::kWidth);
     EXPECT_EQ(view.sectionColumn()->x(), 0);

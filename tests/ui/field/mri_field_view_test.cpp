@@ -87,10 +87,12 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
     // A long reason wraps onto lines of its own, none cut off.
     workspace->setFieldError(QStringLiteral(
         "Для MPR нужны минимум два среза с ImagePositionPatient, ImageOrientationPatient и PixelSpacing"));
-    QTest::qWait(20);
     QLabel* reason = field.unavailable()->reason();
-    EXPECT_GE(reason->height(), reason->heightForWidth(reason->width()));
-    EXPECT_GT(reason->height(), 2 * reason->fontMetrics().height() - 2);
+    const auto wholeHeight = [reason] { return reason->height() >= reason->heightForWidth(reason->width()); };
+    const auto twoLines = [reason] { return reason->height() > 2 * reason->fontMetrics().height() - 2; };
+    EXPECT_TRUE(spinUntil([&] { return wholeHeight() && twoLines(); }, 2000))
+        << "height " << reason->height() << ", needs " << reason->heightForWidth(reason->width()) << ", a line "
+        << reason->fontMetrics().height();
 
     // The field opened for a review of findings shows the same, for now.
     workspace->setFieldReviewRequested(true);
@@ -189,7 +191,7 @@ TEST_F(FieldScreen, FieldOnlyHidesTheHeaderUntilPanelsBringsItBack) {
     ASSERT_TRUE(field.panelsButton()->isVisible());
     EXPECT_EQ(field.panelsButton()->text(), QStringLiteral("Панели"));
     // At the top trailing corner of the field, 14 in from both edges.
-    spinUntil([&] { return field.stageView()->height() > 700; }, 2000);
+    ASSERT_TRUE(spinUntil([&] { return field.stageView()->height() > 700; }, 2000));
     const QRect panels = field.panelsButton()->geometry();
     EXPECT_EQ(field.panelsButton()->parentWidget()->width() - panels.right() - 1, 14);
     EXPECT_EQ(panels.top(), 14);
@@ -218,11 +220,16 @@ TEST_F(FieldScreen, KeepsItsWindowInFullScreenWhileShown) {
         field->show();
         EXPECT_TRUE(spinUntil([&] { return window.windowState().testFlag(Qt::WindowFullScreen); }, 2000)) << c.name;
         EXPECT_EQ(field->presentation().didRequest(), !c.fullBefore) << c.name;
+        // The protocol lives on until its retry has run (if one is due), which must not
+        // toggle the window again.
+        const std::weak_ptr<const FieldPresentation> presentation = field->presentation().weak_from_this();
         delete field;
         EXPECT_TRUE(
             spinUntil([&] { return window.windowState().testFlag(Qt::WindowFullScreen) == c.fullBefore; }, 2500))
             << c.name;
-        QTest::qWait(50);
+        ASSERT_TRUE(
+            spinUntil([&] { return presentation.expired(); }, int(2 * FieldPresentation::kRestoreRetry.count())))
+            << c.name;
         EXPECT_EQ(window.windowState().testFlag(Qt::WindowFullScreen), c.fullBefore) << c.name;
     }
 }
