@@ -28,6 +28,7 @@
 #include "field/field_settings.h"
 #include "support/cancelled.h"
 #include "support/teaching_study.h"
+#include "support/test_folder.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
@@ -185,7 +186,7 @@ TEST(FieldSection, OnAnObliqueGridWithMissingVoxelsEveryPixelIsItsDefinition) {
 class FieldSectionTeachingStudy : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (std::optional<DICOMVolume> built = teachingStudyVolume(VARNHOLT_BUNDLE_DIR))
+        if (std::optional<DICOMVolume> built = teachingStudyVolume(VARNHOLT_BUNDLE_DIR, TestFolder("teaching-study")))
             volume = new DICOMVolume(std::move(*built));
     }
     static void TearDownTestSuite() { delete volume; }
