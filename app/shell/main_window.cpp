@@ -11,6 +11,7 @@
 
 #include "dicom_screen/dicom_shortcuts.h"
 #include "platform/app_paths.h"
+#include "platform/opengl_composition.h"
 #include "shell/dashboard_routing.h"
 #include "shell/file_dialogs.h"
 #include "shell/lab_dashboard.h"
@@ -51,6 +52,8 @@ MainWindow::MainWindow(LabModel* model, OpenDialogPresenter present, QWidget* pa
     : QMainWindow(parent), model_(model) {
     setWindowTitle(QString::fromUtf8(kDisplayName));
     resize(kDefaultWidth, kDefaultHeight);
+    // The atlas, the field and the simulator draw with OpenGL inside this window.
+    platform::composeWithOpenGL(*this);
     auto* dashboard = new LabDashboard(model, this);
     dashboard->setMinimumWidth(kMinimumContentWidth);
     setCentralWidget(dashboard);

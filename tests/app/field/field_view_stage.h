@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -28,6 +29,9 @@ struct FieldViewStageOptions {
     std::function<void(DICOMVector)> returnToMPR;
     /// Null: the core's own (the ball then has no mask).
     FieldPreparationStep preparation;
+    /// Marked on the series; three or more are paired with the atlas while preparing.
+    std::map<AtlasLandmark, DICOMVector> landmarks;
+    bool registerAtlas = false;
 };
 
 class FieldViewStage {
@@ -43,6 +47,8 @@ public:
         inputs.isMRI = true;
         inputs.returnToMPR = std::move(options.returnToMPR);
         inputs.preparation = std::move(options.preparation);
+        inputs.landmarks = std::move(options.landmarks);
+        inputs.registerAtlas = options.registerAtlas;
         inputs.resources = testBundle();
         inputs.debounce = debounce_;
         stage_ = std::make_unique<FieldStage>(std::move(inputs));

@@ -24,6 +24,7 @@
 #include "panels/dicom_panel_grid.h"
 #include "panels/dicom_preview_strip.h"
 #include "panels/dicom_reconstruction_bar.h"
+#include "platform/opengl_composition.h"
 #include "support/test_folder.h"
 #include "theme/corvasse_button.h"
 #include "workspace/dicom_workspace_test_seam.h"
@@ -47,7 +48,7 @@ QAction* entry(QMenu* menu, const QString& text) {
 }
 
 /// The DICOM screen of the program's binding over a written MR series of five slices,
-/// in an active window.
+/// in an active window that composes with OpenGL from the start, as the program's does.
 class FieldOverViewer : public testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +56,7 @@ protected:
         series = test::writeTestStudy(folder, {TestSeries{.files = 5}});
         DICOMWorkspaceTestSeam::setSeries(workspace(), series);
         workspace().selectForPanel(series[0].id, std::nullopt, 1);
+        platform::composeWithOpenGL(browser());
         screen.show();
         browser().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&browser()));
@@ -72,12 +74,6 @@ protected:
         return workspace().findings().back();
     }
     QMenu* findingsMenu() { return browser().findingsBar()->findingsMenu(); }
-    /// The window active again: the stage's GL view may have the window made anew, and
-    /// without a window manager nothing activates it then.
-    void activate() {
-        browser().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&browser()));
-    }
 
     /// The field screen is shown over the whole screen and the viewer takes no input.
     void expectShown(const char* name) {
@@ -174,7 +170,6 @@ TEST_F(FieldOverViewer, EveryCommandThatOpensTheFieldShowsItsScreen) {
         command.give();
         expectShown(command.name);
         if (!fieldScreen()) continue;
-        activate();
         ways[turn++ % 3]();
         expectGone(command.name);
         if (workspace().showField()) workspace().closeField();
@@ -187,7 +182,6 @@ TEST_F(FieldOverViewer, FLeavesTheFullScreenTheFieldAskedForAndTheWindowStaysSo)
     workspace().openField(true, std::nullopt, false, false, false);
     expectShown("opened");
     ASSERT_TRUE(spinUntil([&] { return window->windowState().testFlag(Qt::WindowFullScreen); }, 2000));
-    activate();
     QTest::keyClick(fieldScreen(), Qt::Key_F);
     EXPECT_FALSE(window->windowState().testFlag(Qt::WindowFullScreen));
     EXPECT_TRUE(workspace().showField()) << "F is no way back";
@@ -203,7 +197,6 @@ TEST_F(FieldOverViewer, FLeavesTheFullScreenTheFieldAskedForAndTheWindowStaysSo)
     // Opened again and left, the window is given back as it was.
     workspace().openField(true, std::nullopt, false, false, false);
     ASSERT_TRUE(spinUntil([&] { return window->windowState().testFlag(Qt::WindowFullScreen); }, 2000));
-    activate();
     QTest::keyClick(fieldScreen(), Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([&] { return !window->windowState().testFlag(Qt::WindowFullScreen); }, 2500));
 }
