@@ -61,6 +61,7 @@ FieldSceneView::FieldSceneView(FieldStage& stage, QWidget* parent)
         connect(&stage_, change, this, &FieldSceneView::refreshScene);
         connect(&stage_, change, this, &FieldSceneView::refreshCaptions);
     }
+    connect(&stage_, &FieldStage::sceneReplaced, this, &FieldSceneView::refreshScene);
     // The stage places the rig after each of its steps; this places it for the state the
     // view starts on.
     stage_.updateRig();

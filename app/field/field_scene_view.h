@@ -5,8 +5,8 @@
 // relative to the zoom it started at; a mainly vertical scroll zooms unless a sheet is
 // open or a companion view covers the field, and every other scroll is left to the
 // widgets around. The stage places its rig after every step; the view draws the scene
-// again after every change of the stage's request, display or view. It owns no field
-// state.
+// again after every change of the stage's request, display or view and after every
+// render result the stage puts into the scene. It owns no field state.
 #include <QPointF>
 #include <QWidget>
 #include <optional>

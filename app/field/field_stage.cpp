@@ -13,8 +13,6 @@ namespace {
 
 /// The model point held at the scene origin in atlas display, field mm × 0.001.
 constexpr FieldVector kAtlasFocusOffset{0, -0.018f, 0.017f};
-/// The radius the atlas is shown at in atlas display, mm.
-constexpr double kAtlasDisplayRadius = 125;
 constexpr float kMillimetresPerMetre = 1000;
 
 }  // namespace
@@ -24,7 +22,7 @@ FieldStage::FieldStage(FieldStageInputs inputs, QObject* parent)
       inputs_(std::move(inputs)),
       stack_(inputs_.stack ? std::make_shared<const MRIContourStack>(*inputs_.stack) : nullptr),
       debounce_(inputs_.debounce ? inputs_.debounce : std::make_shared<FieldTimerDebounce>()),
-      source_(std::make_unique<MRIFieldSource>(inputs_.preparation)) {}
+      source_(std::make_unique<MRIFieldSource>(inputs_.preparation, inputs_.preview, inputs_.render)) {}
 
 FieldStage::~FieldStage() {
     preparationTask_.cancel();
@@ -106,6 +104,7 @@ void FieldStage::announce(const Changes& changes) {
     if (changes.panels) emit panelsChanged();
     if (changes.view) emit viewChanged();
     if (changes.display) emit displayChanged();
+    if (changes.scene) emit sceneReplaced();
     if (changes.notices) emit noticesChanged();
     if (changes.preview) emit previewChanged();
 }
@@ -150,7 +149,7 @@ bool FieldStage::drawnEnabled() const { return display_.displayed == settings_; 
 float FieldStage::sceneScale(float halfWidth) const {
     const std::optional<FieldSettings>& shown = display_.displayed;
     const double radius = !shown                             ? settings_.radius
-                          : shown->scope == FieldMode::atlas ? kAtlasDisplayRadius
+                          : shown->scope == FieldMode::atlas ? kFieldAtlasDisplayRadius
                                                              : shown->radius;
     return static_cast<float>(halfWidth * kMillimetresPerMetre / radius * view_.zoom);
 }

@@ -67,8 +67,10 @@ struct FieldStageInputs {
     std::optional<ResourceBundle> resources;
     /// Null: a monotonic timer of the event loop.
     std::shared_ptr<FieldDebounce> debounce;
-    /// Null: the core's preparation.
+    /// Null: the core's preparation, preview and render.
     FieldPreparationStep preparation;
+    FieldPreviewStep preview;
+    FieldRenderStep render;
 };
 
 /// The preview of the plane through the centre and where the centre lies in it (fractions).
@@ -114,12 +116,15 @@ public:
     const std::optional<FieldStagePreview>& preview() const { return preview_; }
     std::uint8_t selectedLabel() const { return selectedLabel_; }
     FieldRig& rig() { return rig_; }
+    /// The field source the tasks run on; a call queued on it reports after every report
+    /// of the tasks queued before it.
+    MRIFieldSource& source() { return *source_; }
 
     // Derived values
     /// The probe tip in patient mm.
     DICOMVector tip() const;
     bool usingAtlas() const;
-    /// The settings while the field is prepared and no mask file is being read.
+    /// What the render is keyed by: the settings once the field is prepared, nothing before.
     std::optional<FieldSettings> request() const;
     /// 130 in the atlas scope, else the radius.
     double rangeRadius() const;
@@ -198,6 +203,9 @@ signals:
     void panelsChanged();
     void viewChanged();
     void displayChanged();
+    /// The scene holds a new render result, whether or not the display state changed
+    /// with it (a request shown again after another one was asked for).
+    void sceneReplaced();
     void noticesChanged();
     void comparisonChanged();
     void prepChanged();
@@ -209,6 +217,7 @@ private:
     struct Changes {
         bool settings = false, panels = false, view = false, display = false, notices = false;
         bool comparison = false, prep = false, preview = false;
+        bool scene = false;  ///< a render result went into the scene
     };
 
     FieldStageEdit edit() const;

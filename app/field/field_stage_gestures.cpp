@@ -10,9 +10,9 @@ namespace varnholt {
 namespace {
 
 /// The probe's travel across the smaller side of the view at zoom 1: 2.5 radii, and 2.5 ×
-/// the 125 mm the atlas is shown at in the atlas scope.
+/// the radius the atlas is shown at in the atlas scope.
 constexpr double kProbeTravelFactor = 2.5;
-constexpr double kAtlasProbeTravel = 312.5;
+constexpr double kAtlasProbeTravel = kProbeTravelFactor * kFieldAtlasDisplayRadius;
 
 bool finite(FieldQuaternion q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);

@@ -27,6 +27,8 @@ inline constexpr double kFieldMinimumRadius = 15;
 inline constexpr double kFieldRadiusSliderTop = 95;
 /// The bound of the probe offset and the cut depth in the atlas scope.
 inline constexpr double kFieldAtlasRangeRadius = 130;
+/// The radius the atlas is shown at in atlas display, mm.
+inline constexpr double kFieldAtlasDisplayRadius = 125;
 /// The largest radius a focus on a contour or a stack sets.
 inline constexpr double kFieldMaximumFocusRadius = 2000;
 

@@ -2,7 +2,8 @@
 // comparison and the opening focus; the preview, keyed by the centre; the render, keyed
 // by the request and started 95 ms after its last change. Each result comes back on the
 // UI thread and is used only while its task still runs and the state it was made for is
-// unchanged; a cancelled task writes nothing, not even an error.
+// unchanged; a cancelled task writes nothing, not even an error. Only the stage cancels
+// its tasks, so a Cancelled that ends a task it did not cancel is a failure like any other.
 #include <QImage>
 
 #include "field/field_stage.h"
@@ -11,7 +12,6 @@
 #include "scene/scene_mesh.h"
 #include "spider_lesson_constants.h"
 #include "spider_volume_signatures.h"
-#include "support/cancelled.h"
 
 namespace varnholt {
 
@@ -22,16 +22,6 @@ const char* const kRenderFailed = "Не удалось отобразить по
 const char* const kNoSurfaces = "Нет поверхностей. Включите слой, сдвиньте срез или измените порог.";
 /// Landmarks needed before the preparation pairs them with the atlas.
 constexpr std::size_t kComparedLandmarks = 3;
-
-bool isCancellation(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Cancelled&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 /// The description of a failure: a scene mesh's own sentence, else the field's wording
 /// (which also tells the errors that carry no sentence, and never the library's English).
@@ -104,13 +94,12 @@ void FieldStage::prepare() {
         };
         // The field opens without the comparison; the reason stays in the layer list.
         auto notCompared = [this, task, held](std::exception_ptr error) {
-            if (!task.cancelled() && !isCancellation(error))
-                finishPreparation(std::move(*held), std::nullopt, failureDescription(error));
+            if (!task.cancelled()) finishPreparation(std::move(*held), std::nullopt, failureDescription(error));
         };
         source_->compareLandmarks(inputs_.landmarks, resources(), {this, task, compared, notCompared});
     };
-    auto failed = [this, task](std::exception_ptr error) {
-        if (task.cancelled() || isCancellation(error)) return;
+    auto failed = [this, task](std::exception_ptr) {
+        if (task.cancelled()) return;
         Changes changes;
         storeError(QString::fromUtf8(kPreparationFailed), changes);
         announce(changes);
@@ -201,11 +190,12 @@ void FieldStage::showRender(const platform::TaskHandle& task, const FieldSetting
         next.error = QString::fromUtf8(kNoSurfaces);
     Changes changes;
     store(std::move(next), changes);
+    changes.scene = true;  // the scene holds new objects, even where the state reads the same
     announce(changes);
 }
 
 void FieldStage::failRender(const platform::TaskHandle& task, std::exception_ptr error) {
-    if (task.cancelled() || isCancellation(error)) return;
+    if (task.cancelled()) return;
     // The scene keeps the render it shows, and with it `displayed` and `visibleParts`.
     Changes changes;
     storeError(QString::fromUtf8(kRenderFailed) + failureDescription(error), changes);

@@ -2,38 +2,37 @@
 
 #include <utility>
 
-#include "platform/tasks/delivery.h"
+#include "platform/tasks/run_on_queue.h"
 #include "support/cancelled.h"
 
 namespace varnholt {
 
-MRIFieldSource::MRIFieldSource(FieldPreparationStep preparation)
-    : preparation_(preparation ? std::move(preparation) : FieldPreparationStep(prepareField)) {}
+namespace {
+
+FieldSnapshot renderSurfaces(FieldSurfaces& surfaces, const FieldSettings& request, const DICOMVolume& volume,
+                             const DICOMWindow& window, const MRISegmentation* mask, const MRIContourStack* stack,
+                             const ResourceLocator& resources, std::stop_token stop) {
+    return surfaces.render(request, volume, window, mask, stack, resources, std::move(stop));
+}
+
+}  // namespace
+
+MRIFieldSource::MRIFieldSource(FieldPreparationStep preparation, FieldPreviewStep preview, FieldRenderStep render)
+    : preparation_(preparation ? std::move(preparation) : FieldPreparationStep(prepareField)),
+      preview_(preview ? std::move(preview) : FieldPreviewStep(fieldPreview)),
+      render_(render ? std::move(render) : FieldRenderStep(renderSurfaces)) {}
 MRIFieldSource::~MRIFieldSource() = default;
 
 template <class T>
 void MRIFieldSource::run(std::function<T(std::stop_token)> work, FieldSourceReply<T> reply) {
-    // Made here, while the receiver surely lives; it calls back only if it still does.
-    auto delivery = std::make_shared<platform::Delivery>(reply.receiver);
-    queue_.post([delivery, work = std::move(work), task = reply.task, done = std::move(reply.done),
-                 failed = std::move(reply.failed)]() mutable {
-        std::optional<T> value;
-        std::exception_ptr error;
-        try {
-            const std::stop_token stop = task.token();
+    // A call whose task was cancelled before it starts does no work.
+    platform::runOnQueue<T>(
+        queue_, reply.receiver, reply.task,
+        [work = std::move(work)](std::stop_token stop) {
             throwIfStopped(stop);
-            value.emplace(work(stop));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        delivery->send([value = std::move(value), error, done = std::move(done), failed = std::move(failed)]() mutable {
-            if (error) {
-                if (failed) failed(error);
-            } else if (done) {
-                done(std::move(*value));
-            }
-        });
-    });
+            return work(std::move(stop));
+        },
+        std::move(reply.done), std::move(reply.failed));
 }
 
 void MRIFieldSource::prepare(DICOMVolume volume, DICOMVector point, FieldResources resources,
@@ -45,9 +44,11 @@ void MRIFieldSource::prepare(DICOMVolume volume, DICOMVector point, FieldResourc
 
 void MRIFieldSource::preview(DICOMVolume volume, DICOMVector point, DICOMWindow window,
                              FieldSourceReply<std::optional<FieldPreview>> reply) {
-    run<std::optional<FieldPreview>>([volume = std::move(volume), point, window](
-                                         std::stop_token stop) { return fieldPreview(volume, point, window, stop); },
-                                     std::move(reply));
+    run<std::optional<FieldPreview>>(
+        [preview = preview_, volume = std::move(volume), point, window](std::stop_token stop) {
+            return preview(volume, point, window, std::move(stop));
+        },
+        std::move(reply));
 }
 
 void MRIFieldSource::render(FieldSettings request, DICOMVolume volume, DICOMWindow window,
@@ -56,7 +57,8 @@ void MRIFieldSource::render(FieldSettings request, DICOMVolume volume, DICOMWind
     run<FieldSnapshot>(
         [this, request = std::move(request), volume = std::move(volume), window, mask = std::move(mask),
          stack = std::move(stack), resources = std::move(resources)](std::stop_token stop) {
-            return surfaces_.render(request, volume, window, mask ? &*mask : nullptr, stack.get(), resources, stop);
+            return render_(surfaces_, request, volume, window, mask ? &*mask : nullptr, stack.get(), resources,
+                           std::move(stop));
         },
         std::move(reply));
 }
@@ -72,6 +74,15 @@ void MRIFieldSource::compareLandmarks(AtlasLandmarkPoints study, ResourceLocator
     run<AtlasComparison>([study = std::move(study), resources = std::move(resources)](
                              std::stop_token) { return AtlasComparison(atlasReferencePoints(resources), study); },
                          std::move(reply));
+}
+
+void MRIFieldSource::drain(QObject* receiver, std::function<void()> reported) {
+    platform::runOnQueue<bool>(
+        queue_, receiver, {}, [](std::stop_token) { return true; },
+        [reported = std::move(reported)](bool) {
+            if (reported) reported();
+        },
+        {});
 }
 
 }  // namespace varnholt

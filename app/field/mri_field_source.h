@@ -47,11 +47,20 @@ struct FieldSourceReply {
 /// The preparation a source runs: the core's prepareField unless a test gives its own.
 using FieldPreparationStep =
     std::function<FieldPreparation(const DICOMVolume&, const DICOMVector&, const FieldResources&, std::stop_token)>;
+/// The preview a source makes: the core's fieldPreview unless a test gives its own.
+using FieldPreviewStep = std::function<std::optional<FieldPreview>(const DICOMVolume&, const DICOMVector&,
+                                                                   const DICOMWindow&, std::stop_token)>;
+/// The render a source runs on its geometry store: FieldSurfaces::render unless a test
+/// gives its own.
+using FieldRenderStep = std::function<FieldSnapshot(
+    FieldSurfaces& surfaces, const FieldSettings& request, const DICOMVolume& volume, const DICOMWindow& window,
+    const MRISegmentation* mask, const MRIContourStack* stack, const ResourceLocator& resources, std::stop_token)>;
 
 class MRIFieldSource {
 public:
-    /// `preparation` null: prepareField.
-    explicit MRIFieldSource(FieldPreparationStep preparation = {});
+    /// A null step: the core's own.
+    explicit MRIFieldSource(FieldPreparationStep preparation = {}, FieldPreviewStep preview = {},
+                            FieldRenderStep render = {});
     /// Lets the running call end (cancel its task first to make that quick), drops the
     /// waiting ones unreported and joins the queue.
     ~MRIFieldSource();
@@ -74,6 +83,9 @@ public:
     /// the study; the reading's and the fit's errors are reported.
     void compareLandmarks(AtlasLandmarkPoints study, ResourceLocator resources,
                           FieldSourceReply<AtlasComparison> reply);
+    /// Calls `reported` on the receiver's thread after the reports that every call made
+    /// before it sends to that thread; it does no work of its own.
+    void drain(QObject* receiver, std::function<void()> reported);
 
 private:
     /// Runs `work` on the queue and reports its value or its throw through `reply`.
@@ -81,6 +93,8 @@ private:
     void run(std::function<T(std::stop_token)> work, FieldSourceReply<T> reply);
 
     FieldPreparationStep preparation_;
+    FieldPreviewStep preview_;
+    FieldRenderStep render_;
     FieldSurfaces surfaces_;       // touched by the queue's jobs only
     platform::SerialQueue queue_;  // last: joined before the state its jobs touch goes away
 };

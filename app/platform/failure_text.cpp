@@ -52,10 +52,9 @@ QString errorText(const std::exception& error) {
 }
 
 std::optional<QString> failureText(const std::exception_ptr& failure, const QString& unknown) {
+    if (isCancellation(failure)) return std::nullopt;
     try {
         std::rethrow_exception(failure);
-    } catch (const Cancelled&) {
-        return std::nullopt;
     } catch (const std::exception& error) {
         return errorText(error);
     } catch (...) {

@@ -8,12 +8,10 @@
 #include <QThreadPool>
 #include <exception>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <stop_token>
 #include <utility>
 
-#include "platform/tasks/delivery.h"
+#include "platform/tasks/replying_job.h"
 #include "platform/tasks/task_handle.h"
 
 namespace varnholt::platform {
@@ -26,25 +24,7 @@ void startOnPool(std::function<void()> work);
 template <class T>
 void runInBackground(QObject* receiver, const TaskHandle& task, std::function<T(std::stop_token)> job,
                      std::function<void(T)> onValue, std::function<void(std::exception_ptr)> onError) {
-    auto delivery = std::make_shared<Delivery>(receiver);
-    // The handle travels with the job: it keeps the caller's stop forwarded until the end.
-    detail::startOnPool(
-        [delivery, task, job = std::move(job), onValue = std::move(onValue), onError = std::move(onError)]() mutable {
-            auto value = std::make_shared<std::optional<T>>();
-            std::exception_ptr error;
-            try {
-                value->emplace(job(task.token()));
-            } catch (...) {
-                error = std::current_exception();
-            }
-            delivery->send([value, error, onValue = std::move(onValue), onError = std::move(onError)] {
-                if (error) {
-                    if (onError) onError(error);
-                } else if (onValue) {
-                    onValue(std::move(**value));
-                }
-            });
-        });
+    detail::startOnPool(detail::replyingJob<T>(receiver, task, std::move(job), std::move(onValue), std::move(onError)));
 }
 
 /// The same for a job without a value.

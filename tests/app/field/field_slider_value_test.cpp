@@ -1,11 +1,10 @@
 // The value of a slider row of the field's columns: at most two fraction digits, only as
 // many as the value needs, in the current locale's digits and separators, the suffix
 // directly after it.
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
 #include "field/field_slider_row.h"
+#include "support/russian_locale.h"
 
 namespace varnholt {
 namespace {
@@ -32,12 +31,7 @@ const ValueCase kValueCases[] = {
 };
 
 class FieldSliderValues : public ::testing::TestWithParam<ValueCase> {
-protected:
-    FieldSliderValues() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    ~FieldSliderValues() override { QLocale::setDefault(previous_); }
-
-private:
-    QLocale previous_;
+    test::RussianLocale russian_;
 };
 
 TEST_P(FieldSliderValues, WrittenInTheLocale) {

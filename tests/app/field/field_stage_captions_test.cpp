@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "field_stage_fixture.h"
+#include "support/russian_locale.h"
 
 namespace varnholt::test {
 namespace {
@@ -78,12 +79,19 @@ TEST_F(FieldStageCaptions, TheTipNamesTheMaskLabelItIsIn) {
         FieldVector cursor;
         std::optional<QString> label;
     };
-    // The ball's disc lies within 4 mm of the centre, the vertebra 8 … 10 mm below it.
+    // The ball's disc lies within 4 mm of the centre, the vertebra 8 … 10 mm below it; field
+    // −x is patient +x, field y patient z, and the tip takes the nearest voxel's label.
     const std::vector<Case> cases = {
         {"in the disc", {}, QString::fromUtf8(kDiscName)},
         {"in the vertebra", {0, -9, 0}, QString::fromUtf8(kVertebraName)},
         {"on the background", {6, 0, 0}, std::nullopt},
         {"outside the volume", {-20, 0, 0}, std::nullopt},
+        {"0.4 mm past the disc's last voxel: still that voxel", {-4.4f, 0, 0}, QString::fromUtf8(kDiscName)},
+        {"0.6 mm past the disc's last voxel: the next one", {-4.6f, 0, 0}, std::nullopt},
+        {"0.4 mm below the vertebra's lowest voxel: still that voxel",
+         {0, -10.4f, 0},
+         QString::fromUtf8(kVertebraName)},
+        {"half a voxel above the vertebra: rounded away from zero", {0, -7.5f, 0}, std::nullopt},
     };
     FieldStageInputs masked = ballInputs();
     masked.preparation = labelledPreparation();
@@ -99,13 +107,8 @@ TEST_F(FieldStageCaptions, TheTipNamesTheMaskLabelItIsIn) {
     EXPECT_FALSE(stage->tipLabel());
 }
 
-class RussianLocale : public testing::Test {
-protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
-};
-
-TEST_F(RussianLocale, LengthsAndCoordinatesUseTheLocaleWithOneFractionDigit) {
+TEST(FieldStageNumbers, LengthsAndCoordinatesUseTheLocaleWithOneFractionDigit) {
+    const RussianLocale russian;
     const QString group = QLocale().groupSeparator();
     EXPECT_EQ(FieldStage::mm(0), QStringLiteral("0,0 мм"));
     EXPECT_EQ(FieldStage::mm(-12.34), QStringLiteral("-12,3 мм"));

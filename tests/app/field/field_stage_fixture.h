@@ -4,7 +4,6 @@
 // mask, or one that fails.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "core/reconstruction/field_volumes.h"
 #include "field/field_stage.h"
+#include "field/field_stage_edit.h"
 #include "spin_until.h"
 
 namespace varnholt::test {
@@ -121,8 +121,9 @@ inline void expectNear(const FieldQuaternion& actual, const FieldQuaternion& exp
     EXPECT_NEAR(actual.w, expected.w, 1e-6);
 }
 
-class FieldStageTest : public testing::Test {
-protected:
+/// A stage with the test's render wait, and the steps a test takes with it.
+class FieldStageHarness {
+public:
     /// The inputs of a field opened on the ball's centre.
     static FieldStageInputs ballInputs() {
         FieldStageInputs inputs;
@@ -133,38 +134,57 @@ protected:
         return inputs;
     }
 
-    /// A stage on `inputs` with this test's wait, not yet started.
+    /// A stage on `inputs` with this harness's wait, not yet started.
     void make(FieldStageInputs inputs = ballInputs()) {
         inputs.debounce = debounce;
         stage = std::make_unique<FieldStage>(std::move(inputs));
     }
-    /// Starts a stage on `inputs` and waits for its preparation.
-    void open(FieldStageInputs inputs = ballInputs()) {
-        make(std::move(inputs));
+    /// Starts the stage and waits until its preparation ended; true when it succeeded.
+    bool prepared() {
         stage->start();
-        ASSERT_TRUE(spinUntil([&] { return stage->prep().has_value(); }));
+        return spinUntil([&] { return stage->prep().has_value() || stage->display().error.has_value(); }) &&
+               stage->prep().has_value();
     }
     /// Lets the render wait run out and waits until the scene holds the current request.
     bool rendered() {
         debounce->pass(FieldStage::kRenderDelay);
         return spinUntil([&] { return stage->drawnEnabled(); });
     }
+    /// Lets the render wait run out and waits for the render's error.
+    bool renderFailed() {
+        debounce->pass(FieldStage::kRenderDelay);
+        return spinUntil([&] { return stage->display().error.has_value(); });
+    }
     /// Stores settings changed by `change` and waits for their render.
     bool renderWith(const std::function<void(FieldSettings&)>& change) {
-        FieldSettings settings = stage->settings();
-        change(settings);
-        stage->setSettings(settings);
+        editSettings(*stage, change);
         return rendered();
     }
-    /// Runs the event loop for a while, so that late answers arrive.
-    static void settle(int milliseconds = 100) {
-        QElapsedTimer timer;
-        timer.start();
-        spinUntil([&] { return timer.elapsed() > milliseconds; });
+    /// Waits until every reply to what the stage has asked of its source so far has
+    /// arrived (and been used or dropped): the source reports in the order it was asked.
+    bool drained() {
+        bool reported = false;
+        stage->source().drain(stage.get(), [&] { reported = true; });
+        return spinUntil([&] { return reported; });
     }
 
     std::shared_ptr<SteppedDebounce> debounce = std::make_shared<SteppedDebounce>();
     std::unique_ptr<FieldStage> stage;
+};
+
+class FieldStageTest : public testing::Test, protected FieldStageHarness {
+protected:
+    /// Makes and starts a stage on `inputs` and waits for its preparation.
+    void open(FieldStageInputs inputs = ballInputs()) {
+        make(std::move(inputs));
+        ASSERT_TRUE(prepared());
+    }
+    /// The inputs of a field that opens in the study.
+    static FieldStageInputs studyInputs() {
+        FieldStageInputs inputs = ballInputs();
+        inputs.studyFirst = true;
+        return inputs;
+    }
 };
 
 }  // namespace varnholt::test

@@ -124,11 +124,14 @@ TEST_F(FieldStageGestures, PinchAndWheelZoomWithinTheirRange) {
     struct Wheel {
         double start, step, zoom;
     };
+    // The steps of the scrolls themselves: field_wheel_test.cpp.
     const std::vector<Wheel> wheels = {
-        {1, 10 * 0.003, std::exp(0.03)},  // a trackpad delta of 10
-        {1, 0.065, std::exp(0.065)},      // one line of a wheel
+        {1, 0.2, std::exp(0.2)},
+        {2, -0.1, 2 * std::exp(-0.1)},
         {2.9, 1, 3},
         {0.5, -1, 0.45},
+        {3, 0.2, 3},
+        {0.45, -0.2, 0.45},
         {1.5, NAN, 1.5},
     };
     for (const Wheel& w : wheels) {

@@ -96,13 +96,12 @@ TEST_F(FieldStageModes, AFocusOnAPointCentresTheStudyAndTheLowerDiscViewShowsIts
         std::set<FieldLayer> visible;
         FieldQuaternion rotation;
     };
+    // The atlas view R_x(−0.08) · R_y(−0.22); the lower disc seen turned by −0.68 about y.
+    const FieldQuaternion atlasView = FieldQuaternion::rotation(-0.08f, {1, 0, 0}) * aboutY(-0.22f);
+    expectNear(kFieldAtlasView, atlasView);
     const std::vector<Case> cases = {
-        {false, 54, 1.0, {FieldLayer::signal()}, kFieldAtlasView},
-        {true,
-         42,
-         1.08,
-         {FieldLayer::mask(1), FieldLayer::mask(201), FieldLayer::mask(202)},
-         {0, -0.33348709f, 0, 0.94275469f}},
+        {false, 54, 1.0, {FieldLayer::signal()}, atlasView},
+        {true, 42, 1.08, {FieldLayer::mask(1), FieldLayer::mask(201), FieldLayer::mask(202)}, aboutY(-0.68f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lower);
@@ -115,7 +114,7 @@ TEST_F(FieldStageModes, AFocusOnAPointCentresTheStudyAndTheLowerDiscViewShowsIts
         EXPECT_EQ(stage->settings().radius, c.radius);
         EXPECT_EQ(stage->view().zoom, c.zoom);
         EXPECT_EQ(stage->settings().visible, c.visible);
-        EXPECT_EQ(stage->view().rotation, c.rotation);
+        expectNear(stage->view().rotation, c.rotation);
         EXPECT_EQ(stage->view().cursor, FieldVector{});
         EXPECT_FALSE(stage->settings().cut || stage->settings().slice);
     }

@@ -1,14 +1,16 @@
 // The stage's tasks: the preparation and its opening focus, the preview keyed by the
 // centre, and the render 95 ms after the last change of the request, shown only while
 // the settings still equal it, with the rules of the error line.
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <optional>
 #include <vector>
 
 #include "field/field_stage_debounce.h"
 #include "field/field_stage_modes.h"
+#include "field_source_gate.h"
 #include "field_stage_fixture.h"
+#include "support/cancelled.h"
 
 namespace varnholt::test {
 namespace {
@@ -26,15 +28,6 @@ struct ShownRequests {
     }
     std::vector<FieldSettings> requests;
 };
-
-FieldStageInputs studyInputs() {
-    FieldStageInputs inputs;
-    inputs.volume = ballField();
-    inputs.initial = kBallCenter;
-    inputs.window = DICOMWindow{50, 100};
-    inputs.studyFirst = true;
-    return inputs;
-}
 
 using FieldStageTasks = FieldStageTest;
 
@@ -78,7 +71,7 @@ TEST_F(FieldStageTasks, TwoChangesWithinTheWaitRenderOnce) {
     debounce->pass(45ms);
     EXPECT_EQ(debounce->fires, firesBefore + 1);
     ASSERT_TRUE(spinUntil([&] { return stage->drawnEnabled(); }));
-    settle();
+    ASSERT_TRUE(drained());
     EXPECT_EQ(shown.requests, std::vector<FieldSettings>{second});
 
     // A change that leaves the request as it is starts no wait.
@@ -100,13 +93,65 @@ TEST_F(FieldStageTasks, AResultForAnOlderRequestIsNeverShown) {
     FieldSettings newer = older;
     newer.radius = 40;
     stage->setSettings(newer);
-    settle();  // whatever the older render returns arrives meanwhile
+    ASSERT_TRUE(drained());  // whatever the older render returns has arrived
     EXPECT_NE(stage->display().displayed, older);
     EXPECT_FALSE(stage->drawnEnabled());
 
     ASSERT_TRUE(rendered());
-    settle();
+    ASSERT_TRUE(drained());
     EXPECT_EQ(shown.requests, std::vector<FieldSettings>{newer});
+}
+
+TEST_F(FieldStageTasks, ANewerRequestStopsTheRunningRenderAndItsLateResultIsDropped) {
+    auto gate = std::make_shared<SourceGate>(true);
+    FieldStageInputs inputs = studyInputs();
+    inputs.render = gatedRender(gate, false);  // it returns its snapshot even when stopped
+    open(inputs);
+    ASSERT_TRUE(rendered());
+    ShownRequests shown(*stage);
+    QSignalSpy replaced(stage.get(), &FieldStage::sceneReplaced);
+
+    gate->close();
+    FieldSettings older = stage->settings();
+    older.radius = 30;
+    stage->setSettings(older);
+    debounce->pass(FieldStage::kRenderDelay);
+    ASSERT_TRUE(gate->reached(2));  // the older render is held on the source
+    const std::stop_token held = gate->token(1);
+    EXPECT_FALSE(held.stop_requested());
+
+    FieldSettings newer = older;
+    newer.radius = 40;
+    stage->setSettings(newer);
+    EXPECT_TRUE(held.stop_requested());
+    gate->open();
+    ASSERT_TRUE(drained());  // the older snapshot has come back
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_TRUE(shown.requests.empty());
+    EXPECT_FALSE(stage->drawnEnabled());
+
+    ASSERT_TRUE(rendered());
+    EXPECT_EQ(shown.requests, std::vector<FieldSettings>{newer});
+    EXPECT_EQ(replaced.count(), 1);
+}
+
+TEST_F(FieldStageTasks, EveryResultTheSceneTakesIsAnnouncedEvenWhenTheStateReadsAsBefore) {
+    open(studyInputs());
+    ASSERT_TRUE(rendered());
+    const FieldSettings shown = stage->settings();
+    QSignalSpy replaced(stage.get(), &FieldStage::sceneReplaced);
+    QSignalSpy displays(stage.get(), &FieldStage::displayChanged);
+
+    // Another request, and back before it renders: the scene still shows this one.
+    editSettings(*stage, [](FieldSettings& s) { s.level += 10; });
+    stage->setSettings(shown);
+    EXPECT_TRUE(stage->drawnEnabled());
+    debounce->pass(FieldStage::kRenderDelay);
+    ASSERT_TRUE(spinUntil([&] { return replaced.count() > 0; }));
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(displays.count(), 0);  // the display state reads as it did
+    EXPECT_EQ(stage->display().displayed, shown);
 }
 
 TEST_F(FieldStageTasks, TheErrorLineNamesAnEmptyFieldOnlyWithoutSectionAndFinding) {
@@ -187,7 +232,7 @@ TEST_F(FieldStageTasks, AFailedPreparationNeverRenders) {
     settings.level = 30;
     stage->setSettings(settings);
     stage->chooseMode(FieldMode::study);  // the mode buttons wait for a preparation
-    settle();
+    ASSERT_TRUE(drained());
     EXPECT_EQ(debounce->starts, 0);
     EXPECT_EQ(stage->settings().scope, FieldMode::atlas);
     EXPECT_EQ(stage->display().error, QStringLiteral("Не удалось подготовить поле"));
@@ -272,63 +317,148 @@ TEST_F(FieldStageTasks, TheSectionDefaultFacesTheSagittalPlaneFromBehindItsNorma
 }
 
 TEST_F(FieldStageTasks, ThePreviewFollowsTheCentreAndNeverShowsAnOlderOne) {
-    open(studyInputs());
+    auto gate = std::make_shared<SourceGate>(true);
+    FieldStageInputs inputs = studyInputs();
+    inputs.preview = gatedPreview(gate, false);  // it makes its preview even when stopped
+    open(inputs);
     ASSERT_TRUE(spinUntil([&] { return stage->preview().has_value(); }));
     EXPECT_FALSE(stage->preview()->image.isNull());
+    std::vector<std::optional<QPointF>> shown;  // at every announcement
+    QObject::connect(stage.get(), &FieldStage::previewChanged, stage.get(), [&] {
+        shown.push_back(stage->preview() ? std::optional(stage->preview()->point) : std::nullopt);
+    });
 
-    // Moving the centre empties the preview at once; of two quick moves only the last shows.
+    // Moving the centre empties the preview at once and stops the one being made; of two
+    // quick moves only the last shows, though the first one's preview comes back too.
     const DICOMVector first{8, 12, 12}, last{15, 9, 12};
+    gate->close();
+    const int calls = gate->calls();
     FieldSettings settings = stage->settings();
     settings.center = first;
     stage->setSettings(settings);
     EXPECT_FALSE(stage->preview());
+    ASSERT_TRUE(gate->reached(calls + 1));
     settings.center = last;
     stage->setSettings(settings);
+    EXPECT_TRUE(gate->token(calls).stop_requested());
+    gate->open();
     ASSERT_TRUE(spinUntil([&] { return stage->preview().has_value(); }));
-    settle();
+    ASSERT_TRUE(drained());
+    const auto older = fieldPreview(ballField(), first, DICOMWindow{50, 100});
     const auto expected = fieldPreview(ballField(), last, DICOMWindow{50, 100});
-    ASSERT_TRUE(expected);
-    EXPECT_DOUBLE_EQ(stage->preview()->point.x(), expected->x);
-    EXPECT_DOUBLE_EQ(stage->preview()->point.y(), expected->y);
+    ASSERT_TRUE(older && expected);
+    ASSERT_NE(QPointF(older->x, older->y), QPointF(expected->x, expected->y));
+    EXPECT_EQ(shown, (std::vector<std::optional<QPointF>>{std::nullopt, QPointF(expected->x, expected->y)}));
     EXPECT_EQ(stage->preview()->image.width(), expected->width);
 
     // Layers, level and pose leave the preview alone.
     QSignalSpy previews(stage.get(), &FieldStage::previewChanged);
+    const int made = gate->calls();
     settings.level = 20;
     settings.visible.clear();
+    settings.pose.twist = 5;
     stage->setSettings(settings);
-    settle();
+    ASSERT_TRUE(drained());
     EXPECT_EQ(previews.count(), 0);
+    EXPECT_EQ(gate->calls(), made);
 }
 
-TEST_F(FieldStageTasks, AStageGoesAwayQuietlyWhileItsTasksRun) {
-    open(studyInputs());
-    debounce->pass(FieldStage::kRenderDelay);  // a render on the source
-    FieldSettings settings = stage->settings();
-    settings.center = {5, 5, 5};
-    stage->setSettings(settings);  // a preview on the source, a render waiting
-    stage.reset();
-    EXPECT_FALSE(debounce->waiting());
-    settle();  // nothing arrives for the stage that is gone
+TEST_F(FieldStageTasks, AStageThatGoesStopsTheCallItsSourceIsRunning) {
+    struct Case {
+        const char* name;
+        std::function<void(FieldStageInputs&, std::shared_ptr<SourceGate>)> hold;
+        bool prepared;   // the preparation ends before the held call
+        bool rendering;  // the render wait has run out
+    };
+    const std::vector<Case> cases = {
+        {"the preparation", [](FieldStageInputs& in, auto gate) { in.preparation = gatedPreparation(gate); }, false,
+         false},
+        {"the preview, with a render waiting",
+         [](FieldStageInputs& in, auto gate) { in.preview = gatedPreview(gate, true); }, true, false},
+        {"the render", [](FieldStageInputs& in, auto gate) { in.render = gatedRender(gate, true); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto gate = std::make_shared<SourceGate>();
+        FieldStageInputs inputs = studyInputs();
+        c.hold(inputs, gate);
+        make(inputs);
+        stage->start();
+        if (c.prepared) {
+            ASSERT_TRUE(spinUntil([&] { return stage->prep().has_value(); }));
+        }
+        if (c.rendering) debounce->pass(FieldStage::kRenderDelay);
+        EXPECT_EQ(debounce->waiting(), c.prepared && !c.rendering);
+        // The held call is the last to reach the gate: a preview of the centre before the
+        // opening focus may have passed it first, stopped by the focus.
+        ASSERT_TRUE(spinUntil([&] {
+            const int calls = gate->calls();
+            return calls > 0 && !gate->token(calls - 1).stop_requested();
+        }));
+        const std::stop_token held = gate->token(gate->calls() - 1);
+        stage.reset();  // it waits for the held call, which its stop lets go
+        EXPECT_TRUE(held.stop_requested());
+        EXPECT_FALSE(debounce->waiting());
+    }
 }
 
-TEST(FieldTimerDebounce, FiresOnceForTheLastStartAfterItsDelay) {
+TEST_F(FieldStageTasks, ACancelledTheStageDidNotAskForIsAFailure) {
+    struct Case {
+        const char* name;
+        std::function<void(FieldStageInputs&)> step;
+        bool prepared;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"of the preparation",
+         [](FieldStageInputs& in) {
+             in.preparation = [](const DICOMVolume&, const DICOMVector&, const FieldResources&,
+                                 std::stop_token) -> FieldPreparation { throw Cancelled{}; };
+         },
+         false, QStringLiteral("Не удалось подготовить поле")},
+        {"of the render",
+         [](FieldStageInputs& in) {
+             in.render = [](FieldSurfaces&, const FieldSettings&, const DICOMVolume&, const DICOMWindow&,
+                            const MRISegmentation*, const MRIContourStack*, const ResourceLocator&,
+                            std::stop_token) -> FieldSnapshot { throw Cancelled{}; };
+         },
+         true, QStringLiteral("Не удалось отобразить поле. ") + kGeneric},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldStageInputs inputs = studyInputs();
+        c.step(inputs);
+        make(inputs);
+        EXPECT_EQ(prepared(), c.prepared);
+        if (c.prepared) {
+            EXPECT_TRUE(renderFailed());
+        }
+        EXPECT_EQ(stage->display().error, c.error);
+    }
+}
+
+/// Runs the event loop until a precise timer of `delay` started now has fired: every
+/// timer due before it has fired by then.
+void waitPast(std::chrono::milliseconds delay) {
+    bool past = false;
+    QTimer::singleShot(delay, Qt::PreciseTimer, [&] { past = true; });
+    ASSERT_TRUE(spinUntil([&] { return past; }));
+}
+
+TEST(FieldTimerDebounce, FiresOnceForTheLastStartAndNotAtAllAfterAStop) {
     FieldTimerDebounce debounce;
-    int first = 0, second = 0;
-    QElapsedTimer clock;
-    clock.start();
-    debounce.start(30ms, [&] { ++first; });
-    debounce.start(60ms, [&] { ++second; });
-    ASSERT_TRUE(spinUntil([&] { return second > 0; }, 5000));
-    EXPECT_GE(clock.elapsed(), 60);
-    spinUntil([&] { return clock.elapsed() > 150; });
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
+    std::vector<int> fired;
+    debounce.start(30ms, [&] { fired.push_back(1); });
+    debounce.start(60ms, [&] { fired.push_back(2); });
+    ASSERT_TRUE(spinUntil([&] { return !fired.empty(); }, 5000));
+    EXPECT_EQ(fired, std::vector<int>{2});  // the replaced start, due first, never fired
+    waitPast(150ms);                        // two more of its delays
+    EXPECT_EQ(fired, std::vector<int>{2});
 
-    debounce.start(10ms, [&] { ++first; });
+    debounce.start(10ms, [&] { fired.push_back(3); });
     debounce.stop();
-    spinUntil([&] { return clock.elapsed() > 250; });
-    EXPECT_EQ(first, 0);
+    waitPast(50ms);
+    EXPECT_EQ(fired, std::vector<int>{2});
 }
 
 }  // namespace

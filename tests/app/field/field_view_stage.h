@@ -1,20 +1,16 @@
 #pragma once
 // The stage the tests of the field's widgets look at: the stage tests' ball (24³ voxels of
-// 1 mm, 100 at its centre, written "12,0 / 12,0 / 12,0" in Russian) with a unit, the
-// build's bundle for its atlas parts, the stage tests' stepped render wait and the Russian
-// locale the field's numbers are written in; with helpers to let it prepare and to let it
-// render its current request.
-#include <QLocale>
-
+// 1 mm, 100 at its centre, written "12,0 / 12,0 / 12,0" in Russian) with a unit, opening
+// in the study, the build's bundle for its atlas parts, the stage tests' stepped render
+// wait and the Russian locale the field's numbers are written in; with the stage tests'
+// helpers to let it prepare and to let it render its current request.
 #include <functional>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include "field/field_stage.h"
-#include "field/field_stage_edit.h"
 #include "field/field_stage_fixture.h"
-#include "spin_until.h"
+#include "support/russian_locale.h"
 
 namespace varnholt::test {
 
@@ -37,55 +33,35 @@ struct FieldViewStageOptions {
 class FieldViewStage {
 public:
     FieldViewStage() : FieldViewStage(FieldViewStageOptions{}) {}
-    explicit FieldViewStage(FieldViewStageOptions options) : previousLocale_(QLocale()) {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        FieldStageInputs inputs;
+    explicit FieldViewStage(FieldViewStageOptions options) {
+        FieldStageInputs inputs = FieldStageHarness::ballInputs();
         inputs.volume = std::move(options.volume);
-        inputs.initial = kBallCenter;
-        inputs.window = DICOMWindow{50, 100};
         inputs.studyFirst = true;
-        inputs.isMRI = true;
         inputs.returnToMPR = std::move(options.returnToMPR);
         inputs.preparation = std::move(options.preparation);
         inputs.landmarks = std::move(options.landmarks);
         inputs.registerAtlas = options.registerAtlas;
         inputs.resources = testBundle();
-        inputs.debounce = debounce_;
-        stage_ = std::make_unique<FieldStage>(std::move(inputs));
-    }
-    ~FieldViewStage() {
-        stage_.reset();
-        QLocale::setDefault(previousLocale_);
+        harness_.make(std::move(inputs));
     }
     FieldViewStage(const FieldViewStage&) = delete;
     FieldViewStage& operator=(const FieldViewStage&) = delete;
 
-    FieldStage& stage() { return *stage_; }
-    SteppedDebounce& debounce() { return *debounce_; }
+    FieldStage& stage() { return *harness_.stage; }
+    SteppedDebounce& debounce() { return *harness_.debounce; }
 
     /// Starts the stage and waits for its preparation (the opening focus applied).
-    bool prepare() {
-        stage_->start();
-        return spinUntil([&] { return stage_->prep().has_value() || stage_->display().error.has_value(); }) &&
-               stage_->prep().has_value();
-    }
+    bool prepare() { return harness_.prepared(); }
     /// Lets the render wait run out and waits until the scene shows the current settings.
-    bool render() {
-        debounce_->pass(FieldStage::kRenderDelay);
-        return spinUntil([&] { return stage_->drawnEnabled(); });
-    }
+    bool render() { return harness_.rendered(); }
     /// Lets the render wait run out and waits for the render's error.
-    bool renderFails() {
-        debounce_->pass(FieldStage::kRenderDelay);
-        return spinUntil([&] { return stage_->display().error.has_value(); });
-    }
+    bool renderFails() { return harness_.renderFailed(); }
     /// Prepares and renders the opening request.
     bool open() { return prepare() && render(); }
 
 private:
-    QLocale previousLocale_;
-    std::shared_ptr<SteppedDebounce> debounce_ = std::make_shared<SteppedDebounce>();
-    std::unique_ptr<FieldStage> stage_;
+    RussianLocale russian_;  // first: it outlives the stage
+    FieldStageHarness harness_;
 };
 
 }  // namespace varnholt::test

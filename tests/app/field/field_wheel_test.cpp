@@ -1,13 +1,10 @@
 // The zoom step of a scroll over the field: precise (trackpad) deltas by pixels, wheel
-// deltas by lines, nothing for a scroll that is not mainly vertical; and what one step
-// does to the stage's zoom.
+// deltas by lines, nothing for a scroll that is not mainly vertical. What a step does to
+// the zoom is the stage's (field_stage_gestures_test.cpp).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <optional>
 
-#include "field/field_stage.h"
-#include "field/field_view_stage.h"
 #include "field/field_wheel.h"
 
 namespace varnholt {
@@ -50,20 +47,6 @@ TEST_P(FieldWheelSteps, StepOfTheScroll) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldWheelSteps, ::testing::ValuesIn(kWheelCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST(FieldWheelZoom, StepsMultiplyTheZoomWithinItsRange) {
-    test::FieldViewStage fixture;
-    FieldStage& stage = fixture.stage();
-    stage.wheel(*fieldWheelStep({0, 10}, {}));
-    EXPECT_NEAR(stage.view().zoom, std::exp(0.03), 1e-12);
-    stage.setZoom(1);
-    stage.wheel(*fieldWheelStep({}, {0, 120}));
-    EXPECT_NEAR(stage.view().zoom, std::exp(0.065), 1e-12);
-    for (int line = 0; line < 40; ++line) stage.wheel(*fieldWheelStep({}, {0, 120}));
-    EXPECT_DOUBLE_EQ(stage.view().zoom, kFieldMaximumZoom);
-    for (int line = 0; line < 80; ++line) stage.wheel(*fieldWheelStep({}, {0, -120}));
-    EXPECT_DOUBLE_EQ(stage.view().zoom, kFieldMinimumZoom);
-}
 
 }  // namespace
 }  // namespace varnholt

@@ -1,12 +1,11 @@
 // The field source's queue: calls run one at a time in the order they came, report on
-// the receiver's thread, skip their work when their task was cancelled first, and tell
+// the receiver's thread (a drain after the reports of the calls before it), skip their work when their task was cancelled first, and tell
 // nothing to a receiver that is gone.
 #include <QThread>
-#include <atomic>
-#include <future>
 #include <vector>
 
 #include "dicom/dicom_error.h"
+#include "field_source_gate.h"
 #include "field_stage_fixture.h"
 #include "support/cancelled.h"
 
@@ -15,29 +14,12 @@ namespace {
 
 const DICOMWindow kWindow{50, 100};
 
-/// A preparation that waits at a gate the test opens, counting its runs.
-struct GatedPreparation {
-    std::promise<void> open;
-    std::shared_future<void> opened = open.get_future().share();
-    std::atomic<int> runs = 0;
-
-    FieldPreparationStep step() {
-        return [this](const DICOMVolume&, const DICOMVector&, const FieldResources&, std::stop_token) {
-            ++runs;
-            opened.wait();
-            return FieldPreparation{};
-        };
-    }
-};
-
-bool isCancelled(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Cancelled&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+/// A preparation that waits at the gate, whether stopped or not.
+FieldPreparationStep gatedStep(SourceGate& gate) {
+    return [&gate](const DICOMVolume&, const DICOMVector&, const FieldResources&, std::stop_token stop) {
+        gate.pass(stop, false);
+        return FieldPreparation{};
+    };
 }
 
 TEST(MRIFieldSource, CallsReportInTheirOrderOnTheReceiversThread) {
@@ -55,15 +37,16 @@ TEST(MRIFieldSource, CallsReportInTheirOrderOnTheReceiversThread) {
                         },
                         {}});
     }
-    ASSERT_TRUE(spinUntil([&] { return order.size() == 3; }));
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    source.drain(&receiver, [&] { order.push_back(-1); });  // after the reports of all three
+    ASSERT_TRUE(spinUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, -1}));
     EXPECT_TRUE(onReceiversThread);
 }
 
 TEST(MRIFieldSource, ACallWhoseTaskWasCancelledFirstDoesNoWork) {
-    GatedPreparation gate;
+    SourceGate gate;
     QObject receiver;
-    MRIFieldSource source(gate.step());
+    MRIFieldSource source(gatedStep(gate));
     const platform::TaskHandle cancelled = platform::TaskHandle::make();
     cancelled.cancel();
     bool done = false;
@@ -72,23 +55,23 @@ TEST(MRIFieldSource, ACallWhoseTaskWasCancelledFirstDoesNoWork) {
                    {&receiver, cancelled, [&](FieldPreparation) { done = true; },
                     [&](std::exception_ptr error) { failure = error; }});
     ASSERT_TRUE(spinUntil([&] { return failure != nullptr; }));
-    EXPECT_TRUE(isCancelled(failure));
+    EXPECT_TRUE(isCancellation(failure));
     EXPECT_FALSE(done);
-    EXPECT_EQ(gate.runs, 0);
-    gate.open.set_value();
+    EXPECT_EQ(gate.calls(), 0);
+    gate.open();
 }
 
 TEST(MRIFieldSource, AReceiverThatIsGoneHearsNothing) {
-    GatedPreparation gate;
-    MRIFieldSource source(gate.step());
+    SourceGate gate;
+    MRIFieldSource source(gatedStep(gate));
     bool reported = false;
     auto receiver = std::make_unique<QObject>();
     source.prepare(ballField(), kBallCenter, {},
                    {receiver.get(), platform::TaskHandle::make(), [&](FieldPreparation) { reported = true; },
                     [&](std::exception_ptr) { reported = true; }});
-    ASSERT_TRUE(spinUntil([&] { return gate.runs == 1; }));
+    ASSERT_TRUE(gate.reached(1));
     receiver.reset();
-    gate.open.set_value();
+    gate.open();
 
     // A later call still runs, after the first one ended.
     QObject next;

@@ -2,7 +2,6 @@
 // A workspace with a hand-wound cine clock and series written at test time.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <filesystem>
 #include <memory>
 
@@ -36,12 +35,6 @@ protected:
     /// Waits until the pane's request has ended.
     static bool loaded(const DICOMPaneRef& pane) {
         return spinUntil([&] { return !pane->loading(); }, 10000);
-    }
-    /// Runs the event loop for a while so that late answers arrive.
-    static void settle(int milliseconds = 50) {
-        QElapsedTimer timer;
-        timer.start();
-        spinUntil([&] { return timer.elapsed() > milliseconds; });
     }
     static float shownSample(const DICOMPane& pane) { return pane.image() ? (*pane.image()->values)[0] : -1.0f; }
 

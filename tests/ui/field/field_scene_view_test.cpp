@@ -1,13 +1,16 @@
 // The field's scene on a display (Mesa llvmpipe under Xvfb), over a real stage on the
 // ball: which scrolls zoom and which pass on to the widgets around, drags and pinches,
-// the rig drawn only while the scene shows the current request, the dark ground behind
-// it, the camera and lights added once, and the caption column over the scene.
+// the rig drawn only while the scene shows the current request and drawn again for every
+// result it takes, the dark ground behind it, the camera and lights added once, and the
+// caption column over the scene.
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QOpenGLWidget>
 #include <QPointingDevice>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -219,6 +222,22 @@ TEST_F(FieldSceneTest, RigDrawnOnlyWhileTheSceneShowsTheRequest) {
     ASSERT_TRUE(fixture_.render());
     EXPECT_TRUE(stage().rig().root().isEnabled());
     EXPECT_FALSE(isGround(pixel(centre)));
+}
+
+TEST_F(FieldSceneTest, DrawsAgainForEveryResultTheSceneTakes) {
+    ASSERT_TRUE(fixture_.open());
+    QSignalSpy frames(scene().sceneView(), &QOpenGLWidget::frameSwapped);
+    // Another request, and back before it renders: the stage's state then reads as it
+    // does once the result for this request has come back again.
+    const FieldSettings shown = stage().settings();
+    editSettings(stage(), [](FieldSettings& s) { s.level -= 10; });
+    stage().setSettings(shown);
+    ASSERT_TRUE(frames.wait());  // the frame for the two changes
+    QSignalSpy replaced(&stage(), &FieldStage::sceneReplaced);
+    frames.clear();
+    fixture_.debounce().pass(FieldStage::kRenderDelay);
+    ASSERT_TRUE(test::spinUntil([&] { return replaced.count() > 0; }));
+    EXPECT_TRUE(frames.count() > 0 || frames.wait());
 }
 
 TEST_F(FieldSceneTest, CameraAndLightsAreAddedOnce) {

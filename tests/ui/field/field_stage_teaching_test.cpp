@@ -30,6 +30,7 @@
 #include "platform/resource_bundle.h"
 #include "scene/scene_view.h"
 #include "spin_until.h"
+#include "support/russian_locale.h"
 #include "support/teaching_study.h"
 #include "support/test_folder.h"
 #include "theme/corvasse_button.h"
@@ -65,7 +66,6 @@ protected:
     static void TearDownTestSuite() { volume_.reset(); }
 
     TeachingFieldTest() {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         FieldStageInputs inputs;
         inputs.volume = *volume_;
         inputs.initial = volume_->center();
@@ -86,7 +86,6 @@ protected:
     ~TeachingFieldTest() override {
         view_.reset();
         stage_.reset();
-        QLocale::setDefault(QLocale::c());
     }
 
     FieldStage& stage() { return *stage_; }
@@ -137,6 +136,7 @@ protected:
 
 private:
     static inline std::optional<DICOMVolume> volume_;
+    test::RussianLocale russian_;  // first: it outlives the stage and its view
     std::unique_ptr<FieldStage> stage_;
     std::unique_ptr<FieldStageView> view_;
 };
