@@ -11,6 +11,7 @@
 
 #include "dicom_screen/dicom_shortcuts.h"
 #include "platform/app_paths.h"
+#include "platform/full_screen.h"
 #include "shell/dashboard_routing.h"
 #include "shell/file_dialogs.h"
 #include "shell/lab_dashboard.h"
@@ -131,7 +132,8 @@ void MainWindow::buildTrainingMenu() {
     playbackItems_ = {play, mark};
 
     fullScreenItem_ = addItem(trainingMenu_, "Полный экран", "arrow.up.left.and.arrow.down.right", QKeySequence());
-    connect(fullScreenItem_, &QAction::triggered, this, &MainWindow::toggleFullScreen);
+    connect(fullScreenItem_, &QAction::triggered, this,
+            [] { platform::toggleFullScreen(QApplication::activeWindow()); });
     updatePlaybackItems();
     updateFullScreenChord();
 }
@@ -159,12 +161,6 @@ void MainWindow::playOrPause() {
     }
     // Elsewhere Space plays or pauses the operative recording
     // (OperativeMediaController::toggle), which is not part of the program yet.
-}
-
-void MainWindow::toggleFullScreen() {
-    QWidget* window = QApplication::activeWindow();
-    if (!window) return;
-    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
 }
 
 }  // namespace varnholt
