@@ -119,6 +119,8 @@ protected:
             EXPECT_TRUE(foreignWords(label->text()).isEmpty()) << foreignWords(label->text()).join(' ').toStdString();
             if (!label->wordWrap()) {
                 EXPECT_GE(label->width(), label->sizeHint().width());
+            } else {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "a wrapped line cut off";
             }
         }
         for (const QAbstractButton* button : view_->findChildren<QAbstractButton*>()) {
