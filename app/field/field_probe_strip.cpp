@@ -96,7 +96,7 @@ FieldProbeStrip::FieldProbeStrip(FieldStage& stage, QWidget* parent) : QWidget(p
 
     for (const auto change : {&FieldStage::settingsChanged, &FieldStage::viewChanged, &FieldStage::prepChanged})
         connect(&stage_, change, this, &FieldProbeStrip::refresh);
-    refresh();
+    // It reads the stage first when it is shown.
 }
 
 void FieldProbeStrip::showEvent(QShowEvent* event) {

@@ -157,8 +157,8 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
     column->addStretch(1);
     setWidget(content);
 
-    // The column reads no view state ("Весь объём" only writes the action), so a drag,
-    // which changes the view alone, leaves it be.
+    // The column shows no view state ("Весь объём" changes the action, but nothing here
+    // shows it), so a drag, which changes the view alone, leaves the column be.
     for (const auto change : {&FieldStage::settingsChanged, &FieldStage::prepChanged})
         connect(&stage_, change, this, &FieldSectionColumn::refresh);
     connect(&stage_, &FieldStage::previewChanged, this, [this] { preview_->showPreview(stage_.preview()); });
