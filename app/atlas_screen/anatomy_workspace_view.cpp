@@ -48,10 +48,7 @@ AnatomyWorkspaceView::AnatomyWorkspaceView(AtlasWorkspace& atlas, std::function<
     row->setSpacing(0);
     list_ = new AtlasListColumn(atlas_, std::move(openLumbosacral), this);
     row->addWidget(list_);
-    auto* divider = new QWidget(this);
-    divider->setFixedWidth(1);
-    setBackground(divider, CorvasseTheme::line());
-    row->addWidget(divider);
+    row->addWidget(makeVerticalDivider(CorvasseTheme::line(), this));
     row->addWidget(buildRightColumn(std::move(sceneReport)), 1);
 
     connect(&atlas_, &AtlasWorkspace::regionChanged, this, &AnatomyWorkspaceView::followRegion);

@@ -3,10 +3,11 @@
 #include <QStringList>
 
 #include "atlas/anatomy_atlas.h"
+#include "platform/utf8_text.h"
 
 namespace varnholt {
 
-QString atlasText(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString atlasText(std::string_view utf8) { return platform::utf8Text(utf8); }
 
 QString termCountLine(std::size_t shown) { return QString::number(shown) + QStringLiteral(" из 7 111 терминов TA2"); }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/utf8_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/symbol_icon.h"
 #include "workspace/dicom_workspace.h"
@@ -12,8 +13,6 @@
 namespace varnholt {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
 
 void addNote(QMenu* menu, const QString& note) { menu->addAction(note)->setEnabled(false); }
 
@@ -61,7 +60,7 @@ void AtlasPairsMenu::build() {
     const DICOMWorkspace::LandmarkMap marked = workspace_->landmarks();
     addNote(menu_, QStringLiteral("Поместите перекрестие MPR на ориентир, затем выберите его название."));
     for (const AtlasLandmark landmark : kAllAtlasLandmarks) {
-        const QString title = text(rawValue(landmark));
+        const QString title = platform::utf8Text(rawValue(landmark));
         const auto point = marked.find(landmark);
         if (point == marked.end()) {
             connect(addItem(menu_, QStringLiteral("plus.circle"), title), &QAction::triggered, workspace_,

@@ -29,6 +29,7 @@
 #include "panels/dicom_study_list.h"
 #include "panels/dicom_window_editor.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
+#include "platform/full_screen.h"
 #include "theme/plain_tool_tip.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -285,10 +286,7 @@ void DICOMBrowser::presentWindowEditor() {
     windowEditor_->open();
 }
 
-void DICOMBrowser::toggleFullScreen() {
-    QWidget* frame = window();
-    frame->setWindowState(frame->windowState() ^ Qt::WindowFullScreen);
-}
+void DICOMBrowser::toggleFullScreen() { platform::toggleFullScreen(window()); }
 
 void DICOMBrowser::presentTags() {
     if (!workspace_->showTags() || tags_) return;

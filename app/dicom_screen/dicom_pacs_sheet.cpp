@@ -17,6 +17,7 @@
 #include "theme/corvasse_input.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
+#include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
 #include "workspace/dicom_workspace.h"
@@ -30,24 +31,6 @@ const QString kUnknownFailure =
     QStringLiteral("Не удалось получить список из PACS. Проверьте адрес DICOMweb, доступ к сети и формат ответа.");
 
 std::string toStd(const QString& text) { return text.toStdString(); }
-
-/// A symbol and a plain text side by side; the text label is returned through `text`.
-QWidget* symbolLabel(const QString& symbol, const QString& caption, const QFont& font, const QColor& colour,
-                     QWidget* parent, QLabel** text = nullptr, QLabel** icon = nullptr) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    auto* picture = new QLabel(box);
-    const int side = QFontMetrics(font).height();
-    picture->setPixmap(symbolPixmap(symbol, {side, side}, colour, parent->devicePixelRatioF()));
-    row->addWidget(picture);
-    QLabel* label = makeLabel(caption, font, colour, box);
-    row->addWidget(label);
-    if (text) *text = label;
-    if (icon) *icon = picture;
-    return box;
-}
 
 CorvasseButton* button(const QString& title, const QString& symbol, QWidget* parent) {
     auto* made = new CorvasseButton(title, symbol, parent);
@@ -133,8 +116,8 @@ QWidget* DICOMPACSSheet::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(symbolLabel(QStringLiteral("server.rack"), QStringLiteral("Поиск в PACS"),
-                               themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header));
+    row->addWidget(new SymbolLabel(QStringLiteral("server.rack"), QStringLiteral("Поиск в PACS"),
+                                   themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header));
     row->addStretch(1);
     row->addWidget(makeLabel(QStringLiteral("DICOMweb · QIDO-RS / WADO-RS"), themeFont(TextStyle::caption),
                              CorvasseTheme::muted(), header));
@@ -193,10 +176,9 @@ QWidget* DICOMPACSSheet::buildFilters() {
     end_->setFixedWidth(125);
     third->addWidget(end_);
     third->addStretch(1);
-    QLabel* hiddenText = nullptr;
-    QWidget* hidden = symbolLabel(QStringLiteral("eye.slash"), QStringLiteral("Данные скрыты"),
-                                  themeFont(TextStyle::caption), CorvasseTheme::muted(), block, &hiddenText);
-    hiddenNote_ = hiddenText;
+    auto* hidden = new SymbolLabel(QStringLiteral("eye.slash"), QStringLiteral("Данные скрыты"),
+                                   themeFont(TextStyle::caption), CorvasseTheme::muted(), block);
+    hiddenNote_ = hidden->textLabel();
     third->addWidget(hidden);
     resetButton_ = button(QStringLiteral("Сбросить фильтры"), QStringLiteral("arrow.counterclockwise"), block);
     third->addWidget(resetButton_);

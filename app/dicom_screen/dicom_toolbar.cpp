@@ -7,10 +7,8 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include "dicom_screen/dicom_toolbar_menu.h"
@@ -18,6 +16,7 @@
 #include "dicom_screen/dicom_toolbar_tile.h"
 #include "theme/corvasse_mark.h"
 #include "theme/corvasse_theme.h"
+#include "theme/horizontal_scroll_row.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
@@ -61,13 +60,9 @@ DICOMToolbar::DICOMToolbar(DICOMWorkspace* workspace, DICOMToolbarHooks hooks, Q
     bar->addWidget(markFrame);
     bar->addWidget(makeToolbarSeparator(this), 0, Qt::AlignVCenter);
 
-    row_ = new QScrollArea(this);
-    row_->setFrameShape(QFrame::NoFrame);
+    row_ = new HorizontalScrollRow(this);
     row_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    row_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    row_->setWidgetResizable(false);
     row_->setFocusPolicy(Qt::NoFocus);
-    row_->viewport()->setAutoFillBackground(false);
     row_->setAutoFillBackground(false);
     rowContent_ = new QWidget;
     auto* items = new QHBoxLayout(rowContent_);
@@ -78,7 +73,6 @@ DICOMToolbar::DICOMToolbar(DICOMWorkspace* workspace, DICOMToolbarHooks hooks, Q
     row_->setWidget(rowContent_);
     rowContent_->setAutoFillBackground(false);  // setWidget turns it on; the bar's gradient shows through
     row_->installEventFilter(this);
-    row_->viewport()->installEventFilter(this);
     rowContent_->installEventFilter(this);
     bar->addWidget(row_, 1, Qt::AlignVCenter);
 
@@ -243,16 +237,6 @@ bool DICOMToolbar::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == row_ || watched == rowContent_) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         fitRowHeight();
-    if (watched == row_->viewport() && event->type() == QEvent::Wheel) {
-        // A plain wheel scrolls the row sideways.
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->angleDelta();
-        if (delta.y() != 0 && delta.x() == 0) {
-            QScrollBar* bar = row_->horizontalScrollBar();
-            bar->setValue(bar->value() - delta.y() / 2);
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 

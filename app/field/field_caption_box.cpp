@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
@@ -33,9 +35,11 @@ FieldCaptionBox::FieldCaptionBox(int padding, double opacity, FieldCaptionShape 
     auto* row = new QHBoxLayout(this);
     row->setSpacing(0);
     label_ = new SymbolLabel(QString(), QString(), themeFont(TextStyle::caption), Qt::white, this);
+    label_->setWordWrap(true);
     row->addWidget(label_);
     setGround(padding, opacity);
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    // As wide as the text on one line up to the row's room, then as tall as its lines.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 }
 
 void FieldCaptionBox::showCaption(const std::optional<FieldCaption>& caption) {
@@ -47,6 +51,7 @@ void FieldCaptionBox::showCaption(const std::optional<FieldCaption>& caption) {
 }
 
 void FieldCaptionBox::setGround(int padding, double opacity) {
+    padding_ = padding;
     layout()->setContentsMargins(padding, padding, padding, padding);
     if (opacity == opacity_) return;
     opacity_ = opacity;
@@ -65,9 +70,12 @@ void FieldCaptionBox::paintEvent(QPaintEvent*) {
     painter.setBrush(ground);
     const QRectF area(rect());
     switch (shape_) {
-        case FieldCaptionShape::capsule:
-            painter.drawRoundedRect(area, area.height() / 2, area.height() / 2);
+        case FieldCaptionShape::capsule: {
+            // Wrapped onto several lines, it keeps the ends of a one-line capsule.
+            const qreal radius = std::min(area.height(), qreal(label_->fontMetrics().height() + 2 * padding_)) / 2;
+            painter.drawRoundedRect(area, radius, radius);
             return;
+        }
         case FieldCaptionShape::rounded:
             painter.drawRoundedRect(area, kRoundedRadius, kRoundedRadius);
             return;

@@ -1,7 +1,8 @@
 #pragma once
 // One caption over the field's scene: a symbol label in the caption font on a black
 // ground of some opacity, inset by a padding on every edge, shaped as a capsule, as a
-// rounded rectangle or as a plain rectangle (opacity 0: no ground at all).
+// rounded rectangle or as a plain rectangle (opacity 0: no ground at all). A text too long
+// for the row's width wraps onto further lines instead of widening the row.
 #include <QWidget>
 
 #include "field/field_captions.h"
@@ -28,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int padding_ = 0;
     double opacity_;
     FieldCaptionShape shape_;
     SymbolLabel* label_;

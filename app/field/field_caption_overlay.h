@@ -2,7 +2,9 @@
 // The caption column over the field's scene, leading-aligned, 6 points apart, inset by 12:
 // the mode badge, the reconstruction, the reviewed disc, the volume's note, the section,
 // the finding's size; at the bottom the error or progress of the field and the centre's
-// position. It never takes pointer input, so every gesture reaches the scene beneath.
+// position. Each row is at most the overlay's width less the insets wide; a longer text
+// wraps within it, so the captions never widen the scene. It never takes pointer input,
+// so every gesture reaches the scene beneath.
 #include <QWidget>
 
 #include "field/field_captions.h"
@@ -21,6 +23,8 @@ public:
     explicit FieldCaptionOverlay(QWidget* parent = nullptr);
 
     void showCaptions(const FieldCaptions& captions);
+    /// The overlay covers the scene whatever its captions' height; they wrap inside it.
+    bool hasHeightForWidth() const override { return false; }
     const FieldCaptions& captions() const { return captions_; }
 
     FieldCaptionBox* modeBadge() const { return mode_; }

@@ -8,6 +8,7 @@
 #include "atlas/atlas_error.h"
 #include "field/field_rig.h"
 #include "field/field_scene_values.h"
+#include "volume/dicom_plane.h"
 
 namespace varnholt {
 
@@ -36,18 +37,6 @@ Surface atlasSurface(const std::optional<std::string_view>& texture) {
     return {0.78f, 0.15f};
 }
 
-std::string sectionPlaneName(DICOMPlane plane) {
-    switch (plane) {
-        case DICOMPlane::axial:
-            return "Planum transversum";
-        case DICOMPlane::coronal:
-            return "Planum coronale";
-        case DICOMPlane::sagittal:
-            return "Planum sagittale";
-    }
-    return {};
-}
-
 /// The section image as a texture; AtlasError when the bytes are not a whole image.
 std::shared_ptr<const scene::SceneTexture> sectionTexture(const std::vector<std::uint8_t>& rgba) {
     constexpr int side = kFieldSectionSize;
@@ -67,7 +56,7 @@ std::unique_ptr<Entity> sectionPlane(const std::vector<std::uint8_t>& rgba, cons
     const float h = float(settings.radius) * kSceneMetresPerMillimetre;
     const QVector3D u = sceneDirection(basis.columns[0]) * h, v = sceneDirection(basis.columns[1]) * h;
     const QVector3D n = sceneDirection(basis.columns[2]);
-    const std::string name = sectionPlaneName(settings.plane);
+    const std::string name(latin(settings.plane));
     auto mesh = std::make_shared<const scene::SceneMesh>(
         name, std::vector<QVector3D>{-u - v, u - v, u + v, -u + v}, std::vector<QVector3D>(4, n),
         std::vector<QVector2D>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3});

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/full_screen.h"
+
 namespace varnholt {
 
 namespace {
@@ -18,9 +20,7 @@ public:
     bool alive() const override { return !window_.isNull(); }
     bool fullScreen() const override { return window_ && window_->windowState().testFlag(Qt::WindowFullScreen); }
 
-    void toggleFullScreen() override {
-        if (window_) window_->setWindowState(window_->windowState() ^ Qt::WindowFullScreen);
-    }
+    void toggleFullScreen() override { platform::toggleFullScreen(window_); }
 
     void watchEntered(std::function<void()> entered) override {
         stopWatching();

@@ -17,11 +17,11 @@ constexpr qreal kCornerRadius = 9;
 constexpr int kBusyWidth = 60;
 constexpr int kBusyBarHeight = 6;
 constexpr int kShadowReach = 1;
-constexpr int kHintWidth = 224;  // the section column's width inside its insets
 
 }  // namespace
 
-FieldPreviewImage::FieldPreviewImage(QWidget* parent) : QWidget(parent), busy_(new QProgressBar(this)) {
+FieldPreviewImage::FieldPreviewImage(int hintWidth, QWidget* parent)
+    : QWidget(parent), hintWidth_(hintWidth), busy_(new QProgressBar(this)) {
     setObjectName(QStringLiteral("fieldPreview"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -41,10 +41,12 @@ void FieldPreviewImage::resizeEvent(QResizeEvent* event) {
 }
 
 void FieldPreviewImage::showPreview(const std::optional<FieldStagePreview>& preview) {
+    const QSize shape = image_.size();
     image_ = preview ? preview->image : QImage();
     point_ = preview ? preview->point : QPointF();
     busy_->setVisible(image_.isNull());
-    updateGeometry();
+    // The height follows the image's size alone; a new image of the same size keeps it.
+    if (image_.size() != shape) updateGeometry();
     update();
 }
 
@@ -54,7 +56,7 @@ int FieldPreviewImage::heightForWidth(int width) const {
     return std::min(kMaximumHeight, fitted);
 }
 
-QSize FieldPreviewImage::sizeHint() const { return {kHintWidth, heightForWidth(kHintWidth)}; }
+QSize FieldPreviewImage::sizeHint() const { return {hintWidth_, heightForWidth(hintWidth_)}; }
 
 QRectF FieldPreviewImage::imageRect() const {
     if (image_.isNull()) return {};

@@ -21,7 +21,8 @@ public:
     static constexpr int kMaximumHeight = 178;
     static constexpr int kBusyHeight = 140;
 
-    explicit FieldPreviewImage(QWidget* parent = nullptr);
+    /// `hintWidth`: the width it asks for, that of the column it is placed in.
+    explicit FieldPreviewImage(int hintWidth, QWidget* parent = nullptr);
 
     void showPreview(const std::optional<FieldStagePreview>& preview);
     bool hasPreview() const { return !image_.isNull(); }
@@ -40,6 +41,7 @@ private:
     /// The rectangle the image is drawn in.
     QRectF imageRect() const;
 
+    int hintWidth_;
     QImage image_;
     QPointF point_;
     QProgressBar* busy_;

@@ -8,12 +8,14 @@
 
 #include "field/field_stage.h"
 #include "field/field_stage_edit.h"
+#include "platform/utf8_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/model_slider.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wheel_when_focused.h"
 
 namespace varnholt {
 
@@ -34,14 +36,6 @@ constexpr std::array<Instrument, 4> kInstruments{{{SurgicalTool::probe, "pencil.
                                                   {SurgicalTool::drill, "gearshape"},
                                                   {SurgicalTool::bipolar, "bolt"}}};
 
-CorvasseButton* makeButton(const QString& title, const QString& symbol, QWidget* parent) {
-    auto* button = new CorvasseButton(title, symbol, parent);
-    button->setControlSize(ControlSize::small);
-    return button;
-}
-
-QString fromView(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 }  // namespace
 
 FieldProbeStrip::FieldProbeStrip(FieldStage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
@@ -53,28 +47,26 @@ FieldProbeStrip::FieldProbeStrip(FieldStage& stage, QWidget* parent) : QWidget(p
     const QFont caption = themeFont(TextStyle::caption);
 
     auto* tools = new QHBoxLayout;
-    auto* picker = new QWidget(this);
-    picker->setMaximumWidth(kPickerMaximumWidth);
-    auto* pickerRow = new QHBoxLayout(picker);
-    pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->addWidget(makeLabel(QStringLiteral("Инструмент"), body, CorvasseTheme::text(), picker));
-    tool_ = new QComboBox(picker);
+    tools->addWidget(makeLabel(QStringLiteral("Инструмент"), body, CorvasseTheme::text(), this));
+    tool_ = new QComboBox(this);
     tool_->setAccessibleName(QStringLiteral("Инструмент"));
     tool_->setFont(themeFont(TextStyle::subheadline));
+    // The limit holds the picker alone: it never cuts the longest instrument's name.
+    tool_->setMaximumWidth(kPickerMaximumWidth);
+    takeWheelOnlyWhenFocused(tool_);
     for (const Instrument& instrument : kInstruments)
-        tool_->addItem(symbolIcon(QString::fromUtf8(instrument.symbol)), fromView(title(instrument.tool)));
+        tool_->addItem(symbolIcon(QString::fromUtf8(instrument.symbol)), platform::utf8Text(title(instrument.tool)));
     connect(tool_, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || index >= int(kInstruments.size())) return;
         editView(stage_, [index](FieldViewState& view) { view.tool = kInstruments[std::size_t(index)].tool; });
     });
-    pickerRow->addWidget(tool_, 1);
-    tools->addWidget(picker, 1);
+    tools->addWidget(tool_, 1);
     tools->addStretch(1);
-    centre_ = makeButton(QStringLiteral("В центр"), QStringLiteral("dot.scope"), this);
+    centre_ = makeSmallButton(QStringLiteral("В центр"), QStringLiteral("dot.scope"), this);
     connect(centre_, &QAbstractButton::clicked, this,
             [this] { editView(stage_, [](FieldViewState& view) { view.cursor = {}; }); });
     tools->addWidget(centre_);
-    focusTip_ = makeButton(QStringLiteral("Поле у кончика"), QStringLiteral("viewfinder"), this);
+    focusTip_ = makeSmallButton(QStringLiteral("Поле у кончика"), QStringLiteral("viewfinder"), this);
     connect(focusTip_, &QAbstractButton::clicked, this, [this] { stage_.focus(stage_.tip(), false); });
     tools->addWidget(focusTip_);
     column->addLayout(tools);
@@ -85,11 +77,12 @@ FieldProbeStrip::FieldProbeStrip(FieldStage& stage, QWidget* parent) : QWidget(p
         -1, 1, kDepthScale, QStringLiteral("Кзади"),
         [this](double depth) { editView(stage_, [depth](FieldViewState& view) { view.cursor.z = float(depth); }); },
         this);
+    takeWheelOnlyWhenFocused(depth_);
     depthRow->addWidget(depth_, 1);
     // DejaVu Sans draws every digit at one width.
     depthText_ = makeLabel(QString(), body, CorvasseTheme::text(), this);
     depthRow->addWidget(depthText_);
-    mpr_ = makeButton(QStringLiteral("В MPR"), QStringLiteral("square.split.2x2"), this);
+    mpr_ = makeSmallButton(QStringLiteral("В MPR"), QStringLiteral("square.split.2x2"), this);
     connect(mpr_, &QAbstractButton::clicked, this, [this] {
         if (stage_.inputs().returnToMPR) stage_.inputs().returnToMPR(stage_.tip());
     });
@@ -103,10 +96,17 @@ FieldProbeStrip::FieldProbeStrip(FieldStage& stage, QWidget* parent) : QWidget(p
 
     for (const auto change : {&FieldStage::settingsChanged, &FieldStage::viewChanged, &FieldStage::prepChanged})
         connect(&stage_, change, this, &FieldProbeStrip::refresh);
+    // It reads the stage first when it is shown.
+}
+
+void FieldProbeStrip::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
     refresh();
 }
 
 void FieldProbeStrip::refresh() {
+    // Hidden, the strip shows nothing to keep up: it reads the stage again when shown.
+    if (!isVisible()) return;
     const FieldSettings& settings = stage_.settings();
     const FieldViewState& view = stage_.view();
     const DICOMVolume& volume = stage_.inputs().volume;

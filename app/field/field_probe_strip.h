@@ -3,6 +3,7 @@
 // tip, "В центр", "Поле у кончика", the tip's depth towards the back, "В MPR", the tip's
 // LPS position and signal, and the mask label under the tip. A tip outside the MRI is no
 // error: the read-out says so and the two buttons that would hand it on are disabled.
+// Hidden (outside the probe action) it does not follow the stage; shown, it reads it anew.
 #include <QWidget>
 
 class QComboBox;
@@ -28,6 +29,9 @@ public:
     CorvasseButton* mprButton() const { return mpr_; }
     QLabel* readout() const { return readout_; }
     QLabel* tipLabel() const { return tipLabel_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();

@@ -78,6 +78,13 @@ bool FieldSceneView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_) {
         if (event->type() == QEvent::NativeGesture) return handleGesture(static_cast<QNativeGestureEvent*>(event));
         handlePointer(event);
+        // Without the mouse or the window the release or the pinch's end may never come.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::UngrabMouse || type == QEvent::FocusOut || type == QEvent::WindowDeactivate ||
+            type == QEvent::Hide) {
+            endDrag();
+            endPinch();
+        }
     }
     // The scene view still sees every press and release (its taps).
     return QWidget::eventFilter(watched, event);
@@ -88,8 +95,9 @@ void FieldSceneView::handlePointer(QEvent* event) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return;
+            // A drag still going has lost its release; it ends before the new one starts.
+            endDrag();
             pressedAt_ = mouse->position();
-            dragging_ = false;
             return;
         }
         case QEvent::MouseMove: {
@@ -104,8 +112,7 @@ void FieldSceneView::handlePointer(QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton || !pressedAt_) return;
-            pressedAt_.reset();
-            if (std::exchange(dragging_, false)) stage_.endDrag();
+            endDrag();
             return;
         }
         default:
@@ -116,8 +123,9 @@ void FieldSceneView::handlePointer(QEvent* event) {
 bool FieldSceneView::handleGesture(QNativeGestureEvent* event) {
     switch (event->gestureType()) {
         case Qt::BeginNativeGesture:
+            // A pinch still going has lost its end; the new one zooms from the zoom now.
+            endPinch();
             magnification_ = 1;
-            magnifying_ = false;
             return true;
         case Qt::ZoomNativeGesture: {
             // Each event gives the change of magnification since the one before.
@@ -128,12 +136,21 @@ bool FieldSceneView::handleGesture(QNativeGestureEvent* event) {
             return true;
         }
         case Qt::EndNativeGesture:
-            magnification_.reset();
-            if (std::exchange(magnifying_, false)) stage_.endMagnify();
+            endPinch();
             return true;
         default:
             return false;
     }
+}
+
+void FieldSceneView::endDrag() {
+    pressedAt_.reset();
+    if (std::exchange(dragging_, false)) stage_.endDrag();
+}
+
+void FieldSceneView::endPinch() {
+    magnification_.reset();
+    if (std::exchange(magnifying_, false)) stage_.endMagnify();
 }
 
 void FieldSceneView::wheelEvent(QWheelEvent* event) {

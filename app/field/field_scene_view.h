@@ -2,7 +2,9 @@
 // The field's 3D scene: the stage's rig with the field's camera and lights drawn on a dark
 // radial gradient, the caption column over it, and the gestures. A left drag moves the
 // stage by its translation from the press (once it has moved a point); a pinch zooms
-// relative to the zoom it started at; a mainly vertical scroll zooms unless a sheet is
+// relative to the zoom it started at; a press or a pinch that begins while another is
+// still going (its release or end lost), or the scene losing the mouse, the focus or its
+// window, ends the one in progress first. A mainly vertical scroll zooms unless a sheet is
 // open or a companion view covers the field, and every other scroll is left to the
 // widgets around. The stage places its rig after every step; the view draws the scene
 // again after every change of the stage's request, display or view and after every
@@ -43,6 +45,9 @@ private:
     void handlePointer(QEvent* event);
     /// True for the events of a pinch, which the scene view then does not see.
     bool handleGesture(QNativeGestureEvent* event);
+    /// Ends the drag or the pinch in progress, if any, in the stage too.
+    void endDrag();
+    void endPinch();
     /// A window-modal sheet over this window, or an application-modal window.
     bool sheetOpen() const;
 

@@ -2,16 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
-
-#include <cstdlib>
 
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_mark.h"
 #include "theme/corvasse_theme.h"
+#include "theme/horizontal_scroll_row.h"
 #include "theme/plain_tool_tip.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -27,30 +23,17 @@ const QString kShortTitle = QStringLiteral("Поле");
 QFont longTitleFont() { return themeFont(TextStyle::title2, QFont::Bold); }
 QFont shortTitleFont() { return themeFont(TextStyle::headline); }
 
-/// A horizontal scroll area without indicators that asks for the width and height of its
-/// row, so it takes no more room than the row needs.
-class ToolRowArea final : public QScrollArea {
+/// The tool row's scroll area: it asks for the width and height of its row, so it takes
+/// no more room than the row needs.
+class ToolRowArea final : public HorizontalScrollRow {
 public:
-    explicit ToolRowArea(QWidget* parent) : QScrollArea(parent) {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    explicit ToolRowArea(QWidget* parent) : HorizontalScrollRow(parent) {
         setWidgetResizable(true);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        viewport()->setAutoFillBackground(false);
     }
 
     QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override {
-        // Without indicators the wheel is the way to reach the hidden part of the row.
-        QScrollBar* bar = horizontalScrollBar();
-        const QPoint delta = event->angleDelta();
-        bar->setValue(bar->value() - (std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y()) / 4);
-        event->accept();
-    }
 };
 
 }  // namespace

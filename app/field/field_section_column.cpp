@@ -19,6 +19,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wheel_when_focused.h"
 
 namespace varnholt {
 
@@ -35,12 +36,6 @@ const QString kStudyNote = QStringLiteral(
     "Порог показывает поверхность одинакового сигнала. В режиме «По вокселям» радиус задаёт масштаб и охват "
     "среза. Сетка метки показана целиком.");
 const QString kAtlasNote = QStringLiteral("МРТ и эталон показаны раздельно. Для совмещения выберите «Вместе».");
-
-CorvasseButton* makeButton(const QString& title, const QString& symbol, QWidget* parent) {
-    auto* button = new CorvasseButton(title, symbol, parent);
-    button->setControlSize(ControlSize::small);
-    return button;
-}
 
 QCheckBox* makeToggle(const QString& title, const QString& symbol, QWidget* parent) {
     auto* toggle = new QCheckBox(title, parent);
@@ -82,7 +77,7 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
     reference->setSpacing(kReferenceSpacing);
     reference->addWidget(new SymbolLabel(QStringLiteral("photo"), QStringLiteral("МРТ · сагиттальный срез"), headline,
                                          CorvasseTheme::text(), content));
-    preview_ = new FieldPreviewImage(content);
+    preview_ = new FieldPreviewImage(kWidth - 2 * kPadding, content);
     reference->addWidget(preview_);
     column->addLayout(reference);
 
@@ -90,13 +85,13 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
     volumeSize_ = makeLabel(QString(), caption, CorvasseTheme::muted(), content);
     column->addWidget(volumeSize_);
 
-    lowerDisc_ = makeButton(QStringLiteral("К нижнему диску"), QStringLiteral("scope"), content);
+    lowerDisc_ = makeSmallButton(QStringLiteral("К нижнему диску"), QStringLiteral("scope"), content);
     lowerDisc_->setProminent(true);
     connect(lowerDisc_, &QAbstractButton::clicked, this, [this] {
         if (stage_.prep() && stage_.prep()->target) stage_.focus(*stage_.prep()->target, true);
     });
     column->addWidget(lowerDisc_);
-    crosshair_ = makeButton(QStringLiteral("К перекрестию MPR"), QStringLiteral("plus.viewfinder"), content);
+    crosshair_ = makeSmallButton(QStringLiteral("К перекрестию MPR"), QStringLiteral("plus.viewfinder"), content);
     connect(crosshair_, &QAbstractButton::clicked, this, [this] { stage_.focus(stage_.inputs().initial, false); });
     column->addWidget(crosshair_);
 
@@ -118,6 +113,7 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
     plane_ = new QComboBox(content);
     plane_->setAccessibleName(QStringLiteral("Плоскость"));
     plane_->setFont(themeFont(TextStyle::subheadline));
+    takeWheelOnlyWhenFocused(plane_);
     for (const char* title : kPlaneTitles) plane_->addItem(QString::fromUtf8(title));
     connect(plane_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < int(std::size(kPlanes))) stage_.setPlane(kPlanes[index]);
@@ -139,17 +135,17 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
     column->addWidget(depth_);
 
     auto* sectionButtons = new QHBoxLayout;
-    centre_ = makeButton(QStringLiteral("Центр"), QStringLiteral("dot.scope"), content);
+    centre_ = makeSmallButton(QStringLiteral("Центр"), QStringLiteral("dot.scope"), content);
     connect(centre_, &QAbstractButton::clicked, this, [this] { stage_.centerSection(); });
     sectionButtons->addWidget(centre_);
-    wholeVolume_ = makeButton(QStringLiteral("Весь объём"), QStringLiteral("cube"), content);
+    wholeVolume_ = makeSmallButton(QStringLiteral("Весь объём"), QStringLiteral("cube"), content);
     connect(wholeVolume_, &QAbstractButton::clicked, this, [this] { stage_.wholeVolume(); });
     sectionButtons->addWidget(wholeVolume_);
     sectionButtons->addStretch(1);
     column->addLayout(sectionButtons);
 
     column->addWidget(makeDivider(CorvasseTheme::line(), content));
-    mpr_ = makeButton(QStringLiteral("Открыть срез в MPR"), QStringLiteral("square.split.2x2"), content);
+    mpr_ = makeSmallButton(QStringLiteral("Открыть срез в MPR"), QStringLiteral("square.split.2x2"), content);
     connect(mpr_, &QAbstractButton::clicked, this, [this] {
         if (stage_.inputs().returnToMPR) stage_.inputs().returnToMPR(stage_.settings().center);
     });
@@ -161,9 +157,12 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
     column->addStretch(1);
     setWidget(content);
 
-    for (const auto change : {&FieldStage::settingsChanged, &FieldStage::viewChanged, &FieldStage::prepChanged,
-                              &FieldStage::previewChanged})
+    // The column shows no view state ("Весь объём" changes the action, but nothing here
+    // shows it), so a drag, which changes the view alone, leaves the column be.
+    for (const auto change : {&FieldStage::settingsChanged, &FieldStage::prepChanged})
         connect(&stage_, change, this, &FieldSectionColumn::refresh);
+    connect(&stage_, &FieldStage::previewChanged, this, [this] { preview_->showPreview(stage_.preview()); });
+    preview_->showPreview(stage_.preview());
     refresh();
 }
 
@@ -172,7 +171,6 @@ void FieldSectionColumn::refresh() {
     const DICOMVolume& volume = stage_.inputs().volume;
     const bool atlas = settings.scope == FieldMode::atlas;
 
-    preview_->showPreview(stage_.preview());
     const auto [columns, rows, slices] = volume.dimensions;
     volumeSize_->setText(QStringLiteral("%1 × %2 × %3 вокс.").arg(columns).arg(rows).arg(slices));
     lowerDisc_->setVisible(stage_.prep() && stage_.prep()->target);

@@ -12,6 +12,7 @@
 #include "theme/model_slider.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wheel_when_focused.h"
 
 namespace varnholt {
 
@@ -52,6 +53,7 @@ FieldSliderRow::FieldSliderRow(const QString& title, const QString& suffix, std:
     row->addWidget(value_);
     column->addLayout(row);
     slider_ = new ModelSlider(0, 1, kSliderScale, title, std::move(write), this);
+    takeWheelOnlyWhenFocused(slider_);
     column->addWidget(slider_);
 }
 

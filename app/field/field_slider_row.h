@@ -2,7 +2,8 @@
 // The slider row of the field's side columns: the title, a flexible space and the value
 // with 0 to 2 fraction digits in the current locale followed directly by a suffix, over a
 // slider of real values in steps of 0.01. The range follows the stage's state, so it is
-// given with each value shown.
+// given with each value shown. The slider takes the wheel only while it has the focus, so
+// a wheel over it scrolls the column.
 #include <QString>
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,6 @@
 #include "field/field_stage_view.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "field/field_bottom_bar.h"
@@ -11,6 +10,7 @@
 #include "field/field_stage.h"
 #include "field/field_toolbar.h"
 #include "theme/corvasse_theme.h"
+#include "theme/horizontal_scroll_row.h"
 #include "theme/theme_widgets.h"
 
 namespace varnholt {
@@ -35,12 +35,7 @@ FieldStageView::FieldStageView(FieldStage& stage, QWidget* parent) : QWidget(par
     auto* top = new QHBoxLayout(topBar_);
     top->setContentsMargins(kTopHorizontalPadding, kTopVerticalPadding, kTopHorizontalPadding, kTopVerticalPadding);
     top->setSpacing(kTopSpacing);
-    toolbarScroll_ = new QScrollArea(topBar_);
-    toolbarScroll_->setFrameShape(QFrame::NoFrame);
-    toolbarScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    toolbarScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    toolbarScroll_->setWidgetResizable(false);
-    toolbarScroll_->viewport()->setAutoFillBackground(false);
+    toolbarScroll_ = new HorizontalScrollRow(topBar_);
     toolbar_ = new FieldToolbar(stage_, toolbarScroll_);
     toolbar_->adjustSize();
     toolbarScroll_->setWidget(toolbar_);

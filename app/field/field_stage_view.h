@@ -1,8 +1,9 @@
 #pragma once
-// The field stage on screen: the top bar with the field toolbar, the left column of
-// section controls, the 3D scene, and the bottom bar with the zoom, the status and, in the
-// probe action, the probe strip. While the screen hides its controls only the scene is
-// shown; the columns come back as they were with the bars.
+// The field stage on screen: the top bar with the field toolbar (a row the wheel scrolls
+// sideways where the window is too narrow for it), the left column of section controls,
+// the 3D scene, and the bottom bar with the zoom, the status and, in the probe action,
+// the probe strip. While the screen hides its controls only the scene is shown; the
+// columns come back as they were with the bars.
 #include <QWidget>
 
 class QScrollArea;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "field/field_stage.h"
+#include "platform/utf8_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_widgets.h"
@@ -37,8 +38,6 @@ QString symbolOf(FieldAction action) {
     return {};
 }
 
-QString titleOf(std::string_view raw) { return QString::fromUtf8(raw.data(), qsizetype(raw.size())); }
-
 }  // namespace
 
 FieldToolbar::FieldToolbar(FieldStage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
@@ -48,8 +47,7 @@ FieldToolbar::FieldToolbar(FieldStage& stage, QWidget* parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kSpacing);
     const auto button = [&](const QString& title, const QString& symbol, auto action) {
-        auto* made = new CorvasseButton(title, symbol, this);
-        made->setControlSize(ControlSize::small);
+        CorvasseButton* made = makeSmallButton(title, symbol, this);
         connect(made, &QAbstractButton::clicked, this, action);
         row->addWidget(made);
         return made;
@@ -59,11 +57,12 @@ FieldToolbar::FieldToolbar(FieldStage& stage, QWidget* parent) : QWidget(parent)
     section_ = button(QStringLiteral("Сечение"), QStringLiteral("sidebar.left"), [this] { stage_.toggleLeftPanel(); });
     divider();
     for (const FieldMode mode : kAllFieldModes)
-        modes_[mode] = button(titleOf(rawValue(mode)), symbolOf(mode), [this, mode] { stage_.chooseMode(mode); });
+        modes_[mode] =
+            button(platform::utf8Text(rawValue(mode)), symbolOf(mode), [this, mode] { stage_.chooseMode(mode); });
     divider();
     for (const FieldAction action : kAllFieldActions)
-        actions_[action] =
-            button(titleOf(rawValue(action)), symbolOf(action), [this, action] { stage_.chooseAction(action); });
+        actions_[action] = button(platform::utf8Text(rawValue(action)), symbolOf(action),
+                                  [this, action] { stage_.chooseAction(action); });
     divider();
     behind_ = button(QStringLiteral("Сзади"), QStringLiteral("figure.stand"), [this] { stage_.viewFromBehind(); });
     faceSection_ = button(QStringLiteral("К срезу"), QStringLiteral("viewfinder"), [this] { stage_.faceSection(); });

@@ -1,6 +1,5 @@
 #include "field/mri_field_view.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -12,6 +11,7 @@
 #include "field/field_stage.h"
 #include "field/field_stage_inputs.h"
 #include "field/field_stage_view.h"
+#include "platform/full_screen.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_widgets.h"
@@ -43,7 +43,7 @@ MRIFieldView::MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSi
     header_ = new FieldScreenHeader(this);
     connect(header_, &FieldScreenHeader::backChosen, workspace_, [this] { workspace_->closeField(); });
     connect(header_, &FieldScreenHeader::lessonChosen, this, &MRIFieldView::leaveFor);
-    connect(header_, &FieldScreenHeader::fullScreenChosen, this, &MRIFieldView::toggleFullScreen);
+    connect(header_, &FieldScreenHeader::fullScreenChosen, this, [this] { platform::toggleFullScreen(window()); });
     connect(header_, &FieldScreenHeader::fieldOnlyChosen, this, [this] { setControlsHidden(true); });
     stack->addWidget(header_);
 
@@ -104,7 +104,6 @@ void MRIFieldView::makeStage() {
     stage_->setControlsHidden(controlsHidden_);
     stageView_ = new FieldStageView(*stage_, main_);
     pages_->addWidget(stageView_);
-    stageStarted_ = false;
     startStageIfShown();
 }
 
@@ -118,9 +117,8 @@ void MRIFieldView::dropStage() {
 }
 
 void MRIFieldView::startStageIfShown() {
-    if (!stage_ || stageStarted_ || !isVisible()) return;
-    stageStarted_ = true;
-    stage_->start();
+    // The stage starts only once; a later call does nothing.
+    if (stage_ && isVisible()) stage_->start();
 }
 
 void MRIFieldView::showEvent(QShowEvent* event) {
@@ -151,12 +149,6 @@ void MRIFieldView::leaveFor(FieldSimulatorLesson lesson) {
     const auto onPractice = onPractice_;
     workspace_->closeField();
     if (onPractice) onPractice(lesson);
-}
-
-void MRIFieldView::toggleFullScreen() {
-    QWidget* window = QApplication::activeWindow();
-    if (!window) return;
-    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
 }
 
 }  // namespace varnholt

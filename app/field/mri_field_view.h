@@ -68,7 +68,6 @@ private:
     void dropStage();
     void startStageIfShown();
     void leaveFor(FieldSimulatorLesson lesson);
-    static void toggleFullScreen();
 
     DICOMWorkspace* workspace_;
     std::function<void(FieldSimulatorLesson)> onPractice_;
@@ -84,7 +83,6 @@ private:
     CorvasseButton* panels_ = nullptr;
     std::unique_ptr<FieldStage> stage_;
     FieldStageView* stageView_ = nullptr;
-    bool stageStarted_ = false;
 };
 
 }  // namespace varnholt

@@ -8,6 +8,7 @@
 
 #include "dicom/dicom_tag_keys.h"
 #include "panels/dicom_panel_content.h"
+#include "platform/utf8_text.h"
 #include "workspace/dicom_document_display.h"
 
 namespace varnholt {
@@ -22,8 +23,6 @@ constexpr std::string_view kMagneticFieldStrength = "00180087";
 
 using Style = DICOMOverlayLine::Style;
 
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
-
 template <typename... Values>
 QString printed(const char* format, Values... values) {
     return QString::fromStdString(fmt::sprintf(format, values...));
@@ -33,7 +32,8 @@ std::vector<DICOMOverlayLine> topLeft(const DICOMOverlayContext& context, const 
     std::vector<DICOMOverlayLine> lines;
     switch (context.mode) {
         case DICOMViewMode::mpr:
-            lines.push_back({QStringLiteral("MPR   ") + text(rawValue(context.projection)), Style::highlighted});
+            lines.push_back(
+                {QStringLiteral("MPR   ") + platform::utf8Text(rawValue(context.projection)), Style::highlighted});
             break;
         case DICOMViewMode::volume:
             lines.push_back({QStringLiteral("3D VR"), Style::highlighted});
@@ -47,8 +47,9 @@ std::vector<DICOMOverlayLine> topLeft(const DICOMOverlayContext& context, const 
             break;
     }
     if (const auto series = document.tag(tag_key::kSeriesNumber))
-        lines.push_back({QStringLiteral("Se: ") + text(*series)});
-    if (const auto field = document.tag(kMagneticFieldStrength)) lines.push_back({text(*field) + QStringLiteral(" T")});
+        lines.push_back({QStringLiteral("Se: ") + platform::utf8Text(*series)});
+    if (const auto field = document.tag(kMagneticFieldStrength))
+        lines.push_back({platform::utf8Text(*field) + QStringLiteral(" T")});
     return lines;
 }
 
@@ -60,10 +61,11 @@ std::vector<DICOMOverlayLine> topRight(const DICOMOverlayContext& context, const
         lines.push_back({std::move(value), Style::plain, spaceAbove, 2});
     };
     line(QString::fromStdString(document.patientName()));
-    if (const auto id = document.tag(tag_key::kPatientID)) line(text(*id));
+    if (const auto id = document.tag(tag_key::kPatientID)) line(platform::utf8Text(*id));
     if (const auto birth = document.tag(tag_key::kPatientBirthDate); birth && !birth->empty())
-        line(text(*birth) + u' ' + text(document.tag(tag_key::kPatientSex).value_or(std::string_view())));
-    if (const auto institution = document.tag(kInstitutionName)) line(text(*institution));
+        line(platform::utf8Text(*birth) + u' ' +
+             platform::utf8Text(document.tag(tag_key::kPatientSex).value_or(std::string_view())));
+    if (const auto institution = document.tag(kInstitutionName)) line(platform::utf8Text(*institution));
     line(modality, 6);
     line(seriesWording(document));
     return lines;
@@ -90,7 +92,8 @@ std::vector<DICOMOverlayLine> bottomRight(const DICOMOverlayContext& context, co
     const auto repetition = document.tag(kRepetitionTime);
     const auto echo = document.tag(kEchoTime);
     if (repetition && echo)
-        lines.push_back({QStringLiteral("TR: ") + text(*repetition) + QStringLiteral("  TE: ") + text(*echo)});
+        lines.push_back({QStringLiteral("TR: ") + platform::utf8Text(*repetition) + QStringLiteral("  TE: ") +
+                         platform::utf8Text(*echo)});
     if (context.showInfo) lines.push_back({displayDate(document)});
     return lines;
 }

@@ -4,6 +4,7 @@
 
 #include "dicom/dicom_tag_keys.h"
 #include "panels/dicom_panel_content.h"
+#include "platform/utf8_text.h"
 #include "workspace/dicom_document_display.h"
 #include "workspace/dicom_workspace.h"
 
@@ -16,8 +17,6 @@ namespace {
 bool showsSlices(const DICOMWorkspace& workspace) {
     return workspace.activeSeries().has_value() && workspace.panelCount() >= 2 && workspace.lightbox() == 0;
 }
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 }  // namespace
 
@@ -79,23 +78,24 @@ std::vector<DICOMPreviewRow> previewRows(const DICOMWorkspace& workspace) {
 
 DICOMStudyHeaderText studyHeaderText(const DICOMDocument& document, int count, bool showInfo) {
     DICOMStudyHeaderText header;
-    header.patient = showInfo ? text(document.patientName()) : QStringLiteral("Пациент");
+    header.patient = showInfo ? platform::utf8Text(document.patientName()) : QStringLiteral("Пациент");
     if (showInfo) {
         const auto birth = document.tag(tag_key::kPatientBirthDate);
-        if (birth && !birth->empty()) header.birthDate = text(*birth);
+        if (birth && !birth->empty()) header.birthDate = platform::utf8Text(*birth);
         header.date = displayDate(document);
     }
     if (isSpiderLesson(document))
         header.study = QStringLiteral("SPIDER 29 · DICOM");
     else if (const auto description = document.tag(tag_key::kStudyDescription); showInfo && description)
-        header.study = text(*description);
-    header.summary = text(document.modality()) + QStringLiteral(" · серий ") + QString::number(count);
+        header.study = platform::utf8Text(*description);
+    header.summary = platform::utf8Text(document.modality()) + QStringLiteral(" · серий ") + QString::number(count);
     return header;
 }
 
 QString seriesCardTitle(const DICOMSeries& series, bool showInfo) {
     if (showInfo) return seriesWording(series.first());
-    return QStringLiteral("Серия ") + text(series.first().tag(tag_key::kSeriesNumber).value_or(std::string_view()));
+    return QStringLiteral("Серия ") +
+           platform::utf8Text(series.first().tag(tag_key::kSeriesNumber).value_or(std::string_view()));
 }
 
 QString seriesCardToolTip(const DICOMSeries& series, bool showInfo) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/utf8_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -26,8 +27,6 @@ constexpr int kPickerWidth = 100;
 constexpr DICOMReconstructionRow kAllRows[] = {DICOMReconstructionRow::slab, DICOMReconstructionRow::pitch,
                                                DICOMReconstructionRow::yaw, DICOMReconstructionRow::threshold,
                                                DICOMReconstructionRow::opacity};
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())); }
 
 CorvasseButton* barButton(const QString& title, const QString& symbol, QWidget* parent) {
     auto* button = new CorvasseButton(title, symbol, parent);
@@ -143,7 +142,8 @@ DICOMReconstructionBar::DICOMReconstructionBar(DICOMWorkspace* workspace, QWidge
     projection_->setAccessibleName(QStringLiteral("Проекция"));
     projection_->setFixedWidth(kPickerWidth);
     projection_->setFocusPolicy(Qt::NoFocus);
-    for (DICOMProjection projection : kAllDICOMProjections) projection_->addItem(text(rawValue(projection)));
+    for (DICOMProjection projection : kAllDICOMProjections)
+        projection_->addItem(platform::utf8Text(rawValue(projection)));
     connect(projection_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(kAllDICOMProjections.size()))
             workspace_->setProjection(kAllDICOMProjections[static_cast<std::size_t>(index)]);

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "platform/utf8_text.h"
 #include "practice/practice_look.h"
 #include "practice/card_grid_layout.h"
 #include "practice/instrument_glyph.h"
@@ -27,8 +28,6 @@ constexpr qreal kCardRadius = 18;
 constexpr int kGlyphSide = 58;
 constexpr int kPurposeMinimumHeight = 65;
 
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 QLabel* wrappedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     QLabel* label = makeLabel(text, font, colour, parent);
     label->setWordWrap(true);
@@ -48,14 +47,15 @@ QWidget* makeCard(SurgicalTool tool, InstrumentsView* view, QWidget* parent) {
     setForeground(glyph, CorvasseTheme::mint());
     column->addWidget(glyph, 0, Qt::AlignHCenter);
 
-    column->addWidget(wrappedLabel(text(title(tool)), themeFont(TextStyle::headline), CorvasseTheme::text(), card));
-    QLabel* purposeLabel =
-        wrappedLabel(text(purpose(tool)), themeFont(TextStyle::subheadline), CorvasseTheme::muted(), card);
+    column->addWidget(
+        wrappedLabel(platform::utf8Text(title(tool)), themeFont(TextStyle::headline), CorvasseTheme::text(), card));
+    QLabel* purposeLabel = wrappedLabel(platform::utf8Text(purpose(tool)), themeFont(TextStyle::subheadline),
+                                        CorvasseTheme::muted(), card);
     purposeLabel->setMinimumHeight(kPurposeMinimumHeight);
     column->addWidget(purposeLabel);
 
     auto* choose = new CorvasseButton(QStringLiteral("Выбрать"), QStringLiteral("checkmark.circle"), card);
-    choose->setAccessibleDescription(text(title(tool)));
+    choose->setAccessibleDescription(platform::utf8Text(title(tool)));
     QObject::connect(choose, &QAbstractButton::clicked, view, [view, tool] { view->choose(tool); });
     column->addWidget(choose, 0, Qt::AlignLeft);
 
@@ -92,7 +92,7 @@ void InstrumentsView::choose(SurgicalTool tool) {
     TrainingSession session = model_->session();
     session.selectedTool = tool;
     model_->setSession(session);
-    model_->setStatus(text(purpose(tool)));
+    model_->setStatus(platform::utf8Text(purpose(tool)));
     model_->persist();
     model_->open(PracticeSection::practice);
 }

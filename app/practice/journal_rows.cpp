@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/utf8_text.h"
 #include "practice/practice_look.h"
 #include "simulator/curriculum.h"
 #include "theme/corvasse_theme.h"
@@ -17,17 +18,15 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" · ");
 
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 QString toolText(const std::string& raw) {
     const std::optional<SurgicalTool> tool = surgicalToolNamed(raw);
-    return tool ? text(title(*tool)) : QString::fromStdString(raw);
+    return tool ? platform::utf8Text(title(*tool)) : QString::fromStdString(raw);
 }
 
 // The stage's Russian title; the stored text when it names no stage.
 QString stageText(const std::string& id) {
     const TrainingStage* stage = Curriculum::stageNamed(id);
-    return stage ? text(stage->title) : QString::fromStdString(id);
+    return stage ? platform::utf8Text(stage->title) : QString::fromStdString(id);
 }
 
 QString timeOfDay(Timestamp moment, const QLocale& locale) {

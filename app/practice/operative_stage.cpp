@@ -8,7 +8,7 @@
 
 #include "practice/practice_look.h"
 #include "theme/corvasse_theme.h"
-#include "theme/symbol_icon.h"
+#include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
 
@@ -23,15 +23,6 @@ constexpr qreal kCornerRadius = 20;
 constexpr int kHeaderPadding = 16;
 constexpr int kBannerOuterPadding = 16;  // the usual padding around the capsule
 constexpr int kBannerLift = 30;          // the banner's distance above the field's bottom edge
-
-/// A symbol drawn in `colour` at the height of `font`'s text.
-QLabel* makeSymbol(const QString& name, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* symbol = new QLabel(parent);
-    const int side = QFontMetrics(font).height();
-    symbol->setFixedSize(side, side);
-    symbol->setPixmap(symbolPixmap(name, QSize(side, side), colour, parent->devicePixelRatioF()));
-    return symbol;
-}
 
 }  // namespace
 
@@ -52,9 +43,9 @@ OperativeStage::OperativeStage(PracticeModel& model, QWidget* field, QWidget* pa
     headerRow->setContentsMargins(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
     headerRow->setSpacing(6);
     const QFont headerFont = themeMonospacedFont(TextStyle::caption2);
-    headerRow->addWidget(makeSymbol(QStringLiteral("viewfinder"), headerFont, CorvasseTheme::text(), header_));
-    viewTitle_ = makeLabel(QString(), headerFont, CorvasseTheme::text(), header_);
-    headerRow->addWidget(viewTitle_);
+    auto* title = new SymbolLabel(QStringLiteral("viewfinder"), QString(), headerFont, CorvasseTheme::text(), header_);
+    viewTitle_ = title->textLabel();
+    headerRow->addWidget(title);
     headerRow->addStretch(1);
     headerRow->addWidget(makeLabel(QStringLiteral("Учебная геометрия"), headerFont, CorvasseTheme::text(), header_));
     layers->addWidget(header_, 0, 0, Qt::AlignTop);

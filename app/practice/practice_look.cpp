@@ -3,13 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "platform/utf8_text.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt {
 
-QString practiceText(std::string_view utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
+QString practiceText(std::string_view utf8) { return platform::utf8Text(utf8); }
 
 QColor practiceOrange() { return CorvasseTheme::orange(); }
 

@@ -13,6 +13,7 @@
 #include "platform/app_paths.h"
 #include "platform/failure_text.h"
 #include "platform/tasks/background.h"
+#include "platform/utf8_text.h"
 #include "shell/lab_model.h"
 
 namespace varnholt {
@@ -21,8 +22,6 @@ namespace {
 
 /// The largest lesson file that is read.
 constexpr std::uintmax_t kLessonFileMaximumBytes = 16 * 1024 * 1024;
-
-QString text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 /// The resource's path, or the no-such-file failure.
 std::filesystem::path resourcePath(const ResourceBundle& resources, const QString& name, const QString& extension) {
@@ -39,12 +38,12 @@ OpenMRILesson readLesson(const ResourceBundle& resources) {
 }
 
 QString lessonProvenance(const QString& sequence) {
-    return text(lesson_text::kLessonProvenancePrefix) + sequence + text(lesson_text::kLessonLicence) +
-           text(lesson_text::kDatasetCredit);
+    return platform::utf8Text(lesson_text::kLessonProvenancePrefix) + sequence +
+           platform::utf8Text(lesson_text::kLessonLicence) + platform::utf8Text(lesson_text::kDatasetCredit);
 }
 
 QString failureOf(const std::exception_ptr& failure) {
-    return platform::failureText(failure, text(lesson_text::kFileUnreadable)).value_or(QString());
+    return platform::failureText(failure, platform::utf8Text(lesson_text::kFileUnreadable)).value_or(QString());
 }
 
 }  // namespace
@@ -70,7 +69,7 @@ void LabModel::endVolumeRequest(std::uint64_t request, std::shared_ptr<const Nif
 
 void LabModel::loadMRILesson(const QString& sequence) {
     const std::uint64_t request = beginVolumeRequest();
-    const QString prefix = text(lesson_text::kLessonFailurePrefix);
+    const QString prefix = platform::utf8Text(lesson_text::kLessonFailurePrefix);
     std::filesystem::path packed;
     OpenMRILessonVolume entry;
     try {
@@ -107,7 +106,7 @@ void LabModel::importVolume(const QString& path) {
         this, platform::TaskHandle::make(), [file](std::stop_token) { return readImportedVolume(file); },
         [this, request](NiftiVolume volume) {
             endVolumeRequest(request, std::make_shared<const NiftiVolume>(std::move(volume)),
-                             text(lesson_text::kImportProvenance), std::nullopt);
+                             platform::utf8Text(lesson_text::kImportProvenance), std::nullopt);
         },
         [this, request](std::exception_ptr failure) { endVolumeRequest(request, nullptr, {}, failureOf(failure)); });
 }

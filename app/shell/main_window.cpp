@@ -11,6 +11,7 @@
 
 #include "dicom_screen/dicom_shortcuts.h"
 #include "platform/app_paths.h"
+#include "platform/full_screen.h"
 #include "platform/opengl_composition.h"
 #include "shell/dashboard_routing.h"
 #include "shell/file_dialogs.h"
@@ -134,7 +135,8 @@ void MainWindow::buildTrainingMenu() {
     playbackItems_ = {play, mark};
 
     fullScreenItem_ = addItem(trainingMenu_, "Полный экран", "arrow.up.left.and.arrow.down.right", QKeySequence());
-    connect(fullScreenItem_, &QAction::triggered, this, &MainWindow::toggleFullScreen);
+    connect(fullScreenItem_, &QAction::triggered, this,
+            [] { platform::toggleFullScreen(QApplication::activeWindow()); });
     updatePlaybackItems();
     updateFullScreenChord();
 }
@@ -162,12 +164,6 @@ void MainWindow::playOrPause() {
     }
     // Elsewhere Space plays or pauses the operative recording
     // (OperativeMediaController::toggle), which is not part of the program yet.
-}
-
-void MainWindow::toggleFullScreen() {
-    QWidget* window = QApplication::activeWindow();
-    if (!window) return;
-    window->setWindowState(window->windowState() ^ Qt::WindowFullScreen);
 }
 
 }  // namespace varnholt

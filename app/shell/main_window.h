@@ -52,7 +52,6 @@ private:
     /// DICOM screen's own key while that screen is shown, F11 elsewhere.
     void updateFullScreenChord();
     void playOrPause();
-    void toggleFullScreen();
 
     QPointer<LabModel> model_;
     QMenu* trainingMenu_ = nullptr;

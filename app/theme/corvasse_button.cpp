@@ -164,4 +164,10 @@ bool CorvasseButton::event(QEvent* event) {
     return handled;
 }
 
+CorvasseButton* makeSmallButton(const QString& title, const QString& symbol, QWidget* parent) {
+    auto* button = new CorvasseButton(title, symbol, parent);
+    button->setControlSize(ControlSize::small);
+    return button;
+}
+
 }  // namespace varnholt

@@ -60,4 +60,7 @@ private:
     SurfaceAnimator animator_;
 };
 
+/// A button of `title` and `symbol` in the small control size.
+CorvasseButton* makeSmallButton(const QString& title, const QString& symbol, QWidget* parent = nullptr);
+
 }  // namespace varnholt

@@ -47,6 +47,29 @@ void SymbolLabel::setColour(const QColor& colour) {
     refreshSymbol();
 }
 
+bool SymbolLabel::wordWrap() const { return text_->wordWrap(); }
+
+QSize SymbolLabel::sizeHint() const {
+    if (!text_->wordWrap()) return QWidget::sizeHint();
+    // The text on one line: the row the label is placed in, not the text label's own
+    // guess of a pleasing width, decides where the lines break.
+    const QMargins margins = text_->contentsMargins();
+    int width = text_->fontMetrics()
+                    .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignLeft, text_->text())
+                    .width() +
+                2 * text_->margin() + margins.left() + margins.right();
+    if (!symbolName_.isEmpty()) width += symbol_->width() + kSpacing;
+    return {width, heightForWidth(width)};
+}
+
+void SymbolLabel::setWordWrap(bool wrap) {
+    text_->setWordWrap(wrap);
+    // Wrapped lines start at the top, the symbol beside the first.
+    const Qt::Alignment vertical = wrap ? Qt::AlignTop : Qt::AlignVCenter;
+    text_->setAlignment(Qt::AlignLeft | vertical);
+    layout()->setAlignment(symbol_, wrap ? Qt::AlignTop : Qt::Alignment());
+}
+
 void SymbolLabel::refreshSymbol() {
     symbol_->setVisible(!symbolName_.isEmpty());
     if (symbolName_.isEmpty()) return;

@@ -1,7 +1,9 @@
 #pragma once
 // A label of a symbol and a text on one line, in one font and one colour: the symbol as
 // tall as a line of the text, then the text (plain, never rich). Without a symbol name it
-// is the text alone.
+// is the text alone. Set to wrap, the text stays on one line while its row has room for
+// it and wraps at word boundaries within the row once it has not, the symbol beside its
+// first line; it then asks for no more width than its longest word.
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -24,8 +26,12 @@ public:
     void setSymbolName(const QString& symbolName);
     QColor colour() const { return colour_; }
     void setColour(const QColor& colour);
+    bool wordWrap() const;
+    void setWordWrap(bool wrap);
     /// The label that holds the text.
     QLabel* textLabel() const { return text_; }
+
+    QSize sizeHint() const override;
 
 private:
     void refreshSymbol();

@@ -64,7 +64,6 @@ void DICOMWorkspace::openField(bool study, std::optional<MRIFinding> finding, bo
     setFieldError(std::nullopt);
 
     if (!grouped && volume_ && showsVolume(layout_.mode)) {
-        setFieldVolume(volume_);
         if (finding) {
             setFieldPoint(finding->center);
         } else if (layout_.mode == DICOMViewMode::mpr) {
@@ -72,6 +71,7 @@ void DICOMWorkspace::openField(bool study, std::optional<MRIFinding> finding, bo
         } else {
             setFieldPoint(view_.crosshair);
         }
+        setFieldVolume(volume_);  // last: a present volume means a complete hand-over
         return;
     }
     auto request = std::make_shared<DICOMFieldRequest>();

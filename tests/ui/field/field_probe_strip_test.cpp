@@ -2,6 +2,7 @@
 // scope and in the study, the depth slider's range, the read-out inside and outside the
 // MRI (with and without a unit) with the buttons that hand the tip on, the mask label
 // under the tip, and the instrument picker.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -18,6 +19,8 @@
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/model_slider.h"
+#include "user_wheel.h"
+#include "user_wheel.h"
 
 namespace varnholt {
 namespace {
@@ -219,12 +222,40 @@ TEST_F(ProbeStripTest, InstrumentPickerOffersFourTools) {
     ASSERT_EQ(picker.count(), 4);
     EXPECT_EQ(picker.itemText(0), QStringLiteral("Зонд"));
     EXPECT_EQ(picker.itemText(3), QStringLiteral("Биполярный пинцет"));
-    EXPECT_LE(picker.parentWidget()->width(), 225);
+    // At most 225 wide, and wide enough for the longest tool.
+    EXPECT_LE(picker.width(), 225);
+    EXPECT_GE(picker.width(), picker.sizeHint().width());
     picker.setCurrentIndex(2);
     emit picker.activated(2);
     EXPECT_EQ(stage().view().tool, SurgicalTool::drill);
     editView(stage(), [](FieldViewState& view) { view.tool = SurgicalTool::pituitary; });
     EXPECT_EQ(picker.currentIndex(), 1);
+}
+
+TEST_F(ProbeStripTest, AWheelPassesThePickerAndTheSliderUnlessTheyHaveTheFocus) {
+    open();
+    strip().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&strip()));
+    // The focus the window's activation gave its first control goes, as a click elsewhere takes it.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    const FieldViewState view = stage().view();
+    for (QWidget* control : {static_cast<QWidget*>(strip().toolPicker()), static_cast<QWidget*>(strip().depthSlider())})
+        test::userWheel(control, {0, -120});
+    EXPECT_EQ(stage().view(), view);
+    strip().depthSlider()->setFocus();
+    test::userWheel(strip().depthSlider(), {0, -120});
+    EXPECT_NE(stage().view().cursor.z, view.cursor.z);
+}
+
+TEST_F(ProbeStripTest, HiddenItCatchesUpWhenShownAgain) {
+    open();
+    strip().hide();
+    moveTip({0, 0, 3});
+    stage().setRadius(30);
+    strip().show();
+    EXPECT_EQ(strip().readout()->text(), QStringLiteral("LPS 12,0 / 15,0 / 12,0 мм  ·  Сигнал 97.0 у.е."));
+    EXPECT_EQ(strip().depthText()->text(), QStringLiteral("3,0 мм"));
+    EXPECT_EQ(strip().depthSlider()->maximum(), 30 * 100);
 }
 
 }  // namespace

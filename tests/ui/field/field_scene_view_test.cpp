@@ -5,6 +5,7 @@
 // caption column over the scene.
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -199,6 +200,55 @@ TEST_F(FieldSceneTest, PinchZoomsFromTheZoomItStartedAt) {
     gesture(Qt::ZoomNativeGesture, 0.4);
     EXPECT_NEAR(stage().view().zoom, 1.505 * 0.5, 1e-12);
     gesture(Qt::EndNativeGesture);
+}
+
+TEST_F(FieldSceneTest, AGestureWhoseEndWasLostDoesNotCarryIntoTheNext) {
+    // A press with no release before it: the new drag turns from its own press.
+    mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {140, 100}, Qt::NoButton, Qt::LeftButton);
+    const FieldQuaternion turned = stage().view().rotation;
+    mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(stage().view().lastTranslation, QPointF());
+    mouse(QEvent::MouseMove, {310, 300}, Qt::NoButton, Qt::LeftButton);
+    const FieldQuaternion expected = (FieldQuaternion::rotation(0.11f, {0, 1, 0}) * turned).normalized();
+    EXPECT_NEAR(stage().view().rotation.y, expected.y, 1e-6f);
+    EXPECT_NEAR(stage().view().rotation.w, expected.w, 1e-6f);
+    mouse(QEvent::MouseButtonRelease, {310, 300}, Qt::LeftButton, Qt::NoButton);
+
+    // A pinch begun with no end before it zooms from the zoom it found.
+    gesture(Qt::BeginNativeGesture);
+    gesture(Qt::ZoomNativeGesture, 0.5);
+    ASSERT_NEAR(stage().view().zoom, 1.5, 1e-12);
+    gesture(Qt::BeginNativeGesture);
+    EXPECT_FALSE(stage().view().zoomOrigin);
+    gesture(Qt::ZoomNativeGesture, 0.2);
+    EXPECT_NEAR(stage().view().zoom, 1.8, 1e-12);
+    gesture(Qt::EndNativeGesture);
+}
+
+TEST_F(FieldSceneTest, LosingTheMouseOrTheWindowEndsTheGestures) {
+    const QEvent::Type losses[] = {QEvent::UngrabMouse, QEvent::FocusOut, QEvent::WindowDeactivate};
+    for (const QEvent::Type loss : losses) {
+        mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, {130, 100}, Qt::NoButton, Qt::LeftButton);
+        gesture(Qt::BeginNativeGesture);
+        gesture(Qt::ZoomNativeGesture, 0.1);
+        ASSERT_NE(stage().view().lastTranslation, QPointF()) << int(loss);
+        ASSERT_TRUE(stage().view().zoomOrigin) << int(loss);
+        if (loss == QEvent::FocusOut) {
+            QFocusEvent event(loss, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(&gl(), &event);
+        } else {
+            QEvent event(loss);
+            QApplication::sendEvent(&gl(), &event);
+        }
+        EXPECT_EQ(stage().view().lastTranslation, QPointF()) << int(loss);
+        EXPECT_FALSE(stage().view().zoomOrigin) << int(loss);
+        // The next move, without a press, drags nothing.
+        const FieldQuaternion rotation = stage().view().rotation;
+        mouse(QEvent::MouseMove, {160, 100}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(stage().view().rotation, rotation) << int(loss);
+    }
 }
 
 TEST_F(FieldSceneTest, RigDrawnOnlyWhileTheSceneShowsTheRequest) {

@@ -2,8 +2,10 @@
 // shows, their ranges and values and which are enabled in each scope and state, and what
 // pressing, toggling, picking and sliding them does to the stage.
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/model_slider.h"
+#include "user_wheel.h"
 
 namespace varnholt {
 namespace {
@@ -204,6 +207,36 @@ TEST_F(SectionColumnTest, SlidersShowTheirValuesInTheLocale) {
     EXPECT_EQ(column().depthRow()->valueText(), QStringLiteral("-15 мм"));
     column().depthRow()->slider()->setValue(column().depthRow()->slider()->maximum());
     EXPECT_EQ(stage().settings().depth, 15);
+}
+
+TEST_F(SectionColumnTest, AWheelOverAControlScrollsTheColumnUntilTheControlHasTheFocus) {
+    open();
+    column().resize(FieldSectionColumn::kWidth, 300);
+    column().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&column()));
+    // The focus the window's activation gave its first control goes, as a click elsewhere takes it.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QScrollBar& bar = *column().verticalScrollBar();
+    ASSERT_TRUE(test::spinUntil([&] { return bar.maximum() > 0; }, 2000));
+    const FieldSettings settings = stage().settings();
+    const struct {
+        const char* name;
+        QWidget* control;
+    } cases[] = {{"radius", column().radiusRow()->slider()},
+                 {"offset", column().depthRow()->slider()},
+                 {"plane", column().planePicker()}};
+    for (const auto& c : cases) {
+        bar.setValue(bar.maximum() / 2);
+        test::userWheel(c.control, {0, -120});
+        EXPECT_GT(bar.value(), bar.maximum() / 2) << c.name;
+        EXPECT_EQ(stage().settings(), settings) << c.name;
+        EXPECT_FALSE(c.control->hasFocus()) << c.name;
+    }
+    // A control the user has clicked or tabbed into takes the wheel.
+    column().radiusRow()->slider()->setFocus();
+    ASSERT_TRUE(column().radiusRow()->slider()->hasFocus());
+    test::userWheel(column().radiusRow()->slider(), {0, -120});
+    EXPECT_NE(stage().settings().radius, settings.radius);
 }
 
 TEST_F(SectionColumnTest, DensitySegmentsChooseTheGrid) {

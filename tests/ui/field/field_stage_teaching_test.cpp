@@ -1,17 +1,21 @@
 // The field stage on the teaching study, as the program shows it at 1280 × 800: the
 // study with its mask labels, the lower disc under review, the probe at the disc, the
 // atlas scope, the cut section and the scene alone. In every state each text on screen is
-// Russian (Latin only where it is a name) and no label or button is narrower than its
-// text. With VARNHOLT_FIELD_SHOTS naming a folder, each state is also saved there as a PNG.
+// Russian (Latin only where it is a name) and no label, button or picker's item is
+// narrower than its text. With VARNHOLT_FIELD_SHOTS naming a folder, each state is also
+// saved there as a PNG.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -46,6 +50,22 @@ const QSize kWindow(1280, 800);
 /// Latin words the field shows by design: names, abbreviations and the planes' Latin.
 const std::set<QString> kLatinNames{"LPS",      "MPR",       "SPIDER", "BodyParts3D", "Planum", "transversum",
                                     "coronale", "sagittale", "L4",     "L5",          "S1",     "nii"};
+
+/// The width `picker` needs to show item `index` whole, measured as its size hint
+/// measures its items: the text and the icon inside the style's frame and arrow.
+int itemWidth(const QComboBox& picker, int index) {
+    QStyleOptionComboBox option;
+    option.initFrom(&picker);
+    option.editable = picker.isEditable();
+    option.frame = picker.hasFrame();
+    option.currentText = picker.itemText(index);
+    option.currentIcon = picker.itemIcon(index);
+    option.iconSize = picker.iconSize();
+    const int icon = option.currentIcon.isNull() ? 0 : picker.iconSize().width() + 4;
+    const QSize text(picker.fontMetrics().horizontalAdvance(option.currentText) + icon,
+                     std::max(picker.fontMetrics().height(), picker.iconSize().height()));
+    return picker.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &picker).width();
+}
 
 /// The words of `text` written in Latin letters that are no name of kLatinNames.
 QStringList foreignWords(const QString& text) {
@@ -119,6 +139,8 @@ protected:
             EXPECT_TRUE(foreignWords(label->text()).isEmpty()) << foreignWords(label->text()).join(' ').toStdString();
             if (!label->wordWrap()) {
                 EXPECT_GE(label->width(), label->sizeHint().width());
+            } else {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "a wrapped line cut off";
             }
         }
         for (const QAbstractButton* button : view_->findChildren<QAbstractButton*>()) {
@@ -126,6 +148,15 @@ protected:
             SCOPED_TRACE(button->text().toStdString());
             EXPECT_TRUE(foreignWords(button->text()).isEmpty());
             EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        // Whichever item a picker shows, it shows it whole.
+        for (const QComboBox* picker : view_->findChildren<QComboBox*>()) {
+            if (!picker->isVisible()) continue;
+            for (int index = 0; index < picker->count(); ++index) {
+                SCOPED_TRACE(picker->itemText(index).toStdString());
+                EXPECT_TRUE(foreignWords(picker->itemText(index)).isEmpty());
+                EXPECT_GE(picker->width(), itemWidth(*picker, index));
+            }
         }
         const QString folder = qEnvironmentVariable("VARNHOLT_FIELD_SHOTS");
         if (!folder.isEmpty()) {

@@ -3,6 +3,7 @@
 // shown with the bars, and the zoom bar. Buttons are pressed as a user presses them.
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "field/field_widget_fixture.h"
 #include "theme/corvasse_button.h"
 #include "theme/model_slider.h"
+#include "user_wheel.h"
 
 namespace varnholt {
 namespace {
@@ -204,6 +206,22 @@ TEST(FieldStageFrame, ColumnAndToolbarKeepTheirPlaces) {
     // The whole toolbar fits a wide window, unclipped.
     EXPECT_GE(view.toolbarScroll()->viewport()->width(), view.toolbar()->width());
     EXPECT_EQ(view.toolbar()->height(), view.toolbarScroll()->viewport()->height());
+}
+
+TEST(FieldStageFrame, ANarrowWindowScrollsTheToolbarToItsLastButton) {
+    FieldFrame frame(false);
+    FieldStageView& view = frame.view();
+    view.resize(520, kWindow.height());
+    QScrollArea& row = *view.toolbarScroll();
+    ASSERT_TRUE(test::spinUntil([&] { return row.horizontalScrollBar()->maximum() > 0; }, 2000));
+    QWidget* fit = frame.toolbar().fitButton();
+    const auto shown = [&] {
+        const QRect place(fit->mapTo(row.viewport(), QPoint()), fit->size());
+        return row.viewport()->rect().contains(place);
+    };
+    EXPECT_FALSE(shown());
+    for (int turn = 0; turn < 40 && !shown(); ++turn) test::userWheel(frame.toolbar().sectionButton(), {0, -120});
+    EXPECT_TRUE(shown());
 }
 
 TEST(FieldZoomBar, FollowsTheZoomWithinItsRange) {

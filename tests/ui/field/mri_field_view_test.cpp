@@ -115,6 +115,30 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
     EXPECT_TRUE(field.preparing()->isVisible());
 }
 
+TEST_F(FieldScreen, TheStageOpensAtThePointTheViewerHeld) {
+    // The stage is made the moment the volume arrives, so everything it reads must be in
+    // place by then: a point set after the volume left it at the previous field's point.
+    const struct {
+        DICOMViewMode mode;
+        DICOMVector first, second;
+    } cases[] = {{DICOMViewMode::mpr, {1, 2, 4}, {2, 1, 6}}, {DICOMViewMode::volume, {2, 3, 2}, {3, 1, 8}}};
+    workspace->setShowField(true);
+    MRIFieldView& field = screen();
+    workspace->closeField();
+    for (const auto& c : cases) {
+        workspace->chooseMode(c.mode);
+        ASSERT_TRUE(spinUntil([&] { return workspace->volume().has_value(); }, 10000));
+        for (const DICOMVector& point : {c.first, c.second}) {
+            workspace->moveCrosshair(point);
+            workspace->openField(false, std::nullopt, true, false, false);
+            ASSERT_NE(field.stage(), nullptr);
+            EXPECT_EQ(field.stage()->inputs().initial, point) << int(c.mode);
+            EXPECT_TRUE(field.stage()->inputs().registerAtlas);
+            workspace->closeField();
+        }
+    }
+}
+
 TEST_F(FieldScreen, TheHeaderOffersItsToolsAndTheWayBack) {
     workspace->setShowField(true);
     MRIFieldView& field = screen();
