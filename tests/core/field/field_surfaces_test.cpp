@@ -190,6 +190,8 @@ TEST(FieldSurfaces, ALayerThatCannotBeBuiltLeavesItsFailure) {
         const MRISegmentation* mask;
         const char* bundle;
         std::vector<std::string> failures;
+        /// The bundle found its files before one was replaced by a folder.
+        bool replacedAfterLookup = false;
     } cases[] = {
         {"a mask layer without a mask", {FieldLayer::mask(7)}, nullptr, "atlas", {"Метка 7 · " + kNoDescription}},
         {"a mask layer the mask names",
@@ -227,14 +229,19 @@ TEST(FieldSurfaces, ALayerThatCannotBeBuiltLeavesItsFailure) {
          {FieldLayer::atlas("FJ3217")},
          nullptr,
          "folder",
-         {"L5–S1 · Диск · Не удалось прочитать файл, так как это не обычный файл."}},
+         {"L5–S1 · Диск · Не удалось прочитать файл, так как это не обычный файл."},
+         true},
     };
     for (const auto& c : cases) {
         FieldSurfaces surfaces;
         FieldSettings request = studyRequest();
         request.visible = c.visible;
-        const FieldSnapshot snapshot =
-            surfaces.render(request, ballField(), kWindow, c.mask, nullptr, folderLocator(folder / c.bundle));
+        const fs::path bundle = folder / c.bundle;
+        const ResourceLocator found = [bundle](std::string_view name, std::string_view extension) {
+            return std::optional<fs::path>(bundle / (std::string(name) + "." + std::string(extension)));
+        };
+        const FieldSnapshot snapshot = surfaces.render(request, ballField(), kWindow, c.mask, nullptr,
+                                                       c.replacedAfterLookup ? found : folderLocator(bundle));
         EXPECT_EQ(snapshot.failures, c.failures) << c.name;
     }
 
