@@ -4,7 +4,6 @@
 #include "platform/preferences.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <filesystem>
 
@@ -53,13 +52,7 @@ DICOMWorkspace& LabModel::dicom() {
         dicom_ = std::make_unique<DICOMWorkspace>();
         dicom_->watchSystem();
         // The viewer finds the teaching study in the application's resource bundle.
-        dicom_->setResourceLookup(
-            [bundle = resources_](std::string_view name,
-                                  std::string_view extension) -> std::optional<std::filesystem::path> {
-                const auto path = bundle.path(QString::fromUtf8(name), QString::fromUtf8(extension));
-                if (!path) return std::nullopt;
-                return std::filesystem::path(QFile::encodeName(*path).toStdString());
-            });
+        dicom_->setResourceLookup(resourceLocator(resources_));
     }
     return *dicom_;
 }

@@ -20,10 +20,7 @@ namespace {
 std::optional<std::filesystem::path> bundledResource(std::string_view name, std::string_view extension) {
     const auto bundle = applicationResources();
     if (!bundle) return std::nullopt;
-    const auto path = bundle->path(QString::fromUtf8(name.data(), qsizetype(name.size())),
-                                   QString::fromUtf8(extension.data(), qsizetype(extension.size())));
-    if (!path) return std::nullopt;
-    return std::filesystem::path(path->toStdString());
+    return resourceLocator(*bundle)(name, extension);
 }
 
 }  // namespace
