@@ -30,6 +30,7 @@
 #include "panels/dicom_window_editor.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
 #include "platform/full_screen.h"
+#include "reconstruction/spider_credit.h"
 #include "theme/plain_tool_tip.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"

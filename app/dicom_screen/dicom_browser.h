@@ -48,10 +48,6 @@ class DICOMTagsView;
 class DICOMWindowEditor;
 class DICOMWorkspace;
 
-/// Author credit of the public dataset the teaching study is modelled on, and its record.
-inline constexpr char kTeachingDatasetCitation[] = "van der Graaf et al., 2024";
-inline constexpr char kTeachingDatasetAddress[] = "https://zenodo.org/records/10159290";
-
 /// What the screen asks of the program around it.
 struct DICOMBrowserHooks {
     /// Takes the user out of the viewer; exitViewer() calls it once cine has stopped.

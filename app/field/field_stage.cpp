@@ -28,6 +28,7 @@ FieldStage::~FieldStage() {
     preparationTask_.cancel();
     previewTask_.cancel();
     renderTask_.cancel();
+    importTask_.cancel();
     debounce_->stop();
     source_.reset();  // waits for the running call, which the cancellation cuts short
 }
@@ -124,7 +125,7 @@ bool FieldStage::usingAtlas() const {
 }
 
 std::optional<FieldSettings> FieldStage::request() const {
-    if (!prep_) return std::nullopt;
+    if (!prep_ || import_.reading) return std::nullopt;
     return settings_;
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "atlas/atlas_comparison.h"
 #include "atlas/atlas_landmark.h"
@@ -35,6 +36,7 @@
 #include "reconstruction/mri_finding.h"
 #include "support/resource_locator.h"
 #include "volume/dicom_volume.h"
+#include "workspace/mri_review_item.h"
 
 namespace varnholt {
 
@@ -115,6 +117,15 @@ public:
     const std::optional<FieldPreparation>& original() const { return original_; }
     const std::optional<FieldStagePreview>& preview() const { return preview_; }
     std::uint8_t selectedLabel() const { return selectedLabel_; }
+    /// The label picker of the mask section.
+    void setSelectedLabel(std::uint8_t label);
+    const FieldImport& import() const { return import_; }
+    /// The label check shown, if any; the sheet clears it when it closes.
+    const std::optional<FieldReviewLabel>& reviewing() const { return reviewing_; }
+    void setReviewing(std::optional<FieldReviewLabel> reviewing);
+    /// The contour of the stack under inspection in the contour section: 0 … contours − 1.
+    int markedIndex() const { return markedIndex_; }
+    void setMarkedIndex(int index);
     FieldRig& rig() { return rig_; }
     /// The field source the tasks run on; a call queued on it reports after every report
     /// of the tasks queued before it.
@@ -166,6 +177,58 @@ public:
     /// Centres the study mode on a point; `lower` gives the lower-disc view.
     void focus(const DICOMVector& point, bool lower);
 
+    // The review of hypotheses and the label check
+    /// The dataset's disc gradings while no user mask is installed, then the workspace's
+    /// contour items.
+    std::vector<MRIReviewItem> reviewItems() const;
+    /// A contour: its plane. A disc grading (while the teaching mask is in use and holds
+    /// the grading): the disc's label alone, as voxel surfaces, marked as under review.
+    /// Then the item becomes the session's selection. A disc above 55 has no label and is
+    /// left alone.
+    void focusReview(const MRIReviewItem& item);
+    /// The study mode on the selected label of `mask`: only that label, at its centre,
+    /// 1.1 × its radius within 20 … 2000 mm; nothing when the mask has no such label.
+    void focusLabel(const MRISegmentation& mask);
+    /// Opens the review column (closing the left one) on the session's selection, else
+    /// the contour the field was opened on, else the first item; without items it turns
+    /// to the study mode.
+    void openReview();
+    /// "Гипотезы": present for an MRI series or when the workspace has contours.
+    bool reviewOffered() const;
+    /// "Гипотезы" is usable once the field is prepared and while no mask file is read.
+    bool reviewEnabled() const;
+    /// "Гипотезы": closes the review column when it is open, else openReview().
+    void toggleReview();
+    /// "Слои": the layer list in the right column (toggled when the review is closed).
+    void toggleLayers();
+    /// The slice the label check opens on: the label's first slice (0 without statistics)
+    /// when opened from the mask section, else the slice nearest the hypothesis's target,
+    /// kept within −1 … slices.
+    int reviewFirstSlice(const FieldReviewLabel& review) const;
+
+    // The layer list
+    /// A row's click: a visible layer is hidden; a ninth mask label is refused with the
+    /// warning; a mask label shown becomes the selected label and clears the warning.
+    void toggleLayer(const FieldLayer& layer);
+    /// A visible layer that the render of the current request, now shown, left empty.
+    bool layerMissing(const FieldLayer& layer) const;
+
+    // The mask import
+    /// "Маска .nii": the importer over the layer list.
+    void presentImport();
+    /// The importer's outcomes: a file chosen (read at once; a read still running is
+    /// cancelled), no file chosen, or the importer failed.
+    void importChosen(std::filesystem::path file);
+    void importDismissed();
+    void importFailed();
+    /// The confirmation's buttons: "Это та же серия МРТ" installs the mask read, "Отмена"
+    /// (or any other way of closing it) drops it.
+    void confirmImport();
+    void dismissImport();
+    /// Installs a confirmed mask under a new revision, or with none returns to the first
+    /// preparation (the teaching mask or none).
+    void install(std::optional<MRISegmentation> mask);
+
     // Toolbar and column commands
     void chooseMode(FieldMode mode);
     void chooseAction(FieldAction action);
@@ -211,6 +274,9 @@ signals:
     void prepChanged();
     void previewChanged();
     void selectedLabelChanged();
+    void importChanged();
+    void reviewingChanged();
+    void markedIndexChanged();
 
 private:
     /// Which groups one step changed; announced together once the step stored them all.
@@ -266,11 +332,14 @@ private:
     std::optional<FieldPreparation> original_;
     std::optional<FieldStagePreview> preview_;
     std::uint8_t selectedLabel_ = 201;
+    FieldImport import_;
+    std::optional<FieldReviewLabel> reviewing_;
+    int markedIndex_ = 0;
     // The tasks: started once by start(); each keyed run cancelled when its key moves.
     bool started_ = false;
     std::optional<DICOMVector> previewKey_;
     std::optional<FieldSettings> renderKey_;
-    platform::TaskHandle preparationTask_, previewTask_, renderTask_;
+    platform::TaskHandle preparationTask_, previewTask_, renderTask_, importTask_;
     FieldRig rig_;
     std::unique_ptr<MRIFieldSource> source_;  // last: joined first, before the state above goes
 };

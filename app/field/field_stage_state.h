@@ -3,6 +3,9 @@
 // signal when an apply changes it, and the one value the stage's operations edit.
 #include <QPointF>
 #include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -10,7 +13,9 @@
 #include "field/field_mode.h"
 #include "field/field_settings.h"
 #include "field/field_vector.h"
+#include "reconstruction/mri_segmentation.h"
 #include "simulator/surgical_tool.h"
+#include "workspace/mri_review_item.h"
 
 namespace varnholt {
 
@@ -54,6 +59,23 @@ struct FieldNotices {
     std::optional<QString> registrationWarning;
     std::optional<QString> importWarning;
     friend bool operator==(const FieldNotices&, const FieldNotices&) = default;
+};
+
+/// The label check the stage presents: the label, which is also its identity (another
+/// label replaces the sheet), and the review item it was opened from, if any.
+struct FieldReviewLabel {
+    std::uint8_t id = 0;
+    std::optional<MRIReviewItem> hypothesis;  ///< none when opened from the mask section
+    friend bool operator==(const FieldReviewLabel&, const FieldReviewLabel&) = default;
+};
+
+/// The import of a label mask file: the importer shown, the file being read (rendering
+/// pauses meanwhile) and the mask read and waiting for the doctor's confirmation.
+struct FieldImport {
+    bool presented = false;
+    std::optional<std::filesystem::path> reading;
+    std::shared_ptr<const MRISegmentation> pending;  ///< compared by identity
+    friend bool operator==(const FieldImport&, const FieldImport&) = default;
 };
 
 /// The groups an operation of the stage may change. An operation edits one copy of the
