@@ -10,6 +10,8 @@
 #include "dicom/dicom_window.h"
 #include "reconstruction/mri_segmentation.h"
 #include "support/cancelled.h"
+#include "support/huge_pages.h"
+#include "support/parallel_rows.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
@@ -23,6 +25,16 @@ constexpr char kNoFrame[] = "Не удалось построить кадр.";
 constexpr std::uint8_t kContourColour[4] = {80, 245, 178, 255};
 
 using Pixels = std::vector<std::uint8_t>;
+
+/// A zero-filled buffer, on huge pages where they are offered: a fresh buffer of 16 MiB
+/// otherwise costs thousands of page faults, several times the drawing itself.
+std::shared_ptr<Pixels> zeroedPixels(std::size_t bytes) {
+    auto pixels = std::make_shared<Pixels>();
+    pixels->reserve(bytes);
+    adviseHugePages(pixels->data(), pixels->capacity());  // before the first write
+    pixels->resize(bytes);
+    return pixels;
+}
 
 /// The voxels of the volume as its dimensions count them; 0 when a dimension is negative.
 std::size_t gridVoxels(const DICOMVolume& volume) {
@@ -122,17 +134,19 @@ MRIMaskSlice MRIMaskSlice::render(const DICOMVolume& volume, const DICOMWindow& 
 
     std::shared_ptr<Pixels> source, contour;
     try {
-        source = std::make_shared<Pixels>(static_cast<std::size_t>(4 * area));
-        contour = std::make_shared<Pixels>(static_cast<std::size_t>(4 * area));
+        source = zeroedPixels(static_cast<std::size_t>(4 * area));
+        contour = zeroedPixels(static_cast<std::size_t>(4 * area));
     } catch (const std::bad_alloc&) {
         throw DICOMError(kNoFrame);
     }
 
+    // The rows run on the row pool, each with its own search; the searches are then
+    // joined in row order, so that the first voxel met at the smallest distance wins as
+    // in one pass from the top.
     const std::optional<DICOMLinearRamp> ramp = window.linearRamp();
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(columns);
-    TargetSearch search;
-    for (int y = 0; y < rows; ++y) {
-        throwIfStopped(stop);
+    std::vector<TargetSearch> rowSearches(static_cast<std::size_t>(rows));
+    parallelRows(rows, stop, [&](int y) {
         const std::int64_t first = slice * area + std::int64_t{y} * columns;
         const std::size_t drawnRow = static_cast<std::size_t>(result.flipped ? rows - 1 - y : y);
         std::uint8_t* const sourceRow = source->data() + drawnRow * rowBytes;
@@ -140,7 +154,15 @@ MRIMaskSlice MRIMaskSlice::render(const DICOMVolume& volume, const DICOMWindow& 
         greyRow(volume.values->data() + first, columns, window, ramp, volume.monochrome1, sourceRow);
         std::memcpy(contourRow, sourceRow, rowBytes);
         outlineRow(segmentation.mask->data() + first, y, columns, rows, label, first, volume.xStep, yStep * (y - cy),
-                   cx, search, contourRow);
+                   cx, rowSearches[static_cast<std::size_t>(y)], contourRow);
+    });
+    TargetSearch search;
+    for (const TargetSearch& row : rowSearches) {
+        search.count += row.count;
+        if (row.best < search.best) {
+            search.best = row.best;
+            search.index = row.index;
+        }
     }
 
     result.source = std::move(source);
