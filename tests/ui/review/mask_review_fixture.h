@@ -60,57 +60,58 @@ inline MRISegmentation maskSegmentation(const DICOMVolume& volume) {
 
 /// Renders the test decides about: a held slice's render waits, whatever its stop says,
 /// until the test lets it go, then renders as the core does. Every other slice renders at
-/// once. The object must outlive the renders: it lets them all go and waits for them at
-/// its end.
+/// once. At its end the object lets every render go and waits for those that started;
+/// one still queued on the pool then finds the shared state alive.
 class HeldRenders {
 public:
     HeldRenders() = default;
     HeldRenders(const HeldRenders&) = delete;
     HeldRenders& operator=(const HeldRenders&) = delete;
     ~HeldRenders() {
-        std::unique_lock lock(mutex_);
-        held_.clear();
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return finished_ == started_.size(); });
+        std::unique_lock lock(state_->mutex);
+        state_->held.clear();
+        state_->changed.notify_all();
+        state_->changed.wait(lock, [this] { return state_->finished == state_->started.size(); });
     }
 
     MRIMaskReview::Renderer renderer() {
-        return [this](const DICOMVolume& volume, const DICOMWindow& window, const MRISegmentation& segmentation,
-                      std::uint8_t label, int slice, std::stop_token stop) {
-            {
-                std::unique_lock lock(mutex_);
-                started_.push_back({slice, stop});
-                changed_.wait(lock, [&] { return !held_.contains(slice); });
-            }
-            struct Finish {
-                HeldRenders* renders;
-                ~Finish() {
-                    const std::lock_guard lock(renders->mutex_);
-                    ++renders->finished_;
-                    renders->changed_.notify_all();
+        return
+            [state = state_](const DICOMVolume& volume, const DICOMWindow& window, const MRISegmentation& segmentation,
+                             std::uint8_t label, int slice, std::stop_token stop) {
+                {
+                    std::unique_lock lock(state->mutex);
+                    state->started.push_back({slice, stop});
+                    state->changed.wait(lock, [&] { return !state->held.contains(slice); });
                 }
-            } finish{this};
-            // A stopped render still returns its frame: a result that comes late.
-            return MRIMaskSlice::render(volume, window, segmentation, label, slice);
-        };
+                struct Finish {
+                    State& state;
+                    ~Finish() {
+                        const std::lock_guard lock(state.mutex);
+                        ++state.finished;
+                        state.changed.notify_all();
+                    }
+                } finish{*state};
+                // A stopped render still returns its frame: a result that comes late.
+                return MRIMaskSlice::render(volume, window, segmentation, label, slice);
+            };
     }
 
     void hold(int slice) {
-        const std::lock_guard lock(mutex_);
-        held_.insert(slice);
+        const std::lock_guard lock(state_->mutex);
+        state_->held.insert(slice);
     }
     void release(int slice) {
-        const std::lock_guard lock(mutex_);
-        held_.erase(slice);
-        changed_.notify_all();
+        const std::lock_guard lock(state_->mutex);
+        state_->held.erase(slice);
+        state_->changed.notify_all();
     }
 
     /// The slices of the renders started so far, in the order they started (renders
     /// started close together may start in either order on the pool).
     std::vector<int> started() const {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(state_->mutex);
         std::vector<int> slices;
-        for (const Started& render : started_) slices.push_back(render.slice);
+        for (const Started& render : state_->started) slices.push_back(render.slice);
         return slices;
     }
     /// Waits until `count` renders have started.
@@ -118,13 +119,13 @@ public:
         return QTest::qWaitFor([&] { return started().size() >= count; }, 10000);
     }
     std::size_t finished() const {
-        const std::lock_guard lock(mutex_);
-        return finished_;
+        const std::lock_guard lock(state_->mutex);
+        return state_->finished;
     }
     /// Whether the stop of the last render started for `slice` was requested.
     bool stopped(int slice) const {
-        const std::lock_guard lock(mutex_);
-        for (auto render = started_.rbegin(); render != started_.rend(); ++render)
+        const std::lock_guard lock(state_->mutex);
+        for (auto render = state_->started.rbegin(); render != state_->started.rend(); ++render)
             if (render->slice == slice) return render->stop.stop_requested();
         ADD_FAILURE() << "no render of slice " << slice;
         return false;
@@ -135,15 +136,18 @@ private:
         int slice;
         std::stop_token stop;
     };
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::set<int> held_;
-    std::vector<Started> started_;
-    std::size_t finished_ = 0;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<int> held;
+        std::vector<Started> started;
+        std::size_t finished = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-/// The sheet over the test volume, shown (active when `active`) and, unless its first
-/// slice is held, waiting until it shows the first slice or its failure.
+/// The sheet over the test volume, rendering through held renders, with every point its
+/// "В MPR" hands over kept.
 class ShownSheet {
 public:
     explicit ShownSheet(int slice, DICOMVolume volume = maskVolume(), std::uint8_t label = kColumnLabel,
