@@ -11,6 +11,7 @@
 #include "reconstruction/spider_credit.h"
 #include "review/mri_decision_style.h"
 #include "review/mri_review_editor.h"
+#include "review/mri_review_picker.h"
 #include "review/mri_review_summary.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -18,7 +19,6 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
-#include "theme/wheel_when_focused.h"
 #include "workspace/mri_review_session.h"
 
 namespace varnholt {
@@ -50,19 +50,6 @@ QLabel* makeWrapped(const QString& text, const QFont& font, const QColor& colour
     return label;
 }
 
-QComboBox* makePicker(const QString& title, QWidget* parent) {
-    auto* picker = new QComboBox(parent);
-    picker->setAccessibleName(title);
-    picker->setFont(themeFont(TextStyle::subheadline));
-    // A long grading title is cut in the closed picker rather than widening the panel;
-    // the open list shows it whole.
-    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    picker->setMinimumContentsLength(8);
-    picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    takeWheelOnlyWhenFocused(picker);
-    return picker;
-}
-
 /// The title above its picker.
 QVBoxLayout* pickerColumn(const QString& title, QComboBox* picker, QWidget* parent) {
     auto* column = new QVBoxLayout;
@@ -87,7 +74,9 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     column->addWidget(title_);
     sourceNotice_ = makeWrapped(QString(), caption, CorvasseTheme::text(), this);
     column->addWidget(sourceNotice_);
-    attribution_ = makeWrapped(QString::fromUtf8(kTeachingDatasetCitation) + QStringLiteral(" · CC BY 4.0 · ") +
+    // The address on a line of its own: the column is too narrow for the whole credit,
+    // and the address is not to break within.
+    attribution_ = makeWrapped(QString::fromUtf8(kTeachingDatasetCitation) + QStringLiteral(" · CC BY 4.0\n") +
                                    QString::fromUtf8(kTeachingDatasetAddress),
                                themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     attribution_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -101,7 +90,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     current->setSpacing(kSpacing);
     current->addWidget(makeDivider(CorvasseTheme::line(), currentSection_));
 
-    regionPicker_ = makePicker(QStringLiteral("Область"), currentSection_);
+    regionPicker_ = new MRIReviewPicker(QStringLiteral("Область"), currentSection_);
     connect(regionPicker_, &QComboBox::activated, this,
             [this](int index) { chooseRegion(regionPicker_->itemData(index).toString()); });
     current->addLayout(pickerColumn(QStringLiteral("Область"), regionPicker_, currentSection_));
@@ -110,7 +99,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     auto* grading = new QVBoxLayout(gradingGroup_);
     grading->setContentsMargins(0, 0, 0, 0);
     grading->setSpacing(kPickerSpacing);
-    gradingPicker_ = makePicker(QStringLiteral("Признак"), gradingGroup_);
+    gradingPicker_ = new MRIReviewPicker(QStringLiteral("Признак"), gradingGroup_);
     connect(gradingPicker_, &QComboBox::activated, this, [this](int index) { chooseGrading(index); });
     grading->addLayout(pickerColumn(QStringLiteral("Признак"), gradingPicker_, gradingGroup_));
     gradingLine_ =

@@ -1,6 +1,7 @@
 // The review panel on a display over a session of its own: what it shows for the items
 // and records it is given, and what its pickers and buttons ask of the host. The host of
 // these tests does what the field does on `focus`: it selects the item.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "reconstruction/spider_credit.h"
 #include "review/mri_review_editor.h"
 #include "review/mri_review_panel.h"
+#include "review/mri_review_picker.h"
 #include "review/mri_review_summary.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_navigation_button.h"
@@ -147,6 +149,18 @@ TEST_F(ReviewPanelTest, SixGradingsOfOneDiscAndTwoContoursGiveThreeRegions) {
     EXPECT_EQ(panel().gradingPicker()->currentText(), "Выбухание диска");
     EXPECT_EQ(panel().gradingLine()->text(), "IVD 3 · Disc bulging = 1");
 
+    // A title wider than the closed picker is cut there and whole in its tooltip.
+    const QString upper = QStringLiteral("Изменение верхней замыкательной пластинки");
+    choose(panel().gradingPicker(), upper);
+    panel().resize(220, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel().gradingPicker()->shownText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(panel().gradingPicker()->toolTip(), upper);
+    panel().resize(900, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(panel().gradingPicker()->shownText(), upper);
+    EXPECT_TRUE(panel().gradingPicker()->toolTip().isEmpty());
+
     // A contour has no gradings.
     choose(panel().regionPicker(), "Контур № 2");
     EXPECT_EQ(focused_.back(), items[7]);
@@ -158,7 +172,7 @@ TEST_F(ReviewPanelTest, SixGradingsOfOneDiscAndTwoContoursGiveThreeRegions) {
     choose(panel().regionPicker(), "Диск № 3 снизу");
     EXPECT_EQ(focused_.back(), items[0]);
     EXPECT_EQ(panel().gradingPicker()->currentIndex(), 0);
-    EXPECT_EQ(focused_.size(), 3u);
+    EXPECT_EQ(focused_.size(), 4u);
 }
 
 TEST_F(ReviewPanelTest, TheSelectionFallsBackToTheFirstItemAndTheEditorFollowsTheItem) {
