@@ -13,6 +13,7 @@
 #include "review/mri_review_editor.h"
 #include "review/mri_review_picker.h"
 #include "review/mri_review_summary.h"
+#include "review/mri_review_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -44,12 +45,6 @@ const QString kContourHint = QStringLiteral("Замкните контур дв�
 
 const SPIDERObservation* gradingOf(const MRIReviewItem& item) { return std::get_if<SPIDERObservation>(&item.source); }
 
-QLabel* makeWrapped(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, font, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 /// The title above its picker.
 QVBoxLayout* pickerColumn(const QString& title, QComboBox* picker, QWidget* parent) {
     auto* column = new QVBoxLayout;
@@ -72,16 +67,16 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     title_ = new SymbolLabel(QStringLiteral("checklist"), QStringLiteral("Проверка гипотез"),
                              themeFont(TextStyle::headline), CorvasseTheme::text(), this);
     column->addWidget(title_);
-    sourceNotice_ = makeWrapped(QString(), caption, CorvasseTheme::text(), this);
+    sourceNotice_ = makeWrappedLabel(QString(), caption, CorvasseTheme::text(), this);
     column->addWidget(sourceNotice_);
     // The address on a line of its own: the column is too narrow for the whole credit,
     // and the address is not to break within.
-    attribution_ = makeWrapped(QString::fromUtf8(kTeachingDatasetCitation) + QStringLiteral(" · CC BY 4.0\n") +
-                                   QString::fromUtf8(kTeachingDatasetAddress),
-                               themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
+    attribution_ = makeWrappedLabel(QString::fromUtf8(kTeachingDatasetCitation) + QStringLiteral(" · CC BY 4.0\n") +
+                                        QString::fromUtf8(kTeachingDatasetAddress),
+                                    themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     attribution_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(attribution_);
-    trainingNotice_ = makeWrapped(kTrainingNotice, caption, CorvasseTheme::muted(), this);
+    trainingNotice_ = makeWrappedLabel(kTrainingNotice, caption, CorvasseTheme::muted(), this);
     column->addWidget(trainingNotice_);
 
     currentSection_ = new QWidget(this);
@@ -103,7 +98,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     connect(gradingPicker_, &QComboBox::activated, this, [this](int index) { chooseGrading(index); });
     grading->addLayout(pickerColumn(QStringLiteral("Признак"), gradingPicker_, gradingGroup_));
     gradingLine_ =
-        makeWrapped(QString(), themeMonospacedFont(TextStyle::caption), CorvasseTheme::muted(), gradingGroup_);
+        makeWrappedLabel(QString(), themeMonospacedFont(TextStyle::caption), CorvasseTheme::muted(), gradingGroup_);
     grading->addWidget(gradingLine_);
     current->addWidget(gradingGroup_);
 
@@ -145,7 +140,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
         if (actions_.startContour) actions_.startContour();
     });
     column->addWidget(contour_, 0, Qt::AlignLeft);
-    contourHint_ = makeWrapped(kContourHint, caption, CorvasseTheme::muted(), this);
+    contourHint_ = makeWrappedLabel(kContourHint, caption, CorvasseTheme::muted(), this);
     column->addWidget(contourHint_);
     column->addStretch(1);
 
