@@ -10,13 +10,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "workspace/mri_review_item.h"
 
+class QComboBox;
+class QLabel;
+class QVBoxLayout;
+
 namespace varnholt {
 
+class CorvasseButton;
+class MRIReviewEditor;
 class MRIReviewSession;
+class MRIReviewSummary;
+class SymbolLabel;
 
 /// What the host does for the panel. `mpr` and `outline` may be empty: the panel then
 /// offers neither (the screen without a volume has no MPR and no label check).
@@ -42,11 +51,67 @@ public:
     void setItems(std::vector<MRIReviewItem> items, bool external);
     const std::vector<MRIReviewItem>& items() const { return items_; }
 
+    /// The item shown: the first with the session's selected id, else the first item;
+    /// none without items.
+    std::optional<MRIReviewItem> current() const;
+
+    SymbolLabel* title() const { return title_; }
+    QLabel* sourceNotice() const { return sourceNotice_; }
+    /// The teaching dataset's credit, shown with its gradings.
+    QLabel* attribution() const { return attribution_; }
+    QLabel* trainingNotice() const { return trainingNotice_; }
+    /// The part shown only while there is a current item: pickers, buttons, editor, summary.
+    QWidget* currentSection() const { return currentSection_; }
+    QComboBox* regionPicker() const { return regionPicker_; }
+    /// The gradings of the current disc; hidden for a contour.
+    QComboBox* gradingPicker() const { return gradingPicker_; }
+    /// "IVD 3 · Disc herniation = 1" for a disc.
+    QLabel* gradingLine() const { return gradingLine_; }
+    /// The row of "3D", "Срезы" and "MPR"; hidden without the host's MPR.
+    QWidget* buttonRow() const { return buttonRow_; }
+    CorvasseButton* fieldButton() const { return field_; }
+    CorvasseButton* slicesButton() const { return slices_; }
+    CorvasseButton* mprButton() const { return mpr_; }
+    /// The decision editor of the current item; null without one.
+    MRIReviewEditor* editor() const { return editor_; }
+    MRIReviewSummary* summary() const { return summary_; }
+    CorvasseButton* contourButton() const { return contour_; }
+    QLabel* contourHint() const { return contourHint_; }
+
 private:
+    void refresh();
+    void showNotice();
+    void showPickers(const MRIReviewItem& current);
+    void showEditor(const MRIReviewItem& current);
+    void chooseRegion(const QString& region);
+    void chooseGrading(int index);
+    void focus(MRIReviewItem item) const;
+
     MRIReviewSession& session_;
     MRIReviewPanelActions actions_;
     std::vector<MRIReviewItem> items_;
     bool external_ = false;
+
+    SymbolLabel* title_;
+    QLabel* sourceNotice_;
+    QLabel* attribution_;
+    QLabel* trainingNotice_;
+    QWidget* currentSection_;
+    QComboBox* regionPicker_;
+    QWidget* gradingGroup_;
+    QComboBox* gradingPicker_;
+    QLabel* gradingLine_;
+    QWidget* buttonRow_;
+    CorvasseButton* field_;
+    CorvasseButton* slices_;
+    CorvasseButton* mpr_;
+    QVBoxLayout* editorSlot_;
+    MRIReviewEditor* editor_ = nullptr;
+    MRIReviewSummary* summary_;
+    CorvasseButton* contour_;
+    QLabel* contourHint_;
+    /// The items the grading picker lists, in its order.
+    std::vector<MRIReviewItem> gradings_;
 };
 
 }  // namespace varnholt
