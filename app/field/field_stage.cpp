@@ -96,6 +96,18 @@ void FieldStage::storeError(std::optional<QString> error, Changes& changes) {
     changes.display = true;
 }
 
+void FieldStage::storeSelectedLabel(std::uint8_t label, Changes& changes) {
+    if (selectedLabel_ == label) return;
+    selectedLabel_ = label;
+    changes.selectedLabel = true;
+}
+
+void FieldStage::storeImport(FieldImport next, Changes& changes) {
+    if (import_ == next) return;
+    import_ = std::move(next);
+    changes.import = true;
+}
+
 void FieldStage::announce(const Changes& changes) {
     // The rig follows the state before anyone hears of it.
     if (changes.settings || changes.view || changes.display) updateRig();
@@ -108,6 +120,9 @@ void FieldStage::announce(const Changes& changes) {
     if (changes.scene) emit sceneReplaced();
     if (changes.notices) emit noticesChanged();
     if (changes.preview) emit previewChanged();
+    if (changes.selectedLabel) emit selectedLabelChanged();
+    if (changes.import) emit importChanged();
+    if (changes.reviewing) emit reviewingChanged();
 }
 
 void FieldStage::refreshTasks(Changes& changes) {
@@ -135,10 +150,12 @@ std::pair<double, double> FieldStage::radiusRange() const {
     return {kFieldMinimumRadius, std::max(settings_.radius, kFieldRadiusSliderTop)};
 }
 
-std::set<FieldLayer> FieldStage::studySelection() const {
+std::set<FieldLayer> FieldStage::studySelection() const { return studySelectionUnder(settings_); }
+
+std::set<FieldLayer> FieldStage::studySelectionUnder(const FieldSettings& settings) const {
     if (stack_) return {FieldLayer::bridge(), FieldLayer::outlines()};
     if (prep_ && prep_->mask) {
-        if (!settings_.maskRevision)
+        if (!settings.maskRevision)
             return {FieldLayer::mask(1), FieldLayer::mask(2), FieldLayer::mask(201), FieldLayer::mask(202)};
         return {FieldLayer::mask(selectedLabel_)};
     }

@@ -284,6 +284,7 @@ private:
         bool settings = false, panels = false, view = false, display = false, notices = false;
         bool comparison = false, prep = false, preview = false;
         bool scene = false;  ///< a render result went into the scene
+        bool selectedLabel = false, import = false, reviewing = false;
     };
 
     FieldStageEdit edit() const;
@@ -305,6 +306,23 @@ private:
     void refreshTasks(Changes& changes);
     void restartPreview(Changes& changes);
     void restartRender(Changes& changes);
+    /// studySelection() for a request with the mask revision of `settings`.
+    std::set<FieldLayer> studySelectionUnder(const FieldSettings& settings) const;
+    void storeSelectedLabel(std::uint8_t label, Changes& changes);
+    void storeImport(FieldImport next, Changes& changes);
+
+    // The review (field_stage_review.cpp).
+    /// focusReview's focus as a rule on `next`; false when the item is left alone.
+    bool focusReview(FieldStageEdit& next, const MRIReviewItem& item, Changes& changes);
+    /// openReview's panels and focus as a rule on `next`; the item focused, if any, which
+    /// becomes the session's selection once the step is stored.
+    std::optional<MRIReviewItem> openReview(FieldStageEdit& next, Changes& changes);
+    void selectReviewItem(const MRIReviewItem& item);
+
+    // The import (field_stage_import.cpp).
+    void readImport(const std::filesystem::path& file);
+    void finishImport(std::shared_ptr<const MRISegmentation> mask, std::optional<QString> warning);
+    void install(std::optional<MRISegmentation> mask, Changes changes);
 
     // The three tasks (field_stage_tasks.cpp).
     void prepare();

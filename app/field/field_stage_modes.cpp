@@ -22,6 +22,7 @@ constexpr double kStackMinimumRadius = 18;
 constexpr double kFindingRadiusFactor = 1.6;
 constexpr double kFindingMinimumRadius = 24;
 constexpr double kOverlayMinimumRadius = 90;
+constexpr double kLabelRadiusFactor = 1.1;
 
 const char* const kContourBeyondRange = "Часть контура выходит за радиус области МРТ.";
 
@@ -121,6 +122,18 @@ void focus(FieldStageEdit& edit, const DICOMVector& point, bool lower, const std
     // Vertebra No. 1 and discs No. 1 and No. 2 of the teaching mask, counted from below.
     settings.visible = {FieldLayer::mask(1), FieldLayer::mask(201), FieldLayer::mask(202)};
     edit.view.rotation = kLowerDiscView;
+}
+
+bool focusLabel(FieldStageEdit& edit, const MRISegmentation& mask, std::uint8_t label,
+                const std::set<FieldLayer>& study) {
+    const auto found = mask.stats.find(label);
+    if (found == mask.stats.end()) return false;
+    switchMode(edit, FieldMode::study, study);
+    FieldSettings& settings = edit.settings;
+    settings.visible = {FieldLayer::mask(label)};
+    settings.center = found->second.center;
+    settings.radius = focusRadius(found->second.radiusMM * kLabelRadiusFactor, kFieldMinimumLabelRadius);
+    return true;
 }
 
 void sectionDefault(FieldStageEdit& edit) {

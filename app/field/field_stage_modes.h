@@ -1,10 +1,11 @@
 #pragma once
 // The rules by which the field stage's operations change its state, as transitions of one
-// FieldStageEdit: the three modes, the focus on a point, a contour stack or a finding, the
-// atlas placed by the landmarks, the toolbar's mode and action choice and the section
-// column's radius, plane and "whole volume". Each rule writes only into the edit it is
+// FieldStageEdit: the three modes, the focus on a point, a contour stack, a finding or a
+// mask label, the atlas placed by the landmarks, the toolbar's mode and action choice and
+// the section column's radius, plane and "whole volume". Each rule writes only into the edit it is
 // given; the stage stores the edit in one step. `study` is always the stage's
 // studySelection(), taken before the rule runs.
+#include <cstdint>
 #include <set>
 
 #include "atlas/atlas_comparison.h"
@@ -15,6 +16,7 @@
 #include "field/field_vector.h"
 #include "reconstruction/mri_contour_stack.h"
 #include "reconstruction/mri_finding.h"
+#include "reconstruction/mri_segmentation.h"
 #include "volume/dicom_plane.h"
 
 namespace varnholt {
@@ -29,8 +31,10 @@ inline constexpr double kFieldRadiusSliderTop = 95;
 inline constexpr double kFieldAtlasRangeRadius = 130;
 /// The radius the atlas is shown at in atlas display, mm.
 inline constexpr double kFieldAtlasDisplayRadius = 125;
-/// The largest radius a focus on a contour or a stack sets.
+/// The largest radius a focus on a contour, a stack or a mask label sets.
 inline constexpr double kFieldMaximumFocusRadius = 2000;
+/// The smallest radius a focus on a mask label sets.
+inline constexpr double kFieldMinimumLabelRadius = 20;
 
 /// 130 in the atlas scope, else the radius.
 double fieldRangeRadius(const FieldSettings& settings);
@@ -59,6 +63,11 @@ void focusFinding(FieldStageEdit& edit, const MRIFinding& finding, const std::se
 /// The study mode centred on a point at 54 mm; `lower` gives the lower-disc view (42 mm,
 /// zoom 1.08, vertebra 1 and discs 1 and 2, turned 0.68 rad).
 void focus(FieldStageEdit& edit, const DICOMVector& point, bool lower, const std::set<FieldLayer>& study);
+/// The study mode on one label of a mask: only that label, centred on it, 1.1 × its
+/// radius within 20 … 2000 mm. False, with the edit untouched, when the mask's statistics
+/// hold no such label.
+bool focusLabel(FieldStageEdit& edit, const MRISegmentation& mask, std::uint8_t label,
+                const std::set<FieldLayer>& study);
 /// The sagittal section, shown and cut, seen from 0.37 rad off its normal.
 void sectionDefault(FieldStageEdit& edit);
 

@@ -1,18 +1,139 @@
 // The review of hypotheses in the field: the items, the focus on one of them or on a mask
 // label, the review column and the label check it opens.
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
 #include "field/field_stage.h"
+#include "field/field_stage_modes.h"
+#include "workspace/dicom_workspace.h"
 
 namespace varnholt {
 
-std::vector<MRIReviewItem> FieldStage::reviewItems() const { return {}; }
-void FieldStage::focusReview(const MRIReviewItem&) {}
-void FieldStage::focusLabel(const MRISegmentation&) {}
-void FieldStage::openReview() {}
-bool FieldStage::reviewOffered() const { return false; }
-bool FieldStage::reviewEnabled() const { return false; }
-void FieldStage::toggleReview() {}
-void FieldStage::toggleLayers() {}
-int FieldStage::reviewFirstSlice(const FieldReviewLabel&) const { return 0; }
+namespace {
+
+/// The largest disc number whose label (200 + disc) fits a byte.
+constexpr std::uint8_t kLargestLabelledDisc = 55;
+
+/// The slice of the volume nearest a point along its third voxel axis, rounded half away
+/// from zero and kept within −1 … slices, so that a point outside the volume (or not a
+/// number) still gives a slice the label check reports as outside.
+int nearestSlice(const DICOMVolume& volume, const DICOMVector& point) {
+    const double index = std::round((point - volume.origin).dot(volume.inverseZ));
+    if (!(index >= -1)) return -1;
+    return static_cast<int>(std::min(index, static_cast<double>(volume.dimensions[2])));
+}
+
+}  // namespace
+
+std::vector<MRIReviewItem> FieldStage::reviewItems() const {
+    std::vector<MRIReviewItem> items;
+    // The dataset's gradings describe the teaching mask only, never a mask of the doctor's.
+    if (prep_ && !settings_.maskRevision)
+        for (const SPIDERObservation& observation : prep_->observations) items.emplace_back(observation);
+    if (inputs_.workspace) {
+        std::vector<MRIReviewItem> contours = inputs_.workspace->reviewContours();
+        items.insert(items.end(), std::make_move_iterator(contours.begin()), std::make_move_iterator(contours.end()));
+    }
+    return items;
+}
+
+bool FieldStage::focusReview(FieldStageEdit& next, const MRIReviewItem& item, Changes& changes) {
+    if (const auto* contour = std::get_if<MRIReviewContour>(&item.source)) {
+        varnholt::focusFinding(next, contour->finding, studySelection());
+        return true;
+    }
+    const auto& disc = std::get<SPIDERObservation>(item.source);
+    if (disc.disc > kLargestLabelledDisc || next.settings.maskRevision || !prep_ || !prep_->mask) return false;
+    const auto& observations = prep_->observations;
+    const auto held = std::find_if(observations.begin(), observations.end(),
+                                   [&](const SPIDERObservation& observation) { return observation.id() == disc.id(); });
+    if (held == observations.end()) return false;
+    const std::uint8_t label = held->label();
+    storeSelectedLabel(label, changes);
+    next.settings.nativeMask = true;
+    varnholt::focusLabel(next, *prep_->mask, label, studySelection());
+    next.settings.reviewDisc = label;  // after the focus, whose mode switch clears it
+    return true;
+}
+
+void FieldStage::focusReview(const MRIReviewItem& item) {
+    Changes changes;
+    FieldStageEdit next = edit();
+    if (!focusReview(next, item, changes)) return;
+    apply(std::move(next), changes);
+    selectReviewItem(item);
+}
+
+void FieldStage::selectReviewItem(const MRIReviewItem& item) {
+    if (inputs_.workspace) inputs_.workspace->mriReview().setSelected(item.id());
+}
+
+void FieldStage::focusLabel(const MRISegmentation& mask) {
+    change([&](FieldStageEdit& next) { varnholt::focusLabel(next, mask, selectedLabel_, studySelection()); });
+}
+
+std::optional<MRIReviewItem> FieldStage::openReview(FieldStageEdit& next, Changes& changes) {
+    next.panels.leftPanel = false;
+    next.panels.reviewOpen = true;
+    next.panels.rightPanel = true;
+    const std::vector<MRIReviewItem> items = reviewItems();
+    if (items.empty()) {
+        if (next.settings.scope != FieldMode::study) varnholt::switchMode(next, FieldMode::study, studySelection());
+        return std::nullopt;
+    }
+    // The session's selection, else the contour the field was opened on, else the first item.
+    std::optional<MRIReviewItem::ID> wanted;
+    if (inputs_.workspace) wanted = inputs_.workspace->mriReview().selected();
+    if (!wanted && inputs_.finding) wanted = MRIReviewItem::ID::forContour(inputs_.finding->id);
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const MRIReviewItem& item) { return wanted && item.id() == *wanted; });
+    const MRIReviewItem& target = found != items.end() ? *found : items.front();
+    if (!focusReview(next, target, changes)) return std::nullopt;
+    return target;
+}
+
+void FieldStage::openReview() {
+    Changes changes;
+    FieldStageEdit next = edit();
+    const std::optional<MRIReviewItem> focused = openReview(next, changes);
+    apply(std::move(next), changes);
+    if (focused) selectReviewItem(*focused);
+}
+
+bool FieldStage::reviewOffered() const {
+    return inputs_.isMRI || (inputs_.workspace && !inputs_.workspace->activeFindings().empty());
+}
+
+bool FieldStage::reviewEnabled() const { return prep_.has_value() && !import_.reading; }
+
+void FieldStage::toggleReview() {
+    if (!reviewEnabled()) return;  // the button waits for the preparation and the read
+    if (!panels_.reviewOpen) {
+        openReview();
+        return;
+    }
+    change([](FieldStageEdit& next) {
+        next.panels.reviewOpen = false;
+        next.panels.rightPanel = false;
+    });
+}
+
+void FieldStage::toggleLayers() {
+    change([](FieldStageEdit& next) {
+        // From the review the column stays and shows the layer list instead.
+        next.panels.rightPanel = next.panels.reviewOpen || !next.panels.rightPanel;
+        next.panels.reviewOpen = false;
+    });
+}
+
+int FieldStage::reviewFirstSlice(const FieldReviewLabel& review) const {
+    if (review.hypothesis) return nearestSlice(inputs_.volume, review.hypothesis->target());
+    if (!prep_ || !prep_->mask) return 0;
+    const auto found = prep_->mask->stats.find(review.id);
+    return found == prep_->mask->stats.end() ? 0 : found->second.firstSlice;
+}
+
 void FieldStage::setReviewing(std::optional<FieldReviewLabel> reviewing) {
     if (reviewing_ == reviewing) return;
     reviewing_ = std::move(reviewing);

@@ -1,9 +1,10 @@
 // The stage's three tasks on its field source: the preparation, once, with the landmark
-// comparison and the opening focus; the preview, keyed by the centre; the render, keyed
-// by the request and started 95 ms after its last change. Each result comes back on the
-// UI thread and is used only while its task still runs and the state it was made for is
-// unchanged; a cancelled task writes nothing, not even an error. Only the stage cancels
-// its tasks, so a Cancelled that ends a task it did not cancel is a failure like any other.
+// comparison, the opening focus and the review when the workspace asked for it; the
+// preview, keyed by the centre; the render, keyed by the request and started 95 ms after
+// its last change. Each result comes back on the UI thread and is used only while its
+// task still runs and the state it was made for is unchanged; a cancelled task writes
+// nothing, not even an error. Only the stage cancels its tasks, so a Cancelled that ends
+// a task it did not cancel is a failure like any other.
 #include <QImage>
 
 #include "field/field_stage.h"
@@ -12,6 +13,7 @@
 #include "scene/scene_mesh.h"
 #include "spider_lesson_constants.h"
 #include "spider_volume_signatures.h"
+#include "workspace/dicom_workspace.h"
 
 namespace varnholt {
 
@@ -124,7 +126,11 @@ void FieldStage::finishPreparation(FieldPreparation preparation, std::optional<A
     next.settings.level = prep_->level;
     if (warning) next.notices.registrationWarning = std::move(warning);
     openingFocus(next, inputs_, stack_.get(), comparison_, prep_->mask.has_value(), studySelection());
+    // A field opened for the review opens on it, in the same step as the opening focus.
+    std::optional<MRIReviewItem> reviewed;
+    if (inputs_.workspace && inputs_.workspace->fieldReviewRequested()) reviewed = openReview(next, changes);
     apply(std::move(next), changes);
+    if (reviewed) selectReviewItem(*reviewed);
 }
 
 void FieldStage::restartPreview(Changes& changes) {
