@@ -14,8 +14,9 @@ namespace varnholt {
 
 QString maskImportMessage(const MRISegmentation& mask) {
     return QStringLiteral("Сетка совпала. Меток в файле · ") + QString::number(mask.labels.size()) +
-           QStringLiteral(". По координатам нельзя проверить пациента, серию и смысл меток. Применяйте только "
-                          "разметку текущей серии и сверьте её по срезам.");
+           QStringLiteral(
+               ". По координатам нельзя проверить пациента, серию и смысл меток. Применяйте только "
+               "разметку текущей серии и сверьте её по срезам.");
 }
 
 FieldImportDialogs::FieldImportDialogs(FieldStage& stage, QWidget* host) : QObject(host), stage_(stage), host_(host) {

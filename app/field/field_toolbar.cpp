@@ -72,9 +72,8 @@ FieldToolbar::FieldToolbar(FieldStage& stage, QWidget* parent) : QWidget(parent)
     fit_ = button(QStringLiteral("Вписать"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
                   [this] { stage_.fitView(); });
 
-    for (const auto change :
-         {&FieldStage::panelsChanged, &FieldStage::settingsChanged, &FieldStage::viewChanged, &FieldStage::prepChanged,
-          &FieldStage::importChanged})
+    for (const auto change : {&FieldStage::panelsChanged, &FieldStage::settingsChanged, &FieldStage::viewChanged,
+                              &FieldStage::prepChanged, &FieldStage::importChanged})
         connect(&stage_, change, this, &FieldToolbar::refresh);
     refresh();
 }
