@@ -122,7 +122,6 @@ void FieldStage::announce(const Changes& changes) {
     if (changes.preview) emit previewChanged();
     if (changes.selectedLabel) emit selectedLabelChanged();
     if (changes.import) emit importChanged();
-    if (changes.reviewing) emit reviewingChanged();
 }
 
 void FieldStage::refreshTasks(Changes& changes) {
