@@ -4,6 +4,7 @@
 // mask section's statistics and buttons, the parts the scope shows, the atlas buttons and
 // pose, the threshold, and the contour stack's section. Every text shown is Russian and
 // whole; with VARNHOLT_FIELD_SHOTS naming a folder the list is saved there as a PNG.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -265,8 +266,17 @@ TEST_F(LayerListTest, TheTeachingRowsNameTheirLabelsOrTheLayer) {
                                             QStringLiteral("Метка 100"), QStringLiteral("Метка 2"),
                                             QStringLiteral("Метка 202")}));
     // The study opens on labels 1, 2, 201 and 202.
-    EXPECT_EQ(maskRow(1)->stateText(), QStringLiteral("Виден"));
-    EXPECT_EQ(maskRow(100)->stateText(), QStringLiteral("Скрыт"));
+    // Screen readers hear the title and whether the layer is shown.
+    for (const auto [label, value] : {std::pair(1, QStringLiteral("Виден")), std::pair(100, QStringLiteral("Скрыт"))}) {
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(maskRow(std::uint8_t(label)));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::Button);
+        EXPECT_EQ(row->text(QAccessible::Name), maskRow(std::uint8_t(label))->title());
+        EXPECT_EQ(row->text(QAccessible::Value), value);
+    }
+    // Its colour is the request's: orange for the disc under review.
+    editSettings(stage(), [](FieldSettings& s) { s.reviewDisc = 201; });
+    EXPECT_EQ(maskRow(201)->swatchColour(), CorvasseTheme::orange());
 }
 
 TEST_F(LayerListTest, TheNinthLabelIsRefusedUntilOneIsHiddenAndTheAtlasAndSignalNeverCount) {
@@ -468,6 +478,17 @@ TEST_F(LayerListTest, TheThresholdCarriesTheUnitsAndWaitsForTheSurface) {
         press(list().signalSection()->signalRow());
         EXPECT_FALSE(threshold->isEnabled());
     }
+
+    // A drag in progress survives the list following other changes of the request.
+    ModelSlider* slider = list().signalSection()->thresholdRow()->slider();
+    press(list().signalSection()->signalRow());
+    slider->setSliderDown(true);
+    slider->triggerAction(QAbstractSlider::SliderToMaximum);
+    const int held = slider->value();
+    editSettings(stage(), [](FieldSettings& s) { s.level = s.level / 2; });
+    EXPECT_EQ(list().signalSection()->thresholdRow()->slider(), slider);
+    EXPECT_EQ(slider->value(), held);
+    slider->setSliderDown(false);
 }
 
 TEST_F(LayerListTest, TheContourSectionReadsTheMarkedContourOnItsSlice) {
