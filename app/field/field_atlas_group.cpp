@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_slider_row.h"
 #include "field/field_stage.h"
@@ -55,12 +56,6 @@ std::set<FieldLayer> atlasLayers(std::size_t count) {
     return layers;
 }
 
-QLabel* makeWrapped(const QString& text, TextStyle style, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, themeFont(style), colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 }  // namespace
 
 FieldAtlasGroup::FieldAtlasGroup(FieldStage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
@@ -80,7 +75,7 @@ FieldAtlasGroup::FieldAtlasGroup(FieldStage& stage, QWidget* parent) : QWidget(p
     column->setContentsMargins(0, kTopInset, 0, 0);
     column->setSpacing(kSpacing);
 
-    overlayNote_ = makeWrapped(QString(), TextStyle::caption, CorvasseTheme::orange(), content);
+    overlayNote_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), content);
     column->addWidget(overlayNote_);
     scopeButtons_ = new QWidget(content);
     auto* buttons = new QHBoxLayout(scopeButtons_);
@@ -127,7 +122,7 @@ FieldAtlasGroup::FieldAtlasGroup(FieldStage& stage, QWidget* parent) : QWidget(p
     alignment->addWidget(reset_, 0, Qt::AlignLeft);
     column->addWidget(alignment_);
 
-    credit_ = makeWrapped(kCredit, TextStyle::caption2, CorvasseTheme::muted(), content);
+    credit_ = makeColumnText(kCredit, TextStyle::caption2, CorvasseTheme::muted(), content);
     column->addWidget(credit_);
     refresh();
 }

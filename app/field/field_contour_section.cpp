@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_stage.h"
 #include "reconstruction/mri_contour_stack.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int kSpacing = 9;
 
-QLabel* makeWrapped(const QString& text, TextStyle style, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, themeFont(style), colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 }  // namespace
 
 int fieldSliceNumber(const DICOMVolume& volume, const DICOMVector& point) {
@@ -46,13 +41,13 @@ FieldContourSection::FieldContourSection(FieldStage& stage, QWidget* parent) : Q
                                 QStringLiteral("Очаг · %1 срезов").arg(stack.contours.size()),
                                 themeFont(TextStyle::headline), CorvasseTheme::text(), this);
     column->addWidget(headline_);
-    span_ = makeWrapped(QStringLiteral("Расстояние между крайними контурами · ") + FieldStage::mm(stack.spanMM),
-                        TextStyle::callout, CorvasseTheme::text(), this);
+    span_ = makeColumnText(QStringLiteral("Расстояние между крайними контурами · ") + FieldStage::mm(stack.spanMM),
+                           TextStyle::callout, CorvasseTheme::text(), this);
     column->addWidget(span_);
-    legend_ = makeWrapped(QStringLiteral("Шаг до ") + FieldStage::mm(stack.maxGapMM) +
-                              QStringLiteral(". Оранжевый — разметка врача. Красный — интерполяция между линиями. "
-                                             "Края открыты."),
-                          TextStyle::caption, CorvasseTheme::orange(), this);
+    legend_ = makeColumnText(QStringLiteral("Шаг до ") + FieldStage::mm(stack.maxGapMM) +
+                                 QStringLiteral(". Оранжевый — разметка врача. Красный — интерполяция между линиями. "
+                                                "Края открыты."),
+                             TextStyle::caption, CorvasseTheme::orange(), this);
     column->addWidget(legend_);
     wholeStack_ = makeSmallButton(QStringLiteral("Весь очаг"), QStringLiteral("scope"), this);
     connect(wholeStack_, &QAbstractButton::clicked, this, [this] { stage_.focusStack(this->stack()); });

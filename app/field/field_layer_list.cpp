@@ -8,6 +8,7 @@
 #include "field/field_atlas_group.h"
 #include "field/field_contour_section.h"
 #include "field/field_signal_section.h"
+#include "field/field_column_text.h"
 #include "field/field_stage.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -22,12 +23,6 @@ constexpr int kInset = 14;
 constexpr int kSpacing = 10;
 constexpr int kBusyWidth = 28;
 constexpr int kBusyHeight = 6;
-
-QLabel* makeWrapped(TextStyle style, const QColor& colour, QWidget* parent, const QString& text = {}) {
-    QLabel* label = makeLabel(text, themeFont(style), colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 /// A warning line shown while it has a text.
 void showWarning(QLabel* label, const std::optional<QString>& text) {
@@ -55,7 +50,7 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
                                     CorvasseTheme::text(), reading_),
                           1);
     column->addWidget(reading_);
-    importWarning_ = makeWrapped(TextStyle::caption, CorvasseTheme::orange(), this);
+    importWarning_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
     column->addWidget(importWarning_);
 
     if (stage_.inputs().stack) {
@@ -67,12 +62,12 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
         if (stage_.inputs().finding) stage_.focusFinding(*stage_.inputs().finding);
     });
     column->addWidget(finding_, 0, Qt::AlignLeft);
-    findingNote_ = makeWrapped(TextStyle::caption, CorvasseTheme::muted(), this,
-                               QStringLiteral("Показана область на одном срезе. Глубина и диагноз не определены."));
+    findingNote_ = makeColumnText(QStringLiteral("Показана область на одном срезе. Глубина и диагноз не определены."),
+                                  TextStyle::caption, CorvasseTheme::muted(), this);
     column->addWidget(findingNote_);
     for (QWidget* item : {static_cast<QWidget*>(finding_), static_cast<QWidget*>(findingNote_)})
         item->setVisible(stage_.inputs().finding.has_value());
-    registrationWarning_ = makeWrapped(TextStyle::caption, CorvasseTheme::orange(), this);
+    registrationWarning_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
     column->addWidget(registrationWarning_);
 
     signal_ = new FieldSignalSection(stage_, this);

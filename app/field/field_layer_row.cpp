@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "field/field_column_text.h"
 #include "field/field_stage.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -69,12 +70,6 @@ QAccessibleInterface* layerRowAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
-QLabel* makeWrapped(const QString& text, TextStyle style, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, themeFont(style), colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 }  // namespace
 
 FieldLayerRow::FieldLayerRow(FieldStage& stage, FieldLayer layer, std::optional<QString> title, QWidget* parent)
@@ -95,13 +90,14 @@ FieldLayerRow::FieldLayerRow(FieldStage& stage, FieldLayer layer, std::optional<
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(kTextSpacing);
-    title_ = makeWrapped(title.value_or(QString::fromStdString(layer_.name())), TextStyle::callout,
-                         CorvasseTheme::text(), this);
+    title_ = makeColumnText(title.value_or(QString::fromStdString(layer_.name())), TextStyle::callout,
+                            CorvasseTheme::text(), this);
     texts->addWidget(title_);
     if (const std::optional<std::string> latin = layer_.latin(); latin && !latin->empty())
         texts->addWidget(
-            makeWrapped(QString::fromStdString(*latin), TextStyle::caption2, CorvasseTheme::muted(), this));
-    missing_ = makeWrapped(QStringLiteral("Нет в текущем сечении"), TextStyle::caption2, CorvasseTheme::muted(), this);
+            makeColumnText(QString::fromStdString(*latin), TextStyle::caption2, CorvasseTheme::muted(), this));
+    missing_ =
+        makeColumnText(QStringLiteral("Нет в текущем сечении"), TextStyle::caption2, CorvasseTheme::muted(), this);
     texts->addWidget(missing_);
     row->addLayout(texts, 1);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_stage.h"
 #include "field/field_stage_edit.h"
@@ -44,12 +45,6 @@ QString teachingCredit() {
         .arg(QString::fromUtf8(kTeachingDatasetCitation), QString::fromUtf8(kTeachingDatasetAddress));
 }
 
-QLabel* makeWrapped(const QString& text, TextStyle style, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, themeFont(style), colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 std::vector<std::uint8_t> sortedLabels(const MRISegmentation& mask) {
     std::vector<std::uint8_t> labels;
     for (const auto& [label, name] : mask.labels) labels.push_back(label);  // a map: ascending
@@ -81,7 +76,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
 
     headline_ = new SymbolLabel(QStringLiteral("square.stack.3d.up"), QString(), headline, CorvasseTheme::text(), this);
     column->addWidget(headline_);
-    note_ = makeWrapped(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
+    note_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
     column->addWidget(note_);
 
     auto* surfaces = new QWidget(this);
@@ -98,7 +93,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
         segments->addWidget(segment, 1);
     }
     column->addWidget(surfaces);
-    smoothingWarning_ = makeWrapped(kSmoothingWarning, TextStyle::caption, CorvasseTheme::orange(), this);
+    smoothingWarning_ = makeColumnText(kSmoothingWarning, TextStyle::caption, CorvasseTheme::orange(), this);
     column->addWidget(smoothingWarning_);
 
     // The picker has the column's whole width under its title: the teaching labels' names
@@ -122,7 +117,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
     // DejaVu Sans draws every digit at one width.
     statistics_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::text(), this);
     column->addWidget(statistics_);
-    boundaryWarning_ = makeWrapped(kBoundaryWarning, TextStyle::caption, CorvasseTheme::orange(), this);
+    boundaryWarning_ = makeColumnText(kBoundaryWarning, TextStyle::caption, CorvasseTheme::orange(), this);
     column->addWidget(boundaryWarning_);
     statisticsButtons_ = new QWidget(this);
     auto* buttons = new QHBoxLayout(statisticsButtons_);
@@ -147,7 +142,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(rowsLayout_);
-    credit_ = makeWrapped(teachingCredit(), TextStyle::caption2, CorvasseTheme::muted(), this);
+    credit_ = makeColumnText(teachingCredit(), TextStyle::caption2, CorvasseTheme::muted(), this);
     credit_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(credit_);
     refresh();
