@@ -1,6 +1,7 @@
 #pragma once
 // Asks the kernel to back a large buffer with huge pages, so that reads far apart in it
-// (across the slices of a volume) miss the address translation cache less often.
+// (across the slices of a volume) miss the address translation cache less often and a
+// fresh buffer is faulted in 2 MB at a time rather than 4 KB.
 #include <cstddef>
 
 namespace varnholt {
