@@ -11,14 +11,15 @@
 #include "reconstruction/spider_credit.h"
 #include "review/mri_decision_style.h"
 #include "review/mri_review_editor.h"
+#include "review/mri_review_picker.h"
 #include "review/mri_review_summary.h"
+#include "review/mri_review_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
-#include "theme/wheel_when_focused.h"
 #include "workspace/mri_review_session.h"
 
 namespace varnholt {
@@ -44,25 +45,6 @@ const QString kContourHint = QStringLiteral("Замкните контур дв�
 
 const SPIDERObservation* gradingOf(const MRIReviewItem& item) { return std::get_if<SPIDERObservation>(&item.source); }
 
-QLabel* makeWrapped(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, font, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QComboBox* makePicker(const QString& title, QWidget* parent) {
-    auto* picker = new QComboBox(parent);
-    picker->setAccessibleName(title);
-    picker->setFont(themeFont(TextStyle::subheadline));
-    // A long grading title is cut in the closed picker rather than widening the panel;
-    // the open list shows it whole.
-    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    picker->setMinimumContentsLength(8);
-    picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    takeWheelOnlyWhenFocused(picker);
-    return picker;
-}
-
 /// The title above its picker.
 QVBoxLayout* pickerColumn(const QString& title, QComboBox* picker, QWidget* parent) {
     auto* column = new QVBoxLayout;
@@ -85,14 +67,16 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     title_ = new SymbolLabel(QStringLiteral("checklist"), QStringLiteral("Проверка гипотез"),
                              themeFont(TextStyle::headline), CorvasseTheme::text(), this);
     column->addWidget(title_);
-    sourceNotice_ = makeWrapped(QString(), caption, CorvasseTheme::text(), this);
+    sourceNotice_ = makeWrappedLabel(QString(), caption, CorvasseTheme::text(), this);
     column->addWidget(sourceNotice_);
-    attribution_ = makeWrapped(QString::fromUtf8(kTeachingDatasetCitation) + QStringLiteral(" · CC BY 4.0 · ") +
-                                   QString::fromUtf8(kTeachingDatasetAddress),
-                               themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
+    // The address on a line of its own: the column is too narrow for the whole credit,
+    // and the address is not to break within.
+    attribution_ = makeWrappedLabel(QString::fromUtf8(kTeachingDatasetCitation) + QStringLiteral(" · CC BY 4.0\n") +
+                                        QString::fromUtf8(kTeachingDatasetAddress),
+                                    themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     attribution_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(attribution_);
-    trainingNotice_ = makeWrapped(kTrainingNotice, caption, CorvasseTheme::muted(), this);
+    trainingNotice_ = makeWrappedLabel(kTrainingNotice, caption, CorvasseTheme::muted(), this);
     column->addWidget(trainingNotice_);
 
     currentSection_ = new QWidget(this);
@@ -101,7 +85,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     current->setSpacing(kSpacing);
     current->addWidget(makeDivider(CorvasseTheme::line(), currentSection_));
 
-    regionPicker_ = makePicker(QStringLiteral("Область"), currentSection_);
+    regionPicker_ = new MRIReviewPicker(QStringLiteral("Область"), currentSection_);
     connect(regionPicker_, &QComboBox::activated, this,
             [this](int index) { chooseRegion(regionPicker_->itemData(index).toString()); });
     current->addLayout(pickerColumn(QStringLiteral("Область"), regionPicker_, currentSection_));
@@ -110,11 +94,11 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     auto* grading = new QVBoxLayout(gradingGroup_);
     grading->setContentsMargins(0, 0, 0, 0);
     grading->setSpacing(kPickerSpacing);
-    gradingPicker_ = makePicker(QStringLiteral("Признак"), gradingGroup_);
+    gradingPicker_ = new MRIReviewPicker(QStringLiteral("Признак"), gradingGroup_);
     connect(gradingPicker_, &QComboBox::activated, this, [this](int index) { chooseGrading(index); });
     grading->addLayout(pickerColumn(QStringLiteral("Признак"), gradingPicker_, gradingGroup_));
     gradingLine_ =
-        makeWrapped(QString(), themeMonospacedFont(TextStyle::caption), CorvasseTheme::muted(), gradingGroup_);
+        makeWrappedLabel(QString(), themeMonospacedFont(TextStyle::caption), CorvasseTheme::muted(), gradingGroup_);
     grading->addWidget(gradingLine_);
     current->addWidget(gradingGroup_);
 
@@ -156,7 +140,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
         if (actions_.startContour) actions_.startContour();
     });
     column->addWidget(contour_, 0, Qt::AlignLeft);
-    contourHint_ = makeWrapped(kContourHint, caption, CorvasseTheme::muted(), this);
+    contourHint_ = makeWrappedLabel(kContourHint, caption, CorvasseTheme::muted(), this);
     column->addWidget(contourHint_);
     column->addStretch(1);
 

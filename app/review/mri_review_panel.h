@@ -15,7 +15,6 @@
 
 #include "workspace/mri_review_item.h"
 
-class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -23,6 +22,7 @@ namespace varnholt {
 
 class CorvasseButton;
 class MRIReviewEditor;
+class MRIReviewPicker;
 class MRIReviewSession;
 class MRIReviewSummary;
 class SymbolLabel;
@@ -62,9 +62,9 @@ public:
     QLabel* trainingNotice() const { return trainingNotice_; }
     /// The part shown only while there is a current item: pickers, buttons, editor, summary.
     QWidget* currentSection() const { return currentSection_; }
-    QComboBox* regionPicker() const { return regionPicker_; }
+    MRIReviewPicker* regionPicker() const { return regionPicker_; }
     /// The gradings of the current disc; hidden for a contour.
-    QComboBox* gradingPicker() const { return gradingPicker_; }
+    MRIReviewPicker* gradingPicker() const { return gradingPicker_; }
     /// "IVD 3 · Disc herniation = 1" for a disc.
     QLabel* gradingLine() const { return gradingLine_; }
     /// The row of "3D", "Срезы" and "MPR"; hidden without the host's MPR.
@@ -97,9 +97,9 @@ private:
     QLabel* attribution_;
     QLabel* trainingNotice_;
     QWidget* currentSection_;
-    QComboBox* regionPicker_;
+    MRIReviewPicker* regionPicker_;
     QWidget* gradingGroup_;
-    QComboBox* gradingPicker_;
+    MRIReviewPicker* gradingPicker_;
     QLabel* gradingLine_;
     QWidget* buttonRow_;
     CorvasseButton* field_;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "review/mri_decision_style.h"
+#include "review/mri_review_text.h"
 #include "support/enum_labels.h"
 #include "theme/corvasse_navigation_button.h"
 #include "theme/corvasse_theme.h"
@@ -26,9 +27,9 @@ constexpr int kRowInset = 4;
 
 const auto& kDecisions = EnumLabels<MRIReviewDecision>::kCases;
 
-QLabel* makeWrapped(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, font, colour, parent);
-    label->setWordWrap(true);
+/// A line of a row, letting the row take the clicks.
+QLabel* line(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
+    QLabel* label = makeWrappedLabel(text, font, colour, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -122,20 +123,19 @@ MRIReviewSummaryRow MRIReviewSummary::makeRow(const Reviewed& entry) {
 
     QFont proposalFont = caption;
     proposalFont.setStrikeOut(record.decision != MRIReviewDecision::confirmed);
-    row.proposal = makeWrapped(record.proposal(item), proposalFont, CorvasseTheme::text(), row.button);
+    row.proposal = line(record.proposal(item), proposalFont, CorvasseTheme::text(), row.button);
     lines->addWidget(row.proposal);
     if (record.decision == MRIReviewDecision::corrected) {
-        row.correction = makeWrapped(record.correction, themeFont(TextStyle::caption, QFont::Bold),
-                                     CorvasseTheme::text(), row.button);
+        row.correction =
+            line(record.correction, themeFont(TextStyle::caption, QFont::Bold), CorvasseTheme::text(), row.button);
         lines->addWidget(row.correction);
     }
     if (const auto* contour = std::get_if<MRIReviewContour>(&item.source)) {
-        row.measurements =
-            makeWrapped(reviewMeasurements(contour->finding), caption, CorvasseTheme::muted(), row.button);
+        row.measurements = line(reviewMeasurements(contour->finding), caption, CorvasseTheme::muted(), row.button);
         lines->addWidget(row.measurements);
     }
     if (!record.note.isEmpty()) {
-        row.note = makeWrapped(record.note, caption, CorvasseTheme::muted(), row.button);
+        row.note = line(record.note, caption, CorvasseTheme::muted(), row.button);
         lines->addWidget(row.note);
     }
     connect(row.button, &QAbstractButton::clicked, this, [this, item] {

@@ -2,9 +2,26 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <variant>
 
 namespace varnholt {
+
+namespace {
+
+template <class T>
+void replace(T& part, T value, MRIReviewRecord::Decision& decision) {
+    if (part == value) return;
+    part = std::move(value);
+    decision = MRIReviewRecord::Decision::pending;
+}
+
+}  // namespace
+
+void MRIReviewRecord::setDisc(MRIDiscDescription value) { replace(disc, std::move(value), decision); }
+void MRIReviewRecord::setManual(QString value) { replace(manual, std::move(value), decision); }
+void MRIReviewRecord::setCorrection(QString value) { replace(correction, std::move(value), decision); }
+void MRIReviewRecord::setNote(QString value) { replace(note, std::move(value), decision); }
 
 QString MRIReviewRecord::proposal(const MRIReviewItem& item) const {
     if (const auto* observation = std::get_if<SPIDERObservation>(&item.source))

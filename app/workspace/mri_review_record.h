@@ -19,6 +19,13 @@ struct MRIReviewRecord {
     QString correction;       // the corrected wording, for a corrected decision
     QString note;             // the doctor's note
 
+    /// Each stores one part of the wording; a value other than the one held sets the
+    /// decision back to pending, as the decision was taken on the wording before the edit.
+    void setDisc(MRIDiscDescription value);
+    void setManual(QString value);
+    void setCorrection(QString value);
+    void setNote(QString value);
+
     /// The wording the decision confirms or rejects: a disc's dataset title unchanged; for
     /// a contour the disc summary and the trimmed free text, those not empty, joined with
     /// " · " (the empty text when both are empty).

@@ -111,6 +111,30 @@ TEST_P(MRIReviewRecordDecide, MatchesTable) {
 INSTANTIATE_TEST_SUITE_P(Table, MRIReviewRecordDecide, ::testing::ValuesIn(kDecideCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(MRIReviewRecord, AChangedWordingReturnsTheDecisionToPending) {
+    struct Case {
+        const char* name;
+        void (*edit)(MRIReviewRecord&);
+        Decision expected;
+    };
+    const Case cases[] = {
+        {"another description", [](MRIReviewRecord& r) { r.setDisc(herniationL4L5()); }, Decision::pending},
+        {"the same description", [](MRIReviewRecord& r) { r.setDisc(r.disc); }, Decision::confirmed},
+        {"another free text", [](MRIReviewRecord& r) { r.setManual("Очаг?"); }, Decision::pending},
+        {"the same free text", [](MRIReviewRecord& r) { r.setManual("Очаг"); }, Decision::confirmed},
+        {"a correction", [](MRIReviewRecord& r) { r.setCorrection(" "); }, Decision::pending},
+        {"the same correction", [](MRIReviewRecord& r) { r.setCorrection(""); }, Decision::confirmed},
+        {"a note", [](MRIReviewRecord& r) { r.setNote("!"); }, Decision::pending},
+        {"the same note", [](MRIReviewRecord& r) { r.setNote(""); }, Decision::confirmed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MRIReviewRecord record = withTexts(kWorded, "", "", Decision::confirmed);
+        c.edit(record);
+        EXPECT_EQ(record.decision, c.expected);
+    }
+}
+
 TEST(MRIReviewRecord, DecisionLabelsReadBack) {
     for (Decision decision : allCases<Decision>()) EXPECT_EQ(fromRawValue<Decision>(rawValue(decision)), decision);
     EXPECT_EQ(rawValue(Decision::pending), "На проверке");

@@ -1,6 +1,7 @@
 // The review panel on a display over a session of its own: what it shows for the items
 // and records it is given, and what its pickers and buttons ask of the host. The host of
 // these tests does what the field does on `focus`: it selects the item.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -13,10 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "field/field_widget_fixture.h"
 #include "reconstruction/spider_credit.h"
 #include "review/mri_review_editor.h"
+#include "review/review_editor_fixture.h"
+#include "review/review_text_input.h"
 #include "review/mri_review_panel.h"
+#include "review/mri_review_picker.h"
 #include "review/mri_review_summary.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_navigation_button.h"
@@ -30,7 +33,10 @@ namespace varnholt {
 namespace {
 
 using Decision = MRIReviewDecision;
-using test::press;
+using review_test::entries;
+using review_test::pick;
+using review_test::press;
+using review_test::typeAtEnd;
 
 const QString kDatasetNotice = QStringLiteral(
     "SPIDER 29 · оценки авторов и решения врача общие для T1 и T2. Номер снизу не определяет уровень. "
@@ -68,12 +74,6 @@ MRIReviewRecord decided(Decision decision, QString correction = {}, QString note
     return record;
 }
 
-QStringList entries(const QComboBox* picker) {
-    QStringList texts;
-    for (int at = 0; at < picker->count(); ++at) texts << picker->itemText(at);
-    return texts;
-}
-
 /// Which of the optional actions the host gives.
 struct Offered {
     bool mpr = true;
@@ -100,13 +100,6 @@ protected:
         panel_->resize(334, 900);
         panel_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&*panel_));
-    }
-
-    void choose(QComboBox* picker, const QString& entry) {
-        const int index = picker->findText(entry);
-        ASSERT_GE(index, 0) << entry.toStdString();
-        picker->setCurrentIndex(index);
-        emit picker->activated(index);
     }
 
     MRIReviewPanel& panel() { return *panel_; }
@@ -140,25 +133,37 @@ TEST_F(ReviewPanelTest, SixGradingsOfOneDiscAndTwoContoursGiveThreeRegions) {
     EXPECT_EQ(panel().gradingLine()->text(), "IVD 3 · Modic = 2");
 
     // A grading: the host is asked to focus it, and once selected it is shown.
-    choose(panel().gradingPicker(), "Выбухание диска");
+    pick(panel().gradingPicker(), "Выбухание диска");
     ASSERT_EQ(focused_.size(), 1u);
     EXPECT_EQ(focused_.back(), items[4]);
     EXPECT_EQ(panel().current(), items[4]);
     EXPECT_EQ(panel().gradingPicker()->currentText(), "Выбухание диска");
     EXPECT_EQ(panel().gradingLine()->text(), "IVD 3 · Disc bulging = 1");
 
+    // A title wider than the closed picker is cut there and whole in its tooltip.
+    const QString upper = QStringLiteral("Изменение верхней замыкательной пластинки");
+    pick(panel().gradingPicker(), upper);
+    panel().resize(220, 900);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel().gradingPicker()->shownText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(panel().gradingPicker()->toolTip(), upper);
+    panel().resize(900, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(panel().gradingPicker()->shownText(), upper);
+    EXPECT_TRUE(panel().gradingPicker()->toolTip().isEmpty());
+
     // A contour has no gradings.
-    choose(panel().regionPicker(), "Контур № 2");
+    pick(panel().regionPicker(), "Контур № 2");
     EXPECT_EQ(focused_.back(), items[7]);
     EXPECT_EQ(panel().regionPicker()->currentText(), "Контур № 2");
     EXPECT_FALSE(panel().gradingPicker()->isVisible());
     EXPECT_FALSE(panel().gradingLine()->isVisible());
 
     // Back to the disc: its first grading, not the one viewed last.
-    choose(panel().regionPicker(), "Диск № 3 снизу");
+    pick(panel().regionPicker(), "Диск № 3 снизу");
     EXPECT_EQ(focused_.back(), items[0]);
     EXPECT_EQ(panel().gradingPicker()->currentIndex(), 0);
-    EXPECT_EQ(focused_.size(), 3u);
+    EXPECT_EQ(focused_.size(), 4u);
 }
 
 TEST_F(ReviewPanelTest, TheSelectionFallsBackToTheFirstItemAndTheEditorFollowsTheItem) {
@@ -185,6 +190,42 @@ TEST_F(ReviewPanelTest, TheSelectionFallsBackToTheFirstItemAndTheEditorFollowsTh
     EXPECT_EQ(panel().current(), items[0]);
     EXPECT_EQ(panel().editor()->item(), items[0]);
     EXPECT_TRUE(focused_.empty());  // the panel never selects by itself
+}
+
+TEST_F(ReviewPanelTest, TheEditorWritesTheSessionAndKeepsTheFieldTypedIn) {
+    const std::vector<MRIReviewItem> items{grading(3, "Disc herniation", "Грыжа диска"), contour(1)};
+    open(items);
+    MRIReviewEditor* editor = panel().editor();
+    ASSERT_NE(editor, nullptr);
+
+    panel().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+
+    // Every key writes the record; the panel refreshes the same editor, whose field keeps
+    // the focus and the cursor.
+    ReviewTextInput* note = editor->noteField();
+    typeAtEnd(note, "Сравнить");
+    EXPECT_EQ(panel().editor(), editor);
+    EXPECT_TRUE(note->hasFocus());
+    EXPECT_EQ(note->textCursor().position(), 8);
+    EXPECT_EQ(session_.record(items[0].id()).note, "Сравнить");
+    EXPECT_EQ(summary().reviewedCount()->text(), "Проверено 0 из 2");
+
+    press(editor->confirmButton());
+    EXPECT_EQ(session_.record(items[0].id()).decision, Decision::confirmed);
+    EXPECT_EQ(summary().reviewedCount()->text(), "Проверено 1 из 2");
+    ASSERT_EQ(summary().rows().size(), 1u);
+    ASSERT_NE(summary().rows()[0].note, nullptr);
+    EXPECT_EQ(summary().rows()[0].note->text(), "Сравнить");
+
+    // A record written elsewhere (the other pane of the study) shows in the same editor.
+    session_.setRecord(items[0].id(), decided(Decision::rejected, {}, "Сравнить"));
+    EXPECT_EQ(panel().editor(), editor);
+    EXPECT_EQ(summary().rows()[0].heading->text(), "Диск № 3 снизу · Отклонено");
+
+    press(editor->resetButton());
+    EXPECT_FALSE(session_.hasRecord(items[0].id()));
+    EXPECT_TRUE(summary().rows().empty());
 }
 
 TEST_F(ReviewPanelTest, TheButtonRowNeedsMPRAndSlicesNeedADiscAndTheLabelCheck) {
@@ -367,7 +408,7 @@ TEST_F(ReviewPanelTest, TheSummaryStaysUnfoldedAcrossItemsAndAResetLeavesIt) {
     press(summary().group()->header());
     ASSERT_TRUE(summary().group()->expanded());
 
-    choose(panel().regionPicker(), "Контур № 1");
+    pick(panel().regionPicker(), "Контур № 1");
     EXPECT_TRUE(summary().group()->expanded());
     ASSERT_EQ(summary().rows().size(), 2u);
 

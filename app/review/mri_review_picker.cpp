@@ -1,0 +1,55 @@
+#include "review/mri_review_picker.h"
+
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+#include "theme/theme_fonts.h"
+#include "theme/wheel_when_focused.h"
+
+namespace varnholt {
+
+namespace {
+
+/// The gap the style leaves between an entry's icon and its text.
+constexpr int kIconGap = 4;
+
+}  // namespace
+
+MRIReviewPicker::MRIReviewPicker(const QString& title, QWidget* parent) : QComboBox(parent) {
+    setAccessibleName(title);
+    setFont(themeFont(TextStyle::subheadline));
+    // The entries never widen the panel: the box takes the width it is given.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(8);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    takeWheelOnlyWhenFocused(this);
+    connect(this, &QComboBox::currentTextChanged, this, &MRIReviewPicker::refreshToolTip);
+}
+
+QString MRIReviewPicker::shownText() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    int width = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    if (!option.currentIcon.isNull()) width -= option.iconSize.width() + kIconGap;
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, width);
+}
+
+void MRIReviewPicker::paintEvent(QPaintEvent*) {
+    // QComboBox's own drawing, with the label cut to the field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void MRIReviewPicker::resizeEvent(QResizeEvent* event) {
+    QComboBox::resizeEvent(event);
+    refreshToolTip();
+}
+
+void MRIReviewPicker::refreshToolTip() { setToolTip(shownText() == currentText() ? QString() : currentText()); }
+
+}  // namespace varnholt
