@@ -96,7 +96,6 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
     rows_->setVerticalSpacing(kSpacing);
     rows_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     rows_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    rows_->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     column->addLayout(rows_);
 
     kind_ = addPicker(QStringLiteral("Находка"));
@@ -116,6 +115,9 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
     connect(level_, &QLineEdit::textEdited, this, [this](const QString& text) {
         change([&text](MRIDiscDescription& disc) { disc.setLevel(text.toStdString()); });
     });
+    // The form puts a title at the top of its row; this one stands as tall as its field.
+    levelTitle_->setMinimumHeight(level_->sizeHint().height());
+    levelTitle_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     rows_->addRow(levelTitle_, level_);
 
     schmorlNote_ = addNote(QStringLiteral("Внутрипозвонковая грыжа. Укажите пластинку выбранного тела позвонка."));

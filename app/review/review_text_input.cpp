@@ -1,11 +1,13 @@
 #include "review/review_text_input.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 #include "review/review_text_limit.h"
 #include "theme/corvasse_theme.h"
@@ -73,7 +75,9 @@ void ReviewTextInput::refreshSurface(int durationMs) {
 }
 
 QSize ReviewTextInput::sizeHint() const {
-    const int height = lines_ * fontMetrics().lineSpacing() + 2 * kInputVerticalInset + 2 * frameWidth();
+    // The plain-text layout takes a line for shown only when a pixel is left below it.
+    const int text = int(std::ceil(lines_ * QFontMetricsF(font()).lineSpacing())) + 2;
+    const int height = text + 2 * kInputVerticalInset + 2 * frameWidth();
     return {QPlainTextEdit::sizeHint().width(), height};
 }
 
