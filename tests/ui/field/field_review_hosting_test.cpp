@@ -8,8 +8,11 @@
 
 #include <optional>
 
+#include "field/field_layer_list.h"
+#include "field/field_mask_section.h"
 #include "field/field_review_frame.h"
 #include "field/field_section_column.h"
+#include "field/field_signal_section.h"
 #include "review/mri_mask_review.h"
 #include "review/mri_review_panel.h"
 #include "support/test_folder.h"
@@ -142,18 +145,22 @@ TEST(FieldLabelCheck, OpensFromTheReviewOnTheGradingsSliceAndClosingEndsTheRevie
 TEST(FieldLabelCheck, FromTheMaskSectionStartsOnTheLabelsFirstSliceAndANewLabelReplacesIt) {
     ReviewFrame frame;
     ASSERT_TRUE(frame.fixture().prepare());
-    frame.stage().setReviewing(FieldReviewLabel{202, std::nullopt});
+    press(frame.layersButton());
+    FieldMaskSection* mask = frame.view().layerList()->signalSection()->maskSection();
+    press(mask->checkButton());  // of the selected label, 201
     QPointer<MRIMaskReview> first = frame.sheet();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->slice(), frame.stage().prep()->mask->stats.at(202).firstSlice);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(frame.stage().reviewing(), (FieldReviewLabel{201, std::nullopt}));
+    EXPECT_EQ(first->slice(), frame.stage().prep()->mask->stats.at(201).firstSlice);
 
-    frame.stage().setReviewing(FieldReviewLabel{201, std::nullopt});
+    frame.stage().setReviewing(FieldReviewLabel{202, std::nullopt});
     ASSERT_NE(frame.sheet(), nullptr);
     EXPECT_NE(frame.sheet(), first.data());
     EXPECT_TRUE(first.isNull() || !first->isVisible());
-    EXPECT_EQ(frame.sheet()->slice(), frame.stage().prep()->mask->stats.at(201).firstSlice);
+    EXPECT_EQ(frame.sheet()->slice(), frame.stage().prep()->mask->stats.at(202).firstSlice);
     ASSERT_TRUE(frame.stage().reviewing().has_value()) << "the replaced sheet does not end the check";
-    EXPECT_EQ(frame.stage().reviewing()->id, 201);
+    EXPECT_EQ(frame.stage().reviewing()->id, 202);
 
     frame.sheet()->close();
     EXPECT_FALSE(frame.stage().reviewing().has_value());
