@@ -7,7 +7,7 @@
 
 namespace varnholt {
 
-FieldSideColumn::FieldSideColumn(QWidget* content, int width, QWidget* parent)
+FieldSideColumn::FieldSideColumn(QWidget* content, int width, int padding, QWidget* parent)
     : QScrollArea(parent), content_(content) {
     setFixedWidth(width);
     setFrameShape(QFrame::NoFrame);
@@ -19,7 +19,7 @@ FieldSideColumn::FieldSideColumn(QWidget* content, int width, QWidget* parent)
     auto* frame = new QWidget(this);
     frame->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(frame);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(0);
     content_->setParent(frame);
     column->addWidget(content_);

@@ -1,6 +1,6 @@
 #pragma once
 // The frame of the field's right column: a fixed width on pine, scrolling vertically, its
-// content at the top padded 14 on every side.
+// content at the top with the padding the content does not bring itself.
 #include <QScrollArea>
 
 namespace varnholt {
@@ -9,10 +9,9 @@ class FieldSideColumn final : public QScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int kPadding = 14;
-
-    /// Takes `content` over; the column is `width` points wide.
-    FieldSideColumn(QWidget* content, int width, QWidget* parent = nullptr);
+    /// Takes `content` over; the column is `width` points wide and pads its content by
+    /// `padding` on every side.
+    FieldSideColumn(QWidget* content, int width, int padding, QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
 

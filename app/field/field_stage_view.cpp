@@ -28,6 +28,7 @@ constexpr int kTopHorizontalPadding = 14;
 constexpr int kTopVerticalPadding = 8;
 constexpr int kTopSpacing = 10;
 constexpr int kLayerColumnWidth = 270;
+constexpr int kReviewPadding = 14;  // the layer list brings its own
 
 }  // namespace
 
@@ -65,12 +66,12 @@ FieldStageView::FieldStageView(FieldStage& stage, QWidget* parent) : QWidget(par
     middle->addWidget(scene_, 1);
     if (DICOMWorkspace* workspace = stage_.inputs().workspace) {
         reviewColumn_ = new FieldReviewColumn(stage_, *workspace);
-        reviewFrame_ = new FieldSideColumn(reviewColumn_, FieldReviewColumn::kWidth, this);
+        reviewFrame_ = new FieldSideColumn(reviewColumn_, FieldReviewColumn::kWidth, kReviewPadding, this);
         reviewFrame_->setObjectName(QStringLiteral("fieldReviewFrame"));
         middle->addWidget(reviewFrame_);
     }
     layerList_ = new FieldLayerList(stage_);
-    layerFrame_ = new FieldSideColumn(layerList_, kLayerColumnWidth, this);
+    layerFrame_ = new FieldSideColumn(layerList_, kLayerColumnWidth, 0, this);
     layerFrame_->setObjectName(QStringLiteral("fieldLayerFrame"));
     middle->addWidget(layerFrame_);
     rows->addLayout(middle, 1);
