@@ -52,16 +52,22 @@ const QString kLimitWarning = QStringLiteral("Одновременно дост�
 
 /// A mask on the ball whose i-th label fills the column x = 2 + 2i on slices 0 … 11 (each
 /// 288 voxels, touching the first slice), unnamed but for the names given.
-FieldPreparationStep slabPreparation(std::vector<std::uint8_t> labels, std::map<std::uint8_t, std::string> names = {}) {
-    return [labels, names](const DICOMVolume& volume, const DICOMVector& point, const FieldResources& resources,
-                           std::stop_token stop) {
+MRISegmentation slabMask(const DICOMVolume& volume, const std::vector<std::uint8_t>& labels,
+                         const std::map<std::uint8_t, std::string>& names = {}) {
+    const auto [nx, ny, nz] = volume.dimensions;
+    std::vector<std::uint8_t> mask(std::size_t(nx * ny * nz), 0);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (int z = 0; z < 12; ++z)
+            for (int y = 0; y < ny; ++y) mask[std::size_t(int(2 + 2 * i) + nx * (y + ny * z))] = labels[i];
+    return MRISegmentation::fromMask(std::move(mask), names, volume);
+}
+
+/// The core's preparation with a slab mask as the teaching mask.
+FieldPreparationStep slabPreparation(std::vector<std::uint8_t> labels) {
+    return [labels](const DICOMVolume& volume, const DICOMVector& point, const FieldResources& resources,
+                    std::stop_token stop) {
         FieldPreparation preparation = prepareField(volume, point, resources, stop);
-        const auto [nx, ny, nz] = volume.dimensions;
-        std::vector<std::uint8_t> mask(std::size_t(nx * ny * nz), 0);
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            for (int z = 0; z < 12; ++z)
-                for (int y = 0; y < ny; ++y) mask[std::size_t(int(2 + 2 * i) + nx * (y + ny * z))] = labels[i];
-        preparation.mask = MRISegmentation::fromMask(std::move(mask), names, volume);
+        preparation.mask = slabMask(volume, labels);
         return preparation;
     };
 }
