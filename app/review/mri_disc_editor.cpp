@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -178,8 +179,10 @@ void MRIDiscEditor::change(Edit edit) {
     MRIDiscDescription after = before;
     edit(after);
     if (after == before) return;
+    // The owner may answer the write by refreshing this editor, or by replacing it.
+    const QPointer<MRIDiscEditor> alive(this);
     description_.set(std::move(after));
-    refresh();
+    if (alive) refresh();
 }
 
 void MRIDiscEditor::refresh() {
