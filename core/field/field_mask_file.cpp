@@ -4,8 +4,8 @@
 // past its end.
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <string>
+#include <utility>
 
 #include "dicom/dicom_error.h"
 #include "field/field_preparation.h"
@@ -30,7 +30,9 @@ bool hasMaskExtension(const std::filesystem::path& path) {
 MRISegmentation readFieldMask(const std::filesystem::path& path, const DICOMVolume& volume, std::stop_token stop) {
     // The name first, so that nothing but a ".nii" file is ever opened.
     if (!hasMaskExtension(path)) throw DICOMError(kNotAMaskFile);
-    const RegularFileRead read = readRegularFile(path, kFieldMaskMinimumBytes, kFieldMaskMaximumBytes, stop);
+    // The header apart, so that the buffer of the voxels can become the mask.
+    RegularFileRead read =
+        readRegularFile(path, kFieldMaskMinimumBytes, kFieldMaskMaximumBytes, stop, MRISegmentation::kNIfTIHeadBytes);
     switch (read.refusal) {
         case RegularFileRead::Refusal::none:
             break;
@@ -42,7 +44,7 @@ MRISegmentation readFieldMask(const std::filesystem::path& path, const DICOMVolu
         case RegularFileRead::Refusal::failed:
             throw std::filesystem::filesystem_error("read mask", path, read.error);
     }
-    return MRISegmentation::fromNIfTI(std::span<const std::uint8_t>(read.bytes), volume, stop);
+    return MRISegmentation::fromNIfTI(read.head, std::move(read.bytes), volume, stop);
 }
 
 }  // namespace varnholt

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "dicom/dicom_error.h"
 #include "nifti/nifti_header.h"
 #include "reconstruction/label_nifti_grid.h"
 #include "support/cancelled.h"
+#include "support/huge_pages.h"
+#include "support/parallel_rows.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
@@ -77,30 +81,81 @@ std::optional<uint8_t> labelOf(Raw value) {
     return static_cast<uint8_t>(value);
 }
 
-/// Copies the file's values (k outer, j, i inner) to their volume voxels.
+/// Copies the file's values (k outer, j, i inner) to their volume voxels, the file's
+/// planes of constant k on the row pool's threads: the mapping is one to one, so every
+/// voxel is written by one plane only.
 template <typename Raw>
-void copyLabels(const NiftiHeader& header, size_t voxOffset, const std::array<int, 3>& dims,
-                const LabelVoxelMapping& mapping, std::vector<uint8_t>& mask, const std::stop_token& stop) {
-    const uint8_t* at = header.file().data() + voxOffset;
-    const bool bigEndian = header.bigEndian();
-    for (int k = 0; k < dims[2]; ++k)
+void copyLabels(const uint8_t* voxels, bool bigEndian, const std::array<int, 3>& dims, const LabelVoxelMapping& mapping,
+                std::vector<uint8_t>& mask, const std::stop_token& stop) {
+    const size_t planeBytes = static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]) * sizeof(Raw);
+    parallelRows(dims[2], stop, [&](int k) {
+        const uint8_t* at = voxels + static_cast<size_t>(k) * planeBytes;
         for (int j = 0; j < dims[1]; ++j) {
             throwIfStopped(stop);
             int64_t voxel = mapping.base + j * mapping.strides[1] + k * mapping.strides[2];
+            if constexpr (std::is_same_v<Raw, uint8_t>) {
+                // Every byte is a label: a file row along the volume's rows is copied whole.
+                if (mapping.strides[0] == 1) {
+                    std::memcpy(mask.data() + voxel, at, static_cast<size_t>(dims[0]));
+                    at += dims[0];
+                    continue;
+                }
+            }
             for (int i = 0; i < dims[0]; ++i, at += sizeof(Raw), voxel += mapping.strides[0]) {
                 const std::optional<uint8_t> label = labelOf(niftiValue<Raw>(at, bigEndian));
                 if (!label) throw DICOMError(kBadValue);
                 mask[static_cast<size_t>(voxel)] = *label;
             }
         }
+    });
 }
 
-}  // namespace
+/// Whether the file's voxels are bytes already in the volume's order.
+bool sameOrderBytes(int16_t datatype, const LabelVoxelMapping& mapping, const std::array<int, 3>& dims) {
+    return static_cast<Datatype>(static_cast<uint16_t>(datatype)) == Datatype::uint8 && mapping.base == 0 &&
+           mapping.strides == std::array<int64_t, 3>{1, dims[0], int64_t{dims[0]} * dims[1]};
+}
 
-std::vector<uint8_t> decodeLabelNIfTI(std::span<const uint8_t> file, const DICOMVolume& volume, std::stop_token stop) {
+/// The voxels of bytes in the volume's order moved `offset` bytes forwards to the front of
+/// their buffer, and what follows them cut off. The planes of voxels move on the row
+/// pool's threads, each within its own place: a plane's bytes lie `offset` bytes behind
+/// it, so its last `offset` bytes, where the next plane goes, are set aside first.
+std::vector<uint8_t> movedToFront(std::vector<uint8_t>& file, size_t offset, size_t voxelCount, size_t planeBytes,
+                                  const std::stop_token& stop) {
+    uint8_t* const bytes = file.data();
+    if (planeBytes < offset) {
+        std::memmove(bytes, bytes + offset, voxelCount);
+    } else {
+        const size_t planes = voxelCount / planeBytes;
+        std::vector<uint8_t> tails(planes * offset);
+        for (size_t plane = 0; plane < planes; ++plane)
+            std::memcpy(tails.data() + plane * offset, bytes + (plane + 1) * planeBytes, offset);
+        parallelRows(static_cast<int>(planes), stop, [&](int plane) {
+            uint8_t* const to = bytes + static_cast<size_t>(plane) * planeBytes;
+            std::memmove(to, to + offset, planeBytes - offset);
+            std::memcpy(to + planeBytes - offset, tails.data() + static_cast<size_t>(plane) * offset, offset);
+        });
+    }
+    file.resize(voxelCount);
+    return std::move(file);
+}
+
+std::vector<uint8_t> joined(std::span<const uint8_t> head, std::span<const uint8_t> rest) {
+    std::vector<uint8_t> file(head.begin(), head.end());
+    file.insert(file.end(), rest.begin(), rest.end());
+    return file;
+}
+
+/// decodeLabelNIfTI of a file in two pieces, its first bytes `head` and all the others
+/// `rest`, with the caller's buffer of `rest` when it may become the mask.
+std::vector<uint8_t> decode(std::span<const uint8_t> head, std::span<const uint8_t> rest,
+                            std::vector<uint8_t>* ownedRest, const DICOMVolume& volume, const std::stop_token& stop) {
     throwIfStopped(stop);
-    if (file.size() < kMinimumFileSize || file.size() > kMaximumFileSize) throw DICOMError(kBadLength);
-    const std::optional<NiftiHeader> header = NiftiHeader::of(file);
+    const size_t fileSize = head.size() + rest.size();
+    if (fileSize < kMinimumFileSize || fileSize > kMaximumFileSize) throw DICOMError(kBadLength);
+    // The header and its extension flags are read from the head alone.
+    if (head.size() < kMinimumFileSize) return decode(joined(head, rest), {}, nullptr, volume, stop);
+    const std::optional<NiftiHeader> header = NiftiHeader::of(head);
     if (!header || !header->singleFileMagic()) throw DICOMError(kBadSignature);
 
     std::array<int, 3> dims{};
@@ -126,50 +181,77 @@ std::vector<uint8_t> decodeLabelNIfTI(std::span<const uint8_t> file, const DICOM
     const float offset = header->f32(field::kVoxOffset);
     const bool offsetValid = offset >= kMinimumVoxOffset && offset <= kMaximumVoxOffset &&
                              offset == std::floor(offset) && static_cast<size_t>(offset) % kVoxOffsetAlignment == 0;
-    const bool noExtension = std::all_of(file.begin() + field::kExtension, file.begin() + field::kExtension + 4,
+    const bool noExtension = std::all_of(head.begin() + field::kExtension, head.begin() + field::kExtension + 4,
                                          [](uint8_t b) { return b == 0; });
     if (header->i16(field::kBitpix) != 8 * *bytes || !offsetValid || !noExtension ||
-        file.size() - static_cast<size_t>(offset) != voxelCount * static_cast<size_t>(*bytes))
+        fileSize - static_cast<size_t>(offset) != voxelCount * static_cast<size_t>(*bytes))
         throw DICOMError(kBadLayout);
     const size_t voxOffset = static_cast<size_t>(offset);
 
     const LabelVoxelMapping mapping = labelGridMapping(*header, volume);
 
+    // The voxels lie in one piece: the rest (after a head of at most vox_offset bytes), or
+    // the head when it is the whole file.
+    if (voxOffset < head.size() && !rest.empty()) return decode(joined(head, rest), {}, nullptr, volume, stop);
+    const uint8_t* const voxels = rest.empty() ? head.data() + voxOffset : rest.data() + (voxOffset - head.size());
+    if (ownedRest && !rest.empty() && sameOrderBytes(datatype, mapping, dims)) {
+        if (voxOffset == head.size()) {
+            ownedRest->resize(voxelCount);  // the rest is the mask already
+            return std::move(*ownedRest);
+        }
+        return movedToFront(*ownedRest, voxOffset - head.size(), voxelCount, static_cast<size_t>(dims[0]) * dims[1],
+                            stop);
+    }
+
     throwIfStopped(stop);
-    std::vector<uint8_t> mask(voxelCount, 0);
+    std::vector<uint8_t> mask;
+    mask.reserve(voxelCount);
+    adviseHugePages(mask.data(), mask.capacity());  // before the first write: fewer page faults
+    mask.resize(voxelCount, 0);
     switch (static_cast<Datatype>(static_cast<uint16_t>(datatype))) {
         case Datatype::uint8:
-            copyLabels<uint8_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<uint8_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::int8:
-            copyLabels<int8_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<int8_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::int16:
-            copyLabels<int16_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<int16_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::uint16:
-            copyLabels<uint16_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<uint16_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::int32:
-            copyLabels<int32_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<int32_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::uint32:
-            copyLabels<uint32_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<uint32_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::float32:
-            copyLabels<float>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<float>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::float64:
-            copyLabels<double>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<double>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::int64:
-            copyLabels<int64_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<int64_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
         case Datatype::uint64:
-            copyLabels<uint64_t>(*header, voxOffset, dims, mapping, mask, stop);
+            copyLabels<uint64_t>(voxels, header->bigEndian(), dims, mapping, mask, stop);
             break;
     }
     return mask;
+}
+
+}  // namespace
+
+std::vector<uint8_t> decodeLabelNIfTI(std::span<const uint8_t> file, const DICOMVolume& volume, std::stop_token stop) {
+    return decode(file, {}, nullptr, volume, stop);
+}
+
+std::vector<uint8_t> decodeLabelNIfTI(std::span<const uint8_t> head, std::vector<uint8_t>&& rest,
+                                      const DICOMVolume& volume, std::stop_token stop) {
+    return decode(head, rest, &rest, volume, stop);
 }
 
 }  // namespace varnholt

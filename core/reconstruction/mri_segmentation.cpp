@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "dicom/dicom_error.h"
 #include "reconstruction/label_nifti.h"
 #include "support/cancelled.h"
+#include "support/parallel_rows.h"
 #include "volume/dicom_volume.h"
 
 namespace varnholt {
 
 namespace {
 
-constexpr int64_t kCancellationInterval = 16'384;  // voxels between two looks at the stop token
+constexpr int64_t kPartVoxels = int64_t{1} << 20;  // voxels in one part of the statistics pass
 constexpr std::string_view kNameBlanks = " \t\n\r\v\f";
 
 constexpr const char* kWrongCount = "Число вокселей маски не совпадает с серией DICOM.";
@@ -31,17 +34,33 @@ struct LabelBounds {
     int64_t x1 = 0, y1 = 0, z1 = 0;
     int64_t sumX = 0, sumY = 0, sumZ = 0;
 
-    void add(int64_t x, int64_t y, int64_t z) {
-        ++count;
-        sumX += x;
-        sumY += y;
-        sumZ += z;
-        x0 = std::min(x0, x);
+    /// The voxels first … last of row y on slice z, as many adds of one voxel would.
+    void addRun(int64_t first, int64_t last, int64_t y, int64_t z) {
+        const int64_t n = last - first + 1;
+        count += n;
+        sumX += (first + last) * n / 2;
+        sumY += y * n;
+        sumZ += z * n;
+        x0 = std::min(x0, first);
         y0 = std::min(y0, y);
         z0 = std::min(z0, z);
-        x1 = std::max(x1, x);
+        x1 = std::max(x1, last);
         y1 = std::max(y1, y);
         z1 = std::max(z1, z);
+    }
+
+    /// Adds the voxels of other bounds.
+    void join(const LabelBounds& other) {
+        count += other.count;
+        sumX += other.sumX;
+        sumY += other.sumY;
+        sumZ += other.sumZ;
+        x0 = std::min(x0, other.x0);
+        y0 = std::min(y0, other.y0);
+        z0 = std::min(z0, other.z0);
+        x1 = std::max(x1, other.x1);
+        y1 = std::max(y1, other.y1);
+        z1 = std::max(z1, other.z1);
     }
 
     MRISegmentation::Stats stats(const DICOMVolume& volume) const {
@@ -71,6 +90,33 @@ struct LabelBounds {
     }
 };
 
+/// Eight bytes of a row as one word.
+uint64_t wordAt(const uint8_t* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+/// Adds the label voxels of row y on slice z to their labels' bounds, a run of one label
+/// at a time. A mask is mostly background and its labels come in long runs, so both are
+/// passed over a word at a time.
+void addRow(const uint8_t* row, int64_t columns, int64_t y, int64_t z, std::array<LabelBounds, 256>& bounds) {
+    int64_t x = 0;
+    while (x < columns) {
+        while (x + 32 <= columns &&
+               (wordAt(row + x) | wordAt(row + x + 8) | wordAt(row + x + 16) | wordAt(row + x + 24)) == 0)
+            x += 32;
+        while (x < columns && row[x] == 0) ++x;
+        if (x == columns) return;
+        const uint8_t label = row[x];
+        const int64_t first = x;
+        const uint64_t repeated = label * 0x0101010101010101ull;
+        while (x + 8 <= columns && wordAt(row + x) == repeated) x += 8;
+        while (x < columns && row[x] == label) ++x;
+        bounds[label].addRun(first, x - 1, y, z);
+    }
+}
+
 std::string trimmedName(std::string_view name) {
     const auto first = name.find_first_not_of(kNameBlanks);
     if (first == std::string_view::npos) return {};
@@ -86,15 +132,22 @@ MRISegmentation MRISegmentation::fromMask(std::vector<uint8_t> mask, const std::
         mask.size() != static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz))
         throw DICOMError(kWrongCount);
 
+    // The rows of voxels are shared out among the row pool's threads in parts of
+    // consecutive rows, each part with bounds of its own: integer counts, sums, minima and
+    // maxima come out the same whatever the order in which the parts are joined.
+    const int64_t rows = int64_t{ny} * nz;
+    const int64_t parts = std::min(rows, (static_cast<int64_t>(mask.size()) + kPartVoxels - 1) / kPartVoxels);
+    std::vector<std::array<LabelBounds, 256>> partBounds(static_cast<size_t>(parts));
+    parallelRows(static_cast<int>(parts), stop, [&](int part) {
+        std::array<LabelBounds, 256>& bounds = partBounds[static_cast<size_t>(part)];
+        for (int64_t row = rows * part / parts; row < rows * (part + 1) / parts; ++row) {
+            throwIfStopped(stop);
+            addRow(mask.data() + row * nx, nx, row % ny, row / ny, bounds);
+        }
+    });
     std::array<LabelBounds, 256> bounds{};
-    int64_t v = 0;
-    for (int64_t z = 0; z < nz; ++z)
-        for (int64_t y = 0; y < ny; ++y)
-            for (int64_t x = 0; x < nx; ++x, ++v) {
-                if (v % kCancellationInterval == 0) throwIfStopped(stop);
-                const uint8_t label = mask[static_cast<size_t>(v)];
-                if (label != 0) bounds[label].add(x, y, z);
-            }
+    for (const auto& part : partBounds)
+        for (size_t label = 0; label < bounds.size(); ++label) bounds[label].join(part[label]);
 
     MRISegmentation segmentation;
     for (int label = 1; label <= 255; ++label) {
@@ -113,6 +166,11 @@ MRISegmentation MRISegmentation::fromMask(std::vector<uint8_t> mask, const std::
 MRISegmentation MRISegmentation::fromNIfTI(std::span<const uint8_t> file, const DICOMVolume& volume,
                                            std::stop_token stop) {
     return fromMask(decodeLabelNIfTI(file, volume, stop), {}, volume, stop);
+}
+
+MRISegmentation MRISegmentation::fromNIfTI(std::span<const uint8_t> head, std::vector<uint8_t>&& rest,
+                                           const DICOMVolume& volume, std::stop_token stop) {
+    return fromMask(decodeLabelNIfTI(head, std::move(rest), volume, stop), {}, volume, stop);
 }
 
 }  // namespace varnholt

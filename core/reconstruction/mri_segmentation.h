@@ -34,7 +34,7 @@ struct MRISegmentation {
 
     /// The mask with the caller's names (trimmed; "Метка N" where none is given). Throws
     /// DICOMError when the mask does not fit the volume or holds only background, or
-    /// Cancelled (checked every 16 384 voxels).
+    /// Cancelled (checked at every row of voxels).
     static MRISegmentation fromMask(std::vector<uint8_t> mask, const std::map<uint8_t, std::string>& names,
                                     const DICOMVolume& volume, std::stop_token stop = {});
     /// The mask of a NIfTI-1 label file's bytes, which must line up with the volume's
@@ -42,6 +42,12 @@ struct MRISegmentation {
     /// the reason, or Cancelled.
     static MRISegmentation fromNIfTI(std::span<const uint8_t> file, const DICOMVolume& volume,
                                      std::stop_token stop = {});
+    /// The bytes of a label file before its earliest voxels: the header and its extension flags.
+    static constexpr size_t kNIfTIHeadBytes = 352;
+    /// The same of a file read in two pieces, its first bytes and the others, whose buffer
+    /// becomes the mask where the file's voxels are bytes in the volume's order.
+    static MRISegmentation fromNIfTI(std::span<const uint8_t> head, std::vector<uint8_t>&& rest,
+                                     const DICOMVolume& volume, std::stop_token stop = {});
 };
 
 }  // namespace varnholt

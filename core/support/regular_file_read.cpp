@@ -9,6 +9,7 @@
 #include "support/cancelled.h"
 #include "support/descriptor_io.h"
 #include "support/file_descriptor.h"
+#include "support/huge_pages.h"
 
 namespace varnholt {
 
@@ -37,7 +38,7 @@ RegularFileRead unopened(const std::filesystem::path& path, int openError) {
 }  // namespace
 
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t minimumSize,
-                                std::uintmax_t maximumSize, const std::stop_token& stop) {
+                                std::uintmax_t maximumSize, const std::stop_token& stop, std::size_t headSize) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) return unopened(path, errno);
     struct stat status {};
@@ -46,12 +47,22 @@ RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_
     if (status.st_size < 0) return refused(Refusal::sizeOutOfRange);
     const auto size = static_cast<std::uintmax_t>(status.st_size);
     if (size < minimumSize || size > maximumSize) return refused(Refusal::sizeOutOfRange);
-    return readExactly(file.get(), static_cast<std::size_t>(size), stop);
+    return readExactly(file.get(), static_cast<std::size_t>(size), stop, headSize);
 }
 
-RegularFileRead readExactly(int fd, std::size_t size, const std::stop_token& stop) {
+RegularFileRead readExactly(int fd, std::size_t size, const std::stop_token& stop, std::size_t headSize) {
     RegularFileRead read;
+    if (headSize > 0) {
+        throwIfStopped(stop);
+        read.head.resize(std::min(headSize, size));
+        const ssize_t got = readUpTo(fd, reinterpret_cast<char*>(read.head.data()), read.head.size());
+        if (got < 0) return refused(Refusal::failed, errno);
+        if (static_cast<std::size_t>(got) != read.head.size()) return refused(Refusal::sizeChanged);
+        size -= read.head.size();
+    }
     // One byte more than the size expected: a file that grew shows as well as one that shrank.
+    read.bytes.reserve(size + 1);
+    adviseHugePages(read.bytes.data(), read.bytes.capacity());  // before the first write: fewer page faults
     read.bytes.resize(size + 1);
     std::size_t total = 0;
     while (total < read.bytes.size()) {

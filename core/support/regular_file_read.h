@@ -22,7 +22,8 @@ struct RegularFileRead {
         failed,          ///< open, fstat or read failed; `error` says why
     };
 
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> head;   ///< the file's first bytes, when they were asked for apart
+    std::vector<std::uint8_t> bytes;  ///< the file's bytes, or those after `head`
     Refusal refusal = Refusal::none;
     std::error_code error;
 
@@ -33,13 +34,16 @@ struct RegularFileRead {
 /// `maximumSize` bytes. Opened without waiting, so that a pipe put in its place is refused
 /// rather than waited on, and never as a controlling terminal. When the open fails but
 /// something other than a regular file lies at the path (a socket), notRegularFile.
-/// Throws Cancelled when stopped (checked before every chunk read).
+/// Throws Cancelled when stopped (checked before every chunk read). With a `headSize`, the
+/// first headSize bytes (all of a smaller file) go to `head` and only the others to
+/// `bytes`, so that `bytes` can become a buffer of what follows a header without a copy.
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t minimumSize,
-                                std::uintmax_t maximumSize, const std::stop_token& stop = {});
+                                std::uintmax_t maximumSize, const std::stop_token& stop = {}, std::size_t headSize = 0);
 
 /// Exactly `size` bytes from where the descriptor stands: up to size + 1 are read, so
 /// that a file that grew shows as well as one that shrank (sizeChanged); failed with the
 /// errno of a failed read. Throws Cancelled when stopped (checked before every chunk).
-RegularFileRead readExactly(int fd, std::size_t size, const std::stop_token& stop = {});
+/// `headSize` as for readRegularFile.
+RegularFileRead readExactly(int fd, std::size_t size, const std::stop_token& stop = {}, std::size_t headSize = 0);
 
 }  // namespace varnholt

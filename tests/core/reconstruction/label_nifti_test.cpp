@@ -3,7 +3,9 @@
 // break one rule each and get its message.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -65,6 +67,30 @@ std::string refusal(std::span<const uint8_t> file, const DICOMVolume& volume) {
     return "";
 }
 
+/// The file read in two pieces as the mask file reader reads it: its header apart, and
+/// the buffer of the rest handed over.
+std::optional<std::vector<uint8_t>> maskOfPieces(std::span<const uint8_t> file, const DICOMVolume& volume,
+                                                 std::string& refused) {
+    const std::span<const uint8_t> head = file.first(std::min(file.size(), MRISegmentation::kNIfTIHeadBytes));
+    std::vector<uint8_t> rest(file.begin() + static_cast<std::ptrdiff_t>(head.size()), file.end());
+    try {
+        return *MRISegmentation::fromNIfTI(head, std::move(rest), volume).mask;
+    } catch (const DICOMError& error) {
+        refused = error.what();
+    }
+    return std::nullopt;
+}
+
+/// The pieces give what the whole file gives: the same mask or the same refusal.
+void expectPiecesReadAsTheWhole(std::span<const uint8_t> file, const DICOMVolume& volume) {
+    std::string refused;
+    const std::optional<std::vector<uint8_t>> pieces = maskOfPieces(file, volume, refused);
+    EXPECT_EQ(refused, refusal(file, volume));
+    if (pieces) {
+        EXPECT_EQ(*pieces, maskOf(file, volume));
+    }
+}
+
 // ---- Files written by nibabel ----
 
 struct NibabelCase {
@@ -123,6 +149,7 @@ void expectEveryCaseLandsOnTheSeries(const DICOMVolume& volume, std::span<const 
         ASSERT_FALSE(file.empty());
         EXPECT_EQ(refusal(file, volume), "");
         if (refusal(file, volume).empty()) EXPECT_EQ(maskOf(file, volume), mask);
+        expectPiecesReadAsTheWhole(file, volume);
     }
 }
 
@@ -250,6 +277,30 @@ TEST_P(LabelNIfTIChecks, GiveTheirMessage) {
     const std::vector<uint8_t> bytes = niftiBytes(file);
     EXPECT_EQ(refusal(bytes, volume), GetParam().expected);
     if (GetParam().expected.empty()) EXPECT_EQ(maskOf(bytes, volume), axialLabels());
+    expectPiecesReadAsTheWhole(bytes, volume);
+}
+
+TEST(LabelNIfTI, PaddingBeforeTheVoxelsReadsTheSameInPieces) {
+    // Planes of 12 voxels behind 16 to 1024 bytes of padding, and planes of 25 600 voxels
+    // behind 16: the voxels move forwards within the buffer of the rest.
+    const DICOMVolume small = axialVolume(4, 3, 2), large = axialVolume(160, 160, 3);
+    for (const float offset : {368.0f, 384.0f, 1376.0f}) {
+        SCOPED_TRACE(offset);
+        NiftiFile file = axialFile();
+        file.voxOffset = offset;
+        const std::vector<uint8_t> bytes = niftiBytes(file);
+        std::string refused;
+        EXPECT_EQ(maskOfPieces(bytes, small, refused), std::optional(axialLabels())) << refused;
+    }
+    NiftiFile file = axialFile();
+    file.withSize(160, 160, 3);
+    std::vector<uint8_t> labels(160 * 160 * 3);
+    for (size_t v = 0; v < labels.size(); ++v) labels[v] = static_cast<uint8_t>((v * 7) % 13);
+    file.withVoxels(labels);
+    file.voxOffset = 368;
+    const std::vector<uint8_t> bytes = niftiBytes(file);
+    std::string refused;
+    EXPECT_EQ(maskOfPieces(bytes, large, refused), std::optional(labels)) << refused;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LabelNIfTIChecks, ::testing::ValuesIn(kFileCases),

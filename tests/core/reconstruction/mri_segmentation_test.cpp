@@ -1,6 +1,8 @@
 // Label masks over a series volume: names, per-label statistics and the refusals.
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,49 @@ TEST(MRISegmentation, BoundaryIsAnyFirstOrLastIndex) {
         std::vector<uint8_t> mask(voxelCount(volume), 0);
         mask[indexOf(volume, c.x, c.y, c.z)] = 1;
         EXPECT_EQ(MRISegmentation::fromMask(mask, {}, volume).stats.at(1).touchesBoundary, c.touches);
+    }
+}
+
+TEST(MRISegmentation, StatsOfLongRunsAndWideBackgroundMatchVoxelByVoxel) {
+    // Rows of 83 voxels (words of 8 and 32 and a ragged end) holding long runs of one
+    // label, runs of two labels side by side, lone voxels and background of every length.
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
+    const DICOMVolume volume =
+        stackVolume(83, 7, 5, {c, s, 0}, {-s, c, 0}, 0.75, 0.5, {-100.25, 40.5, 12.75}, {0, 0, 2.5});
+    std::vector<uint8_t> mask(voxelCount(volume), 0);
+    for (size_t v = 0; v < mask.size(); ++v) {
+        const size_t x = v % 83, row = v / 83;
+        if (x >= 3 + row % 5 && x < 3 + row % 5 + 9 * (row % 4)) mask[v] = 7;
+        if (x >= 40 && x < 48 + row % 9) mask[v] = static_cast<uint8_t>(x % 2 == 0 && row % 3 == 0 ? 9 : 8);
+        if (x == 82 && row % 2 == 1) mask[v] = 255;
+        if (x == 0 && row == 17) mask[v] = 1;
+    }
+    const MRISegmentation segmentation = MRISegmentation::fromMask(mask, {}, volume);
+
+    std::map<uint8_t, std::vector<size_t>> voxels;
+    for (size_t v = 0; v < mask.size(); ++v)
+        if (mask[v] != 0) voxels[mask[v]].push_back(v);
+    ASSERT_EQ(segmentation.stats.size(), voxels.size());
+    for (const auto& [label, indices] : voxels) {
+        SCOPED_TRACE(int(label));
+        int64_t sumX = 0, sumY = 0, sumZ = 0;
+        int firstSlice = 5, lastSlice = -1;
+        for (const size_t v : indices) {
+            sumX += static_cast<int64_t>(v % 83);
+            sumY += static_cast<int64_t>(v / 83 % 7);
+            sumZ += static_cast<int64_t>(v / (83 * 7));
+            firstSlice = std::min(firstSlice, static_cast<int>(v / (83 * 7)));
+            lastSlice = std::max(lastSlice, static_cast<int>(v / (83 * 7)));
+        }
+        const double n = static_cast<double>(indices.size());
+        const DICOMVector center = volume.origin + (volume.xStep * (static_cast<double>(sumX) / n) +
+                                                    volume.yStep * (static_cast<double>(sumY) / n) +
+                                                    volume.zStep * (static_cast<double>(sumZ) / n));
+        const MRISegmentation::Stats& stats = segmentation.stats.at(label);
+        EXPECT_EQ(stats.voxelCount, static_cast<int64_t>(indices.size()));
+        EXPECT_EQ(stats.center, center);
+        EXPECT_EQ(stats.firstSlice, firstSlice);
+        EXPECT_EQ(stats.lastSlice, lastSlice);
     }
 }
 
