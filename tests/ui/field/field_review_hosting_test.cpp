@@ -10,6 +10,7 @@
 
 #include "field/field_layer_list.h"
 #include "field/field_mask_section.h"
+#include "theme/corvasse_button.h"
 #include "field/field_review_frame.h"
 #include "field/field_section_column.h"
 #include "field/field_signal_section.h"
@@ -140,6 +141,34 @@ TEST(FieldLabelCheck, OpensFromTheReviewOnTheGradingsSliceAndClosingEndsTheRevie
     sheet->reject();
     EXPECT_FALSE(frame.stage().reviewing().has_value());
     EXPECT_EQ(frame.sheet(), nullptr);
+}
+
+TEST(FieldLabelCheck, ToMPRLeavesTheFieldWithTheGradingAsReviewFocusOrWithNone) {
+    for (const bool fromGrading : {true, false}) {
+        SCOPED_TRACE(fromGrading ? "from the grading" : "from the mask section");
+        ReviewFrame frame;
+        ASSERT_TRUE(frame.fixture().prepare());
+        DICOMWorkspace& workspace = frame.workspace();
+        workspace.setShowField(true);
+        workspace.setFieldVolume(ballStudy());
+        if (fromGrading) {
+            press(frame.reviewButton());
+            press(frame.panel()->slicesButton());
+        } else {
+            press(frame.layersButton());
+            press(frame.view().layerList()->signalSection()->maskSection()->checkButton());
+        }
+        MRIMaskReview* sheet = frame.sheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return sheet->mprButton()->isEnabled(); }));
+        const std::optional<MRIReviewItem> grading =
+            fromGrading ? std::optional(frame.panel()->items().front()) : std::nullopt;
+        QTest::mouseClick(sheet->mprButton(), Qt::LeftButton);
+        EXPECT_FALSE(frame.stage().reviewing().has_value());
+        EXPECT_FALSE(workspace.showField());
+        EXPECT_EQ(workspace.reviewFocus().has_value(), fromGrading);
+        if (fromGrading && workspace.reviewFocus()) EXPECT_EQ(workspace.reviewFocus()->id, grading->id());
+    }
 }
 
 TEST(FieldLabelCheck, FromTheMaskSectionStartsOnTheLabelsFirstSliceAndANewLabelReplacesIt) {
