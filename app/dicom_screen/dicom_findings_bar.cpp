@@ -147,9 +147,9 @@ void DICOMFindingsBar::buildMenu(QMenu* menu) {
     contour->setEnabled(workspace_->mode() != DICOMViewMode::mpr || workspace_->projection() == DICOMProjection::slice);
     connect(contour, &QAction::triggered, workspace_, [this] { workspace_->assign(DICOMMouseTool::finding, 0); });
     if (mr) {
-        // The review of hypotheses it opens on is not part of the program yet: dimmed until then.
         QAction* hypotheses = addItem(menu, QStringLiteral("checklist"), QStringLiteral("Проверить гипотезы"));
-        hypotheses->setEnabled(false);
+        connect(hypotheses, &QAction::triggered, workspace_,
+                [this] { workspace_->openField(false, std::nullopt, false, false, true); });
         QAction* lesion =
             addItem(menu, QStringLiteral("square.stack.3d.up"),
                     QStringLiteral("Собрать один очаг · ") + QString::number(grouped) + QStringLiteral(" контуров"));

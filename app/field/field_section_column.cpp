@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "field/field_column_text.h"
 #include "field/field_preview_image.h"
 #include "field/field_resolution_picker.h"
 #include "field/field_slider_row.h"
@@ -42,12 +43,6 @@ QCheckBox* makeToggle(const QString& title, const QString& symbol, QWidget* pare
     toggle->setIcon(symbolIcon(symbol));
     toggle->setFont(themeFont(TextStyle::subheadline));
     return toggle;
-}
-
-QLabel* makeWrappedLabel(const QFont& font, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(QString(), font, colour, parent);
-    label->setWordWrap(true);
-    return label;
 }
 
 int planeIndex(DICOMPlane plane) {
@@ -150,9 +145,9 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
         if (stage_.inputs().returnToMPR) stage_.inputs().returnToMPR(stage_.settings().center);
     });
     column->addWidget(mpr_);
-    note_ = makeWrappedLabel(caption, CorvasseTheme::muted(), content);
+    note_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::muted(), content);
     column->addWidget(note_);
-    volumeNote_ = makeWrappedLabel(caption, CorvasseTheme::orange(), content);
+    volumeNote_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), content);
     column->addWidget(volumeNote_);
     column->addStretch(1);
     setWidget(content);

@@ -60,6 +60,9 @@ FieldToolbar::FieldToolbar(FieldStage& stage, QWidget* parent) : QWidget(parent)
         modes_[mode] =
             button(platform::utf8Text(rawValue(mode)), symbolOf(mode), [this, mode] { stage_.chooseMode(mode); });
     divider();
+    if (stage_.inputs().isMRI)
+        mask_ = button(QStringLiteral("Маска .nii"), QStringLiteral("square.and.arrow.down"),
+                       [this] { stage_.presentImport(); });
     for (const FieldAction action : kAllFieldActions)
         actions_[action] = button(platform::utf8Text(rawValue(action)), symbolOf(action),
                                   [this, action] { stage_.chooseAction(action); });
@@ -69,8 +72,8 @@ FieldToolbar::FieldToolbar(FieldStage& stage, QWidget* parent) : QWidget(parent)
     fit_ = button(QStringLiteral("Вписать"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
                   [this] { stage_.fitView(); });
 
-    for (const auto change :
-         {&FieldStage::panelsChanged, &FieldStage::settingsChanged, &FieldStage::viewChanged, &FieldStage::prepChanged})
+    for (const auto change : {&FieldStage::panelsChanged, &FieldStage::settingsChanged, &FieldStage::viewChanged,
+                              &FieldStage::prepChanged, &FieldStage::importChanged})
         connect(&stage_, change, this, &FieldToolbar::refresh);
     refresh();
 }
@@ -82,6 +85,7 @@ void FieldToolbar::refresh() {
         button->setProminent(stage_.settings().scope == mode);
         button->setEnabled(prepared);
     }
+    if (mask_) mask_->setEnabled(prepared && !stage_.import().reading);
     for (const auto& [action, button] : actions_) button->setProminent(stage_.view().action == action);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The field's toolbar, one row at its ideal size: "Сечение" (the left column), the three
-// scene modes, the three drag actions and the three views ("Сзади", "К срезу", "Вписать").
-// A button is prominent while what it chooses is chosen; the modes wait for the field's
-// preparation. Every button calls an operation of the stage.
+// scene modes, "Маска .nii" (an MRI series only), the three drag actions and the three
+// views ("Сзади", "К срезу", "Вписать"). A button is prominent while what it chooses is
+// chosen; the modes wait for the field's preparation, the mask import also for the read
+// of a file to end. Every button calls an operation of the stage.
 #include <QWidget>
 #include <map>
 
@@ -21,6 +22,8 @@ public:
 
     CorvasseButton* sectionButton() const { return section_; }
     CorvasseButton* modeButton(FieldMode mode) const { return modes_.at(mode); }
+    /// Null on a series that is not MRI.
+    CorvasseButton* maskButton() const { return mask_; }
     CorvasseButton* actionButton(FieldAction action) const { return actions_.at(action); }
     CorvasseButton* behindButton() const { return behind_; }
     CorvasseButton* faceSectionButton() const { return faceSection_; }
@@ -32,6 +35,7 @@ private:
     FieldStage& stage_;
     CorvasseButton* section_;
     std::map<FieldMode, CorvasseButton*> modes_;
+    CorvasseButton* mask_ = nullptr;
     std::map<FieldAction, CorvasseButton*> actions_;
     CorvasseButton* behind_;
     CorvasseButton* faceSection_;

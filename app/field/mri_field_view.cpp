@@ -11,6 +11,7 @@
 #include "field/field_stage.h"
 #include "field/field_stage_inputs.h"
 #include "field/field_stage_view.h"
+#include "field/field_unbuilt_review.h"
 #include "platform/full_screen.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -53,6 +54,8 @@ MRIFieldView::MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSi
     unavailable_ = new FieldUnavailable(main_);
     pages_->addWidget(preparing_);
     pages_->addWidget(unavailable_);
+    unbuiltReview_ = new FieldUnbuiltReview(*workspace_, main_);
+    pages_->addWidget(unbuiltReview_);
     panels_ = new CorvasseButton(QStringLiteral("Панели"), QStringLiteral("rectangle.3.group"), main_);
     connect(panels_, &QAbstractButton::clicked, this, [this] { setControlsHidden(false); });
     main_->installEventFilter(this);
@@ -60,6 +63,7 @@ MRIFieldView::MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSi
 
     connect(workspace_, &DICOMWorkspace::fieldVolumeChanged, this, &MRIFieldView::refreshContent);
     connect(workspace_, &DICOMWorkspace::fieldErrorChanged, this, &MRIFieldView::refreshContent);
+    connect(workspace_, &DICOMWorkspace::fieldReviewRequestedChanged, this, &MRIFieldView::refreshContent);
     refreshContent();
     refreshControls();
 }
@@ -91,8 +95,13 @@ void MRIFieldView::refreshContent() {
     if (stage_) {
         pages_->setCurrentWidget(stageView_);
     } else if (const std::optional<QString>& error = workspace_->fieldError()) {
-        unavailable_->setReason(*error);
-        pages_->setCurrentWidget(unavailable_);
+        if (workspace_->fieldReviewRequested()) {
+            unbuiltReview_->setReason(*error);
+            pages_->setCurrentWidget(unbuiltReview_);
+        } else {
+            unavailable_->setReason(*error);
+            pages_->setCurrentWidget(unavailable_);
+        }
     } else {
         pages_->setCurrentWidget(preparing_);
     }

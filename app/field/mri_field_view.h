@@ -2,7 +2,8 @@
 // The preoperative field screen, laid over the DICOM viewer while the workspace shows its
 // 3D field: the header (FieldScreenHeader) and, below it, what the field has come to:
 // "Подготовка области МРТ…" while its volume is being built, "Объём не собран" with the
-// reason when that failed, and the field stage once the volume has arrived. "Только
+// reason when that failed (with the review of the series' contours beneath when the field
+// was opened for the review), and the field stage once the volume has arrived. "Только
 // поле" hides the header (and the stage hides its bars with it) until "Панели" in the
 // top trailing corner brings it back. While it is shown the screen keeps its window in
 // full screen (FieldPresentation) and gives it back when it is hidden or deleted.
@@ -30,6 +31,7 @@ class FieldPresentation;
 class FieldStage;
 class FieldStageView;
 class FieldUnavailable;
+class FieldUnbuiltReview;
 
 class MRIFieldView final : public QWidget {
     Q_OBJECT
@@ -50,6 +52,7 @@ public:
     FieldScreenHeader* header() const { return header_; }
     FieldPreparing* preparing() const { return preparing_; }
     FieldUnavailable* unavailable() const { return unavailable_; }
+    FieldUnbuiltReview* unbuiltReview() const { return unbuiltReview_; }
     /// The stage and its view; null until the field's volume has arrived.
     FieldStage* stage() const { return stage_.get(); }
     FieldStageView* stageView() const { return stageView_; }
@@ -80,6 +83,7 @@ private:
     QStackedLayout* pages_ = nullptr;
     FieldPreparing* preparing_ = nullptr;
     FieldUnavailable* unavailable_ = nullptr;
+    FieldUnbuiltReview* unbuiltReview_ = nullptr;
     CorvasseButton* panels_ = nullptr;
     std::unique_ptr<FieldStage> stage_;
     FieldStageView* stageView_ = nullptr;

@@ -28,6 +28,10 @@ struct FieldViewStageOptions {
     /// Marked on the series; three or more are paired with the atlas while preparing.
     std::map<AtlasLandmark, DICOMVector> landmarks;
     bool registerAtlas = false;
+    /// Null: a field without a workspace (no review column, no contours); else it must
+    /// outlive the stage.
+    DICOMWorkspace* workspace = nullptr;
+    bool isMRI = true;
 };
 
 class FieldViewStage {
@@ -41,6 +45,8 @@ public:
         inputs.preparation = std::move(options.preparation);
         inputs.landmarks = std::move(options.landmarks);
         inputs.registerAtlas = options.registerAtlas;
+        inputs.workspace = options.workspace;
+        inputs.isMRI = options.isMRI;
         inputs.resources = testBundle();
         harness_.make(std::move(inputs));
     }

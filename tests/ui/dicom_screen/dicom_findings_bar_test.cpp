@@ -1,6 +1,6 @@
 // The findings bar over a written MR and CT study: which groups show in which mode, the
-// link status, the findings menu and its contour submenus, the 3D button, and the
-// teaching study's slice-range switch.
+// link status, the findings menu with the review of hypotheses and its contour submenus,
+// the 3D button, and the teaching study's slice-range switch.
 #include <QLabel>
 #include <QMenu>
 
@@ -125,7 +125,7 @@ TEST_F(FindingsBar, ListsTheContoursAndGroupsThemIntoOneLesion) {
                                          "Только в текущей серии до закрытия исследования"}));
     EXPECT_FALSE(item(menu, "Собрать один очаг · 0 контуров")->isEnabled());
     EXPECT_FALSE(item(menu, "Снять выбор")->isEnabled());
-    EXPECT_FALSE(item(menu, "Проверить гипотезы")->isEnabled()) << "the review it opens on comes later";
+    EXPECT_TRUE(item(menu, "Проверить гипотезы")->isEnabled());
     item(menu, "Контур находки")->trigger();
     EXPECT_EQ(workspace.tool(), DICOMMouseTool::finding);
 
@@ -159,6 +159,17 @@ TEST_F(FindingsBar, ListsTheContoursAndGroupsThemIntoOneLesion) {
     EXPECT_EQ(bar.findingsButton()->text(), QStringLiteral("Находки · 1"));
     EXPECT_EQ(bar.fieldButton()->text(), QStringLiteral("Контур в 3D"));
     EXPECT_NE(item(bar.findingsMenu(), findingTitle(second, 0, true, 2)), nullptr);
+}
+
+TEST_F(FindingsBar, OpensTheFieldForTheReviewOfHypotheses) {
+    add(1, 0);
+    item(bar.findingsMenu(), "Проверить гипотезы")->trigger();
+    EXPECT_TRUE(workspace.showField());
+    EXPECT_TRUE(workspace.fieldReviewRequested());
+    EXPECT_TRUE(workspace.fieldStudyFirst());
+    EXPECT_FALSE(workspace.selectedFinding().has_value()) << "the review opens on the whole series";
+    EXPECT_FALSE(workspace.fieldRegistration());
+    workspace.closeField();
 }
 
 TEST_F(FindingsBar, OffersTheLesionItemsOnMRFramesOnly) {

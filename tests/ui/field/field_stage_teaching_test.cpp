@@ -1,7 +1,7 @@
 // The field stage on the teaching study, as the program shows it at 1280 × 800: the
 // study with its mask labels, the lower disc under review, the probe at the disc, the
 // atlas scope, the cut section and the scene alone. In every state each text on screen is
-// Russian (Latin only where it is a name) and no label, button or picker's item is
+// Russian (Latin only where it is a name or a credit) and no label, button or picker's item is
 // narrower than its text. With VARNHOLT_FIELD_SHOTS naming a folder, each state is also
 // saved there as a PNG.
 #include <QAbstractButton>
@@ -31,7 +31,9 @@
 #include "field/field_stage_view.h"
 #include "field/field_toolbar.h"
 #include "field/field_widget_fixture.h"
+#include "field/field_layer.h"
 #include "platform/resource_bundle.h"
+#include "reconstruction/spider_credit.h"
 #include "scene/scene_view.h"
 #include "spin_until.h"
 #include "support/russian_locale.h"
@@ -48,8 +50,8 @@ using test::press;
 const QSize kWindow(1280, 800);
 
 /// Latin words the field shows by design: names, abbreviations and the planes' Latin.
-const std::set<QString> kLatinNames{"LPS",      "MPR",       "SPIDER", "BodyParts3D", "Planum", "transversum",
-                                    "coronale", "sagittale", "L4",     "L5",          "S1",     "nii"};
+const std::set<QString> kLatinNames{"LPS",       "MPR", "SPIDER", "BodyParts3D", "Planum", "transversum", "coronale",
+                                    "sagittale", "L4",  "L5",     "S1",          "nii",    "3D"};
 
 /// The width `picker` needs to show item `index` whole, measured as its size hint
 /// measures its items: the text and the icon inside the style's frame and arrow.
@@ -67,9 +69,24 @@ int itemWidth(const QComboBox& picker, int index) {
     return picker.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &picker).width();
 }
 
-/// The words of `text` written in Latin letters that are no name of kLatinNames.
-QStringList foreignWords(const QString& text) {
-    static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z0-9]*"));
+/// Texts the field shows whole by design: the atlas parts' Latin names and the credits of
+/// the teaching dataset and of the atlas catalogue.
+const std::set<QString>& latinTexts() {
+    static const std::set<QString> texts = [] {
+        std::set<QString> made{QString::fromUtf8(kTeachingDatasetCitation), QString::fromUtf8(kTeachingDatasetAddress),
+                               QStringLiteral("Database Center for Life Science"), QStringLiteral("CC BY")};
+        for (const std::string& part : FieldLayer::anatomicParts())
+            made.insert(QString::fromStdString(*FieldLayer::atlas(part).latin()));
+        return made;
+    }();
+    return texts;
+}
+
+/// The words of `text` written in Latin letters that are no name of kLatinNames, outside
+/// the texts of latinTexts().
+QStringList foreignWords(QString text) {
+    for (const QString& latin : latinTexts()) text.replace(latin, QStringLiteral(" "));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*"));
     QStringList found;
     for (auto match = word.globalMatch(text); match.hasNext();) {
         const QString w = match.next().captured();

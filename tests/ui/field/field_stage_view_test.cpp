@@ -57,8 +57,9 @@ TEST(FieldToolbarButtons, TheToolbarHoldsOnlyButtonsThatWork) {
     FieldFrame frame(false);
     QStringList titles;
     for (const CorvasseButton* button : frame.toolbar().findChildren<CorvasseButton*>()) titles << button->text();
-    EXPECT_EQ(titles, (QStringList{"Сечение", "Атлас", "МРТ", "Вместе", "Обзор", "Зонд", "Срез", "Сзади", "К срезу",
-                                   "Вписать"}));
+    EXPECT_EQ(titles, (QStringList{"Сечение", "Атлас", "МРТ", "Вместе", "Маска .nii", "Обзор", "Зонд", "Срез", "Сзади",
+                                   "К срезу", "Вписать"}));
+    EXPECT_EQ(frame.toolbar().maskButton()->symbolName(), QStringLiteral("square.and.arrow.down"));
     EXPECT_EQ(frame.toolbar().modeButton(FieldMode::study)->symbolName(), QStringLiteral("square.stack.3d.up"));
     EXPECT_EQ(frame.toolbar().actionButton(FieldAction::cut)->symbolName(), QStringLiteral("square.split.2x1"));
 }

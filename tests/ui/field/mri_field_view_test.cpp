@@ -2,6 +2,7 @@
 // volume is built, when it failed and once it arrived; the header's tools, its title on a
 // narrow screen, field-only mode and "Панели", the ways back to the images and to the
 // simulator, and full screen while it is shown.
+#include <QComboBox>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -17,8 +18,14 @@
 #include "field/field_screen_states.h"
 #include "field/field_stage.h"
 #include "field/field_stage_view.h"
+#include "field/field_unbuilt_review.h"
+#include "field/field_widget_fixture.h"
 #include "field/mri_field_view.h"
+#include "review/mri_review_panel.h"
+#include "review/mri_review_picker.h"
 #include "theme/corvasse_button.h"
+#include "theme/corvasse_theme.h"
+#include "theme/symbol_label.h"
 #include "workspace/workspace_fixture.h"
 
 namespace varnholt::test {
@@ -94,8 +101,11 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
         << "height " << reason->height() << ", needs " << reason->heightForWidth(reason->width()) << ", a line "
         << reason->fontMetrics().height();
 
-    // The field opened for a review of findings shows the same, for now.
+    // Opened for the review of findings, the screen shows the review beneath the reason.
     workspace->setFieldReviewRequested(true);
+    EXPECT_TRUE(field.unbuiltReview()->isVisible());
+    EXPECT_FALSE(field.unavailable()->isVisible());
+    workspace->setFieldReviewRequested(false);
     EXPECT_TRUE(field.unavailable()->isVisible());
 
     workspace->closeField();
@@ -113,6 +123,42 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
     workspace->setFieldVolume(std::nullopt);
     EXPECT_EQ(field.stage(), nullptr);
     EXPECT_TRUE(field.preparing()->isVisible());
+}
+
+TEST_F(FieldScreen, AVolumeNotBuiltForTheReviewStillReviewsTheSeriesContours) {
+    const std::string series = *workspace->pane(0)->seriesID();
+    for (const double x : {0.0, 20.0}) {
+        workspace->setActiveFrame(2);
+        ASSERT_TRUE(workspace->addFinding({{x, 0, 4}, {x + 10, 0, 4}, {x + 10, 10, 4}, {x, 10, 4}}, series));
+    }
+    workspace->setShowField(true);
+    workspace->setFieldReviewRequested(true);
+    workspace->setFieldError(QStringLiteral("Серия изменилась во время подготовки. Откройте поле снова."));
+    MRIFieldView& field = screen();
+    FieldUnbuiltReview* review = field.unbuiltReview();
+    ASSERT_TRUE(review->isVisible());
+    EXPECT_EQ(review->title()->text(), QStringLiteral("Объём не собран"));
+    EXPECT_EQ(review->title()->symbolName(), QStringLiteral("square.stack.3d.up.slash"));
+    EXPECT_EQ(review->reason()->text(), QStringLiteral("Серия изменилась во время подготовки. Откройте поле снова."));
+    EXPECT_EQ(review->reason()->palette().color(QPalette::WindowText), CorvasseTheme::orange());
+    MRIReviewPanel* panel = review->panel();
+    EXPECT_EQ(panel->items(), workspace->reviewContours());
+    EXPECT_LE(panel->width(), FieldUnbuiltReview::kMaximumWidth);
+    EXPECT_TRUE(panel->buttonRow()->isHidden()) << "no field to show an item in, no MPR from here";
+
+    // Choosing the second contour selects it in the workspace's review.
+    QComboBox* regions = panel->regionPicker();
+    regions->setFocus();
+    QTest::keyClick(regions, Qt::Key_Down);
+    EXPECT_EQ(workspace->mriReview().selected(), workspace->reviewContours().at(1).id());
+
+    // A contour deleted meanwhile leaves the list.
+    workspace->removeFinding(workspace->findings().front().id);
+    EXPECT_EQ(panel->items(), workspace->reviewContours());
+
+    // A new contour is drawn on the images.
+    test::press(panel->contourButton());
+    EXPECT_FALSE(workspace->showField());
 }
 
 TEST_F(FieldScreen, TheStageOpensAtThePointTheViewerHeld) {
