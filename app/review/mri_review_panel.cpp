@@ -255,6 +255,9 @@ void MRIReviewPanel::showEditor(const MRIReviewItem& current) {
 }
 
 void MRIReviewPanel::chooseRegion(const QString& region) {
+    // QComboBox emits `activated` for the entry already shown too: picking it again keeps
+    // the current item rather than jumping to the region's first one.
+    if (const auto shown = current(); shown && shown->region() == region) return;
     const auto first =
         std::find_if(items_.begin(), items_.end(), [&](const MRIReviewItem& item) { return item.region() == region; });
     if (first != items_.end()) focus(*first);

@@ -140,6 +140,11 @@ TEST_F(ReviewPanelTest, SixGradingsOfOneDiscAndTwoContoursGiveThreeRegions) {
     EXPECT_EQ(panel().gradingPicker()->currentText(), "Выбухание диска");
     EXPECT_EQ(panel().gradingLine()->text(), "IVD 3 · Disc bulging = 1");
 
+    // The region already shown, picked again, keeps the grading.
+    pick(panel().regionPicker(), "Диск № 3 снизу");
+    EXPECT_EQ(focused_.size(), 1u);
+    EXPECT_EQ(panel().current(), items[4]);
+
     // A title wider than the closed picker is cut there and whole in its tooltip.
     const QString upper = QStringLiteral("Изменение верхней замыкательной пластинки");
     pick(panel().gradingPicker(), upper);
