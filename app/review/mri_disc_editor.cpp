@@ -112,6 +112,8 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
     level_->setPlaceholderText(QStringLiteral("Ввод врача"));
     level_->setMaximumWidth(kLevelWidth);
     level_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    // A paste that the limit cuts clears the field's undo history: QLineEdit starts its
+    // history afresh whenever a validator changes the text.
     limitCharacters(level_, kReviewLevelLimit);
     connect(level_, &QLineEdit::textEdited, this, [this](const QString& text) {
         change([&text](MRIDiscDescription& disc) { disc.setLevel(text.toStdString()); });
