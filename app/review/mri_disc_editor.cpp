@@ -83,11 +83,11 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
         new SymbolLabel(QStringLiteral("ruler"), reviewMeasurements(contour_), caption, CorvasseTheme::mint(), this);
     measurements->setWordWrap(true);
     column->addWidget(measurements);
-    QLabel* explanation = makeLabel(QStringLiteral("Максимум между вершинами. Поперёк — ширина проекции "
-                                                   "перпендикулярно этому отрезку. Измерена разметка одного среза. "
-                                                   "Глубина выпячивания и объём не определены."),
-                                    caption, CorvasseTheme::muted(), this);
-    explanation->setWordWrap(true);
+    QLabel* explanation =
+        makeWrappedLabel(QStringLiteral("Максимум между вершинами. Поперёк — ширина проекции "
+                                        "перпендикулярно этому отрезку. Измерена разметка одного среза. "
+                                        "Глубина выпячивания и объём не определены."),
+                         caption, CorvasseTheme::muted(), this);
     column->addWidget(explanation);
 
     // The pickers stand beside their titles while the row has room, beneath them once not.
@@ -151,8 +151,7 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
     });
 
     fillNote_ = addNote(QStringLiteral("Заполняйте по снимкам. Для каждого очага создайте отдельный контур."));
-    citation_ = makeLabel(kCitation, themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
-    citation_->setWordWrap(true);
+    citation_ = makeWrappedLabel(kCitation, themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     citation_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rows_->addRow(citation_);
 
@@ -169,8 +168,7 @@ QComboBox* MRIDiscEditor::addPicker(const QString& title) {
 }
 
 QLabel* MRIDiscEditor::addNote(const QString& text) {
-    QLabel* note = makeLabel(text, themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
-    note->setWordWrap(true);
+    QLabel* note = makeWrappedLabel(text, themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
     rows_->addRow(note);
     return note;
 }

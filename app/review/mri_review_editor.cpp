@@ -36,12 +36,6 @@ QString gradingWarning(const std::string& field) {
     return {};
 }
 
-QLabel* wrappedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, font, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 /// Two buttons side by side in the middle of their row.
 QHBoxLayout* centredPair(QWidget* first, QWidget* second) {
     auto* row = new QHBoxLayout;
@@ -104,11 +98,11 @@ void MRIReviewEditor::buildContour(const MRIReviewContour& contour) {
 
 void MRIReviewEditor::buildGrading(const SPIDERObservation& grading) {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    gradingTitle_ = wrappedLabel(QString::fromStdString(grading.title), themeFont(TextStyle::body, QFont::Bold),
-                                 CorvasseTheme::text(), this);
+    gradingTitle_ = makeWrappedLabel(QString::fromStdString(grading.title), themeFont(TextStyle::body, QFont::Bold),
+                                     CorvasseTheme::text(), this);
     column->addWidget(gradingTitle_);
     const QString warning = gradingWarning(grading.field);
-    warning_ = wrappedLabel(warning, themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
+    warning_ = makeWrappedLabel(warning, themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     warning_->setVisible(!warning.isEmpty());
     column->addWidget(warning_);
 }
@@ -125,8 +119,8 @@ QWidget* MRIReviewEditor::buildCorrection() {
         change([&text](MRIReviewRecord& r) { r.setCorrection(text); });
     });
     column->addWidget(correction_);
-    column->addWidget(wrappedLabel(QStringLiteral("Для исправления добавьте формулировку и заметку."),
-                                   themeFont(TextStyle::caption), CorvasseTheme::muted(), correctionBox_));
+    column->addWidget(makeWrappedLabel(QStringLiteral("Для исправления добавьте формулировку и заметку."),
+                                       themeFont(TextStyle::caption), CorvasseTheme::muted(), correctionBox_));
     acceptCorrection_ =
         new CorvasseButton(QStringLiteral("Принять правку"), QStringLiteral("checkmark"), correctionBox_);
     connect(acceptCorrection_, &QAbstractButton::clicked, this, [this] { decide(Decision::corrected); });

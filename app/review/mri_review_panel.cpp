@@ -13,7 +13,6 @@
 #include "review/mri_review_editor.h"
 #include "review/mri_review_picker.h"
 #include "review/mri_review_summary.h"
-#include "review/mri_review_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
