@@ -178,10 +178,14 @@ void MRIDiscEditor::change(Edit edit) {
     const MRIDiscDescription before = description_.get();
     MRIDiscDescription after = before;
     edit(after);
-    if (after == before) return;
-    // The owner may answer the write by refreshing this editor, or by replacing it.
+    if (after != before) write(std::move(after));
+}
+
+void MRIDiscEditor::write(MRIDiscDescription description) {
+    // The owner replaces an editor only through deleteLater; the guard keeps a write safe
+    // should an owner ever delete it at once.
     const QPointer<MRIDiscEditor> alive(this);
-    description_.set(std::move(after));
+    description_.set(std::move(description));
     if (alive) refresh();
 }
 

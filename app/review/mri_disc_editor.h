@@ -44,6 +44,8 @@ private:
     /// Applies `edit` to the bound description and writes it back when it changed.
     template <class Edit>
     void change(Edit edit);
+    /// Hands `description` to the owner and shows it, unless the owner deleted the editor.
+    void write(MRIDiscDescription description);
     QComboBox* addPicker(const QString& title);
     QLabel* addNote(const QString& text);
 

@@ -156,35 +156,33 @@ void MRIReviewEditor::change(Edit edit) {
     const MRIReviewRecord before = record_.get();
     MRIReviewRecord after = before;
     edit(after);
-    if (after == before) return;
-    // The owner may answer the write by refreshing this editor, or by replacing it.
+    if (after != before) write(std::move(after));
+}
+
+void MRIReviewEditor::write(MRIReviewRecord record) {
+    // The owner replaces an editor only through deleteLater; the guard keeps a write safe
+    // should an owner ever delete it at once.
     const QPointer<MRIReviewEditor> alive(this);
-    record_.set(std::move(after));
+    record_.set(std::move(record));
     if (alive) refresh();
 }
 
 void MRIReviewEditor::decide(Decision decision) {
     MRIReviewRecord record = record_.get();
     if (record.canDecide(decision, item_)) record.decision = decision;
-    const QPointer<MRIReviewEditor> alive(this);
-    record_.set(std::move(record));
-    if (alive) refresh();
+    write(std::move(record));
 }
 
 void MRIReviewEditor::dropCorrection() {
     editing_ = false;
-    const QPointer<MRIReviewEditor> alive(this);
     MRIReviewRecord record = record_.get();
     record.setCorrection(QString());
-    record_.set(std::move(record));
-    if (alive) refresh();
+    write(std::move(record));
 }
 
 void MRIReviewEditor::resetRecord() {
     editing_ = false;
-    const QPointer<MRIReviewEditor> alive(this);
-    record_.set(MRIReviewRecord());
-    if (alive) refresh();
+    write(MRIReviewRecord());
 }
 
 bool MRIReviewEditor::correcting() const { return editing_ || !record_.get().correction.isEmpty(); }

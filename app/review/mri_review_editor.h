@@ -56,6 +56,8 @@ private:
     /// Applies `edit` to the bound record and writes it back when it changed.
     template <class Edit>
     void change(Edit edit);
+    /// Hands `record` to the owner and shows it, unless the owner deleted the editor.
+    void write(MRIReviewRecord record);
     /// Records `decision` when the record allows it; writes the record back either way.
     void decide(MRIReviewRecord::Decision decision);
     void dropCorrection();
