@@ -200,10 +200,14 @@ QWidget* MRIMaskReview::makeControls() {
         0, std::max(last, 0), 1, QStringLiteral("Номер среза"),
         [this](double value) { showSlice(static_cast<int>(std::lround(value))); }, band);
     slider_->setPageStep(1);
+    // Off the volume the slider shows its nearest end, where a click, a key or a drag
+    // changes no value: the slice the slider then stands on is chosen all the same.
+    connect(slider_, &QAbstractSlider::actionTriggered, this, [this] { showSlice(slider_->sliderPosition()); });
+    connect(slider_, &QAbstractSlider::sliderReleased, this, [this] { showSlice(slider_->value()); });
     sliceRow->addWidget(slider_, 1);
     sliceText_ = makeLabel(QString(), themeFont(TextStyle::body), CorvasseTheme::text(), band);
     // As wide as the widest read-out, so the row keeps still while the numbers change.
-    sliceText_->setMinimumWidth(sliceText_->fontMetrics().horizontalAdvance(sliceText(slices(), slices())));
+    sliceText_->setMinimumWidth(sliceText_->fontMetrics().horizontalAdvance(sliceText(slices() - 1, slices())));
     sliceText_->setAlignment(Qt::AlignCenter);
     sliceRow->addWidget(sliceText_);
     forward_ = sheetButton(new CorvasseButton(QStringLiteral("Вперёд"), QStringLiteral("chevron.right"), band));
@@ -368,11 +372,13 @@ void MRIMaskReview::refresh() {
     }
 
     mpr_->setEnabled(shown && shown->target(volume_, segmentation_, label_, slice_));
-    back_->setEnabled(slice_ != 0);
-    forward_->setEnabled(slice_ != slices() - 1);
+    // Off the volume only the button towards it is enabled.
+    back_->setEnabled(slice_ > 0);
+    forward_->setEnabled(slice_ < slices() - 1);
     slider_->showValue(slice_);
-    slider_->setAccessibleDescription(QStringLiteral("%1 из %2").arg(static_cast<long long>(slice_) + 1).arg(slices()));
-    sliceText_->setText(sliceText(slice_, slices()));
+    const QString position = sliceText(slice_, slices());
+    slider_->setAccessibleDescription(position);
+    sliceText_->setText(position);
 
     count_->setVisible(shown != nullptr);
     if (shown && shown->count > 0) {
