@@ -80,7 +80,7 @@ CorvasseButton* sheetButton(CorvasseButton* button) {
 }  // namespace
 
 MRIMaskReview::MRIMaskReview(DICOMVolume volume, DICOMWindow window, MRISegmentation segmentation, std::uint8_t label,
-                             int slice, std::function<void(DICOMVector)> returnToMPR, QWidget* parent)
+                             int slice, std::function<void(DICOMVector)> returnToMPR, QWidget* parent, Renderer render)
     : QDialog(parent),
       volume_(std::move(volume)),
       window_(window),
@@ -88,7 +88,7 @@ MRIMaskReview::MRIMaskReview(DICOMVolume volume, DICOMWindow window, MRISegmenta
       label_(label),
       slice_(slice),
       returnToMPR_(std::move(returnToMPR)),
-      render_(&MRIMaskSlice::render) {
+      render_(std::move(render)) {
     setWindowTitle(QStringLiteral("Сверка контура с МРТ"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(kMinimumSize);
@@ -259,8 +259,6 @@ const MRIMaskSlice* MRIMaskReview::current() const {
     if (!rendered_ || rendered_->slice != slice_ || rendered_->label != label_) return nullptr;
     return &*rendered_;
 }
-
-void MRIMaskReview::setRenderer(Renderer renderer) { render_ = std::move(renderer); }
 
 void MRIMaskReview::showSlice(int slice) {
     slice = std::clamp(slice, 0, std::max(slices() - 1, 0));
