@@ -14,11 +14,11 @@
 #include "review/review_text_limit.h"
 #include "support/enum_labels.h"
 #include "theme/corvasse_input.h"
+#include "theme/eliding_combo_box.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
-#include "theme/wheel_when_focused.h"
 #include "workspace/mri_review_measurements.h"
 
 namespace varnholt {
@@ -159,10 +159,7 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
 }
 
 QComboBox* MRIDiscEditor::addPicker(const QString& title) {
-    auto* picker = new QComboBox(this);
-    picker->setAccessibleName(title);
-    picker->setFont(themeFont(TextStyle::subheadline));
-    takeWheelOnlyWhenFocused(picker);
+    auto* picker = new ElidingComboBox(title, this);
     rows_->addRow(makeLabel(title, themeFont(TextStyle::subheadline), CorvasseTheme::text(), this), picker);
     return picker;
 }

@@ -11,7 +11,7 @@
 #include "reconstruction/spider_credit.h"
 #include "review/mri_decision_style.h"
 #include "review/mri_review_editor.h"
-#include "review/mri_review_picker.h"
+#include "theme/eliding_combo_box.h"
 #include "review/mri_review_summary.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -84,7 +84,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     current->setSpacing(kSpacing);
     current->addWidget(makeDivider(CorvasseTheme::line(), currentSection_));
 
-    regionPicker_ = new MRIReviewPicker(QStringLiteral("Область"), currentSection_);
+    regionPicker_ = new ElidingComboBox(QStringLiteral("Область"), currentSection_);
     connect(regionPicker_, &QComboBox::activated, this,
             [this](int index) { chooseRegion(regionPicker_->itemData(index).toString()); });
     current->addLayout(pickerColumn(QStringLiteral("Область"), regionPicker_, currentSection_));
@@ -93,7 +93,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     auto* grading = new QVBoxLayout(gradingGroup_);
     grading->setContentsMargins(0, 0, 0, 0);
     grading->setSpacing(kPickerSpacing);
-    gradingPicker_ = new MRIReviewPicker(QStringLiteral("Признак"), gradingGroup_);
+    gradingPicker_ = new ElidingComboBox(QStringLiteral("Признак"), gradingGroup_);
     connect(gradingPicker_, &QComboBox::activated, this, [this](int index) { chooseGrading(index); });
     grading->addLayout(pickerColumn(QStringLiteral("Признак"), gradingPicker_, gradingGroup_));
     gradingLine_ =

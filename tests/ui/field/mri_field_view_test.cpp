@@ -23,7 +23,7 @@
 #include "field/field_widget_fixture.h"
 #include "field/mri_field_view.h"
 #include "review/mri_review_panel.h"
-#include "review/mri_review_picker.h"
+#include "theme/eliding_combo_box.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"

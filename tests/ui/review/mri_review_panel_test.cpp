@@ -19,7 +19,7 @@
 #include "review/review_editor_fixture.h"
 #include "review/review_text_input.h"
 #include "review/mri_review_panel.h"
-#include "review/mri_review_picker.h"
+#include "theme/eliding_combo_box.h"
 #include "review/mri_review_summary.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_navigation_button.h"
