@@ -6,6 +6,9 @@
 // items and the actions come from its host, the records and the selection from the
 // workspace's review session. It never sets the selection itself; it asks the host to
 // focus an item.
+//
+// The panel grows with its editor and summary: hosts put it in a QScrollArea with
+// widgetResizable set, so that it takes the area's width and scrolls when taller.
 #include <QWidget>
 
 #include <cstdint>
