@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <stdexcept>
 
 #include "review/mri_mask_pane.h"
 #include "review/mask_review_fixture.h"
@@ -41,16 +42,17 @@ TEST(MRIMaskReview, IsAWindowModalSheetOfItsIdealSizeTitledWithTheLabel) {
     };
     for (const Case& c : {Case{test::kColumnLabel, "Метка 7"}, Case{test::kDiscLabel, test::kDiscName}}) {
         ShownSheet shown(0, test::maskVolume(), c.label);
-        MRIMaskReview& sheet = shown.sheet();
-        EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
-        EXPECT_EQ(sheet.minimumSize(), QSize(760, 510));
-        EXPECT_EQ(sheet.size(), QSize(1000, 680));
-        EXPECT_EQ(sheet.titleLabel()->text(), QStringLiteral("Сверка контура с МРТ"));
-        EXPECT_EQ(sheet.nameLabel()->text(), QString::fromUtf8(c.name));
-        EXPECT_EQ(textColour(sheet.nameLabel()), CorvasseTheme::mint());
-        EXPECT_TRUE(sheet.mprButton()->prominent());
-        EXPECT_FALSE(sheet.mprButton()->toolTip().isEmpty());
+        EXPECT_EQ(shown.sheet().nameLabel()->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(textColour(shown.sheet().nameLabel()), CorvasseTheme::mint());
     }
+    ShownSheet shown(0);
+    MRIMaskReview& sheet = shown.sheet();
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet.minimumSize(), QSize(760, 510));
+    EXPECT_EQ(sheet.size(), QSize(1000, 680));
+    EXPECT_EQ(sheet.titleLabel()->text(), QStringLiteral("Сверка контура с МРТ"));
+    EXPECT_TRUE(sheet.mprButton()->prominent());
+    EXPECT_FALSE(sheet.mprButton()->toolTip().isEmpty());
 }
 
 TEST(MRIMaskReview, MetadataRowReadsTheGridTheWindowAndThePhotometry) {
@@ -305,6 +307,29 @@ TEST(MRIMaskReview, ClosingCancelsTheRunningRender) {
     QTest::mouseClick(shown.sheet().closeButton(), Qt::LeftButton);
     EXPECT_FALSE(shown.sheet().isVisible());
     EXPECT_TRUE(shown.renders().stopped(3));
+
+    // The frame that still comes back is dropped: the closed sheet stays as it was.
+    shown.renders().release(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.renders().finished() == 1; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(shown.sheet().current(), nullptr);
+    EXPECT_FALSE(shown.sheet().error().has_value());
+    EXPECT_TRUE(shown.sheet().sourcePane()->image().isNull());
+    EXPECT_TRUE(shown.sheet().preparing()->isVisibleTo(&shown.sheet()));
+}
+
+TEST(MRIMaskReview, ARenderFailingOutsideTheCoreShowsItsOwnSentence) {
+    const DICOMVolume volume = test::maskVolume();
+    MRIMaskReview sheet(volume, volume.defaultWindow, test::maskSegmentation(volume), test::kColumnLabel, 3, {},
+                        nullptr,
+                        [](const DICOMVolume&, const DICOMWindow&, const MRISegmentation&, std::uint8_t, int,
+                           std::stop_token) -> MRIMaskSlice { throw std::runtime_error("bad_alloc in the renderer"); });
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.error().has_value(); }, 10000));
+    EXPECT_EQ(*sheet.error(), QStringLiteral("Не удалось построить кадр."));
+    EXPECT_TRUE(sheet.unavailable()->isVisible());
+    EXPECT_EQ(sheet.unavailable()->description()->text(), QStringLiteral("Не удалось построить кадр."));
+    EXPECT_FALSE(sheet.mprButton()->isEnabled());
 }
 
 TEST(MRIMaskReview, InMPRClosesTheSheetBeforeHandingOverTheTargetVoxelsCentre) {
