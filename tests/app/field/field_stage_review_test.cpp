@@ -143,7 +143,7 @@ TEST_F(FieldStageReview, AGradingFocusesItsDiscAloneAsVoxelSurfacesAndBecomesThe
     EXPECT_EQ(settings.scope, FieldMode::study);
     EXPECT_EQ(settings.visible, std::set<FieldLayer>{FieldLayer::mask(202)});
     EXPECT_EQ(settings.center, disc.center);
-    EXPECT_DOUBLE_EQ(settings.radius, std::clamp(disc.radiusMM * 1.1, 20.0, 2000.0));
+    EXPECT_DOUBLE_EQ(settings.radius, 27.5);  // 1.1 × the disc's 25 mm
     EXPECT_EQ(selected(), kSecondGrading);
 }
 
