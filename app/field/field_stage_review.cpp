@@ -12,9 +12,6 @@ namespace varnholt {
 
 namespace {
 
-/// The largest disc number whose label (200 + disc) fits a byte.
-constexpr std::uint8_t kLargestLabelledDisc = 55;
-
 /// The slice of the volume nearest a point along its third voxel axis, rounded half away
 /// from zero and kept within −1 … slices, so that a point outside the volume (or not a
 /// number) still gives a slice the label check reports as outside.
@@ -44,12 +41,12 @@ bool FieldStage::focusReview(FieldStageEdit& next, const MRIReviewItem& item, Ch
         return true;
     }
     const auto& disc = std::get<SPIDERObservation>(item.source);
-    if (disc.disc > kLargestLabelledDisc || next.settings.maskRevision || !prep_ || !prep_->mask) return false;
+    if (!disc.label() || next.settings.maskRevision || !prep_ || !prep_->mask) return false;
     const auto& observations = prep_->observations;
     const auto held = std::find_if(observations.begin(), observations.end(),
                                    [&](const SPIDERObservation& observation) { return observation.id() == disc.id(); });
     if (held == observations.end()) return false;
-    const std::uint8_t label = held->label();
+    const std::uint8_t label = *held->label();
     storeSelectedLabel(label, changes);
     next.settings.nativeMask = true;
     varnholt::focusLabel(next, *prep_->mask, label, studySelection());
