@@ -122,6 +122,8 @@ void FieldStage::announce(const Changes& changes) {
     if (changes.preview) emit previewChanged();
     if (changes.selectedLabel) emit selectedLabelChanged();
     if (changes.import) emit importChanged();
+    if (changes.reviewing) emit reviewingChanged();
+    if (changes.markedIndex) emit markedIndexChanged();
 }
 
 void FieldStage::refreshTasks(Changes& changes) {

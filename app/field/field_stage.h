@@ -284,7 +284,7 @@ private:
         bool settings = false, panels = false, view = false, display = false, notices = false;
         bool comparison = false, prep = false, preview = false;
         bool scene = false;  ///< a render result went into the scene
-        bool selectedLabel = false, import = false;
+        bool selectedLabel = false, import = false, reviewing = false, markedIndex = false;
     };
 
     FieldStageEdit edit() const;

@@ -132,9 +132,12 @@ int FieldStage::reviewFirstSlice(const FieldReviewLabel& review) const {
 }
 
 void FieldStage::setReviewing(std::optional<FieldReviewLabel> reviewing) {
-    if (reviewing_ == reviewing) return;
-    reviewing_ = std::move(reviewing);
-    emit reviewingChanged();
+    Changes changes;
+    if (reviewing_ != reviewing) {
+        reviewing_ = std::move(reviewing);
+        changes.reviewing = true;
+    }
+    announce(changes);
 }
 
 }  // namespace varnholt
