@@ -157,7 +157,8 @@ std::set<FieldLayer> FieldStage::studySelectionUnder(const FieldSettings& settin
     if (stack_) return {FieldLayer::bridge(), FieldLayer::outlines()};
     if (prep_ && prep_->mask) {
         if (!settings.maskRevision)
-            return {FieldLayer::mask(1), FieldLayer::mask(2), FieldLayer::mask(201), FieldLayer::mask(202)};
+            return {FieldLayer::mask(1), FieldLayer::mask(2), FieldLayer::mask(kFieldLowestTeachingDisc),
+                    FieldLayer::mask(kFieldLowestTeachingDisc + 1)};
         return {FieldLayer::mask(selectedLabel_)};
     }
     return {FieldLayer::signal()};

@@ -320,9 +320,14 @@ private:
     void selectReviewItem(const MRIReviewItem& item);
 
     // The import (field_stage_import.cpp).
+    /// One step of the import: `rule` edits copies of the import, of the groups and of the
+    /// changes, which are stored and announced together.
+    template <class Rule>
+    void changeImport(Rule&& rule);
     void readImport(const std::filesystem::path& file);
     void finishImport(std::shared_ptr<const MRISegmentation> mask, std::optional<QString> warning);
-    void install(std::optional<MRISegmentation> mask, Changes changes);
+    /// install's rule on `next`: the first preparation again, with `mask` in it if any.
+    void install(FieldStageEdit& next, std::optional<MRISegmentation> mask, Changes& changes);
 
     // The three tasks (field_stage_tasks.cpp).
     void prepare();
@@ -349,7 +354,7 @@ private:
     std::optional<FieldPreparation> prep_;
     std::optional<FieldPreparation> original_;
     std::optional<FieldStagePreview> preview_;
-    std::uint8_t selectedLabel_ = 201;
+    std::uint8_t selectedLabel_ = kFieldLowestTeachingDisc;
     FieldImport import_;
     std::optional<FieldReviewLabel> reviewing_;
     int markedIndex_ = 0;

@@ -110,19 +110,10 @@ void FieldStage::toggleReview() {
         openReview();
         return;
     }
-    change([](FieldStageEdit& next) {
-        next.panels.reviewOpen = false;
-        next.panels.rightPanel = false;
-    });
+    change(closeReviewColumn);
 }
 
-void FieldStage::toggleLayers() {
-    change([](FieldStageEdit& next) {
-        // From the review the column stays and shows the layer list instead.
-        next.panels.rightPanel = next.panels.reviewOpen || !next.panels.rightPanel;
-        next.panels.reviewOpen = false;
-    });
-}
+void FieldStage::toggleLayers() { change(toggleLayerList); }
 
 int FieldStage::reviewFirstSlice(const FieldReviewLabel& review) const {
     if (review.hypothesis) return nearestSlice(inputs_.volume, review.hypothesis->target());
