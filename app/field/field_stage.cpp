@@ -6,6 +6,8 @@
 #include "field/field_stage_debounce.h"
 #include "field/field_stage_modes.h"
 #include "field/mri_field_source.h"
+#include "workspace/dicom_workspace.h"
+#include "workspace/mri_review_session.h"
 
 namespace varnholt {
 
@@ -80,6 +82,7 @@ void FieldStage::apply(FieldStageEdit next, Changes changes) {
     keep(panels_, std::move(next.panels), changes.panels);
     keep(view_, std::move(next.view), changes.view);
     keep(notices_, std::move(next.notices), changes.notices);
+    if (next.reviewSelection && inputs_.workspace) inputs_.workspace->mriReview().setSelected(*next.reviewSelection);
     refreshTasks(changes);
     announce(changes);
 }

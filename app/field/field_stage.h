@@ -312,12 +312,12 @@ private:
     void storeImport(FieldImport next, Changes& changes);
 
     // The review (field_stage_review.cpp).
-    /// focusReview's focus as a rule on `next`; false when the item is left alone.
+    /// focusReview's focus as a rule on `next` (the caller sets the selection); false when
+    /// the item is left alone.
     bool focusReview(FieldStageEdit& next, const MRIReviewItem& item, Changes& changes);
-    /// openReview's panels and focus as a rule on `next`; the item focused, if any, which
-    /// becomes the session's selection once the step is stored.
-    std::optional<MRIReviewItem> openReview(FieldStageEdit& next, Changes& changes);
-    void selectReviewItem(const MRIReviewItem& item);
+    /// openReview's panels and focus as a rule on `next`, with the item focused, if any, as
+    /// the step's review selection.
+    void openReview(FieldStageEdit& next, Changes& changes);
 
     // The import (field_stage_import.cpp).
     /// One step of the import: `rule` edits copies of the import, of the groups and of the

@@ -58,26 +58,20 @@ void FieldStage::focusReview(const MRIReviewItem& item) {
     Changes changes;
     FieldStageEdit next = edit();
     if (!focusReview(next, item, changes)) return;
+    next.reviewSelection = item.id();
     apply(std::move(next), changes);
-    selectReviewItem(item);
-}
-
-void FieldStage::selectReviewItem(const MRIReviewItem& item) {
-    if (inputs_.workspace) inputs_.workspace->mriReview().setSelected(item.id());
 }
 
 void FieldStage::focusLabel(const MRISegmentation& mask) {
     change([&](FieldStageEdit& next) { varnholt::focusLabel(next, mask, selectedLabel_, studySelection()); });
 }
 
-std::optional<MRIReviewItem> FieldStage::openReview(FieldStageEdit& next, Changes& changes) {
-    next.panels.leftPanel = false;
-    next.panels.reviewOpen = true;
-    next.panels.rightPanel = true;
+void FieldStage::openReview(FieldStageEdit& next, Changes& changes) {
+    openReviewColumn(next);
     const std::vector<MRIReviewItem> items = reviewItems();
     if (items.empty()) {
         if (next.settings.scope != FieldMode::study) varnholt::switchMode(next, FieldMode::study, studySelection());
-        return std::nullopt;
+        return;
     }
     // The session's selection, else the contour the field was opened on, else the first item.
     std::optional<MRIReviewItem::ID> wanted;
@@ -86,16 +80,14 @@ std::optional<MRIReviewItem> FieldStage::openReview(FieldStageEdit& next, Change
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const MRIReviewItem& item) { return wanted && item.id() == *wanted; });
     const MRIReviewItem& target = found != items.end() ? *found : items.front();
-    if (!focusReview(next, target, changes)) return std::nullopt;
-    return target;
+    if (focusReview(next, target, changes)) next.reviewSelection = target.id();
 }
 
 void FieldStage::openReview() {
     Changes changes;
     FieldStageEdit next = edit();
-    const std::optional<MRIReviewItem> focused = openReview(next, changes);
+    openReview(next, changes);
     apply(std::move(next), changes);
-    if (focused) selectReviewItem(*focused);
 }
 
 bool FieldStage::reviewOffered() const {

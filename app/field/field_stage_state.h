@@ -89,6 +89,9 @@ struct FieldStageEdit {
     FieldPanels panels;
     FieldViewState view;
     FieldNotices notices;
+    /// The review item that becomes the session's selection in this step, stored with the
+    /// groups and before any of them is announced; none leaves the selection as it is.
+    std::optional<MRIReviewItem::ID> reviewSelection;
 };
 
 }  // namespace varnholt

@@ -3,8 +3,10 @@
 // radius, the label check's first slice, and the "Гипотезы" and "Слои" buttons.
 #include <cmath>
 #include <limits>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field/field_stage_modes.h"
@@ -145,6 +147,21 @@ TEST_F(FieldStageReview, AGradingFocusesItsDiscAloneAsVoxelSurfacesAndBecomesThe
     EXPECT_EQ(settings.center, disc.center);
     EXPECT_DOUBLE_EQ(settings.radius, 27.5);  // 1.1 × the disc's 25 mm
     EXPECT_EQ(selected(), kSecondGrading);
+}
+
+TEST_F(FieldStageReview, TheSelectionIsStoredBeforeTheStepIsAnnounced) {
+    contours(1);
+    open(gradedInputs());
+    // What a listener to the request reads, at each announcement.
+    std::vector<std::pair<std::optional<std::uint8_t>, std::optional<ID>>> heard;
+    QObject::connect(stage.get(), &FieldStage::settingsChanged, stage.get(),
+                     [&] { heard.emplace_back(stage->settings().reviewDisc, selected()); });
+    stage->focusReview(stage->reviewItems().at(1));
+    stage->focusReview(stage->reviewItems().back());
+    workspace->mriReview().setSelected(kFirstGrading);
+    stage->toggleReview();  // opens on the selection
+    using Heard = std::pair<std::optional<std::uint8_t>, std::optional<ID>>;
+    EXPECT_EQ(heard, (std::vector<Heard>{{202, kSecondGrading}, {std::nullopt, contourID(0)}, {201, kFirstGrading}}));
 }
 
 TEST_F(FieldStageReview, AGradingWithoutItsLabelLeavesEverythingAlone) {
