@@ -49,6 +49,8 @@ bool FieldStage::focusReview(FieldStageEdit& next, const MRIReviewItem& item, Ch
     const std::uint8_t label = *held->label();
     storeSelectedLabel(label, changes);
     next.settings.nativeMask = true;
+    // A label without statistics leaves the scene as it is; the grading is still the one
+    // under review.
     varnholt::focusLabel(next, *prep_->mask, label, studySelection());
     next.settings.reviewDisc = label;  // after the focus, whose mode switch clears it
     return true;

@@ -145,6 +145,8 @@ TEST_F(FieldStageImport, ConfirmingInstallsTheMaskAndInstallingNoneRestoresTheTe
     EXPECT_TRUE(stage->panels().rightPanel);
     for (const std::uint8_t label : {3, 250})
         EXPECT_EQ(settings.color(FieldLayer::mask(label)), FieldColor::hsb((label * 137 % 360) / 360.0, 0.63, 0.95));
+    EXPECT_TRUE(stage->reconstructionCaption().contains(QStringLiteral("внешняя разметка .nii")))
+        << stage->reconstructionCaption().toStdString();
     ASSERT_TRUE(rendered());
     EXPECT_EQ(stage->display().visibleParts, std::set<FieldLayer>{FieldLayer::mask(3)});
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,30 @@ TEST_F(FieldStageReview, TheSelectionIsStoredBeforeTheStepIsAnnounced) {
     stage->toggleReview();  // opens on the selection
     using Heard = std::pair<std::optional<std::uint8_t>, std::optional<ID>>;
     EXPECT_EQ(heard, (std::vector<Heard>{{202, kSecondGrading}, {std::nullopt, contourID(0)}, {201, kFirstGrading}}));
+}
+
+TEST_F(FieldStageReview, AGradingOfADiscWithoutStatisticsSelectsItsLabelAndLeavesTheSceneAlone) {
+    contours(0);
+    FieldStageInputs inputs = gradedInputs();
+    const SPIDERObservation fourth{4, "Disc narrowing", 1, "Снижение высоты диска", kBallCenter};
+    inputs.preparation = [graded = gradedPreparation(), fourth](const DICOMVolume& volume, const DICOMVector& point,
+                                                                const FieldResources& resources, std::stop_token stop) {
+        FieldPreparation preparation = graded(volume, point, resources, stop);
+        preparation.observations.push_back(fourth);  // label 204 is not in the mask
+        return preparation;
+    };
+    open(inputs);
+    editSettings(*stage, [](FieldSettings& settings) { settings.nativeMask = false; });
+    ASSERT_FALSE(stage->prep()->mask->stats.contains(204));
+    const FieldSettings before = stage->settings();
+
+    stage->focusReview(MRIReviewItem(fourth));
+    FieldSettings expected = before;
+    expected.nativeMask = true;
+    expected.reviewDisc = 204;
+    EXPECT_EQ(stage->settings(), expected);  // scope, layers, centre and radius as they were
+    EXPECT_EQ(stage->selectedLabel(), 204);
+    EXPECT_EQ(selected(), ID::forDisc("4/Disc narrowing"));
 }
 
 TEST_F(FieldStageReview, AGradingWithoutItsLabelLeavesEverythingAlone) {
