@@ -537,6 +537,33 @@ TEST_F(LayerListTest, TheContourSectionReadsTheMarkedContourOnItsSlice) {
     EXPECT_TRUE(contours.contourPicker()->isVisible());
 }
 
+TEST_F(LayerListTest, AnInstalledMaskHasItsOwnRowsAndColoursUntilItIsUnloaded) {
+    open();
+    stage().install(slabMask(stage().inputs().volume, {12, 3, 7}));
+    EXPECT_EQ(labelsOf(mask().rows()), (std::vector<int>{3, 7, 12}));
+    EXPECT_EQ(mask().otherLabels(), nullptr);
+    EXPECT_EQ(stage().selectedLabel(), 3);
+    EXPECT_EQ(mask().statistics()->text(), QStringLiteral("288 вокс. · срезы 1–12"));
+    // Each label its own hue.
+    EXPECT_EQ(maskRow(7)->swatchColour(), QColor::fromHsvF(float((7 * 137) % 360) / 360, 0.63f, 0.95f).toRgb());
+    EXPECT_TRUE(mask().unloadButton()->isVisible());
+    EXPECT_FALSE(mask().credit()->isVisible());
+    look("installed");
+
+    press(mask().unloadButton());
+    EXPECT_EQ(labelsOf(mask().rows()), (std::vector<int>{1, 201, 100, 2, 202}));
+    EXPECT_EQ(stage().selectedLabel(), 201);
+    EXPECT_FALSE(mask().unloadButton()->isVisible());
+    EXPECT_TRUE(mask().credit()->isVisible());
+}
+
+TEST_F(LayerListTest, InThreeDTheSelectedLabelIsShownAlone) {
+    open();
+    press(mask().focusButton());
+    EXPECT_EQ(stage().settings().scope, FieldMode::study);
+    EXPECT_EQ(stage().settings().visible, (std::set<FieldLayer>{FieldLayer::mask(201)}));
+}
+
 TEST(FieldSliceNumber, CountsFromOneAndRoundsHalvesAwayFromZero) {
     const DICOMVolume& volume = test::ballField();
     for (const auto [z, slice] : {std::pair(11.0, 12), std::pair(12.0, 13), std::pair(11.5, 13), std::pair(11.49, 12),
