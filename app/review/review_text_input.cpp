@@ -61,12 +61,7 @@ void ReviewTextInput::showText(const QString& text) {
 }
 
 InputSurfaceState ReviewTextInput::surfaceState() const {
-    InputSurfaceState state;
-    state.editing = hasFocus();
-    state.hovered = animator_.hovered();
-    state.enabled = isEnabled();
-    state.increasedContrast = themeAccessibility().increasedContrast;
-    return state;
+    return inputSurfaceState(hasFocus(), animator_.hovered(), isEnabled());
 }
 
 void ReviewTextInput::refreshSurface(int durationMs) {

@@ -27,12 +27,7 @@ CorvasseInput::CorvasseInput(QWidget* parent)
 }
 
 InputSurfaceState CorvasseInput::surfaceState() const {
-    InputSurfaceState state;
-    state.editing = hasFocus();
-    state.hovered = animator_.hovered();
-    state.enabled = isEnabled();
-    state.increasedContrast = themeAccessibility().increasedContrast;
-    return state;
+    return inputSurfaceState(hasFocus(), animator_.hovered(), isEnabled());
 }
 
 void CorvasseInput::refresh(int durationMs) { animator_.moveTo(coloursOf(surfaceState()), durationMs); }

@@ -15,4 +15,8 @@ InputBorder inputBorder(const InputSurfaceState& s) {
     return {colour, width};
 }
 
+InputSurfaceState inputSurfaceState(bool editing, bool hovered, bool enabled) {
+    return {editing, hovered, enabled, themeAccessibility().increasedContrast};
+}
+
 }  // namespace varnholt

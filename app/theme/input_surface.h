@@ -17,6 +17,8 @@ struct InputBorder {
     friend bool operator==(const InputBorder&, const InputBorder&) = default;
 };
 InputBorder inputBorder(const InputSurfaceState& state);
+/// The state of a field with these flags under the theme's current contrast setting.
+InputSurfaceState inputSurfaceState(bool editing, bool hovered, bool enabled);
 
 /// Insets of the text inside the field and the corner radius of its ground.
 inline constexpr int kInputVerticalInset = 7;
