@@ -187,10 +187,10 @@ void FieldMaskSection::refresh() {
     const FieldSettings& settings = stage_.settings();
     const bool external = settings.maskRevision.has_value();
 
-    Key key{external, mask.labels};
+    const Key key{external, FieldMaskIdentity(mask)};
     if (key_ != key) {
         rebuild(mask, external);
-        key_ = std::move(key);
+        key_ = key;
     }
     for (FieldLayerRow* row : rows_) row->refresh();
 
