@@ -41,7 +41,8 @@ const QString kSmoothingWarning =
 const QString kBoundaryWarning = QStringLiteral("Метка достигает края серии. Полнота неизвестна.");
 
 QString teachingCredit() {
-    return QStringLiteral("Учебная маска по образцу набора SPIDER: %1, CC BY 4.0 · %2")
+    // The address on a line of its own: the column would break it anywhere.
+    return QStringLiteral("Учебная маска по образцу набора SPIDER: %1, CC BY 4.0\n%2")
         .arg(QString::fromUtf8(kTeachingDatasetCitation), QString::fromUtf8(kTeachingDatasetAddress));
 }
 
