@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_slider_row.h"
 #include "field/field_stage.h"
@@ -75,7 +74,7 @@ FieldAtlasGroup::FieldAtlasGroup(FieldStage& stage, QWidget* parent) : QWidget(p
     column->setContentsMargins(0, kTopInset, 0, 0);
     column->setSpacing(kSpacing);
 
-    overlayNote_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), content);
+    overlayNote_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), content);
     column->addWidget(overlayNote_);
     scopeButtons_ = new QWidget(content);
     auto* buttons = new QHBoxLayout(scopeButtons_);
@@ -122,7 +121,7 @@ FieldAtlasGroup::FieldAtlasGroup(FieldStage& stage, QWidget* parent) : QWidget(p
     alignment->addWidget(reset_, 0, Qt::AlignLeft);
     column->addWidget(alignment_);
 
-    credit_ = makeColumnText(kCredit, TextStyle::caption2, CorvasseTheme::muted(), content);
+    credit_ = makeWrappedLabel(kCredit, themeFont(TextStyle::caption2), CorvasseTheme::muted(), content);
     column->addWidget(credit_);
     refresh();
 }

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_stage.h"
 #include "reconstruction/mri_contour_stack.h"
@@ -38,13 +37,13 @@ FieldContourSection::FieldContourSection(FieldStage& stage, QWidget* parent) : Q
                                 QStringLiteral("Очаг · %1 срезов").arg(stack.contours.size()),
                                 themeFont(TextStyle::headline), CorvasseTheme::text(), this);
     column->addWidget(headline_);
-    span_ = makeColumnText(QStringLiteral("Расстояние между крайними контурами · ") + FieldStage::mm(stack.spanMM),
-                           TextStyle::callout, CorvasseTheme::text(), this);
+    span_ = makeWrappedLabel(QStringLiteral("Расстояние между крайними контурами · ") + FieldStage::mm(stack.spanMM),
+                             themeFont(TextStyle::callout), CorvasseTheme::text(), this);
     column->addWidget(span_);
-    legend_ = makeColumnText(QStringLiteral("Шаг до ") + FieldStage::mm(stack.maxGapMM) +
-                                 QStringLiteral(". Оранжевый — разметка врача. Красный — интерполяция между линиями. "
-                                                "Края открыты."),
-                             TextStyle::caption, CorvasseTheme::orange(), this);
+    legend_ = makeWrappedLabel(QStringLiteral("Шаг до ") + FieldStage::mm(stack.maxGapMM) +
+                                   QStringLiteral(". Оранжевый — разметка врача. Красный — интерполяция между линиями. "
+                                                  "Края открыты."),
+                               themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(legend_);
     wholeStack_ = makeSmallButton(QStringLiteral("Весь очаг"), QStringLiteral("scope"), this);
     connect(wholeStack_, &QAbstractButton::clicked, this, [this] { stage_.focusStack(this->stack()); });

@@ -8,7 +8,6 @@
 #include "field/field_atlas_group.h"
 #include "field/field_contour_section.h"
 #include "field/field_signal_section.h"
-#include "field/field_column_text.h"
 #include "field/field_stage.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -57,7 +56,7 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
                                     CorvasseTheme::text(), reading_),
                           1);
     pinnedColumn->addWidget(reading_);
-    importWarning_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), pinned_);
+    importWarning_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), pinned_);
     pinnedColumn->addWidget(importWarning_);
 
     if (stage_.inputs().stack) {
@@ -69,12 +68,12 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
         if (stage_.inputs().finding) stage_.focusFinding(*stage_.inputs().finding);
     });
     column->addWidget(finding_, 0, Qt::AlignLeft);
-    findingNote_ = makeColumnText(QStringLiteral("Показана область на одном срезе. Глубина и диагноз не определены."),
-                                  TextStyle::caption, CorvasseTheme::muted(), this);
+    findingNote_ = makeWrappedLabel(QStringLiteral("Показана область на одном срезе. Глубина и диагноз не определены."),
+                                    themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
     column->addWidget(findingNote_);
     finding_->setVisible(stage_.inputs().finding.has_value());
     findingNote_->setVisible(stage_.inputs().finding.has_value());
-    registrationWarning_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
+    registrationWarning_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(registrationWarning_);
 
     signal_ = new FieldSignalSection(stage_, this);

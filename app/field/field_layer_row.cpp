@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "field/field_column_text.h"
 #include "field/field_stage.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -90,14 +89,14 @@ FieldLayerRow::FieldLayerRow(FieldStage& stage, FieldLayer layer, std::optional<
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(kTextSpacing);
-    title_ = makeColumnText(title.value_or(QString::fromStdString(layer_.name())), TextStyle::callout,
-                            CorvasseTheme::text(), this);
+    title_ = makeWrappedLabel(title.value_or(QString::fromStdString(layer_.name())), themeFont(TextStyle::callout),
+                              CorvasseTheme::text(), this);
     texts->addWidget(title_);
     if (const std::optional<std::string> latin = layer_.latin(); latin && !latin->empty())
-        texts->addWidget(
-            makeColumnText(QString::fromStdString(*latin), TextStyle::caption2, CorvasseTheme::muted(), this));
-    missing_ =
-        makeColumnText(QStringLiteral("Нет в текущем сечении"), TextStyle::caption2, CorvasseTheme::muted(), this);
+        texts->addWidget(makeWrappedLabel(QString::fromStdString(*latin), themeFont(TextStyle::caption2),
+                                          CorvasseTheme::muted(), this));
+    missing_ = makeWrappedLabel(QStringLiteral("Нет в текущем сечении"), themeFont(TextStyle::caption2),
+                                CorvasseTheme::muted(), this);
     texts->addWidget(missing_);
     row->addLayout(texts, 1);
 

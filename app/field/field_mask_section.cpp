@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 
-#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_stage.h"
 #include "field/field_stage_edit.h"
@@ -77,7 +76,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
 
     headline_ = new SymbolLabel(QStringLiteral("square.stack.3d.up"), QString(), headline, CorvasseTheme::text(), this);
     column->addWidget(headline_);
-    note_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
+    note_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(note_);
 
     auto* surfaces = new QWidget(this);
@@ -94,7 +93,8 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
         segments->addWidget(segment, 1);
     }
     column->addWidget(surfaces);
-    smoothingWarning_ = makeColumnText(kSmoothingWarning, TextStyle::caption, CorvasseTheme::orange(), this);
+    smoothingWarning_ =
+        makeWrappedLabel(kSmoothingWarning, themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(smoothingWarning_);
 
     // The picker has the column's whole width under its title: the teaching labels' names
@@ -118,7 +118,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
     // DejaVu Sans draws every digit at one width.
     statistics_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::text(), this);
     column->addWidget(statistics_);
-    boundaryWarning_ = makeColumnText(kBoundaryWarning, TextStyle::caption, CorvasseTheme::orange(), this);
+    boundaryWarning_ = makeWrappedLabel(kBoundaryWarning, themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(boundaryWarning_);
     statisticsButtons_ = new QWidget(this);
     auto* buttons = new QHBoxLayout(statisticsButtons_);
@@ -143,7 +143,7 @@ FieldMaskSection::FieldMaskSection(FieldStage& stage, QWidget* parent) : QWidget
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(rowsLayout_);
-    credit_ = makeColumnText(teachingCredit(), TextStyle::caption2, CorvasseTheme::muted(), this);
+    credit_ = makeWrappedLabel(teachingCredit(), themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     credit_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(credit_);
     refresh();

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "field/field_column_text.h"
 #include "field/field_preview_image.h"
 #include "field/field_resolution_picker.h"
 #include "field/field_slider_row.h"
@@ -145,9 +144,9 @@ FieldSectionColumn::FieldSectionColumn(FieldStage& stage, QWidget* parent) : QSc
         if (stage_.inputs().returnToMPR) stage_.inputs().returnToMPR(stage_.settings().center);
     });
     column->addWidget(mpr_);
-    note_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::muted(), content);
+    note_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), content);
     column->addWidget(note_);
-    volumeNote_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), content);
+    volumeNote_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), content);
     column->addWidget(volumeNote_);
     column->addStretch(1);
     setWidget(content);

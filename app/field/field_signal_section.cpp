@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "field/field_column_text.h"
 #include "field/field_layer_row.h"
 #include "field/field_mask_section.h"
 #include "field/field_slider_row.h"
@@ -37,7 +36,7 @@ FieldSignalSection::FieldSignalSection(FieldStage& stage, QWidget* parent) : QWi
         QStringLiteral("Порог"), suffix,
         [this](double level) { editSettings(stage_, [level](FieldSettings& s) { s.level = level; }); }, this);
     column->addWidget(threshold_);
-    warning_ = makeColumnText(QString(), TextStyle::caption, CorvasseTheme::orange(), this);
+    warning_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(warning_);
 
     maskDivider_ = makeDivider(CorvasseTheme::line(), this);

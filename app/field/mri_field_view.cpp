@@ -7,11 +7,12 @@
 #include <QVBoxLayout>
 
 #include "field/field_presentation.h"
-#include "field/field_screen_states.h"
 #include "field/field_stage.h"
 #include "field/field_stage_inputs.h"
 #include "field/field_stage_view.h"
 #include "field/field_unbuilt_review.h"
+#include "theme/busy_notice.h"
+#include "theme/content_unavailable.h"
 #include "platform/full_screen.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -50,8 +51,9 @@ MRIFieldView::MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSi
 
     main_ = new QWidget(this);
     pages_ = new QStackedLayout(main_);
-    preparing_ = new FieldPreparing(main_);
-    unavailable_ = new FieldUnavailable(main_);
+    preparing_ = new BusyNotice(QStringLiteral("Подготовка области МРТ…"), main_);
+    unavailable_ =
+        new ContentUnavailable(QStringLiteral("square.stack.3d.up.slash"), QStringLiteral("Объём не собран"), main_);
     pages_->addWidget(preparing_);
     pages_->addWidget(unavailable_);
     panels_ = new CorvasseButton(QStringLiteral("Панели"), QStringLiteral("rectangle.3.group"), main_);
@@ -102,7 +104,7 @@ void MRIFieldView::refreshContent() {
             unbuiltReview_->setReason(*error);
             pages_->setCurrentWidget(unbuiltReview_);
         } else {
-            unavailable_->setReason(*error);
+            unavailable_->setDescription(*error);
             pages_->setCurrentWidget(unavailable_);
         }
     } else {

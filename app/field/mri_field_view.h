@@ -24,13 +24,13 @@ class QStackedLayout;
 
 namespace varnholt {
 
+class BusyNotice;
+class ContentUnavailable;
 class CorvasseButton;
 class DICOMWorkspace;
-class FieldPreparing;
 class FieldPresentation;
 class FieldStage;
 class FieldStageView;
-class FieldUnavailable;
 class FieldUnbuiltReview;
 
 class MRIFieldView final : public QWidget {
@@ -50,8 +50,8 @@ public:
 
     // Parts of the screen, for tests and accessibility.
     FieldScreenHeader* header() const { return header_; }
-    FieldPreparing* preparing() const { return preparing_; }
-    FieldUnavailable* unavailable() const { return unavailable_; }
+    BusyNotice* preparing() const { return preparing_; }
+    ContentUnavailable* unavailable() const { return unavailable_; }
     /// Null until the field has failed with the review asked for.
     FieldUnbuiltReview* unbuiltReview() const { return unbuiltReview_; }
     /// The stage and its view; null until the field's volume has arrived.
@@ -82,8 +82,8 @@ private:
     FieldScreenHeader* header_ = nullptr;
     QWidget* main_ = nullptr;
     QStackedLayout* pages_ = nullptr;
-    FieldPreparing* preparing_ = nullptr;
-    FieldUnavailable* unavailable_ = nullptr;
+    BusyNotice* preparing_ = nullptr;
+    ContentUnavailable* unavailable_ = nullptr;
     FieldUnbuiltReview* unbuiltReview_ = nullptr;
     CorvasseButton* panels_ = nullptr;
     std::unique_ptr<FieldStage> stage_;

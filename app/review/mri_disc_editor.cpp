@@ -14,11 +14,11 @@
 #include "review/review_text_limit.h"
 #include "support/enum_labels.h"
 #include "theme/corvasse_input.h"
+#include "theme/eliding_combo_box.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
-#include "theme/wheel_when_focused.h"
 #include "workspace/mri_review_measurements.h"
 
 namespace varnholt {
@@ -83,11 +83,11 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
         new SymbolLabel(QStringLiteral("ruler"), reviewMeasurements(contour_), caption, CorvasseTheme::mint(), this);
     measurements->setWordWrap(true);
     column->addWidget(measurements);
-    QLabel* explanation = makeLabel(QStringLiteral("Максимум между вершинами. Поперёк — ширина проекции "
-                                                   "перпендикулярно этому отрезку. Измерена разметка одного среза. "
-                                                   "Глубина выпячивания и объём не определены."),
-                                    caption, CorvasseTheme::muted(), this);
-    explanation->setWordWrap(true);
+    QLabel* explanation =
+        makeWrappedLabel(QStringLiteral("Максимум между вершинами. Поперёк — ширина проекции "
+                                        "перпендикулярно этому отрезку. Измерена разметка одного среза. "
+                                        "Глубина выпячивания и объём не определены."),
+                         caption, CorvasseTheme::muted(), this);
     column->addWidget(explanation);
 
     // The pickers stand beside their titles while the row has room, beneath them once not.
@@ -112,6 +112,8 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
     level_->setPlaceholderText(QStringLiteral("Ввод врача"));
     level_->setMaximumWidth(kLevelWidth);
     level_->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    // A paste that the limit cuts clears the field's undo history: QLineEdit starts its
+    // history afresh whenever a validator changes the text.
     limitCharacters(level_, kReviewLevelLimit);
     connect(level_, &QLineEdit::textEdited, this, [this](const QString& text) {
         change([&text](MRIDiscDescription& disc) { disc.setLevel(text.toStdString()); });
@@ -149,8 +151,7 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
     });
 
     fillNote_ = addNote(QStringLiteral("Заполняйте по снимкам. Для каждого очага создайте отдельный контур."));
-    citation_ = makeLabel(kCitation, themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
-    citation_->setWordWrap(true);
+    citation_ = makeWrappedLabel(kCitation, themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     citation_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rows_->addRow(citation_);
 
@@ -158,17 +159,13 @@ MRIDiscEditor::MRIDiscEditor(MRIFinding contour, MRIReviewBinding<MRIDiscDescrip
 }
 
 QComboBox* MRIDiscEditor::addPicker(const QString& title) {
-    auto* picker = new QComboBox(this);
-    picker->setAccessibleName(title);
-    picker->setFont(themeFont(TextStyle::subheadline));
-    takeWheelOnlyWhenFocused(picker);
+    auto* picker = new ElidingComboBox(title, this);
     rows_->addRow(makeLabel(title, themeFont(TextStyle::subheadline), CorvasseTheme::text(), this), picker);
     return picker;
 }
 
 QLabel* MRIDiscEditor::addNote(const QString& text) {
-    QLabel* note = makeLabel(text, themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
-    note->setWordWrap(true);
+    QLabel* note = makeWrappedLabel(text, themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
     rows_->addRow(note);
     return note;
 }
@@ -178,10 +175,14 @@ void MRIDiscEditor::change(Edit edit) {
     const MRIDiscDescription before = description_.get();
     MRIDiscDescription after = before;
     edit(after);
-    if (after == before) return;
-    // The owner may answer the write by refreshing this editor, or by replacing it.
+    if (after != before) write(std::move(after));
+}
+
+void MRIDiscEditor::write(MRIDiscDescription description) {
+    // The owner replaces an editor only through deleteLater; the guard keeps a write safe
+    // should an owner ever delete it at once.
     const QPointer<MRIDiscEditor> alive(this);
-    description_.set(std::move(after));
+    description_.set(std::move(description));
     if (alive) refresh();
 }
 

@@ -4,7 +4,8 @@
 // level or vertebral body, the form, zone, migration, endplate and the patient's side.
 // The editor keeps no state: every pick goes through the description's setters (which
 // keep the parts consistent) and back through the binding, and the owner's change is
-// shown by refresh().
+// shown by refresh(). An owner that replaces the editor does so with deleteLater, never
+// inside a write (the review panel does so), so a write never outlives its editor.
 #include <QWidget>
 
 #include "reconstruction/mri_disc_description.h"
@@ -44,6 +45,8 @@ private:
     /// Applies `edit` to the bound description and writes it back when it changed.
     template <class Edit>
     void change(Edit edit);
+    /// Hands `description` to the owner and shows it, unless the owner deleted the editor.
+    void write(MRIDiscDescription description);
     QComboBox* addPicker(const QString& title);
     QLabel* addNote(const QString& text);
 

@@ -80,7 +80,7 @@ CorvasseButton* sheetButton(CorvasseButton* button) {
 }  // namespace
 
 MRIMaskReview::MRIMaskReview(DICOMVolume volume, DICOMWindow window, MRISegmentation segmentation, std::uint8_t label,
-                             int slice, std::function<void(DICOMVector)> returnToMPR, QWidget* parent)
+                             int slice, std::function<void(DICOMVector)> returnToMPR, QWidget* parent, Renderer render)
     : QDialog(parent),
       volume_(std::move(volume)),
       window_(window),
@@ -88,7 +88,7 @@ MRIMaskReview::MRIMaskReview(DICOMVolume volume, DICOMWindow window, MRISegmenta
       label_(label),
       slice_(slice),
       returnToMPR_(std::move(returnToMPR)),
-      render_(&MRIMaskSlice::render) {
+      render_(std::move(render)) {
     setWindowTitle(QStringLiteral("Сверка контура с МРТ"));
     setWindowModality(Qt::WindowModal);
     setMinimumSize(kMinimumSize);
@@ -200,10 +200,14 @@ QWidget* MRIMaskReview::makeControls() {
         0, std::max(last, 0), 1, QStringLiteral("Номер среза"),
         [this](double value) { showSlice(static_cast<int>(std::lround(value))); }, band);
     slider_->setPageStep(1);
+    // Off the volume the slider shows its nearest end, where a click, a key or a drag
+    // changes no value: the slice the slider then stands on is chosen all the same.
+    connect(slider_, &QAbstractSlider::actionTriggered, this, [this] { showSlice(slider_->sliderPosition()); });
+    connect(slider_, &QAbstractSlider::sliderReleased, this, [this] { showSlice(slider_->value()); });
     sliceRow->addWidget(slider_, 1);
     sliceText_ = makeLabel(QString(), themeFont(TextStyle::body), CorvasseTheme::text(), band);
     // As wide as the widest read-out, so the row keeps still while the numbers change.
-    sliceText_->setMinimumWidth(sliceText_->fontMetrics().horizontalAdvance(sliceText(slices(), slices())));
+    sliceText_->setMinimumWidth(sliceText_->fontMetrics().horizontalAdvance(sliceText(slices() - 1, slices())));
     sliceText_->setAlignment(Qt::AlignCenter);
     sliceRow->addWidget(sliceText_);
     forward_ = sheetButton(new CorvasseButton(QStringLiteral("Вперёд"), QStringLiteral("chevron.right"), band));
@@ -255,8 +259,6 @@ const MRIMaskSlice* MRIMaskReview::current() const {
     if (!rendered_ || rendered_->slice != slice_ || rendered_->label != label_) return nullptr;
     return &*rendered_;
 }
-
-void MRIMaskReview::setRenderer(Renderer renderer) { render_ = std::move(renderer); }
 
 void MRIMaskReview::showSlice(int slice) {
     slice = std::clamp(slice, 0, std::max(slices() - 1, 0));
@@ -368,11 +370,13 @@ void MRIMaskReview::refresh() {
     }
 
     mpr_->setEnabled(shown && shown->target(volume_, segmentation_, label_, slice_));
-    back_->setEnabled(slice_ != 0);
-    forward_->setEnabled(slice_ != slices() - 1);
+    // Off the volume only the button towards it is enabled.
+    back_->setEnabled(slice_ > 0);
+    forward_->setEnabled(slice_ < slices() - 1);
     slider_->showValue(slice_);
-    slider_->setAccessibleDescription(QStringLiteral("%1 из %2").arg(static_cast<long long>(slice_) + 1).arg(slices()));
-    sliceText_->setText(sliceText(slice_, slices()));
+    const QString position = sliceText(slice_, slices());
+    slider_->setAccessibleDescription(position);
+    sliceText_->setText(position);
 
     count_->setVisible(shown != nullptr);
     if (shown && shown->count > 0) {

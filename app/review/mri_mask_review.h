@@ -39,8 +39,7 @@ class MRIMaskReview final : public QDialog {
     Q_OBJECT
 
 public:
-    /// How a slice is drawn, on a background thread: MRIMaskSlice::render unless a test
-    /// puts its own in before the sheet is first shown.
+    /// How a slice is drawn, on a background thread.
     using Renderer = std::function<MRIMaskSlice(const DICOMVolume&, const DICOMWindow&, const MRISegmentation&,
                                                 std::uint8_t, int, std::stop_token)>;
 
@@ -50,9 +49,11 @@ public:
 
     /// The check of `label` starting on `slice` (reported, not clamped, when it lies
     /// outside the volume). "В MPR" closes the sheet, then calls `returnToMPR` with the
-    /// patient point of the target voxel.
+    /// patient point of the target voxel. `render` draws the slices (tests hold or fail
+    /// their renders through it).
     MRIMaskReview(DICOMVolume volume, DICOMWindow window, MRISegmentation segmentation, std::uint8_t label, int slice,
-                  std::function<void(DICOMVector)> returnToMPR, QWidget* parent = nullptr);
+                  std::function<void(DICOMVector)> returnToMPR, QWidget* parent = nullptr,
+                  Renderer render = &MRIMaskSlice::render);
     ~MRIMaskReview() override;
 
     int slice() const { return slice_; }
@@ -64,8 +65,6 @@ public:
     const MRIMaskSlice* current() const;
     /// The message of the shown slice's failed render.
     const std::optional<QString>& error() const { return error_; }
-
-    void setRenderer(Renderer renderer);
 
     /// Goes to `slice`, clamped to the volume; nothing when it is already shown.
     void showSlice(int slice);

@@ -35,6 +35,7 @@ QString photometricText(const DICOMVolume& volume) {
 }
 
 QString sliceText(int slice, int slices) {
+    if (slice < 0 || slice >= slices) return QStringLiteral("Срез — из %1").arg(slices);
     return QStringLiteral("Срез %1 из %2").arg(static_cast<long long>(slice) + 1).arg(slices);
 }
 

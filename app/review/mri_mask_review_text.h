@@ -27,7 +27,7 @@ QString windowText(const DICOMWindow& window);
 /// "MONOCHROME1" or "MONOCHROME2".
 QString photometricText(const DICOMVolume& volume);
 
-/// "Срез 3 из 20" for the slice index 2.
+/// "Срез 3 из 20" for the slice index 2; "Срез — из 20" for an index outside the volume.
 QString sliceText(int slice, int slices);
 
 }  // namespace varnholt

@@ -36,12 +36,6 @@ QString gradingWarning(const std::string& field) {
     return {};
 }
 
-QLabel* wrappedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    QLabel* label = makeLabel(text, font, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 /// Two buttons side by side in the middle of their row.
 QHBoxLayout* centredPair(QWidget* first, QWidget* second) {
     auto* row = new QHBoxLayout;
@@ -104,11 +98,11 @@ void MRIReviewEditor::buildContour(const MRIReviewContour& contour) {
 
 void MRIReviewEditor::buildGrading(const SPIDERObservation& grading) {
     auto* column = static_cast<QVBoxLayout*>(layout());
-    gradingTitle_ = wrappedLabel(QString::fromStdString(grading.title), themeFont(TextStyle::body, QFont::Bold),
-                                 CorvasseTheme::text(), this);
+    gradingTitle_ = makeWrappedLabel(QString::fromStdString(grading.title), themeFont(TextStyle::body, QFont::Bold),
+                                     CorvasseTheme::text(), this);
     column->addWidget(gradingTitle_);
     const QString warning = gradingWarning(grading.field);
-    warning_ = wrappedLabel(warning, themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
+    warning_ = makeWrappedLabel(warning, themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     warning_->setVisible(!warning.isEmpty());
     column->addWidget(warning_);
 }
@@ -125,8 +119,8 @@ QWidget* MRIReviewEditor::buildCorrection() {
         change([&text](MRIReviewRecord& r) { r.setCorrection(text); });
     });
     column->addWidget(correction_);
-    column->addWidget(wrappedLabel(QStringLiteral("Для исправления добавьте формулировку и заметку."),
-                                   themeFont(TextStyle::caption), CorvasseTheme::muted(), correctionBox_));
+    column->addWidget(makeWrappedLabel(QStringLiteral("Для исправления добавьте формулировку и заметку."),
+                                       themeFont(TextStyle::caption), CorvasseTheme::muted(), correctionBox_));
     acceptCorrection_ =
         new CorvasseButton(QStringLiteral("Принять правку"), QStringLiteral("checkmark"), correctionBox_);
     connect(acceptCorrection_, &QAbstractButton::clicked, this, [this] { decide(Decision::corrected); });
@@ -162,35 +156,33 @@ void MRIReviewEditor::change(Edit edit) {
     const MRIReviewRecord before = record_.get();
     MRIReviewRecord after = before;
     edit(after);
-    if (after == before) return;
-    // The owner may answer the write by refreshing this editor, or by replacing it.
+    if (after != before) write(std::move(after));
+}
+
+void MRIReviewEditor::write(MRIReviewRecord record) {
+    // The owner replaces an editor only through deleteLater; the guard keeps a write safe
+    // should an owner ever delete it at once.
     const QPointer<MRIReviewEditor> alive(this);
-    record_.set(std::move(after));
+    record_.set(std::move(record));
     if (alive) refresh();
 }
 
 void MRIReviewEditor::decide(Decision decision) {
     MRIReviewRecord record = record_.get();
     if (record.canDecide(decision, item_)) record.decision = decision;
-    const QPointer<MRIReviewEditor> alive(this);
-    record_.set(std::move(record));
-    if (alive) refresh();
+    write(std::move(record));
 }
 
 void MRIReviewEditor::dropCorrection() {
     editing_ = false;
-    const QPointer<MRIReviewEditor> alive(this);
     MRIReviewRecord record = record_.get();
     record.setCorrection(QString());
-    record_.set(std::move(record));
-    if (alive) refresh();
+    write(std::move(record));
 }
 
 void MRIReviewEditor::resetRecord() {
     editing_ = false;
-    const QPointer<MRIReviewEditor> alive(this);
-    record_.set(MRIReviewRecord());
-    if (alive) refresh();
+    write(MRIReviewRecord());
 }
 
 bool MRIReviewEditor::correcting() const { return editing_ || !record_.get().correction.isEmpty(); }

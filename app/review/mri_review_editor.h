@@ -5,7 +5,8 @@
 // fields; and the reset of the whole record. The record belongs to the review session; the
 // editor reads and writes it through the binding. Its only own state is whether the
 // correction fields were opened without a correction yet, so its owner makes a new editor
-// for every new current item.
+// for every new current item. An owner replaces an editor with deleteLater, never inside a
+// write (the review panel does so), so a write never outlives its editor.
 #include <QWidget>
 
 #include "review/mri_review_binding.h"
@@ -56,6 +57,8 @@ private:
     /// Applies `edit` to the bound record and writes it back when it changed.
     template <class Edit>
     void change(Edit edit);
+    /// Hands `record` to the owner and shows it, unless the owner deleted the editor.
+    void write(MRIReviewRecord record);
     /// Records `decision` when the record allows it; writes the record back either way.
     void decide(MRIReviewRecord::Decision decision);
     void dropCorrection();

@@ -11,9 +11,8 @@
 #include "reconstruction/spider_credit.h"
 #include "review/mri_decision_style.h"
 #include "review/mri_review_editor.h"
-#include "review/mri_review_picker.h"
+#include "theme/eliding_combo_box.h"
 #include "review/mri_review_summary.h"
-#include "review/mri_review_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -85,7 +84,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     current->setSpacing(kSpacing);
     current->addWidget(makeDivider(CorvasseTheme::line(), currentSection_));
 
-    regionPicker_ = new MRIReviewPicker(QStringLiteral("Область"), currentSection_);
+    regionPicker_ = new ElidingComboBox(QStringLiteral("Область"), currentSection_);
     connect(regionPicker_, &QComboBox::activated, this,
             [this](int index) { chooseRegion(regionPicker_->itemData(index).toString()); });
     current->addLayout(pickerColumn(QStringLiteral("Область"), regionPicker_, currentSection_));
@@ -94,7 +93,7 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     auto* grading = new QVBoxLayout(gradingGroup_);
     grading->setContentsMargins(0, 0, 0, 0);
     grading->setSpacing(kPickerSpacing);
-    gradingPicker_ = new MRIReviewPicker(QStringLiteral("Признак"), gradingGroup_);
+    gradingPicker_ = new ElidingComboBox(QStringLiteral("Признак"), gradingGroup_);
     connect(gradingPicker_, &QComboBox::activated, this, [this](int index) { chooseGrading(index); });
     grading->addLayout(pickerColumn(QStringLiteral("Признак"), gradingPicker_, gradingGroup_));
     gradingLine_ =
@@ -255,6 +254,9 @@ void MRIReviewPanel::showEditor(const MRIReviewItem& current) {
 }
 
 void MRIReviewPanel::chooseRegion(const QString& region) {
+    // QComboBox emits `activated` for the entry already shown too: picking it again keeps
+    // the current item rather than jumping to the region's first one.
+    if (const auto shown = current(); shown && shown->region() == region) return;
     const auto first =
         std::find_if(items_.begin(), items_.end(), [&](const MRIReviewItem& item) { return item.region() == region; });
     if (first != items_.end()) focus(*first);

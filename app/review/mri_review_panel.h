@@ -6,6 +6,9 @@
 // items and the actions come from its host, the records and the selection from the
 // workspace's review session. It never sets the selection itself; it asks the host to
 // focus an item.
+//
+// The panel grows with its editor and summary: hosts put it in a QScrollArea with
+// widgetResizable set, so that it takes the area's width and scrolls when taller.
 #include <QWidget>
 
 #include <cstdint>
@@ -22,7 +25,7 @@ namespace varnholt {
 
 class CorvasseButton;
 class MRIReviewEditor;
-class MRIReviewPicker;
+class ElidingComboBox;
 class MRIReviewSession;
 class MRIReviewSummary;
 class SymbolLabel;
@@ -62,9 +65,9 @@ public:
     QLabel* trainingNotice() const { return trainingNotice_; }
     /// The part shown only while there is a current item: pickers, buttons, editor, summary.
     QWidget* currentSection() const { return currentSection_; }
-    MRIReviewPicker* regionPicker() const { return regionPicker_; }
+    ElidingComboBox* regionPicker() const { return regionPicker_; }
     /// The gradings of the current disc; hidden for a contour.
-    MRIReviewPicker* gradingPicker() const { return gradingPicker_; }
+    ElidingComboBox* gradingPicker() const { return gradingPicker_; }
     /// "IVD 3 · Disc herniation = 1" for a disc.
     QLabel* gradingLine() const { return gradingLine_; }
     /// The row of "3D", "Срезы" and "MPR"; hidden without the host's MPR.
@@ -97,9 +100,9 @@ private:
     QLabel* attribution_;
     QLabel* trainingNotice_;
     QWidget* currentSection_;
-    MRIReviewPicker* regionPicker_;
+    ElidingComboBox* regionPicker_;
     QWidget* gradingGroup_;
-    MRIReviewPicker* gradingPicker_;
+    ElidingComboBox* gradingPicker_;
     QLabel* gradingLine_;
     QWidget* buttonRow_;
     CorvasseButton* field_;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "review/mri_decision_style.h"
-#include "review/mri_review_text.h"
 #include "support/enum_labels.h"
 #include "theme/corvasse_navigation_button.h"
 #include "theme/corvasse_theme.h"

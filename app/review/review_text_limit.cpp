@@ -29,10 +29,10 @@ public:
     CharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
 
     State validate(QString& input, int& position) const override {
-        const qsizetype cut = cutPosition(input, limit_);
-        if (cut >= 0) {
-            input.truncate(cut);
-            position = std::min(position, int(cut));
+        const QString kept = firstCharacters(input, limit_);
+        if (kept.size() < input.size()) {
+            input = kept;
+            position = std::min(position, int(kept.size()));
         }
         return Acceptable;
     }
@@ -53,14 +53,18 @@ void limitCharacters(QLineEdit* field, int limit) { field->setValidator(new Char
 void limitCharacters(QPlainTextEdit* field, int limit) {
     QObject::connect(field, &QPlainTextEdit::textChanged, field, [field, limit] {
         const QString text = field->toPlainText();
-        const qsizetype cut = cutPosition(text, limit);
-        if (cut < 0) return;
+        const qsizetype kept = firstCharacters(text, limit).size();
+        if (kept == text.size()) return;
         // Removing the tail through a cursor keeps the field's own cursor (moved back to
-        // the new end when it stood in the tail) and the undo history.
+        // the new end when it stood in the tail). Joined to the edit that made the text too
+        // long, the cut is undone with it: one undo step of its own would restore the long
+        // text, which this slot would cut again at once, so undo could never go further.
         QTextCursor tail(field->document());
-        tail.setPosition(int(cut));
+        tail.setPosition(int(kept));
         tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        tail.joinPreviousEditBlock();
         tail.removeSelectedText();
+        tail.endEditBlock();
     });
 }
 

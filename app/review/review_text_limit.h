@@ -16,6 +16,7 @@ inline constexpr int kReviewLevelLimit = 32;
 inline constexpr int kReviewTextLimit = 480;
 
 /// The first `limit` user-visible characters of `text`; all of it when it is no longer.
+/// Both limits below cut with it.
 QString firstCharacters(const QString& text, int limit);
 
 /// Keeps `field` within `limit` characters from now on: every edit that makes the text
@@ -24,7 +25,8 @@ QString firstCharacters(const QString& text, int limit);
 void limitCharacters(QLineEdit* field, int limit);
 /// The same for a multi-line field. The cut is a second change made from the first one's
 /// textChanged, so a slot connected after this one may run twice but reads only the cut
-/// text.
+/// text. The cut joins the undo step of the edit that made the text too long, so one
+/// undo takes back both.
 void limitCharacters(QPlainTextEdit* field, int limit);
 
 }  // namespace varnholt

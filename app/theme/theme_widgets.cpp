@@ -46,4 +46,10 @@ QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, 
     return label;
 }
 
+QLabel* makeWrappedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
+    QLabel* label = makeLabel(text, font, colour, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 }  // namespace varnholt

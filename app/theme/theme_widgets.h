@@ -1,6 +1,6 @@
 #pragma once
 // Small building blocks the themed screens share: one-pixel dividers, a plain-text
-// label in a text style and colour, and foreground colouring.
+// label in a text style and colour (on one line or wrapping), and foreground colouring.
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -23,5 +23,8 @@ QWidget* makeVerticalDivider(const QColor& colour, QWidget* parent = nullptr);
 
 /// A plain-text label (never rich text) in `font` and `colour`.
 QLabel* makeLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
+/// The same label wrapping at word boundaries within the width it is given instead of
+/// being cut.
+QLabel* makeWrappedLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent = nullptr);
 
 }  // namespace varnholt

@@ -1,7 +1,8 @@
 #pragma once
 // The doctor's record for one findings-review item: the decision, the structured wording
 // of a contour with free text added to it, a corrected wording and a note. Records live in
-// memory only (the review session); nothing here is saved.
+// memory only (the review session); nothing here is saved. Edits of a wording part go
+// through the setters below (which reset the decision), not through the fields.
 #include <QString>
 
 #include "reconstruction/mri_disc_description.h"

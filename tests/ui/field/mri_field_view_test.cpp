@@ -22,7 +22,8 @@
 #include "field/field_import_dialogs.h"
 #include "field/field_label_check.h"
 #include "field/field_presentation.h"
-#include "field/field_screen_states.h"
+#include "theme/busy_notice.h"
+#include "theme/content_unavailable.h"
 #include "field/field_stage.h"
 #include "field/field_stage_view.h"
 #include "field/field_unbuilt_review.h"
@@ -31,9 +32,9 @@
 #include "reconstruction/mri_segmentation.h"
 #include "review/mri_mask_review.h"
 #include "review/mri_review_panel.h"
-#include "review/mri_review_picker.h"
 #include "support/label_nifti_file.h"
 #include "support/test_folder.h"
+#include "theme/eliding_combo_box.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
@@ -99,13 +100,13 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
     EXPECT_TRUE(field.unavailable()->isVisible());
     EXPECT_FALSE(field.preparing()->isVisible());
     EXPECT_EQ(field.unavailable()->title()->text(), QStringLiteral("Объём не собран"));
-    EXPECT_EQ(field.unavailable()->reason()->text(),
+    EXPECT_EQ(field.unavailable()->description()->text(),
               QStringLiteral("Серия изменилась во время подготовки. Откройте поле снова."));
 
     // A long reason wraps onto lines of its own, none cut off.
     workspace->setFieldError(QStringLiteral(
         "Для MPR нужны минимум два среза с ImagePositionPatient, ImageOrientationPatient и PixelSpacing"));
-    QLabel* reason = field.unavailable()->reason();
+    QLabel* reason = field.unavailable()->description();
     const auto wholeHeight = [reason] { return reason->height() >= reason->heightForWidth(reason->width()); };
     const auto twoLines = [reason] { return reason->height() > 2 * reason->fontMetrics().height() - 2; };
     EXPECT_TRUE(spinUntil([&] { return wholeHeight() && twoLines(); }, 2000))

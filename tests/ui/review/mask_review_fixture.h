@@ -154,11 +154,12 @@ public:
                         std::optional<MRISegmentation> segmentation = std::nullopt)
         : volume_(std::move(volume)),
           segmentation_(segmentation ? std::move(*segmentation) : maskSegmentation(volume_)),
-          sheet_(volume_, volume_.defaultWindow, segmentation_, label, slice, [this](DICOMVector point) {
-              handed_.push_back({point, sheet_.isVisible()});
-          }) {
-        sheet_.setRenderer(renders_.renderer());
-    }
+          sheet_(
+              volume_, volume_.defaultWindow, segmentation_, label, slice,
+              [this](DICOMVector point) {
+                  handed_.push_back({point, sheet_.isVisible()});
+              },
+              nullptr, renders_.renderer()) {}
 
     /// Shows the sheet and waits for its first slice unless that is held.
     void show(bool waitForFrame = true) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <stdexcept>
 
 #include "review/mri_mask_pane.h"
 #include "review/mask_review_fixture.h"
@@ -41,16 +42,17 @@ TEST(MRIMaskReview, IsAWindowModalSheetOfItsIdealSizeTitledWithTheLabel) {
     };
     for (const Case& c : {Case{test::kColumnLabel, "Метка 7"}, Case{test::kDiscLabel, test::kDiscName}}) {
         ShownSheet shown(0, test::maskVolume(), c.label);
-        MRIMaskReview& sheet = shown.sheet();
-        EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
-        EXPECT_EQ(sheet.minimumSize(), QSize(760, 510));
-        EXPECT_EQ(sheet.size(), QSize(1000, 680));
-        EXPECT_EQ(sheet.titleLabel()->text(), QStringLiteral("Сверка контура с МРТ"));
-        EXPECT_EQ(sheet.nameLabel()->text(), QString::fromUtf8(c.name));
-        EXPECT_EQ(textColour(sheet.nameLabel()), CorvasseTheme::mint());
-        EXPECT_TRUE(sheet.mprButton()->prominent());
-        EXPECT_FALSE(sheet.mprButton()->toolTip().isEmpty());
+        EXPECT_EQ(shown.sheet().nameLabel()->text(), QString::fromUtf8(c.name));
+        EXPECT_EQ(textColour(shown.sheet().nameLabel()), CorvasseTheme::mint());
     }
+    ShownSheet shown(0);
+    MRIMaskReview& sheet = shown.sheet();
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet.minimumSize(), QSize(760, 510));
+    EXPECT_EQ(sheet.size(), QSize(1000, 680));
+    EXPECT_EQ(sheet.titleLabel()->text(), QStringLiteral("Сверка контура с МРТ"));
+    EXPECT_TRUE(sheet.mprButton()->prominent());
+    EXPECT_FALSE(sheet.mprButton()->toolTip().isEmpty());
 }
 
 TEST(MRIMaskReview, MetadataRowReadsTheGridTheWindowAndThePhotometry) {
@@ -305,6 +307,29 @@ TEST(MRIMaskReview, ClosingCancelsTheRunningRender) {
     QTest::mouseClick(shown.sheet().closeButton(), Qt::LeftButton);
     EXPECT_FALSE(shown.sheet().isVisible());
     EXPECT_TRUE(shown.renders().stopped(3));
+
+    // The frame that still comes back is dropped: the closed sheet stays as it was.
+    shown.renders().release(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.renders().finished() == 1; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(shown.sheet().current(), nullptr);
+    EXPECT_FALSE(shown.sheet().error().has_value());
+    EXPECT_TRUE(shown.sheet().sourcePane()->image().isNull());
+    EXPECT_TRUE(shown.sheet().preparing()->isVisibleTo(&shown.sheet()));
+}
+
+TEST(MRIMaskReview, ARenderFailingOutsideTheCoreShowsItsOwnSentence) {
+    const DICOMVolume volume = test::maskVolume();
+    MRIMaskReview sheet(volume, volume.defaultWindow, test::maskSegmentation(volume), test::kColumnLabel, 3, {},
+                        nullptr,
+                        [](const DICOMVolume&, const DICOMWindow&, const MRISegmentation&, std::uint8_t, int,
+                           std::stop_token) -> MRIMaskSlice { throw std::runtime_error("bad_alloc in the renderer"); });
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.error().has_value(); }, 10000));
+    EXPECT_EQ(*sheet.error(), QStringLiteral("Не удалось построить кадр."));
+    EXPECT_TRUE(sheet.unavailable()->isVisible());
+    EXPECT_EQ(sheet.unavailable()->description()->text(), QStringLiteral("Не удалось построить кадр."));
+    EXPECT_FALSE(sheet.mprButton()->isEnabled());
 }
 
 TEST(MRIMaskReview, InMPRClosesTheSheetBeforeHandingOverTheTargetVoxelsCentre) {
@@ -352,17 +377,25 @@ TEST(MRIMaskReview, EscapeClosesOnlyTheSheetAndReturnPressesNothing) {
     EXPECT_EQ(windowEscapes, 0);
 }
 
+/// An initial slice outside the volume, the buttons towards it and away from it, and the
+/// slice of the volume nearest to it.
+struct OutsideCase {
+    int slice;
+    QAbstractButton* (*towards)(MRIMaskReview&);
+    QAbstractButton* (*away)(MRIMaskReview&);
+    Qt::Key awayKey;
+    int after;
+};
+
+const OutsideCase kOutsideCases[] = {
+    {-1, [](MRIMaskReview& s) -> QAbstractButton* { return s.forwardButton(); },
+     [](MRIMaskReview& s) -> QAbstractButton* { return s.backButton(); }, Qt::Key_Left, 0},
+    {test::kSlices, [](MRIMaskReview& s) -> QAbstractButton* { return s.backButton(); },
+     [](MRIMaskReview& s) -> QAbstractButton* { return s.forwardButton(); }, Qt::Key_Right, test::kSlices - 1},
+};
+
 TEST(MRIMaskReview, AnInitialSliceOutsideTheVolumeIsReportedUntilAnotherIsChosen) {
-    struct Case {
-        int slice;
-        QAbstractButton* (*button)(MRIMaskReview&);
-        int after;
-    };
-    const Case cases[] = {
-        {-1, [](MRIMaskReview& s) -> QAbstractButton* { return s.forwardButton(); }, 0},
-        {test::kSlices, [](MRIMaskReview& s) -> QAbstractButton* { return s.backButton(); }, test::kSlices - 1},
-    };
-    for (const Case& c : cases) {
+    for (const OutsideCase& c : kOutsideCases) {
         SCOPED_TRACE(c.slice);
         ShownSheet shown(c.slice);
         ASSERT_NO_FATAL_FAILURE(shown.show());
@@ -372,12 +405,42 @@ TEST(MRIMaskReview, AnInitialSliceOutsideTheVolumeIsReportedUntilAnotherIsChosen
         EXPECT_EQ(sheet.unavailable()->title()->text(), QStringLiteral("Кадр недоступен"));
         EXPECT_EQ(sheet.unavailable()->description()->text(),
                   QStringLiteral("Проверьте выбранную метку и размеры маски."));
+        EXPECT_EQ(sheet.sliceLabel()->text(), QStringLiteral("Срез — из %1").arg(test::kSlices));
         EXPECT_FALSE(sheet.mprButton()->isEnabled());
         EXPECT_FALSE(sheet.countLabel()->isVisible());
-        QTest::mouseClick(c.button(sheet), Qt::LeftButton);
+
+        // The button and the key pointing away from the volume do nothing.
+        EXPECT_FALSE(c.away(sheet)->isEnabled());
+        EXPECT_TRUE(c.towards(sheet)->isEnabled());
+        QTest::keyClick(&sheet, c.awayKey);
+        EXPECT_EQ(sheet.slice(), c.slice);
+
+        QTest::mouseClick(c.towards(sheet), Qt::LeftButton);
         ASSERT_NO_FATAL_FAILURE(waitForSlice(sheet, c.after));
         EXPECT_FALSE(sheet.error().has_value());
         EXPECT_FALSE(sheet.unavailable()->isVisible());
+        EXPECT_EQ(sheet.sliceLabel()->text(), QStringLiteral("Срез %1 из %2").arg(c.after + 1).arg(test::kSlices));
+    }
+}
+
+TEST(MRIMaskReview, TheSliderPicksTheSliceItStandsOnOffTheVolume) {
+    for (const OutsideCase& c : kOutsideCases) {
+        SCOPED_TRACE(c.slice);
+        ShownSheet shown(c.slice);
+        ASSERT_NO_FATAL_FAILURE(shown.show());
+        MRIMaskReview& sheet = shown.sheet();
+        ModelSlider* slider = sheet.slider();
+        ASSERT_EQ(slider->value(), c.after);  // the slider shows the nearest end
+
+        // A drag onto the end it already stands on changes no value yet picks that slice.
+        const int x = c.after == 0 ? 3 : slider->width() - 3;
+        const int inwards = c.after == 0 ? 1 : -1;
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x, y));
+        QTest::mouseMove(slider, QPoint(x + inwards, y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x - inwards, y));
+        ASSERT_NO_FATAL_FAILURE(waitForSlice(sheet, c.after));
+        EXPECT_EQ(slider->value(), c.after);
     }
 }
 

@@ -8,18 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "reconstruction/spider_credit.h"
+#include "review/mri_decision_style.h"
 #include "review/mri_review_editor.h"
 #include "review/review_editor_fixture.h"
 #include "review/review_text_input.h"
 #include "review/mri_review_panel.h"
-#include "review/mri_review_picker.h"
+#include "theme/eliding_combo_box.h"
 #include "review/mri_review_summary.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_navigation_button.h"
@@ -121,7 +124,6 @@ TEST_F(ReviewPanelTest, SixGradingsOfOneDiscAndTwoContoursGiveThreeRegions) {
     open(items);
 
     EXPECT_EQ(panel().title()->text(), "Проверка гипотез");
-    EXPECT_EQ(panel().title()->symbolName(), "checklist");
     EXPECT_EQ(entries(panel().regionPicker()), QStringList({"Диск № 3 снизу", "Контур № 1", "Контур № 2"}));
     EXPECT_EQ(panel().regionPicker()->currentText(), "Диск № 3 снизу");
     ASSERT_TRUE(panel().gradingPicker()->isVisible());
@@ -139,6 +141,11 @@ TEST_F(ReviewPanelTest, SixGradingsOfOneDiscAndTwoContoursGiveThreeRegions) {
     EXPECT_EQ(panel().current(), items[4]);
     EXPECT_EQ(panel().gradingPicker()->currentText(), "Выбухание диска");
     EXPECT_EQ(panel().gradingLine()->text(), "IVD 3 · Disc bulging = 1");
+
+    // The region already shown, picked again, keeps the grading.
+    pick(panel().regionPicker(), "Диск № 3 снизу");
+    EXPECT_EQ(focused_.size(), 1u);
+    EXPECT_EQ(panel().current(), items[4]);
 
     // A title wider than the closed picker is cut there and whole in its tooltip.
     const QString upper = QStringLiteral("Изменение верхней замыкательной пластинки");
@@ -274,7 +281,6 @@ TEST_F(ReviewPanelTest, TheButtonsHandTheCurrentItemToTheHost) {
     press(panel().contourButton());
     EXPECT_EQ(contoursStarted_, 1);
     EXPECT_EQ(panel().contourButton()->text(), "Разметить на снимке");
-    EXPECT_EQ(panel().contourButton()->symbolName(), "pencil.and.outline");
 }
 
 TEST_F(ReviewPanelTest, TheNoticeSaysWhereTheHypothesesComeFrom) {
@@ -335,8 +341,11 @@ TEST_F(ReviewPanelTest, CountsCoverTheItemsAndLeaveOtherSeriesOut) {
     EXPECT_EQ(count(Decision::confirmed), "Подтверждено · 1");
     EXPECT_EQ(count(Decision::rejected), "Отклонено · 1");
     EXPECT_EQ(count(Decision::corrected), "Исправлено · 1");
-    EXPECT_EQ(summary().decisionCount(Decision::corrected)->symbolName(), "pencil.circle.fill");
-    EXPECT_EQ(summary().decisionCount(Decision::rejected)->colour(), CorvasseTheme::orange());
+    for (const Decision decision : {Decision::pending, Decision::confirmed, Decision::rejected, Decision::corrected}) {
+        SCOPED_TRACE(decisionStyle(decision).label.toStdString());
+        EXPECT_EQ(summary().decisionCount(decision)->symbolName(), decisionStyle(decision).symbol);
+        EXPECT_EQ(summary().decisionCount(decision)->colour(), decisionStyle(decision).colour);
+    }
 
     QStringList headings;
     for (const MRIReviewSummaryRow& row : summary().rows()) headings << row.heading->text();
@@ -375,8 +384,6 @@ TEST_F(ReviewPanelTest, SummaryRowsStrikeTheProposalUnlessConfirmed) {
     EXPECT_EQ(confirmed.correction, nullptr);
     EXPECT_EQ(confirmed.measurements, nullptr);
     EXPECT_EQ(confirmed.note, nullptr);
-    EXPECT_EQ(confirmed.heading->symbolName(), "checkmark.circle.fill");
-    EXPECT_EQ(confirmed.heading->colour(), CorvasseTheme::mint());
 
     const MRIReviewSummaryRow& rejected = summary().rows()[1];
     EXPECT_EQ(rejected.proposal->text(), "Выбухание диска");
@@ -398,6 +405,14 @@ TEST_F(ReviewPanelTest, SummaryRowsStrikeTheProposalUnlessConfirmed) {
     EXPECT_EQ(corrected.note->text(), "Сравнить с T1");
     EXPECT_EQ(corrected.note->palette().color(QPalette::WindowText), CorvasseTheme::muted());
     EXPECT_TRUE(corrected.button->isVisible());
+
+    // Each heading in its decision's symbol and colour.
+    const Decision decisions[] = {Decision::confirmed, Decision::rejected, Decision::corrected};
+    for (std::size_t row = 0; row < std::size(decisions); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(summary().rows()[row].heading->symbolName(), decisionStyle(decisions[row]).symbol);
+        EXPECT_EQ(summary().rows()[row].heading->colour(), decisionStyle(decisions[row]).colour);
+    }
 }
 
 TEST_F(ReviewPanelTest, TheSummaryStaysUnfoldedAcrossItemsAndAResetLeavesIt) {

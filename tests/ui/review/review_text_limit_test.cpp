@@ -105,6 +105,18 @@ TEST_F(ReviewTextLimitTest, TheTextFieldsKeepFourHundredEightyCharacters) {
     EXPECT_EQ(record().correction, QString(479, u'ж') + kFamily);
 }
 
+TEST_F(ReviewTextLimitTest, UndoTakesBackACutPasteWholeAndThenTheEditBeforeIt) {
+    ReviewTextInput* note = editor_->noteField();
+    paste(note, "abc");
+    paste(note, QString(500, u'ж'));
+    ASSERT_EQ(note->toPlainText(), "abc" + QString(477, u'ж'));
+    QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(note->toPlainText(), "abc");
+    QTest::keyClick(note, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(note->toPlainText(), "");
+    EXPECT_EQ(record().note, "");
+}
+
 TEST_F(ReviewTextLimitTest, TheTextFieldsGrowFromTwoToFiveLines) {
     ReviewTextInput* note = editor_->noteField();
     EXPECT_EQ(note->shownLines(), 2);

@@ -1,4 +1,4 @@
-#include "review/mri_review_picker.h"
+#include "theme/eliding_combo_box.h"
 
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -15,7 +15,7 @@ constexpr int kIconGap = 4;
 
 }  // namespace
 
-MRIReviewPicker::MRIReviewPicker(const QString& title, QWidget* parent) : QComboBox(parent) {
+ElidingComboBox::ElidingComboBox(const QString& title, QWidget* parent) : QComboBox(parent) {
     setAccessibleName(title);
     setFont(themeFont(TextStyle::subheadline));
     // The entries never widen the panel: the box takes the width it is given.
@@ -23,10 +23,10 @@ MRIReviewPicker::MRIReviewPicker(const QString& title, QWidget* parent) : QCombo
     setMinimumContentsLength(8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     takeWheelOnlyWhenFocused(this);
-    connect(this, &QComboBox::currentTextChanged, this, &MRIReviewPicker::refreshToolTip);
+    connect(this, &QComboBox::currentTextChanged, this, &ElidingComboBox::refreshToolTip);
 }
 
-QString MRIReviewPicker::shownText() const {
+QString ElidingComboBox::shownText() const {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     int width = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
@@ -34,7 +34,7 @@ QString MRIReviewPicker::shownText() const {
     return fontMetrics().elidedText(option.currentText, Qt::ElideRight, width);
 }
 
-void MRIReviewPicker::paintEvent(QPaintEvent*) {
+void ElidingComboBox::paintEvent(QPaintEvent*) {
     // QComboBox's own drawing, with the label cut to the field.
     QStylePainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
@@ -45,11 +45,11 @@ void MRIReviewPicker::paintEvent(QPaintEvent*) {
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
-void MRIReviewPicker::resizeEvent(QResizeEvent* event) {
+void ElidingComboBox::resizeEvent(QResizeEvent* event) {
     QComboBox::resizeEvent(event);
     refreshToolTip();
 }
 
-void MRIReviewPicker::refreshToolTip() { setToolTip(shownText() == currentText() ? QString() : currentText()); }
+void ElidingComboBox::refreshToolTip() { setToolTip(shownText() == currentText() ? QString() : currentText()); }
 
 }  // namespace varnholt
