@@ -142,7 +142,7 @@ void FieldProbeStrip::refresh() {
     tipLabel_->setVisible(label.has_value());
     if (label)
         tipLabel_->setText(
-            (settings.maskRevision ? QStringLiteral("Внешняя разметка · ") : QStringLiteral("SPIDER 29 · ")) + *label);
+            (settings.maskRevision ? QStringLiteral("Внешняя маска · ") : QStringLiteral("SPIDER 29 · ")) + *label);
 }
 
 }  // namespace varnholt

@@ -6,6 +6,8 @@
 #include "field/field_stage_debounce.h"
 #include "field/field_stage_modes.h"
 #include "field/mri_field_source.h"
+#include "workspace/dicom_workspace.h"
+#include "workspace/mri_review_session.h"
 
 namespace varnholt {
 
@@ -80,6 +82,7 @@ void FieldStage::apply(FieldStageEdit next, Changes changes) {
     keep(panels_, std::move(next.panels), changes.panels);
     keep(view_, std::move(next.view), changes.view);
     keep(notices_, std::move(next.notices), changes.notices);
+    if (next.reviewSelection && inputs_.workspace) inputs_.workspace->mriReview().setSelected(*next.reviewSelection);
     refreshTasks(changes);
     announce(changes);
 }
@@ -122,6 +125,8 @@ void FieldStage::announce(const Changes& changes) {
     if (changes.preview) emit previewChanged();
     if (changes.selectedLabel) emit selectedLabelChanged();
     if (changes.import) emit importChanged();
+    if (changes.reviewing) emit reviewingChanged();
+    if (changes.markedIndex) emit markedIndexChanged();
 }
 
 void FieldStage::refreshTasks(Changes& changes) {
@@ -155,7 +160,8 @@ std::set<FieldLayer> FieldStage::studySelectionUnder(const FieldSettings& settin
     if (stack_) return {FieldLayer::bridge(), FieldLayer::outlines()};
     if (prep_ && prep_->mask) {
         if (!settings.maskRevision)
-            return {FieldLayer::mask(1), FieldLayer::mask(2), FieldLayer::mask(201), FieldLayer::mask(202)};
+            return {FieldLayer::mask(1), FieldLayer::mask(2), FieldLayer::mask(kFieldLowestTeachingDisc),
+                    FieldLayer::mask(kFieldLowestTeachingDisc + 1)};
         return {FieldLayer::mask(selectedLabel_)};
     }
     return {FieldLayer::signal()};

@@ -284,7 +284,7 @@ private:
         bool settings = false, panels = false, view = false, display = false, notices = false;
         bool comparison = false, prep = false, preview = false;
         bool scene = false;  ///< a render result went into the scene
-        bool selectedLabel = false, import = false;
+        bool selectedLabel = false, import = false, reviewing = false, markedIndex = false;
     };
 
     FieldStageEdit edit() const;
@@ -312,17 +312,22 @@ private:
     void storeImport(FieldImport next, Changes& changes);
 
     // The review (field_stage_review.cpp).
-    /// focusReview's focus as a rule on `next`; false when the item is left alone.
+    /// focusReview's focus as a rule on `next` (the caller sets the selection); false when
+    /// the item is left alone.
     bool focusReview(FieldStageEdit& next, const MRIReviewItem& item, Changes& changes);
-    /// openReview's panels and focus as a rule on `next`; the item focused, if any, which
-    /// becomes the session's selection once the step is stored.
-    std::optional<MRIReviewItem> openReview(FieldStageEdit& next, Changes& changes);
-    void selectReviewItem(const MRIReviewItem& item);
+    /// openReview's panels and focus as a rule on `next`, with the item focused, if any, as
+    /// the step's review selection.
+    void openReview(FieldStageEdit& next, Changes& changes);
 
     // The import (field_stage_import.cpp).
+    /// One step of the import: `rule` edits copies of the import, of the groups and of the
+    /// changes, which are stored and announced together.
+    template <class Rule>
+    void changeImport(Rule&& rule);
     void readImport(const std::filesystem::path& file);
     void finishImport(std::shared_ptr<const MRISegmentation> mask, std::optional<QString> warning);
-    void install(std::optional<MRISegmentation> mask, Changes changes);
+    /// install's rule on `next`: the first preparation again, with `mask` in it if any.
+    void install(FieldStageEdit& next, std::optional<MRISegmentation> mask, Changes& changes);
 
     // The three tasks (field_stage_tasks.cpp).
     void prepare();
@@ -349,7 +354,7 @@ private:
     std::optional<FieldPreparation> prep_;
     std::optional<FieldPreparation> original_;
     std::optional<FieldStagePreview> preview_;
-    std::uint8_t selectedLabel_ = 201;
+    std::uint8_t selectedLabel_ = kFieldLowestTeachingDisc;
     FieldImport import_;
     std::optional<FieldReviewLabel> reviewing_;
     int markedIndex_ = 0;

@@ -14,54 +14,49 @@ namespace {
 
 const char* const kPickFailed = "Не удалось открыть выбранный файл.";
 const char* const kNotInstalled = "Новая маска не применена. ";
-/// The label selected without an installed mask: the teaching mask's lowest disc.
-constexpr std::uint8_t kLowestTeachingDisc = 201;
 
 }  // namespace
 
+template <class Rule>
+void FieldStage::changeImport(Rule&& rule) {
+    Changes changes;
+    FieldImport import = import_;
+    FieldStageEdit next = edit();
+    rule(import, next, changes);
+    storeImport(std::move(import), changes);
+    apply(std::move(next), changes);
+}
+
 void FieldStage::presentImport() {
     if (!prep_ || import_.reading) return;  // the button waits for the preparation and the read
-    Changes changes;
-    FieldImport next = import_;
-    next.presented = true;
-    storeImport(std::move(next), changes);
-    FieldStageEdit edited = edit();
-    edited.panels.rightPanel = true;
-    edited.panels.reviewOpen = false;
-    apply(std::move(edited), changes);
+    changeImport([](FieldImport& import, FieldStageEdit& next, Changes&) {
+        import.presented = true;
+        showImporterColumn(next);
+    });
 }
 
 void FieldStage::importChosen(std::filesystem::path file) {
-    Changes changes;
-    FieldImport next = import_;
-    next.presented = false;
-    // The read is keyed by the file: another file replaces a read still running, the
-    // same one lets it go on.
-    const bool newRead = next.reading != file;
-    next.reading = file;
-    storeImport(std::move(next), changes);
+    // The read is keyed by the file: another file replaces a read still running, the same
+    // one lets it go on.
+    const bool newRead = import_.reading != file;
     if (newRead) readImport(file);
-    FieldStageEdit edited = edit();
-    edited.notices.importWarning.reset();
-    apply(std::move(edited), changes);  // no request while the file is read: the render stops
+    // No request while the file is read: the render stops.
+    changeImport([&](FieldImport& import, FieldStageEdit& next, Changes&) {
+        import.presented = false;
+        import.reading = file;
+        next.notices.importWarning.reset();
+    });
 }
 
 void FieldStage::importDismissed() {
-    Changes changes;
-    FieldImport next = import_;
-    next.presented = false;
-    storeImport(std::move(next), changes);
-    announce(changes);
+    changeImport([](FieldImport& import, FieldStageEdit&, Changes&) { import.presented = false; });
 }
 
 void FieldStage::importFailed() {
-    Changes changes;
-    FieldImport next = import_;
-    next.presented = false;
-    storeImport(std::move(next), changes);
-    FieldStageEdit edited = edit();
-    edited.notices.importWarning = QString::fromUtf8(kPickFailed);
-    apply(std::move(edited), changes);
+    changeImport([](FieldImport& import, FieldStageEdit& next, Changes&) {
+        import.presented = false;
+        next.notices.importWarning = QString::fromUtf8(kPickFailed);
+    });
 }
 
 void FieldStage::readImport(const std::filesystem::path& file) {
@@ -82,40 +77,35 @@ void FieldStage::readImport(const std::filesystem::path& file) {
 }
 
 void FieldStage::finishImport(std::shared_ptr<const MRISegmentation> mask, std::optional<QString> warning) {
-    Changes changes;
-    FieldImport next = import_;
-    next.reading.reset();
-    if (mask) next.pending = std::move(mask);
-    storeImport(std::move(next), changes);
-    FieldStageEdit edited = edit();
-    if (warning) edited.notices.importWarning = std::move(warning);
-    apply(std::move(edited), changes);  // the request is back: the render of this moment starts
+    // The request is back: the render of this moment starts.
+    changeImport([&](FieldImport& import, FieldStageEdit& next, Changes&) {
+        import.reading.reset();
+        if (mask) import.pending = std::move(mask);
+        if (warning) next.notices.importWarning = std::move(warning);
+    });
 }
 
 void FieldStage::confirmImport() {
     if (!import_.pending) return;
-    Changes changes;
-    FieldImport next = import_;
-    const std::shared_ptr<const MRISegmentation> mask = std::exchange(next.pending, nullptr);
-    storeImport(std::move(next), changes);
-    install(*mask, changes);
+    changeImport([&](FieldImport& import, FieldStageEdit& next, Changes& changes) {
+        const std::shared_ptr<const MRISegmentation> mask = std::exchange(import.pending, nullptr);
+        install(next, *mask, changes);
+    });
 }
 
 void FieldStage::dismissImport() {
-    Changes changes;
-    FieldImport next = import_;
-    next.pending = nullptr;
-    storeImport(std::move(next), changes);
-    announce(changes);
+    changeImport([](FieldImport& import, FieldStageEdit&, Changes&) { import.pending = nullptr; });
 }
 
-void FieldStage::install(std::optional<MRISegmentation> mask) { install(std::move(mask), Changes{}); }
+void FieldStage::install(std::optional<MRISegmentation> mask) {
+    changeImport(
+        [&](FieldImport&, FieldStageEdit& next, Changes& changes) { install(next, std::move(mask), changes); });
+}
 
-void FieldStage::install(std::optional<MRISegmentation> mask, Changes changes) {
+void FieldStage::install(FieldStageEdit& next, std::optional<MRISegmentation> mask, Changes& changes) {
     // Every install starts from the first preparation, the teaching mask with it.
     prep_ = original_;
     changes.prep = true;
-    FieldStageEdit next = edit();
     next.notices.importWarning.reset();
     next.settings.nativeMask = true;
     // A new revision makes the request differ from every earlier one, so the same file
@@ -132,10 +122,9 @@ void FieldStage::install(std::optional<MRISegmentation> mask, Changes changes) {
         storeSelectedLabel(smallest, changes);
         varnholt::focusLabel(next, *mask, smallest, study);
     } else {
-        storeSelectedLabel(kLowestTeachingDisc, changes);
+        storeSelectedLabel(kFieldLowestTeachingDisc, changes);
         varnholt::focus(next, prep_ && prep_->target ? *prep_->target : inputs_.initial, false, study);
     }
-    apply(std::move(next), changes);
 }
 
 }  // namespace varnholt

@@ -15,9 +15,9 @@ const QString kMaskLabelLimitWarning =
 }  // namespace
 
 void FieldStage::toggleLayer(const FieldLayer& layer) {
+    Changes changes;
     FieldStageEdit next = edit();
     std::set<FieldLayer>& visible = next.settings.visible;
-    std::optional<std::uint8_t> selected;
     if (visible.erase(layer) == 0) {
         if (layer.isMask()) {
             const auto shown =
@@ -27,17 +27,14 @@ void FieldStage::toggleLayer(const FieldLayer& layer) {
                 apply(std::move(next));
                 return;
             }
-            selected = layer.label;
+            // Stored with the request, so whoever hears of the new request reads the
+            // label it selected.
+            storeSelectedLabel(layer.label, changes);
             next.notices.importWarning.reset();
         }
         visible.insert(layer);
     }
-    // The selection is stored with the request, so whoever hears of the new request reads
-    // the label it selected; its own signal follows the step.
-    const bool selects = selected && *selected != selectedLabel_;
-    if (selects) selectedLabel_ = *selected;
-    apply(std::move(next));
-    if (selects) emit selectedLabelChanged();
+    apply(std::move(next), changes);
 }
 
 bool FieldStage::layerMissing(const FieldLayer& layer) const {
@@ -46,15 +43,18 @@ bool FieldStage::layerMissing(const FieldLayer& layer) const {
 }
 
 void FieldStage::setSelectedLabel(std::uint8_t label) {
-    if (selectedLabel_ == label) return;
-    selectedLabel_ = label;
-    emit selectedLabelChanged();
+    Changes changes;
+    storeSelectedLabel(label, changes);
+    announce(changes);
 }
 
 void FieldStage::setMarkedIndex(int index) {
-    if (markedIndex_ == index) return;
-    markedIndex_ = index;
-    emit markedIndexChanged();
+    Changes changes;
+    if (markedIndex_ != index) {
+        markedIndex_ = index;
+        changes.markedIndex = true;
+    }
+    announce(changes);
 }
 
 }  // namespace varnholt

@@ -212,4 +212,25 @@ void wholeVolume(FieldStageEdit& edit) {
     if (edit.view.action == FieldAction::cut) edit.view.action = FieldAction::rotate;
 }
 
+void openReviewColumn(FieldStageEdit& edit) {
+    edit.panels.leftPanel = false;
+    edit.panels.reviewOpen = true;
+    edit.panels.rightPanel = true;
+}
+
+void closeReviewColumn(FieldStageEdit& edit) {
+    edit.panels.reviewOpen = false;
+    edit.panels.rightPanel = false;
+}
+
+void toggleLayerList(FieldStageEdit& edit) {
+    edit.panels.rightPanel = edit.panels.reviewOpen || !edit.panels.rightPanel;
+    edit.panels.reviewOpen = false;
+}
+
+void showImporterColumn(FieldStageEdit& edit) {
+    edit.panels.rightPanel = true;
+    edit.panels.reviewOpen = false;
+}
+
 }  // namespace varnholt

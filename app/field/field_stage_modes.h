@@ -2,7 +2,8 @@
 // The rules by which the field stage's operations change its state, as transitions of one
 // FieldStageEdit: the three modes, the focus on a point, a contour stack, a finding or a
 // mask label, the atlas placed by the landmarks, the toolbar's mode and action choice and
-// the section column's radius, plane and "whole volume". Each rule writes only into the edit it is
+// the section column's radius, plane and "whole volume", and which of the review and the
+// layer list the right column shows. Each rule writes only into the edit it is
 // given; the stage stores the edit in one step. `study` is always the stage's
 // studySelection(), taken before the rule runs.
 #include <cstdint>
@@ -85,5 +86,15 @@ void setRadius(FieldStageEdit& edit, double radius);
 void setPlane(FieldStageEdit& edit, DICOMPlane plane);
 /// "Весь объём": no cut and no section; the cut action becomes rotation.
 void wholeVolume(FieldStageEdit& edit);
+
+/// The review column opened: the right column on the review, the left column closed.
+void openReviewColumn(FieldStageEdit& edit);
+/// The review column closed, the right column with it.
+void closeReviewColumn(FieldStageEdit& edit);
+/// "Слои": the layer list in the right column, toggled; from the review the column stays
+/// and shows the layer list instead.
+void toggleLayerList(FieldStageEdit& edit);
+/// The importer over the layer list: the right column on the layers.
+void showImporterColumn(FieldStageEdit& edit);
 
 }  // namespace varnholt

@@ -12,9 +12,6 @@ namespace varnholt {
 
 namespace {
 
-/// The largest disc number whose label (200 + disc) fits a byte.
-constexpr std::uint8_t kLargestLabelledDisc = 55;
-
 /// The slice of the volume nearest a point along its third voxel axis, rounded half away
 /// from zero and kept within −1 … slices, so that a point outside the volume (or not a
 /// number) still gives a slice the label check reports as outside.
@@ -44,14 +41,16 @@ bool FieldStage::focusReview(FieldStageEdit& next, const MRIReviewItem& item, Ch
         return true;
     }
     const auto& disc = std::get<SPIDERObservation>(item.source);
-    if (disc.disc > kLargestLabelledDisc || next.settings.maskRevision || !prep_ || !prep_->mask) return false;
+    if (!disc.label() || next.settings.maskRevision || !prep_ || !prep_->mask) return false;
     const auto& observations = prep_->observations;
     const auto held = std::find_if(observations.begin(), observations.end(),
                                    [&](const SPIDERObservation& observation) { return observation.id() == disc.id(); });
     if (held == observations.end()) return false;
-    const std::uint8_t label = held->label();
+    const std::uint8_t label = *held->label();
     storeSelectedLabel(label, changes);
     next.settings.nativeMask = true;
+    // A label without statistics leaves the scene as it is; the grading is still the one
+    // under review.
     varnholt::focusLabel(next, *prep_->mask, label, studySelection());
     next.settings.reviewDisc = label;  // after the focus, whose mode switch clears it
     return true;
@@ -61,26 +60,20 @@ void FieldStage::focusReview(const MRIReviewItem& item) {
     Changes changes;
     FieldStageEdit next = edit();
     if (!focusReview(next, item, changes)) return;
+    next.reviewSelection = item.id();
     apply(std::move(next), changes);
-    selectReviewItem(item);
-}
-
-void FieldStage::selectReviewItem(const MRIReviewItem& item) {
-    if (inputs_.workspace) inputs_.workspace->mriReview().setSelected(item.id());
 }
 
 void FieldStage::focusLabel(const MRISegmentation& mask) {
     change([&](FieldStageEdit& next) { varnholt::focusLabel(next, mask, selectedLabel_, studySelection()); });
 }
 
-std::optional<MRIReviewItem> FieldStage::openReview(FieldStageEdit& next, Changes& changes) {
-    next.panels.leftPanel = false;
-    next.panels.reviewOpen = true;
-    next.panels.rightPanel = true;
+void FieldStage::openReview(FieldStageEdit& next, Changes& changes) {
+    openReviewColumn(next);
     const std::vector<MRIReviewItem> items = reviewItems();
     if (items.empty()) {
         if (next.settings.scope != FieldMode::study) varnholt::switchMode(next, FieldMode::study, studySelection());
-        return std::nullopt;
+        return;
     }
     // The session's selection, else the contour the field was opened on, else the first item.
     std::optional<MRIReviewItem::ID> wanted;
@@ -89,16 +82,14 @@ std::optional<MRIReviewItem> FieldStage::openReview(FieldStageEdit& next, Change
     const auto found = std::find_if(items.begin(), items.end(),
                                     [&](const MRIReviewItem& item) { return wanted && item.id() == *wanted; });
     const MRIReviewItem& target = found != items.end() ? *found : items.front();
-    if (!focusReview(next, target, changes)) return std::nullopt;
-    return target;
+    if (focusReview(next, target, changes)) next.reviewSelection = target.id();
 }
 
 void FieldStage::openReview() {
     Changes changes;
     FieldStageEdit next = edit();
-    const std::optional<MRIReviewItem> focused = openReview(next, changes);
+    openReview(next, changes);
     apply(std::move(next), changes);
-    if (focused) selectReviewItem(*focused);
 }
 
 bool FieldStage::reviewOffered() const {
@@ -113,19 +104,10 @@ void FieldStage::toggleReview() {
         openReview();
         return;
     }
-    change([](FieldStageEdit& next) {
-        next.panels.reviewOpen = false;
-        next.panels.rightPanel = false;
-    });
+    change(closeReviewColumn);
 }
 
-void FieldStage::toggleLayers() {
-    change([](FieldStageEdit& next) {
-        // From the review the column stays and shows the layer list instead.
-        next.panels.rightPanel = next.panels.reviewOpen || !next.panels.rightPanel;
-        next.panels.reviewOpen = false;
-    });
-}
+void FieldStage::toggleLayers() { change(toggleLayerList); }
 
 int FieldStage::reviewFirstSlice(const FieldReviewLabel& review) const {
     if (review.hypothesis) return nearestSlice(inputs_.volume, review.hypothesis->target());
@@ -135,9 +117,12 @@ int FieldStage::reviewFirstSlice(const FieldReviewLabel& review) const {
 }
 
 void FieldStage::setReviewing(std::optional<FieldReviewLabel> reviewing) {
-    if (reviewing_ == reviewing) return;
-    reviewing_ = std::move(reviewing);
-    emit reviewingChanged();
+    Changes changes;
+    if (reviewing_ != reviewing) {
+        reviewing_ = std::move(reviewing);
+        changes.reviewing = true;
+    }
+    announce(changes);
 }
 
 }  // namespace varnholt

@@ -24,6 +24,9 @@ inline constexpr FieldQuaternion kFieldAtlasView{-0.03974764f, -0.10969049f, 0.0
 /// The zoom range of the slider, the pinch and the wheel.
 inline constexpr double kFieldMinimumZoom = 0.45;
 inline constexpr double kFieldMaximumZoom = 3.0;
+/// The label of the teaching mask's lowest disc, selected while no mask of the doctor's is
+/// installed; the next disc's label follows it.
+inline constexpr std::uint8_t kFieldLowestTeachingDisc = 201;
 
 /// Which columns are shown.
 struct FieldPanels {
@@ -86,6 +89,9 @@ struct FieldStageEdit {
     FieldPanels panels;
     FieldViewState view;
     FieldNotices notices;
+    /// The review item that becomes the session's selection in this step, stored with the
+    /// groups and before any of them is announced; none leaves the selection as it is.
+    std::optional<MRIReviewItem::ID> reviewSelection;
 };
 
 }  // namespace varnholt

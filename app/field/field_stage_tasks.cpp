@@ -127,10 +127,8 @@ void FieldStage::finishPreparation(FieldPreparation preparation, std::optional<A
     if (warning) next.notices.registrationWarning = std::move(warning);
     openingFocus(next, inputs_, stack_.get(), comparison_, prep_->mask.has_value(), studySelection());
     // A field opened for the review opens on it, in the same step as the opening focus.
-    std::optional<MRIReviewItem> reviewed;
-    if (inputs_.workspace && inputs_.workspace->fieldReviewRequested()) reviewed = openReview(next, changes);
+    if (inputs_.workspace && inputs_.workspace->fieldReviewRequested()) openReview(next, changes);
     apply(std::move(next), changes);
-    if (reviewed) selectReviewItem(*reviewed);
 }
 
 void FieldStage::restartPreview(Changes& changes) {

@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kSpacing = 10;
 constexpr int kPickerSpacing = 4;
-/// The highest disc number with a label of its own in the teaching mask (200 + 55 = 255).
-constexpr int kLastLabelledDisc = 55;
 
 const QString kDatasetNotice = QStringLiteral(
     "SPIDER 29 · оценки авторов и решения врача общие для T1 и T2. Номер снизу не определяет уровень. "
@@ -114,8 +112,8 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
     connect(slices_, &QAbstractButton::clicked, this, [this] {
         const auto item = this->current();
         if (!item || !actions_.outline) return;
-        if (const SPIDERObservation* disc = gradingOf(*item); disc && disc->disc <= kLastLabelledDisc)
-            actions_.outline(disc->label(), *item);
+        if (const SPIDERObservation* disc = gradingOf(*item); disc && disc->label())
+            actions_.outline(*disc->label(), *item);
     });
     buttons->addWidget(slices_);
     mpr_ = makeSmallButton(QStringLiteral("MPR"), QStringLiteral("scope"), buttonRow_);
@@ -179,7 +177,7 @@ void MRIReviewPanel::refresh() {
     showPickers(*item);
     const SPIDERObservation* disc = gradingOf(*item);
     buttonRow_->setVisible(bool(actions_.mpr));
-    slices_->setVisible(disc && actions_.outline && disc->disc <= kLastLabelledDisc);
+    slices_->setVisible(disc && actions_.outline && disc->label());
     showEditor(*item);
     summary_->showDecisions(items_, session_);
 }

@@ -1,8 +1,17 @@
 #include "support/label_nifti_file.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <sstream>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace varnholt {
 
@@ -26,6 +35,54 @@ constexpr char kScript[] =
 /// vector.
 DICOMVector scannerVector(const DICOMVector& patient) { return {-patient.x, -patient.y, patient.z}; }
 
+/// Writes all of `bytes` to `fd`; false when the reader went away first (the write then
+/// fails with EPIPE, since the caller ignores SIGPIPE while it writes).
+bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+/// Runs /usr/bin/python3 with `arguments` (no shell in between), writes `input` to its
+/// standard input and waits for it; true when all of it was written and Python exited 0.
+bool runPython(const std::vector<std::string>& arguments, const std::vector<std::uint8_t>& input) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[0], STDIN_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, "/usr/bin/python3", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[0]);
+    if (spawned != 0) {
+        ::close(pipe[1]);
+        return false;
+    }
+    // A Python that exits before reading everything must fail the write, not kill the
+    // test binary with SIGPIPE.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    const bool written = writeAll(pipe[1], input.data(), input.size());
+    ::close(pipe[1]);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 bool writeLabelNIfTI(const std::filesystem::path& file, const DICOMVolume& grid,
@@ -35,16 +92,16 @@ bool writeLabelNIfTI(const std::filesystem::path& file, const DICOMVolume& grid,
         return false;
     const DICOMVector columns[4] = {scannerVector(grid.xStep), scannerVector(grid.yStep), scannerVector(grid.zStep),
                                     scannerVector(grid.origin)};
-    std::ostringstream command;
-    command.precision(17);
-    command << "/usr/bin/python3 -c \"" << kScript << "\" '" << file.string() << "' " << nx << ' ' << ny << ' ' << nz;
+    std::vector<std::string> arguments = {
+        "python3", "-c", kScript, file.string(), std::to_string(nx), std::to_string(ny), std::to_string(nz)};
     for (int row = 0; row < 3; ++row)
-        for (const DICOMVector& column : columns)
-            command << ' ' << (row == 0 ? column.x : row == 1 ? column.y : column.z);
-    FILE* python = popen(command.str().c_str(), "w");
-    if (!python) return false;
-    const bool written = std::fwrite(labels.data(), 1, labels.size(), python) == labels.size();
-    return pclose(python) == 0 && written;
+        for (const DICOMVector& column : columns) {
+            std::ostringstream value;
+            value.precision(17);
+            value << (row == 0 ? column.x : row == 1 ? column.y : column.z);
+            arguments.push_back(value.str());
+        }
+    return runPython(arguments, labels);
 }
 
 }  // namespace varnholt

@@ -16,6 +16,10 @@ namespace varnholt::test {
 /// Disc 2 of the graded preparation: label 202 within 3 mm of this point.
 inline const DICOMVector kSecondDiscCenter{12, 12, 20};
 
+/// The radius the statistics of disc 2 (label 202) state: above 20 / 1.1 mm, so that the
+/// field radius of a focus on it shows the factor 1.1 rather than the 20 mm floor.
+inline constexpr double kSecondDiscRadius = 25;
+
 /// The labelled preparation with disc 202 added and gradings in this order: disc 1, disc 2,
 /// and disc 56, whose label would not fit a byte.
 inline FieldPreparationStep gradedPreparation() {
@@ -27,6 +31,7 @@ inline FieldPreparationStep gradedPreparation() {
             for (std::size_t v = 0; v < labels.size(); ++v)
                 if (second[v]) labels[v] = second[v];
             preparation.mask = MRISegmentation::fromMask(std::move(labels), preparation.mask->labels, volume);
+            preparation.mask->stats.at(202).radiusMM = kSecondDiscRadius;  // more than the ball allows
             preparation.observations = {{1, "Disc herniation", 1, "Грыжа диска", kBallCenter},
                                         {2, "Disc bulging", 2, "Протрузия диска", kSecondDiscCenter},
                                         {56, "Disc bulging", 1, "Протрузия диска", kBallCenter}};

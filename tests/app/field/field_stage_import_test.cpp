@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "field_stage_fixture.h"
 #include "support/file_bytes.h"
 #include "support/label_nifti_file.h"
+#include "support/shorter_attribute_file.h"
 #include "support/test_folder.h"
 
 namespace varnholt::test {
@@ -27,6 +29,7 @@ const QString kNotInstalled = QStringLiteral("Новая маска не при�
 const QString kNotAMaskFile = QStringLiteral("Выберите несжатую маску NIfTI-1 .nii до 512 МиБ.");
 const QString kNotOneToOne = QStringLiteral("Геометрия маски не совпадает с серией DICOM один к одному.");
 const QString kOnlyBackground = QStringLiteral("В маске только фон. Ожидаются метки 1…255.");
+const QString kSizeChanged = QStringLiteral("Размер файла изменился.");
 const QString kBadLayout = QStringLiteral("Проверьте длину файла, bitpix и vox_offset. Нужен NIfTI-1 без расширений.");
 
 /// The doctor's labels over the ball: 3 at its centre, and 7, 12, 40 and 250 in four
@@ -142,6 +145,8 @@ TEST_F(FieldStageImport, ConfirmingInstallsTheMaskAndInstallingNoneRestoresTheTe
     EXPECT_TRUE(stage->panels().rightPanel);
     for (const std::uint8_t label : {3, 250})
         EXPECT_EQ(settings.color(FieldLayer::mask(label)), FieldColor::hsb((label * 137 % 360) / 360.0, 0.63, 0.95));
+    EXPECT_TRUE(stage->reconstructionCaption().contains(QStringLiteral("внешняя разметка .nii")))
+        << stage->reconstructionCaption().toStdString();
     ASSERT_TRUE(rendered());
     EXPECT_EQ(stage->display().visibleParts, std::set<FieldLayer>{FieldLayer::mask(3)});
 
@@ -196,11 +201,12 @@ TEST_F(FieldStageImport, DismissingTheConfirmationOrTheImporterChangesNothing) {
 
 TEST_F(FieldStageImport, AFileTheReaderRefusesKeepsTheFieldAsItWas) {
     const DICOMVolume shifted = ballVolume(24, kBallCenter, FieldAxes{.origin = {0.5, 0, 0}});
-    const struct {
+    struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
         const QString& sentence;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"grid.nii", [&](const fs::path& f) { ASSERT_TRUE(writeLabelNIfTI(f, shifted, doctorsLabels())); },
          kNotOneToOne},
         {"351.nii", [](const fs::path& f) { writeBytes(f, std::string(351, '\0')); }, kNotAMaskFile},
@@ -215,6 +221,12 @@ TEST_F(FieldStageImport, AFileTheReaderRefusesKeepsTheFieldAsItWas) {
     };
     open(teachingInputs());
     ASSERT_TRUE(rendered());
+    // A file whose bytes run out before its size during the read, as when another program
+    // shortens it meanwhile (a system without such a kernel file goes without this row).
+    const std::optional<fs::path> attribute =
+        attributeFileShorterThanItsSize(kFieldMaskMinimumBytes, kFieldMaskMaximumBytes);
+    if (attribute)
+        cases.push_back({"changed.nii", [&](const fs::path& f) { fs::create_symlink(*attribute, f); }, kSizeChanged});
     const FieldSettings settings = stage->settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

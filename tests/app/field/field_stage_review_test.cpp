@@ -3,8 +3,11 @@
 // radius, the label check's first slice, and the "Гипотезы" and "Слои" buttons.
 #include <cmath>
 #include <limits>
+#include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field/field_stage_modes.h"
@@ -143,8 +146,47 @@ TEST_F(FieldStageReview, AGradingFocusesItsDiscAloneAsVoxelSurfacesAndBecomesThe
     EXPECT_EQ(settings.scope, FieldMode::study);
     EXPECT_EQ(settings.visible, std::set<FieldLayer>{FieldLayer::mask(202)});
     EXPECT_EQ(settings.center, disc.center);
-    EXPECT_DOUBLE_EQ(settings.radius, std::clamp(disc.radiusMM * 1.1, 20.0, 2000.0));
+    EXPECT_DOUBLE_EQ(settings.radius, 27.5);  // 1.1 × the disc's 25 mm
     EXPECT_EQ(selected(), kSecondGrading);
+}
+
+TEST_F(FieldStageReview, TheSelectionIsStoredBeforeTheStepIsAnnounced) {
+    contours(1);
+    open(gradedInputs());
+    // What a listener to the request reads, at each announcement.
+    std::vector<std::pair<std::optional<std::uint8_t>, std::optional<ID>>> heard;
+    QObject::connect(stage.get(), &FieldStage::settingsChanged, stage.get(),
+                     [&] { heard.emplace_back(stage->settings().reviewDisc, selected()); });
+    stage->focusReview(stage->reviewItems().at(1));
+    stage->focusReview(stage->reviewItems().back());
+    workspace->mriReview().setSelected(kFirstGrading);
+    stage->toggleReview();  // opens on the selection
+    using Heard = std::pair<std::optional<std::uint8_t>, std::optional<ID>>;
+    EXPECT_EQ(heard, (std::vector<Heard>{{202, kSecondGrading}, {std::nullopt, contourID(0)}, {201, kFirstGrading}}));
+}
+
+TEST_F(FieldStageReview, AGradingOfADiscWithoutStatisticsSelectsItsLabelAndLeavesTheSceneAlone) {
+    contours(0);
+    FieldStageInputs inputs = gradedInputs();
+    const SPIDERObservation fourth{4, "Disc narrowing", 1, "Снижение высоты диска", kBallCenter};
+    inputs.preparation = [graded = gradedPreparation(), fourth](const DICOMVolume& volume, const DICOMVector& point,
+                                                                const FieldResources& resources, std::stop_token stop) {
+        FieldPreparation preparation = graded(volume, point, resources, stop);
+        preparation.observations.push_back(fourth);  // label 204 is not in the mask
+        return preparation;
+    };
+    open(inputs);
+    editSettings(*stage, [](FieldSettings& settings) { settings.nativeMask = false; });
+    ASSERT_FALSE(stage->prep()->mask->stats.contains(204));
+    const FieldSettings before = stage->settings();
+
+    stage->focusReview(MRIReviewItem(fourth));
+    FieldSettings expected = before;
+    expected.nativeMask = true;
+    expected.reviewDisc = 204;
+    EXPECT_EQ(stage->settings(), expected);  // scope, layers, centre and radius as they were
+    EXPECT_EQ(stage->selectedLabel(), 204);
+    EXPECT_EQ(selected(), ID::forDisc("4/Disc narrowing"));
 }
 
 TEST_F(FieldStageReview, AGradingWithoutItsLabelLeavesEverythingAlone) {

@@ -13,7 +13,6 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/reconstruction/field_volumes.h"
@@ -22,6 +21,7 @@
 #include "support/cancelled.h"
 #include "support/file_bytes.h"
 #include "support/nifti_writer.h"
+#include "support/shorter_attribute_file.h"
 #include "support/socket_file.h"
 #include "support/test_folder.h"
 
@@ -113,23 +113,9 @@ TEST(FieldMaskFile, OnlyARegularNiiFileOfTheAllowedSizeReachesTheReader) {
     }
 }
 
-/// A file of the kernel's attribute system reports a whole page as its size and yields
-/// only its few bytes of text: the bytes read differ from the size found, as they do
-/// when another program shortens a file between the two.
-std::optional<fs::path> attributeFileShorterThanItsSize() {
-    for (const char* candidate : {"/sys/devices/system/cpu/online", "/sys/kernel/mm/transparent_hugepage/enabled",
-                                  "/sys/power/state", "/sys/kernel/osrelease"}) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(candidate, error);
-        if (error || size < kFieldMaskMinimumBytes || size > kFieldMaskMaximumBytes) continue;
-        const std::string content = readBytes(candidate);
-        if (!content.empty() && content.size() < size) return fs::path(candidate);
-    }
-    return std::nullopt;
-}
-
 TEST(FieldMaskFile, AFileWhoseBytesDifferFromItsSizeIsRefused) {
-    const std::optional<fs::path> attribute = attributeFileShorterThanItsSize();
+    const std::optional<fs::path> attribute =
+        attributeFileShorterThanItsSize(kFieldMaskMinimumBytes, kFieldMaskMaximumBytes);
     if (!attribute) GTEST_SKIP() << "no attribute file of the kernel to read";
     const TestFolder folder(currentTestName());
     fs::create_symlink(*attribute, folder / "changed.nii");

@@ -18,6 +18,7 @@
 #include "field/field_layer_list.h"
 #include "field/field_layer_row.h"
 #include "field/field_mask_section.h"
+#include "field/field_probe_strip.h"
 #include "field/field_review_frame.h"
 #include "field/field_scene_view.h"
 #include "field/field_signal_section.h"
@@ -88,6 +89,11 @@ TEST_F(FieldMaskImport, TheSameSeriesInstallsTheMaskAfterTheConfirmation) {
     const std::optional<FieldCaption>& caption = frame.view().scene()->captions()->captions().reconstruction;
     ASSERT_TRUE(caption.has_value());
     EXPECT_TRUE(caption->text.contains(QStringLiteral("внешняя разметка .nii"))) << caption->text.toStdString();
+    // The probe at the centre of the selected label names it as a label of the doctor's.
+    press(frame.view().toolbar()->actionButton(FieldAction::probe));
+    const QLabel& tip = *frame.view().probeStrip()->tipLabel();
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), QStringLiteral("Внешняя маска · Метка 1"));
     // The review now lists the doctor's contours alone, and says the labels are external.
     press(frame.reviewButton());
     EXPECT_TRUE(frame.panel()->items().empty());
