@@ -57,7 +57,7 @@ FieldSliderRow::FieldSliderRow(const QString& title, const QString& suffix, std:
     slider_ = new ModelSlider(0, 1, kSliderScale, title, std::move(write), this);
     takeWheelOnlyWhenFocused(slider_);
     // Disabled, the groove is not filled up to the handle.
-    QPalette palette = slider_->palette();
+    QPalette palette;  // this one colour only; the rest comes from the column
     palette.setColor(QPalette::Disabled, QPalette::Highlight, CorvasseTheme::line());
     slider_->setPalette(palette);
     column->addWidget(slider_);
