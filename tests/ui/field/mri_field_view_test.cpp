@@ -140,6 +140,7 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
 TEST_F(FieldScreen, ADroppedStageTakesItsSheetAndDialogsWithIt) {
     workspace->setShowField(true);
     MRIFieldView& field = screen();
+    workspace->closeField();
     const TestFolder folder{currentTestName()};
     // Each opens one window-modal dialog over the stage and returns it.
     const std::vector<std::pair<const char*, std::function<QWidget*(FieldStage&, FieldStageView&)>>> dialogs{
@@ -179,7 +180,11 @@ TEST_F(FieldScreen, ADroppedStageTakesItsSheetAndDialogsWithIt) {
 
         workspace->setFieldVolume(std::nullopt);
         EXPECT_EQ(field.stage(), nullptr);
-        EXPECT_TRUE(spinUntil([&] { return dialog.isNull(); }, 2000));
+        // The stage goes once the event loop is back; these spins run outside one, so its
+        // deferred deletions are delivered as the loop would deliver them.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
         workspace->closeField();
     }
 }
