@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "field/field_layer_row.h"
 #include "field/field_stage.h"
@@ -26,9 +25,7 @@ constexpr int kSpacing = 9;
 
 }  // namespace
 
-int fieldSliceNumber(const DICOMVolume& volume, const DICOMVector& point) {
-    return int(std::round(volume.inverseZ.dot(point - volume.origin))) + 1;
-}
+int fieldSliceNumber(const DICOMVolume& volume, const DICOMVector& point) { return volume.nearestSlice(point) + 1; }
 
 FieldContourSection::FieldContourSection(FieldStage& stage, QWidget* parent) : QWidget(parent), stage_(stage) {
     const MRIContourStack& stack = this->stack();

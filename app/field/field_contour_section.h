@@ -19,8 +19,8 @@ struct DICOMVector;
 struct DICOMVolume;
 struct MRIContourStack;
 
-/// The source slice of a point, counted from 1 along the volume's third axis: its index
-/// there rounded to the nearest integer, halves away from zero, plus 1.
+/// The source slice of a point, counted from 1 along the volume's third axis: its nearest
+/// slice (DICOMVolume::nearestSlice) plus 1, so 0 or slices + 1 for a point beyond the volume.
 int fieldSliceNumber(const DICOMVolume& volume, const DICOMVector& point);
 
 class FieldContourSection final : public QWidget {

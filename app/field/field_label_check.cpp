@@ -17,10 +17,20 @@ FieldLabelCheck::FieldLabelCheck(FieldStage& stage, QWidget* host) : QObject(hos
 void FieldLabelCheck::refresh() {
     const std::optional<FieldReviewLabel>& wanted = stage_.reviewing();
     const std::optional<FieldPreparation>& prep = stage_.prep();
-    const bool possible = wanted && prep && prep->mask;
-    if (sheet_ && possible && shown_ == wanted) return;
+    if (!wanted) {
+        close();
+        return;
+    }
+    if (!prep || !prep->mask) {
+        // No mask to check: the request is dropped, so asking for the label again once a
+        // mask is there opens the sheet.
+        close();
+        stage_.setReviewing(std::nullopt);
+        return;
+    }
+    const Shown wantedShown{*wanted, FieldMaskIdentity(*prep->mask)};
+    if (sheet_ && shown_ == wantedShown) return;
     close();
-    if (!possible) return;
 
     const FieldReviewLabel review = *wanted;
     const FieldStageInputs& inputs = stage_.inputs();
@@ -38,7 +48,7 @@ void FieldLabelCheck::refresh() {
         stage_.setReviewing(std::nullopt);
     });
     sheet_ = sheet;
-    shown_ = review;
+    shown_ = wantedShown;
     sheet->open();
 }
 

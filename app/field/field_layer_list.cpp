@@ -37,7 +37,14 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
     column->setContentsMargins(kInset, kInset, kInset, kInset);
     column->setSpacing(kSpacing);
 
-    reading_ = new QWidget(this);
+    // Pinned above the scrolling part by the host: the lines stay in view, and their
+    // coming and going does not move the rows.
+    pinned_ = new QWidget;
+    pinned_->setObjectName(QStringLiteral("fieldLayerPinned"));
+    auto* pinnedColumn = new QVBoxLayout(pinned_);
+    pinnedColumn->setContentsMargins(kInset, kInset, kInset, 0);
+    pinnedColumn->setSpacing(kSpacing);
+    reading_ = new QWidget(pinned_);
     auto* readingRow = new QHBoxLayout(reading_);
     readingRow->setContentsMargins(0, 0, 0, 0);
     auto* busy = new QProgressBar(reading_);
@@ -48,9 +55,9 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
     readingRow->addWidget(makeLabel(QStringLiteral("Проверка сетки маски…"), themeFont(TextStyle::caption),
                                     CorvasseTheme::text(), reading_),
                           1);
-    column->addWidget(reading_);
-    importWarning_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
-    column->addWidget(importWarning_);
+    pinnedColumn->addWidget(reading_);
+    importWarning_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), pinned_);
+    pinnedColumn->addWidget(importWarning_);
 
     if (stage_.inputs().stack) {
         contours_ = new FieldContourSection(stage_, this);
@@ -64,8 +71,8 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
     findingNote_ = makeWrappedLabel(QStringLiteral("Показана область на одном срезе. Глубина и диагноз не определены."),
                                     themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
     column->addWidget(findingNote_);
-    for (QWidget* item : {static_cast<QWidget*>(finding_), static_cast<QWidget*>(findingNote_)})
-        item->setVisible(stage_.inputs().finding.has_value());
+    finding_->setVisible(stage_.inputs().finding.has_value());
+    findingNote_->setVisible(stage_.inputs().finding.has_value());
     registrationWarning_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::orange(), this);
     column->addWidget(registrationWarning_);
 
@@ -82,8 +89,26 @@ FieldLayerList::FieldLayerList(FieldStage& stage, QWidget* parent) : QWidget(par
          {&FieldStage::settingsChanged, &FieldStage::displayChanged, &FieldStage::prepChanged,
           &FieldStage::noticesChanged, &FieldStage::panelsChanged, &FieldStage::selectedLabelChanged,
           &FieldStage::importChanged, &FieldStage::markedIndexChanged})
-        connect(&stage_, change, this, &FieldLayerList::refresh);
+        connect(&stage_, change, this, &FieldLayerList::scheduleRefresh);
     refresh();
+}
+
+FieldLayerList::~FieldLayerList() {
+    if (pinned_ && !pinned_->parent()) delete pinned_;
+}
+
+void FieldLayerList::scheduleRefresh() {
+    // One click may change the request, the selected label and the notices, each with its
+    // own signal: the list reads them all once they are stored.
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void FieldLayerList::refresh() {
@@ -91,6 +116,7 @@ void FieldLayerList::refresh() {
     const FieldNotices& notices = stage_.notices();
     reading_->setVisible(stage_.import().reading.has_value());
     showWarning(importWarning_, notices.importWarning);
+    pinned_->setVisible(reading_->isVisibleTo(pinned_) || importWarning_->isVisibleTo(pinned_));
     if (contours_) contours_->refresh();
     showWarning(registrationWarning_, notices.registrationWarning);
 

@@ -27,22 +27,6 @@ QColor qColor(const FieldColor& colour) {
     return QColor::fromRgbF(float(colour.red), float(colour.green), float(colour.blue), float(colour.alpha));
 }
 
-/// The dot in the layer's colour.
-class Swatch final : public QWidget {
-public:
-    explicit Swatch(QWidget* parent) : QWidget(parent) { setFixedSize(kSwatchSide, kSwatchSide); }
-    QColor colour;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colour);
-        painter.drawEllipse(QRectF(rect()));
-    }
-};
-
 /// A row to screen readers: a button named after its title whose value says whether the
 /// layer is shown.
 class LayerRowAccessible final : public QAccessibleWidget {
@@ -71,6 +55,22 @@ QAccessibleInterface* layerRowAccessible(const QString&, QObject* object) {
 
 }  // namespace
 
+/// The dot in the layer's colour.
+class FieldLayerSwatch final : public QWidget {
+public:
+    explicit FieldLayerSwatch(QWidget* parent) : QWidget(parent) { setFixedSize(kSwatchSide, kSwatchSide); }
+    QColor colour;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
 FieldLayerRow::FieldLayerRow(FieldStage& stage, FieldLayer layer, std::optional<QString> title, QWidget* parent)
     : QAbstractButton(parent), stage_(stage), layer_(std::move(layer)) {
     static const bool installed = [] {
@@ -84,7 +84,7 @@ FieldLayerRow::FieldLayerRow(FieldStage& stage, FieldLayer layer, std::optional<
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, kVerticalInset, 0, kVerticalInset);
     row->setSpacing(kRowSpacing);
-    swatch_ = new Swatch(this);
+    swatch_ = new FieldLayerSwatch(this);
     row->addWidget(swatch_, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -115,15 +115,14 @@ QString FieldLayerRow::title() const { return title_->text(); }
 
 QString FieldLayerRow::stateText() const { return shown_ ? QStringLiteral("Виден") : QStringLiteral("Скрыт"); }
 
-QColor FieldLayerRow::swatchColour() const { return static_cast<const Swatch*>(swatch_)->colour; }
+QColor FieldLayerRow::swatchColour() const { return swatch_->colour; }
 
 void FieldLayerRow::refresh() {
     const bool shown = stage_.settings().visible.contains(layer_);
     const QColor colour = qColor(stage_.settings().color(layer_));
-    auto* swatch = static_cast<Swatch*>(swatch_);
-    if (swatch->colour != colour) {
-        swatch->colour = colour;
-        swatch->update();
+    if (swatch_->colour != colour) {
+        swatch_->colour = colour;
+        swatch_->update();
     }
     missing_->setVisible(stage_.layerMissing(layer_));
     if (shown == shown_ && !eye_->pixmap().isNull()) return;

@@ -15,6 +15,7 @@ class QLabel;
 
 namespace varnholt {
 
+class FieldLayerSwatch;
 class FieldStage;
 
 class FieldLayerRow final : public QAbstractButton {
@@ -42,7 +43,7 @@ private:
     FieldStage& stage_;
     FieldLayer layer_;
     bool shown_ = false;
-    QWidget* swatch_;
+    FieldLayerSwatch* swatch_;
     QLabel* title_;
     QLabel* missing_;
     QLabel* eye_;

@@ -40,7 +40,8 @@ const QString kSmoothingWarning =
 const QString kBoundaryWarning = QStringLiteral("Метка достигает края серии. Полнота неизвестна.");
 
 QString teachingCredit() {
-    return QStringLiteral("Учебная маска по образцу набора SPIDER: %1, CC BY 4.0 · %2")
+    // The address on a line of its own: the column would break it anywhere.
+    return QStringLiteral("Учебная маска по образцу набора SPIDER: %1, CC BY 4.0\n%2")
         .arg(QString::fromUtf8(kTeachingDatasetCitation), QString::fromUtf8(kTeachingDatasetAddress));
 }
 
@@ -187,10 +188,10 @@ void FieldMaskSection::refresh() {
     const FieldSettings& settings = stage_.settings();
     const bool external = settings.maskRevision.has_value();
 
-    Key key{external, mask.labels};
+    const Key key{external, FieldMaskIdentity(mask)};
     if (key_ != key) {
         rebuild(mask, external);
-        key_ = std::move(key);
+        key_ = key;
     }
     for (FieldLayerRow* row : rows_) row->refresh();
 

@@ -8,10 +8,10 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <map>
 #include <optional>
-#include <string>
 #include <vector>
+
+#include "field/field_mask_identity.h"
 
 class QComboBox;
 class QLabel;
@@ -39,7 +39,8 @@ public:
     /// `stage` must outlive the section.
     explicit FieldMaskSection(FieldStage& stage, QWidget* parent = nullptr);
 
-    /// Reads the stage again; the rows are made anew only when the mask's labels change.
+    /// Reads the stage again; the rows are made anew only for another mask or when it
+    /// becomes or stops being an installed one.
     void refresh();
 
     SymbolLabel* headline() const { return headline_; }
@@ -60,11 +61,10 @@ public:
     QLabel* credit() const { return credit_; }
 
 private:
-    /// The labels and names the rows and the picker were made for, and whether the mask
-    /// was installed.
+    /// The mask the rows and the picker were made for, and whether it was installed.
     struct Key {
         bool external = false;
-        std::map<std::uint8_t, std::string> labels;
+        FieldMaskIdentity mask;
         friend bool operator==(const Key&, const Key&) = default;
     };
     void rebuild(const MRISegmentation& mask, bool external);

@@ -24,15 +24,20 @@ FieldReviewColumn::FieldReviewColumn(FieldStage& stage, DICOMWorkspace& workspac
     column->addWidget(panel_);
 
     connect(&stage_, &FieldStage::prepChanged, this, &FieldReviewColumn::refresh);
-    connect(&stage_, &FieldStage::settingsChanged, this, &FieldReviewColumn::refresh);
+    connect(&stage_, &FieldStage::settingsChanged, this, &FieldReviewColumn::followMaskRevision);
     connect(&workspace_, &DICOMWorkspace::findingsChanged, this, &FieldReviewColumn::refresh);
     connect(&workspace_, &DICOMWorkspace::activePanelChanged, this, &FieldReviewColumn::refresh);
     refresh();
 }
 
+void FieldReviewColumn::followMaskRevision() {
+    if (stage_.settings().maskRevision != revision_) refresh();
+}
+
 void FieldReviewColumn::refresh() {
-    // Settings change with every control of the field; the panel is given its items again
-    // only when they or the kind of mask changed, so an editor it has open keeps its text.
+    // The panel is given its items again only when they or the kind of mask changed, so
+    // an editor it has open keeps its text.
+    revision_ = stage_.settings().maskRevision;
     std::vector<MRIReviewItem> items = stage_.reviewItems();
     const bool external = stage_.settings().maskRevision.has_value();
     if (given_ && items == panel_->items() && external == external_) return;

@@ -7,6 +7,10 @@
 // contour.
 #include <QWidget>
 
+#include <optional>
+
+#include "support/uuid_value.h"
+
 namespace varnholt {
 
 class DICOMWorkspace;
@@ -26,12 +30,16 @@ public:
 
 private:
     void refresh();
+    /// refresh() when the request names another installed mask (or none): the other
+    /// changes of the request leave the items alone.
+    void followMaskRevision();
 
     FieldStage& stage_;
     DICOMWorkspace& workspace_;
     MRIReviewPanel* panel_;
     bool given_ = false;  ///< the panel has been given items
     bool external_ = false;
+    std::optional<UUID> revision_;  ///< the request's mask revision the items were read under
 };
 
 }  // namespace varnholt

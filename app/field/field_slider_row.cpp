@@ -1,5 +1,6 @@
 #include "field/field_slider_row.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -46,7 +47,8 @@ FieldSliderRow::FieldSliderRow(const QString& title, const QString& suffix, std:
     column->setSpacing(kSpacing);
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
-    row->addWidget(makeLabel(title, callout, CorvasseTheme::text(), this));
+    title_ = makeLabel(title, callout, CorvasseTheme::text(), this);
+    row->addWidget(title_);
     row->addStretch(1);
     // DejaVu Sans draws every digit at one width, so the value does not jitter.
     value_ = makeLabel(QString(), callout, CorvasseTheme::text(), this);
@@ -54,7 +56,23 @@ FieldSliderRow::FieldSliderRow(const QString& title, const QString& suffix, std:
     column->addLayout(row);
     slider_ = new ModelSlider(0, 1, kSliderScale, title, std::move(write), this);
     takeWheelOnlyWhenFocused(slider_);
+    // Disabled, the groove is not filled up to the handle.
+    QPalette palette;  // this one colour only; the rest comes from the column
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, CorvasseTheme::line());
+    slider_->setPalette(palette);
     column->addWidget(slider_);
+}
+
+void FieldSliderRow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) showEnabled();
+}
+
+void FieldSliderRow::showEnabled() {
+    // The labels carry one colour for every state, so a disabled row mutes them itself.
+    const QColor colour = isEnabled() ? CorvasseTheme::text() : CorvasseTheme::muted();
+    setForeground(title_, colour);
+    setForeground(value_, colour);
 }
 
 void FieldSliderRow::showValue(double value, double minimum, double maximum) {

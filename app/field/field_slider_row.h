@@ -3,7 +3,8 @@
 // with 0 to 2 fraction digits in the current locale followed directly by a suffix, over a
 // slider of real values in steps of 0.01. The range follows the stage's state, so it is
 // given with each value shown. The slider takes the wheel only while it has the focus, so
-// a wheel over it scrolls the column.
+// a wheel over it scrolls the column. A disabled row shows its title and value muted over a
+// slider without its filled groove.
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -34,8 +35,14 @@ public:
     double minimum() const;
     double maximum() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void showEnabled();
+
     QString suffix_;
+    QLabel* title_;
     QLabel* value_;
     ModelSlider* slider_;
 };

@@ -71,7 +71,7 @@ FieldStageView::FieldStageView(FieldStage& stage, QWidget* parent) : QWidget(par
         middle->addWidget(reviewFrame_);
     }
     layerList_ = new FieldLayerList(stage_);
-    layerFrame_ = new FieldSideColumn(layerList_, kLayerColumnWidth, 0, this);
+    layerFrame_ = new FieldSideColumn(layerList_, kLayerColumnWidth, 0, this, layerList_->pinned());
     layerFrame_->setObjectName(QStringLiteral("fieldLayerFrame"));
     middle->addWidget(layerFrame_);
     rows->addLayout(middle, 1);

@@ -56,8 +56,6 @@ MRIFieldView::MRIFieldView(DICOMWorkspace* workspace, std::function<void(FieldSi
         new ContentUnavailable(QStringLiteral("square.stack.3d.up.slash"), QStringLiteral("Объём не собран"), main_);
     pages_->addWidget(preparing_);
     pages_->addWidget(unavailable_);
-    unbuiltReview_ = new FieldUnbuiltReview(*workspace_, main_);
-    pages_->addWidget(unbuiltReview_);
     panels_ = new CorvasseButton(QStringLiteral("Панели"), QStringLiteral("rectangle.3.group"), main_);
     connect(panels_, &QAbstractButton::clicked, this, [this] { setControlsHidden(false); });
     main_->installEventFilter(this);
@@ -98,6 +96,11 @@ void MRIFieldView::refreshContent() {
         pages_->setCurrentWidget(stageView_);
     } else if (const std::optional<QString>& error = workspace_->fieldError()) {
         if (workspace_->fieldReviewRequested()) {
+            // Made the first time a field fails with the review asked for.
+            if (!unbuiltReview_) {
+                unbuiltReview_ = new FieldUnbuiltReview(*workspace_, main_);
+                pages_->addWidget(unbuiltReview_);
+            }
             unbuiltReview_->setReason(*error);
             pages_->setCurrentWidget(unbuiltReview_);
         } else {

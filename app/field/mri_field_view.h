@@ -52,6 +52,7 @@ public:
     FieldScreenHeader* header() const { return header_; }
     BusyNotice* preparing() const { return preparing_; }
     ContentUnavailable* unavailable() const { return unavailable_; }
+    /// Null until the field has failed with the review asked for.
     FieldUnbuiltReview* unbuiltReview() const { return unbuiltReview_; }
     /// The stage and its view; null until the field's volume has arrived.
     FieldStage* stage() const { return stage_.get(); }

@@ -208,6 +208,12 @@ std::optional<float> DICOMVolume::interpolate(DICOMVector voxel) const {
     return result;
 }
 
+int DICOMVolume::nearestSlice(DICOMVector point) const {
+    const double index = std::round(inverseZ.dot(point - origin));
+    if (!(index >= -1)) return -1;  // NaN too
+    return static_cast<int>(std::min(index, static_cast<double>(dimensions[2])));
+}
+
 double DICOMVolume::sliceStep() const {
     const DICOMVector normal = xStep.cross(yStep).unit();
     return std::min({xStep.length(), yStep.length(), std::abs(zStep.dot(normal))});

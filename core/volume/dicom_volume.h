@@ -59,6 +59,10 @@ struct DICOMVolume {
     /// Trilinear; nothing outside the grid (1e-7 voxel tolerance) or when not finite.
     std::optional<float> interpolate(DICOMVector voxel) const;
     DICOMVector center() const { return (minimum + maximum) * 0.5; }
+    /// The slice nearest a patient point: its index along the third axis rounded to the
+    /// nearest integer, halves away from zero, kept within −1 … slices, so that a point
+    /// beyond the volume (or not a number, −1) still gives an index, one just outside it.
+    int nearestSlice(DICOMVector point) const;
     double sliceStep() const;
 
     /// Shaded ray-cast 3-D image (yaw and pitch in radians); throws DICOMError or Cancelled.

@@ -386,6 +386,18 @@ TEST(VolumeInterpolation, BlendsInDoubleFromFloatSamples) {
     EXPECT_EQ(volume.interpolate({0.25, 0.75, 0}), expected);
 }
 
+TEST(VolumeSlices, NearestSliceRoundsHalvesAwayFromZeroAndStaysJustOutside) {
+    // Four slices 2 mm apart along z.
+    const DICOMVolume volume =
+        MemoryStack(axialStackTags(4, 2), {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}).build();
+    const DICOMVector origin = volume.origin;
+    for (const auto [z, slice] :
+         {std::pair(0.0, 0), std::pair(2.0, 1), std::pair(2.99, 1), std::pair(3.0, 2), std::pair(-1.0, -1),
+          std::pair(-0.99, 0), std::pair(-40.0, -1), std::pair(6.0, 3), std::pair(7.0, 4), std::pair(400.0, 4),
+          std::pair(1e300, 4), std::pair(kNaNCoordinate, -1)})
+        EXPECT_EQ(volume.nearestSlice(origin + DICOMVector{0.3, 0.7, z}), slice) << z;
+}
+
 TEST(VolumeInterpolation, NothingOnAnEmptyVolume) { EXPECT_EQ(DICOMVolume{}.interpolate({0, 0, 0}), std::nullopt); }
 
 }  // namespace

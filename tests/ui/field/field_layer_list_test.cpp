@@ -1,6 +1,6 @@
-// The field's layer list on a display, in a column 270 px wide over a real stage on the
-// ball: the rows of the teaching mask and of an installed one, the limit of eight mask
-// labels clicked through the rows, the note of a label the shown render left empty, the
+// The field's layer list on a display, in its column 270 px wide over a real stage on the
+// ball: the rows of the teaching mask and of an installed one, a refused ninth label with
+// its warning pinned in view, the note of a label the shown render left empty, the
 // mask section's statistics and buttons, the parts the scope shows, the atlas buttons and
 // pose, the threshold, and the contour stack's section. Every text shown is Russian and
 // whole; with VARNHOLT_FIELD_SHOTS naming a folder the list is saved there as a PNG.
@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionComboBox>
 #include <QTest>
 
@@ -30,11 +32,13 @@
 #include "field/field_layer_list.h"
 #include "field/field_layer_row.h"
 #include "field/field_mask_section.h"
+#include "field/field_side_column.h"
 #include "field/field_signal_section.h"
 #include "field/field_slider_row.h"
 #include "field/field_stage.h"
 #include "field/field_stage_edit.h"
 #include "field/field_widget_fixture.h"
+#include "reconstruction/spider_credit.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/disclosure_group.h"
@@ -45,7 +49,11 @@
 namespace varnholt {
 namespace {
 
-using test::press;
+/// A press as the user makes it, then the turn of the event loop the list follows it on.
+void press(QAbstractButton* button) {
+    test::press(button);
+    QCoreApplication::processEvents();
+}
 
 constexpr int kColumnWidth = 270;
 const QString kLimitWarning = QStringLiteral("Одновременно доступны до восьми меток. Скройте одну из видимых.");
@@ -96,8 +104,8 @@ struct ListOptions {
     std::optional<MRIContourStack> stack;
 };
 
-/// The list in a scrolling column as the stage view hosts it, over a prepared and rendered
-/// stage on the ball.
+/// The list in its column as the stage view hosts it, over a prepared and rendered stage on
+/// the ball.
 class LayerListTest : public ::testing::Test {
 protected:
     void open(ListOptions options = {}) {
@@ -117,16 +125,9 @@ protected:
         ASSERT_TRUE(harness_.prepared());
         ASSERT_TRUE(harness_.rendered());
 
-        host_ = std::make_unique<QScrollArea>();
-        host_->setFixedWidth(kColumnWidth);
-        host_->setFrameShape(QFrame::NoFrame);
-        host_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        host_->setWidgetResizable(true);
-        host_->setPalette(corvasseDarkPalette());
-        setBackground(host_.get(), CorvasseTheme::pine());
-        host_->viewport()->setAutoFillBackground(false);
         list_ = new FieldLayerList(stage());
-        host_->setWidget(list_);
+        host_ = std::make_unique<FieldSideColumn>(list_, kColumnWidth, 0, nullptr, list_->pinned());
+        host_->setPalette(corvasseDarkPalette());
         host_->resize(kColumnWidth, 2400);
         host_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host_.get()));
@@ -134,13 +135,21 @@ protected:
     /// An installed mask: the request carries a revision.
     void install() {
         editSettings(stage(), [](FieldSettings& s) { s.maskRevision = UUID::random(); });
+        settle();
     }
+    /// The turn of the event loop on which the list follows the stage.
+    static void settle() { QCoreApplication::processEvents(); }
 
     FieldStage& stage() { return *harness_.stage; }
     FieldLayerList& list() { return *list_; }
+    FieldSideColumn& column() { return *host_; }
     FieldMaskSection& mask() { return *list_->signalSection()->maskSection(); }
     FieldAtlasGroup& atlas() { return *list_->atlasGroup(); }
-    bool render() { return harness_.rendered(); }
+    bool render() {
+        const bool rendered = harness_.rendered();
+        settle();
+        return rendered;
+    }
     const std::optional<DICOMVector>& handedToMPR() const { return handedToMPR_; }
 
     static std::vector<int> labelsOf(const std::vector<FieldLayerRow*>& rows) {
@@ -212,7 +221,7 @@ private:
     test::RussianLocale russian_;  // first: it outlives the stage and the list
     test::FieldStageHarness harness_;
     std::optional<DICOMVector> handedToMPR_;
-    std::unique_ptr<QScrollArea> host_;
+    std::unique_ptr<FieldSideColumn> host_;
     FieldLayerList* list_ = nullptr;
 };
 
@@ -252,6 +261,9 @@ TEST_P(MaskRows, ListTheirLabelsAndFoldTheRest) {
     if (!c.external) {
         EXPECT_TRUE(mask().credit()->text().contains(QStringLiteral("SPIDER")));
         EXPECT_TRUE(mask().credit()->text().contains(QStringLiteral("CC BY 4.0")));
+        // The address on a line of its own, never broken.
+        EXPECT_TRUE(
+            mask().credit()->text().endsWith(QStringLiteral("\n") + QString::fromUtf8(kTeachingDatasetAddress)));
     }
     look(c.name);
 }
@@ -282,33 +294,25 @@ TEST_F(LayerListTest, TheTeachingRowsNameTheirLabelsOrTheLayer) {
     }
     // Its colour is the request's: orange for the disc under review.
     editSettings(stage(), [](FieldSettings& s) { s.reviewDisc = 201; });
+    settle();
     EXPECT_EQ(maskRow(201)->swatchColour(), CorvasseTheme::orange());
 }
 
-TEST_F(LayerListTest, TheNinthLabelIsRefusedUntilOneIsHiddenAndTheAtlasAndSignalNeverCount) {
+// The rule itself is the stage's (its tests): here a click on a row goes through it.
+TEST_F(LayerListTest, ANinthLabelClickedIsRefusedWithTheWarningUntilOneIsHidden) {
     open({.preparation = slabPreparation({1, 2, 3, 4, 5, 6, 7, 8, 9})});
     install();
     editSettings(stage(), [](FieldSettings& s) {
-        s.scope = FieldMode::overlay;  // the signal section and the atlas group both shown
         s.visible.clear();
+        for (std::uint8_t label = 1; label <= 8; ++label) s.visible.insert(FieldLayer::mask(label));
     });
-    if (!atlas().group()->expanded()) press(atlas().group()->header());
-    for (std::uint8_t label = 1; label <= 8; ++label) click(maskRow(label));
+    settle();
     EXPECT_FALSE(list().importWarning()->isVisible());
-    EXPECT_EQ(stage().selectedLabel(), 8);
 
     click(maskRow(9));
-    EXPECT_FALSE(stage().settings().visible.contains(FieldLayer::mask(9)));
     EXPECT_EQ(maskRow(9)->stateText(), QStringLiteral("Скрыт"));
     EXPECT_TRUE(list().importWarning()->isVisible());
     EXPECT_EQ(list().importWarning()->text(), kLimitWarning);
-
-    // The signal and an atlas part go in; the warning stays.
-    press(list().signalSection()->signalRow());
-    press(atlas().rows()[0]);
-    EXPECT_TRUE(stage().settings().visible.contains(FieldLayer::signal()));
-    EXPECT_TRUE(stage().settings().visible.contains(FieldLayer::atlas("FJ3165")));
-    EXPECT_TRUE(list().importWarning()->isVisible());
 
     click(maskRow(4));
     click(maskRow(9));
@@ -320,7 +324,28 @@ TEST_F(LayerListTest, TheNinthLabelIsRefusedUntilOneIsHiddenAndTheAtlasAndSignal
     EXPECT_TRUE(mask().boundaryWarning()->isVisible());
 }
 
-TEST_F(LayerListTest, AnEmptyLabelIsNotedOnlyOnceTheCurrentRequestIsShown) {
+TEST_F(LayerListTest, TheWarningStaysInViewOverAListScrolledToItsEndAndLeavesTheRowsWhereTheyWere) {
+    open();
+    column().resize(kColumnWidth, 320);
+    settle();
+    QScrollBar* bar = column().scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must scroll";
+    bar->setValue(bar->maximum());
+    QWidget* last = mask().credit();  // the list's last item in the study scope
+    const QPoint before = last->mapTo(&column(), QPoint());
+
+    stage().importFailed();  // a pick that failed warns
+    settle();
+    QLabel* warning = list().importWarning();
+    ASSERT_TRUE(warning->isVisible());
+    const QRect shown(warning->mapTo(&column(), QPoint()), warning->size());
+    EXPECT_TRUE(column().rect().contains(shown)) << "the warning is out of view";
+    EXPECT_EQ(last->mapTo(&column(), QPoint()), before) << "the rows moved";
+    EXPECT_FALSE(warning->visibleRegion().isEmpty());
+}
+
+// When a layer counts as missing is the stage's rule (its tests): here the row shows it.
+TEST_F(LayerListTest, AnEmptyLabelIsNotedOnceItsRenderIsShown) {
     open();
     FieldLayerRow* absent = maskRow(100);  // the ball's mask has no label 100
     click(absent);
@@ -330,12 +355,9 @@ TEST_F(LayerListTest, AnEmptyLabelIsNotedOnlyOnceTheCurrentRequestIsShown) {
     EXPECT_EQ(absent->missingNote()->text(), QStringLiteral("Нет в текущем сечении"));
     EXPECT_FALSE(maskRow(201)->missingNote()->isVisible());
     look("missing");
-
-    // A control changes the request: the note waits for its render.
+    // Another request: the note waits for its render.
     press(mask().smoothSurfaces());
     EXPECT_FALSE(absent->missingNote()->isVisible());
-    ASSERT_TRUE(render());
-    EXPECT_TRUE(absent->missingNote()->isVisible());
 }
 
 TEST_F(LayerListTest, TheMaskSectionShowsTheSelectedLabelAndActsOnIt) {
@@ -361,10 +383,12 @@ TEST_F(LayerListTest, TheMaskSectionShowsTheSelectedLabelAndActsOnIt) {
     // The picker chooses the label; a label without statistics offers no line or buttons.
     mask().labelPicker()->setCurrentIndex(mask().labelPicker()->findData(1));
     emit mask().labelPicker()->activated(mask().labelPicker()->currentIndex());
+    settle();
     EXPECT_EQ(stage().selectedLabel(), 1);
     EXPECT_EQ(mask().statistics()->text(), QStringLiteral("1728 вокс. · срезы 3–5"));
     EXPECT_TRUE(mask().boundaryWarning()->isVisible());
     stage().setSelectedLabel(100);
+    settle();
     EXPECT_FALSE(mask().statistics()->isVisible());
     EXPECT_FALSE(mask().focusButton()->isVisible());
     EXPECT_FALSE(mask().checkButton()->isVisible());
@@ -399,6 +423,7 @@ TEST_P(ScopeParts, AreTheScopesOwn) {
     FieldPanels panels = stage().panels();
     panels.atlasOpen = true;
     stage().setPanels(panels);
+    settle();
 
     EXPECT_EQ(list().signalSection()->isVisible(), c.signal);
     EXPECT_EQ(atlas().isVisible(), c.atlasGroup);
@@ -431,6 +456,12 @@ TEST_F(LayerListTest, TheAtlasButtonsReplaceTheLayersAndThePoseSlidersWriteThePo
     open({.ball = test::Ball::plain});
     stage().chooseMode(FieldMode::atlas);
     editSettings(stage(), [](FieldSettings& s) { s.visible.insert(FieldLayer::signal()); });
+    settle();
+    // A part's row switches it like any other.
+    press(atlas().rows()[0]);
+    EXPECT_FALSE(stage().settings().visible.contains(atlas().rows()[0]->layer()));
+    press(atlas().rows()[0]);
+    EXPECT_TRUE(stage().settings().visible.contains(atlas().rows()[0]->layer()));
     press(atlas().spineButton());
     EXPECT_EQ(stage().settings().visible.size(), 5u);
     for (const FieldLayer& layer : stage().settings().visible) EXPECT_TRUE(layer.isAtlas());
@@ -444,17 +475,21 @@ TEST_F(LayerListTest, TheAtlasButtonsReplaceTheLayersAndThePoseSlidersWriteThePo
     EXPECT_TRUE(stage().panels().atlasOpen);
 
     editSettings(stage(), [](FieldSettings& s) { s.scope = FieldMode::overlay; });
+    settle();
     ASSERT_TRUE(atlas().alignment()->isVisible());
     const std::vector<std::pair<QString, std::pair<double, double>>> ranges{
         {QStringLiteral("-70 мм"), {-70, 70}}, {QStringLiteral("-70 мм"), {-70, 70}},
         {QStringLiteral("-70 мм"), {-70, 70}}, {QStringLiteral("-90°"), {-90, 90}},
         {QStringLiteral("-90°"), {-90, 90}},   {QStringLiteral("-90°"), {-90, 90}},
         {QStringLiteral("0,6×"), {0.6, 1.4}}};
+    QSignalSpy requests(&stage(), &FieldStage::settingsChanged);
     for (std::size_t index = 0; index < FieldAtlasGroup::kPoseSliders; ++index) {
         FieldSliderRow* row = atlas().poseRow(index);
         EXPECT_DOUBLE_EQ(row->minimum(), ranges[index].second.first);
         EXPECT_DOUBLE_EQ(row->maximum(), ranges[index].second.second);
         row->slider()->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_EQ(requests.count(), int(index) + 1) << "one request per slider action";
+        settle();
         EXPECT_EQ(row->valueText(), ranges[index].first) << index;
     }
     const FieldPose& pose = stage().settings().pose;
@@ -462,6 +497,17 @@ TEST_F(LayerListTest, TheAtlasButtonsReplaceTheLayersAndThePoseSlidersWriteThePo
     press(atlas().resetButton());
     EXPECT_TRUE(stage().settings().pose.isIdentity());
     EXPECT_EQ(atlas().poseRow(6)->valueText(), QStringLiteral("1×"));
+
+    // A pose drag in progress survives the render of the request it made.
+    ModelSlider* shift = atlas().poseRow(0)->slider();
+    shift->setSliderDown(true);
+    shift->triggerAction(QAbstractSlider::SliderToMaximum);
+    const int held = shift->value();
+    ASSERT_TRUE(render());
+    EXPECT_EQ(atlas().poseRow(0)->slider(), shift);
+    EXPECT_EQ(shift->value(), held);
+    EXPECT_DOUBLE_EQ(stage().settings().pose.x, 70);
+    shift->setSliderDown(false);
 
     // "Скрыть атлас" leaves the study layers.
     press(list().hideAtlasButton());
@@ -483,6 +529,10 @@ TEST_F(LayerListTest, TheThresholdCarriesTheUnitsAndWaitsForTheSurface) {
         EXPECT_TRUE(threshold->isEnabled());  // the ball's study shows its signal
         press(list().signalSection()->signalRow());
         EXPECT_FALSE(threshold->isEnabled());
+        // It looks disabled: its title and value muted.
+        for (const QLabel* label : threshold->findChildren<QLabel*>())
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), CorvasseTheme::muted())
+                << label->text().toStdString();
     }
 
     // A drag in progress survives the list following other changes of the request.
@@ -492,6 +542,7 @@ TEST_F(LayerListTest, TheThresholdCarriesTheUnitsAndWaitsForTheSurface) {
     slider->triggerAction(QAbstractSlider::SliderToMaximum);
     const int held = slider->value();
     editSettings(stage(), [](FieldSettings& s) { s.level = s.level / 2; });
+    settle();
     EXPECT_EQ(list().signalSection()->thresholdRow()->slider(), slider);
     EXPECT_EQ(slider->value(), held);
     slider->setSliderDown(false);
@@ -522,6 +573,7 @@ TEST_F(LayerListTest, TheContourSectionReadsTheMarkedContourOnItsSlice) {
     const FieldSettings before = stage().settings();
     picker.setCurrentIndex(1);
     emit picker.activated(1);
+    settle();
     EXPECT_EQ(stage().markedIndex(), 1);
     EXPECT_TRUE(contours.readOut()->text().startsWith(QStringLiteral("Срез 13 · ")));
     EXPECT_EQ(stage().settings(), before);
@@ -532,6 +584,7 @@ TEST_F(LayerListTest, TheContourSectionReadsTheMarkedContourOnItsSlice) {
     EXPECT_EQ(stage().settings().finding, stack.contours[1]);
 
     stage().chooseMode(FieldMode::atlas);
+    settle();
     EXPECT_FALSE(contours.outlinesRow()->isVisible());
     EXPECT_FALSE(contours.bridgeRow()->isVisible());
     EXPECT_TRUE(contours.contourPicker()->isVisible());
@@ -540,6 +593,7 @@ TEST_F(LayerListTest, TheContourSectionReadsTheMarkedContourOnItsSlice) {
 TEST_F(LayerListTest, AnInstalledMaskHasItsOwnRowsAndColoursUntilItIsUnloaded) {
     open();
     stage().install(slabMask(stage().inputs().volume, {12, 3, 7}));
+    settle();
     EXPECT_EQ(labelsOf(mask().rows()), (std::vector<int>{3, 7, 12}));
     EXPECT_EQ(mask().otherLabels(), nullptr);
     EXPECT_EQ(stage().selectedLabel(), 3);

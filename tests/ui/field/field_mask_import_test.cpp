@@ -1,6 +1,7 @@
 // The mask import through the field's screen: a label file written by nibabel picked in
 // the file dialog, the confirmation that names its labels, installing it or leaving the
 // field as it was, and a file the reader refuses.
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -80,7 +81,8 @@ TEST_F(FieldMaskImport, TheSameSeriesInstallsTheMaskAfterTheConfirmation) {
     ASSERT_TRUE(frame.stage().prep()->mask.has_value());
     EXPECT_EQ(frame.stage().prep()->mask->labels.size(), 5u);
     EXPECT_EQ(frame.stage().selectedLabel(), 1);
-    // The layer list shows the file's labels as its rows.
+    // The layer list shows the file's labels as its rows, once it has followed the stage.
+    QCoreApplication::processEvents();
     QStringList rows;
     for (const FieldLayerRow* row : maskSection().rows()) rows << row->title();
     EXPECT_EQ(rows, (QStringList{"Метка 1", "Метка 2", "Метка 3", "Метка 7", "Метка 12"}));
@@ -132,6 +134,7 @@ TEST_F(FieldMaskImport, AFileTheReaderRefusesShowsWhy) {
     const QString warning =
         QStringLiteral("Новая маска не применена. Выберите несжатую маску NIfTI-1 .nii до 512 МиБ.");
     EXPECT_EQ(frame.stage().notices().importWarning, warning);
+    QCoreApplication::processEvents();  // the list follows the stage on the next turn
     QLabel* shown = frame.view().layerList()->importWarning();
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->text(), warning);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "field/field_layer_list.h"
 #include "field/field_mask_section.h"
@@ -14,6 +15,8 @@
 #include "field/field_review_frame.h"
 #include "field/field_section_column.h"
 #include "field/field_signal_section.h"
+#include "field/field_stage_edit.h"
+#include "reconstruction/mri_segmentation.h"
 #include "review/mri_mask_review.h"
 #include "review/mri_review_panel.h"
 #include "support/test_folder.h"
@@ -193,6 +196,42 @@ TEST(FieldLabelCheck, FromTheMaskSectionStartsOnTheLabelsFirstSliceAndANewLabelR
 
     frame.sheet()->close();
     EXPECT_FALSE(frame.stage().reviewing().has_value());
+}
+
+TEST(FieldLabelCheck, ALabelAskedForWithoutAMaskIsDroppedAndAskedForAgainOpens) {
+    ReviewFrame frame;
+    ASSERT_FALSE(frame.stage().prep().has_value()) << "the preparation is still running";
+    frame.stage().setReviewing(FieldReviewLabel{201, std::nullopt});
+    EXPECT_FALSE(frame.stage().reviewing().has_value());
+    EXPECT_EQ(frame.sheet(), nullptr);
+
+    ASSERT_TRUE(frame.fixture().prepare());
+    frame.stage().setReviewing(FieldReviewLabel{201, std::nullopt});
+    ASSERT_NE(frame.sheet(), nullptr);
+    EXPECT_TRUE(frame.sheet()->isVisible());
+}
+
+TEST(FieldLabelCheck, AnotherMaskReplacesTheSheetOfTheSameLabel) {
+    ReviewFrame frame;
+    ASSERT_TRUE(frame.fixture().prepare());
+    frame.stage().setReviewing(FieldReviewLabel{201, std::nullopt});
+    QPointer<MRIMaskReview> first = frame.sheet();
+    ASSERT_NE(first, nullptr);
+
+    // Settings alone keep the sheet.
+    editSettings(frame.stage(), [](FieldSettings& s) { s.nativeMask = !s.nativeMask; });
+    EXPECT_EQ(frame.sheet(), first.data());
+
+    const DICOMVolume& volume = frame.stage().inputs().volume;
+    const auto [nx, ny, nz] = volume.dimensions;
+    std::vector<std::uint8_t> labels(std::size_t(nx * ny * nz), 0);
+    labels[std::size_t(nx * ny * (nz / 2))] = 201;
+    frame.stage().install(MRISegmentation::fromMask(std::move(labels), {}, volume));
+    ASSERT_NE(frame.sheet(), nullptr);
+    EXPECT_NE(frame.sheet(), first.data());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    EXPECT_TRUE(frame.sheet()->isVisible());
+    EXPECT_EQ(frame.stage().reviewing(), (FieldReviewLabel{201, std::nullopt}));
 }
 
 }  // namespace

@@ -3,17 +3,24 @@
 // narrow screen, field-only mode and "Панели", the ways back to the images and to the
 // simulator, and full screen while it is shown.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "field/field_import_dialogs.h"
+#include "field/field_label_check.h"
 #include "field/field_presentation.h"
 #include "theme/busy_notice.h"
 #include "theme/content_unavailable.h"
@@ -22,7 +29,11 @@
 #include "field/field_unbuilt_review.h"
 #include "field/field_widget_fixture.h"
 #include "field/mri_field_view.h"
+#include "reconstruction/mri_segmentation.h"
+#include "review/mri_mask_review.h"
 #include "review/mri_review_panel.h"
+#include "support/label_nifti_file.h"
+#include "support/test_folder.h"
 #include "theme/eliding_combo_box.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -124,6 +135,58 @@ TEST_F(FieldScreen, ShowsWhatTheFieldHasComeTo) {
     workspace->setFieldVolume(std::nullopt);
     EXPECT_EQ(field.stage(), nullptr);
     EXPECT_TRUE(field.preparing()->isVisible());
+}
+
+TEST_F(FieldScreen, ADroppedStageTakesItsSheetAndDialogsWithIt) {
+    workspace->setShowField(true);
+    MRIFieldView& field = screen();
+    workspace->closeField();
+    const TestFolder folder{currentTestName()};
+    // Each opens one window-modal dialog over the stage and returns it.
+    const std::vector<std::pair<const char*, std::function<QWidget*(FieldStage&, FieldStageView&)>>> dialogs{
+        {"label check",
+         [](FieldStage& stage, FieldStageView& view) -> QWidget* {
+             const auto [nx, ny, nz] = stage.inputs().volume.dimensions;
+             std::vector<std::uint8_t> labels(std::size_t(nx * ny * nz), 0);
+             labels[0] = 3;
+             stage.install(MRISegmentation::fromMask(std::move(labels), {}, stage.inputs().volume));
+             stage.setReviewing(FieldReviewLabel{3, std::nullopt});
+             return view.labelCheck()->sheet();
+         }},
+        {"file dialog",
+         [](FieldStage& stage, FieldStageView& view) -> QWidget* {
+             stage.presentImport();
+             return view.importDialogs()->fileDialog();
+         }},
+        {"confirmation", [&](FieldStage& stage, FieldStageView& view) -> QWidget* {
+             const DICOMVolume& volume = stage.inputs().volume;
+             const auto [nx, ny, nz] = volume.dimensions;
+             std::vector<std::uint8_t> labels(std::size_t(nx * ny * nz), 0);
+             labels[0] = 5;
+             const std::filesystem::path file = folder.path() / "labels.nii";
+             if (!writeLabelNIfTI(file, volume, labels)) return nullptr;
+             stage.importChosen(file);
+             spinUntil([&] { return !stage.import().reading; });
+             return view.importDialogs()->confirmation();
+         }}};
+    for (const auto& [name, open] : dialogs) {
+        SCOPED_TRACE(name);
+        openOnVolume();
+        ASSERT_NE(field.stage(), nullptr);
+        ASSERT_TRUE(spinUntil([&] { return field.stage()->prep().has_value(); }, 10000));
+        QPointer<QWidget> dialog = open(*field.stage(), *field.stageView());
+        ASSERT_FALSE(dialog.isNull());
+        ASSERT_TRUE(dialog->isVisible());
+
+        workspace->setFieldVolume(std::nullopt);
+        EXPECT_EQ(field.stage(), nullptr);
+        // The stage goes once the event loop is back; these spins run outside one, so its
+        // deferred deletions are delivered as the loop would deliver them.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+        workspace->closeField();
+    }
 }
 
 TEST_F(FieldScreen, AVolumeNotBuiltForTheReviewStillReviewsTheSeriesContours) {
