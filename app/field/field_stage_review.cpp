@@ -1,7 +1,5 @@
 // The review of hypotheses in the field: the items, the focus on one of them or on a mask
 // label, the review column and the label check it opens.
-#include <algorithm>
-#include <cmath>
 #include <variant>
 
 #include "field/field_stage.h"
@@ -9,19 +7,6 @@
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
-
-namespace {
-
-/// The slice of the volume nearest a point along its third voxel axis, rounded half away
-/// from zero and kept within −1 … slices, so that a point outside the volume (or not a
-/// number) still gives a slice the label check reports as outside.
-int nearestSlice(const DICOMVolume& volume, const DICOMVector& point) {
-    const double index = std::round((point - volume.origin).dot(volume.inverseZ));
-    if (!(index >= -1)) return -1;
-    return static_cast<int>(std::min(index, static_cast<double>(volume.dimensions[2])));
-}
-
-}  // namespace
 
 std::vector<MRIReviewItem> FieldStage::reviewItems() const {
     std::vector<MRIReviewItem> items;
@@ -110,7 +95,7 @@ void FieldStage::toggleReview() {
 void FieldStage::toggleLayers() { change(toggleLayerList); }
 
 int FieldStage::reviewFirstSlice(const FieldReviewLabel& review) const {
-    if (review.hypothesis) return nearestSlice(inputs_.volume, review.hypothesis->target());
+    if (review.hypothesis) return inputs_.volume.nearestSlice(review.hypothesis->target());
     if (!prep_ || !prep_->mask) return 0;
     const auto found = prep_->mask->stats.find(review.id);
     return found == prep_->mask->stats.end() ? 0 : found->second.firstSlice;
