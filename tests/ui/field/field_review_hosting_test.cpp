@@ -159,7 +159,10 @@ TEST(FieldLabelCheck, ToMPRLeavesTheFieldWithTheGradingAsReviewFocusOrWithNone) 
             press(frame.panel()->slicesButton());
         } else {
             press(frame.layersButton());
-            press(frame.view().layerList()->signalSection()->maskSection()->checkButton());
+            QAbstractButton* check = frame.view().layerList()->signalSection()->maskSection()->checkButton();
+            // The list follows the stage on the next turn of the event loop.
+            ASSERT_TRUE(spinUntil([&] { return check->isVisible(); }));
+            press(check);
         }
         MRIMaskReview* sheet = frame.sheet();
         ASSERT_NE(sheet, nullptr);
@@ -179,6 +182,7 @@ TEST(FieldLabelCheck, FromTheMaskSectionStartsOnTheLabelsFirstSliceAndANewLabelR
     ASSERT_TRUE(frame.fixture().prepare());
     press(frame.layersButton());
     FieldMaskSection* mask = frame.view().layerList()->signalSection()->maskSection();
+    ASSERT_TRUE(spinUntil([&] { return mask->checkButton()->isVisible(); }));
     press(mask->checkButton());  // of the selected label, 201
     QPointer<MRIMaskReview> first = frame.sheet();
     ASSERT_NE(first, nullptr);
