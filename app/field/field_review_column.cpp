@@ -35,15 +35,8 @@ void FieldReviewColumn::followMaskRevision() {
 }
 
 void FieldReviewColumn::refresh() {
-    // The panel is given its items again only when they or the kind of mask changed, so
-    // an editor it has open keeps its text.
     revision_ = stage_.settings().maskRevision;
-    std::vector<MRIReviewItem> items = stage_.reviewItems();
-    const bool external = stage_.settings().maskRevision.has_value();
-    if (given_ && items == panel_->items() && external == external_) return;
-    given_ = true;
-    external_ = external;
-    panel_->setItems(std::move(items), external);
+    panel_->setItems(stage_.reviewItems(), revision_.has_value());
 }
 
 }  // namespace varnholt

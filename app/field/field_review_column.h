@@ -37,8 +37,6 @@ private:
     FieldStage& stage_;
     DICOMWorkspace& workspace_;
     MRIReviewPanel* panel_;
-    bool given_ = false;  ///< the panel has been given items
-    bool external_ = false;
     std::optional<UUID> revision_;  ///< the request's mask revision the items were read under
 };
 

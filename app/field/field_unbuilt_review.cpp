@@ -63,11 +63,6 @@ FieldUnbuiltReview::FieldUnbuiltReview(DICOMWorkspace& workspace, QWidget* paren
 
 void FieldUnbuiltReview::setReason(const QString& reason) { reason_->setText(reason); }
 
-void FieldUnbuiltReview::refreshItems() {
-    std::vector<MRIReviewItem> items = workspace_.reviewContours();
-    if (given_ && items == panel_->items()) return;
-    given_ = true;
-    panel_->setItems(std::move(items), false);
-}
+void FieldUnbuiltReview::refreshItems() { panel_->setItems(workspace_.reviewContours(), false); }
 
 }  // namespace varnholt

@@ -35,7 +35,6 @@ private:
     SymbolLabel* title_;
     QLabel* reason_;
     MRIReviewPanel* panel_;
-    bool given_ = false;  ///< the panel has been given items
 };
 
 }  // namespace varnholt

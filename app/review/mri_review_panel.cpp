@@ -147,6 +147,8 @@ MRIReviewPanel::MRIReviewPanel(MRIReviewSession& session, MRIReviewPanelActions 
 }
 
 void MRIReviewPanel::setItems(std::vector<MRIReviewItem> items, bool external) {
+    // The same items again change nothing, so an editor the doctor types in keeps its text.
+    if (items == items_ && external == external_) return;
     items_ = std::move(items);
     external_ = external;
     refresh();

@@ -51,6 +51,7 @@ public:
 
     /// The hypotheses in the host's order; `external`: the field shows a label mask of the
     /// doctor's own, which only changes the notice shown without dataset gradings.
+    /// Items equal to those shown change nothing.
     void setItems(std::vector<MRIReviewItem> items, bool external);
     const std::vector<MRIReviewItem>& items() const { return items_; }
 

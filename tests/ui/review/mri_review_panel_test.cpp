@@ -218,6 +218,13 @@ TEST_F(ReviewPanelTest, TheEditorWritesTheSessionAndKeepsTheFieldTypedIn) {
     EXPECT_EQ(session_.record(items[0].id()).note, "Сравнить");
     EXPECT_EQ(summary().reviewedCount()->text(), "Проверено 0 из 2");
 
+    // A host handing over the same items again (it refreshes on every change of the
+    // field) leaves the field being typed in alone.
+    panel().setItems(items, false);
+    EXPECT_EQ(panel().editor(), editor);
+    EXPECT_TRUE(note->hasFocus());
+    EXPECT_EQ(note->textCursor().position(), 8);
+
     press(editor->confirmButton());
     EXPECT_EQ(session_.record(items[0].id()).decision, Decision::confirmed);
     EXPECT_EQ(summary().reviewedCount()->text(), "Проверено 1 из 2");
