@@ -25,6 +25,7 @@
 #include "platform/resource_bundle.h"
 #include "platform/reveal_channel.h"
 #include "platform/stop_signals.h"
+#include "platform/web_engine.h"
 #include "platform/system_key_store.h"
 #include "shell/arriving_files.h"
 #include "shell/lab_model.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     platform::pinGLDriverForLeakCheck();
     const QStringList arguments = copyArguments(argc, argv);
     setSurfaceDefaults();
+    platform::prepareWebEngine();
 
     PrimaryOutlets start;
     start.revealRunningInstance = [&arguments] {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "golden_image.h"
-#include "practice/instrument_glyph.h"
+#include "theme/instrument_glyph.h"
 #include "simulator/surgical_tool.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_widgets.h"

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/gl_driver_pin.h"
+#include "platform/web_engine.h"
 
 int main(int argc, char** argv) {
     varnholt::platform::pinGLDriverForLeakCheck();
+    // As the program does: the web views share the OpenGL contexts and speak Russian.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    varnholt::platform::prepareWebEngine();
     QApplication app(argc, argv);
     // The per-user preferences the screens keep (the file dialogs' last folder, the role
     // in the sidebar) go to a folder of this run, never to the account's own.

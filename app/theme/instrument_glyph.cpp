@@ -1,4 +1,4 @@
-#include "practice/instrument_glyph.h"
+#include "theme/instrument_glyph.h"
 
 #include <QPainter>
 #include <QPainterPath>
