@@ -76,7 +76,6 @@ NiftiImagingView::NiftiImagingView(NiftiImagingModel* model, QWidget* parent) : 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     stack->setSpacing(kSpacing);
@@ -99,8 +98,7 @@ NiftiImagingView::NiftiImagingView(NiftiImagingModel* model, QWidget* parent) : 
                                       CorvasseTheme::orange(), content));
     stack->addStretch(1);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
+    setBackground(viewport(), CorvasseTheme::base());
 
     connect(model_, &NiftiImagingModel::importingVolumeChanged, this, &NiftiImagingView::refreshLoading);
     connect(model_, &NiftiImagingModel::volumeErrorChanged, this, &NiftiImagingView::refreshError);
@@ -147,14 +145,14 @@ QWidget* NiftiImagingView::buildLessonRow() {
         lessons);
     row->addWidget(t2_, 0, Qt::AlignVCenter);
     row->addWidget(t1_, 0, Qt::AlignVCenter);
-    auto* about = new QVBoxLayout;
-    about->setSpacing(4);
-    about->addWidget(makeLabel(QStringLiteral("Открытый случай SPIDER 29"), themeFont(TextStyle::subheadline),
-                               CorvasseTheme::text(), lessons));
-    about->addWidget(makeWrappedLabel(
+    auto* about = new QWidget(lessons);
+    QVBoxLayout* aboutLines = stackOf(about, 4);
+    aboutLines->addWidget(makeLabel(QStringLiteral("Открытый случай SPIDER 29"), themeFont(TextStyle::subheadline),
+                                    CorvasseTheme::text(), about));
+    aboutLines->addWidget(makeWrappedLabel(
         QStringLiteral("Реальные обезличенные T1/T2 · разметка авторов: грыжа нижнего диска · CC BY 4.0"),
-        themeFont(TextStyle::caption), CorvasseTheme::muted(), lessons));
-    row->addLayout(about, 1);
+        themeFont(TextStyle::caption), CorvasseTheme::muted(), about));
+    row->addWidget(about, 1, Qt::AlignVCenter);
     source_ = new CaptionLink(QStringLiteral("Источник"), QStringLiteral("info.circle"), lessons);
     source_->setAddress(teachingDatasetRecord());
     row->addWidget(source_, 0, Qt::AlignVCenter);
@@ -201,7 +199,13 @@ QWidget* NiftiImagingView::buildEmptyCard() {
         themeFont(TextStyle::subheadline), CorvasseTheme::muted(), emptyCard_);
     hint->setAlignment(Qt::AlignHCenter);
     hint->setMaximumWidth(kEmptyCardTextWidth);
-    stack->addWidget(hint, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment, so that the lines wrap within
+    // the width the hint is given instead of being cut at its one-line height.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(hint, 100);
+    centred->addStretch(1);
+    stack->addLayout(centred);
     stack->addStretch(1);
     return emptyCard_;
 }

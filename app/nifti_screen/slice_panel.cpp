@@ -16,6 +16,7 @@
 #include "theme/rounded_panel.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wheel_when_focused.h"
 
 namespace varnholt {
 
@@ -64,6 +65,8 @@ SlicePanel::SlicePanel(std::shared_ptr<const NiftiVolume> volume, int axis, QWid
         0, 1, kSliceSliderSteps, QStringLiteral("Срез по оси %1").arg(axisLetter(axis_)),
         [this](double fraction) { setFraction(fraction); }, this);
     slider_->showValue(fraction_);
+    // The screen scrolls past the panels under the wheel.
+    takeWheelOnlyWhenFocused(slider_);
     column->addWidget(slider_);
     plane_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     column->addWidget(plane_);
