@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,8 @@ struct GridVolume {
         for (std::size_t v = 0; v < values.size(); ++v) values[v] = constant.value_or(float(v));
         nifti.withVoxels(values);
         if (sformTurn) {
-            const float c = std::cos(*sformTurn * float(M_PI) / 180), s = std::sin(*sformTurn * float(M_PI) / 180);
+            const float turn = *sformTurn * std::numbers::pi_v<float> / 180;
+            const float c = std::cos(turn), s = std::sin(turn);
             nifti.sformCode = 1;
             nifti.srow = {{{c * spacing[0], -s * spacing[1], 0, 0},
                            {s * spacing[0], c * spacing[1], 0, 0},

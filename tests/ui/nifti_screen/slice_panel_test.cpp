@@ -9,7 +9,6 @@
 
 #include "generated_volumes.h"
 #include "nifti_screen/slice_panel.h"
-#include "nifti_screen/slice_picture.h"
 
 namespace varnholt {
 namespace {
