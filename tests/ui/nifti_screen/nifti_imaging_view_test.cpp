@@ -10,6 +10,7 @@
 #include "nifti_screen/nifti_imaging_view.h"
 #include "nifti_screen/slice_panel.h"
 #include "opened_addresses.h"
+#include "support/russian_locale.h"
 #include "shell/nifti_view.h"
 #include "shell/window_fixture.h"
 #include "theme/action_icon.h"
@@ -148,6 +149,7 @@ TEST_F(NiftiImagingScreen, TheT2TileLoadsTheLessonFromTheBundle) {
 }
 
 TEST_F(NiftiImagingScreen, OpensAFileAndKeepsItBesideALaterFailure) {
+    const test::RussianLocale russian;  // decimal points all the same
     openFile(generated("grid.nii", GridVolume{{256, 256, 15}, {0.7f, 0.7f, 4.0f}}));
     NiftiImagingView* view = screen();
     ASSERT_FALSE(model->volumeError()) << model->volumeError()->toStdString();
