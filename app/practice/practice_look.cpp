@@ -1,8 +1,5 @@
 #include "practice/practice_look.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include "platform/utf8_text.h"
 #include "theme/corvasse_theme.h"
 
@@ -29,22 +26,5 @@ QColor chosenToolFill() {
 }
 
 QColor fieldGround() { return QColor(0, 0, 0, qRound(0.6 * 255)); }
-
-RoundedPanel::RoundedPanel(const QColor& fill, qreal radius, QWidget* parent)
-    : QWidget(parent), fill_(fill), radius_(radius) {}
-
-void paintRoundedGround(QPainter& painter, const QRectF& area, qreal radius, const QColor& fill) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath ground;
-    ground.addRoundedRect(area, radius, radius);
-    painter.fillPath(ground, fill);
-    painter.restore();
-}
-
-void RoundedPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintRoundedGround(painter, QRectF(rect()), radius_, fill_);
-}
 
 }  // namespace varnholt

@@ -1,15 +1,13 @@
 #pragma once
 // What the simulator's screens share in their look: the colours they use besides the
-// theme's palette, the rounded ground their cards lie on, and the Russian texts of the
-// simulator's tables as Qt strings.
+// theme's palette, the rounded ground their cards lie on (theme/rounded_panel.h), and the
+// Russian texts of the simulator's tables as Qt strings.
 #include <QColor>
-#include <QRectF>
 #include <QString>
-#include <QWidget>
 
 #include <string_view>
 
-class QPainter;
+#include "theme/rounded_panel.h"
 
 namespace varnholt {
 
@@ -28,23 +26,5 @@ QColor cardFill();
 QColor chosenToolFill();
 /// The ground of the operative field: black at 60 % opacity.
 QColor fieldGround();
-
-/// Fills `area` with `fill`, corners rounded by `radius`.
-void paintRoundedGround(QPainter& painter, const QRectF& area, qreal radius, const QColor& fill);
-
-/// A widget on a rounded rectangle filled with one colour; its content is laid out as usual.
-class RoundedPanel : public QWidget {
-    Q_OBJECT
-
-public:
-    RoundedPanel(const QColor& fill, qreal radius, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor fill_;
-    qreal radius_;
-};
 
 }  // namespace varnholt

@@ -37,13 +37,17 @@ FileRoute fileRoute(const QString& path) {
     return FileRoute::dicom;
 }
 
+void openVolume(LabModel& model, const QString& path) {
+    model.setSection(LabSection::imaging);
+    model.importVolume(path);
+}
+
 void openFiles(LabModel& model, const QStringList& paths) {
     if (paths.isEmpty()) return;
     const QString& first = paths.front();
     switch (fileRoute(first)) {
         case FileRoute::volume:
-            model.setSection(LabSection::imaging);
-            model.importVolume(first);
+            openVolume(model, first);
             return;
         case FileRoute::journal:
             try {

@@ -18,6 +18,9 @@ FileRoute fileRoute(const QString& path);
 /// Status when a journal cannot be imported.
 inline constexpr char kJournalOpenFailure[] = "Не удалось открыть файл разбора";
 
+/// Imports the NIfTI-1 file at `path` whatever its name, in the imaging section.
+void openVolume(LabModel& model, const QString& path);
+
 /// Opens `paths` as one request, in their order: the first path decides the route. The
 /// DICOM route imports all of them together; the other routes take the first only. Every
 /// way a file arrives goes through here: the File menu's dialog, the command line and a

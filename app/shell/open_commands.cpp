@@ -48,7 +48,8 @@ void connectOpenDialogs(LabModel& model, QObject* context, OpenDialogPresenter p
         present(niftiVolumeRequest(), [target](const QStringList& chosen) {
             if (!target) return;
             target->setOpenVolumeRequested(false);
-            openFiles(*target, chosen);
+            // The dialog also lists every file: what is chosen in it is read as a volume.
+            if (!chosen.isEmpty()) openVolume(*target, chosen.front());
         });
     });
 }

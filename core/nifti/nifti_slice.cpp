@@ -8,6 +8,8 @@ namespace varnholt {
 namespace {
 
 constexpr float kMinimumSpan = 0.00001f;
+/// How many voxels ahead a strided row asks for its cache lines.
+constexpr int kPrefetchAhead = 16;
 
 /// The two in-plane axes of a slice axis, lower first.
 std::array<int, 2> inPlaneAxes(int axis) {
@@ -41,8 +43,13 @@ NiftiVolume::Slice NiftiVolume::slice(int axis, int index, std::optional<Range> 
         // The second in-plane axis increases upward in the image.
         uint8_t* row = slice.pixels.data() + static_cast<size_t>(slice.height - 1 - r) * slice.width;
         const float* line = voxels + stride[second] * static_cast<size_t>(r);
+        const size_t step = stride[first];
         for (int c = 0; c < slice.width; ++c) {
-            const float grey = (line[stride[first] * static_cast<size_t>(c)] - shown.lower) / span * 255;
+            // Across I every voxel of the slice lies in a cache line of its own: asking for
+            // lines well ahead keeps many misses in flight instead of waiting on each.
+            if (step > 1 && c + kPrefetchAhead < slice.width)
+                __builtin_prefetch(line + step * static_cast<size_t>(c + kPrefetchAhead));
+            const float grey = (line[step * static_cast<size_t>(c)] - shown.lower) / span * 255;
             row[c] = std::isnan(grey) ? 0 : static_cast<uint8_t>(std::clamp(grey, 0.0f, 255.0f));
         }
     }

@@ -1,19 +1,14 @@
 // The NIfTI view of the imaging section: a volume given with "--volume" that cannot be read
-// shows its error where the volume would be, in the error colour; a volume that was read
-// shows the view's note.
+// shows its error on the teaching MRI screen, in the error colour, above the empty card; a
+// volume that was read is shown there.
 #include <QLabel>
 
+#include "nifti_screen/nifti_imaging_view.h"
+#include "shell/nifti_view.h"
 #include "shell/window_fixture.h"
 
 namespace varnholt {
 namespace {
-
-/// The visible label under `root` that reads `text`; null when there is none.
-QLabel* labelReading(const QWidget* root, const QString& text) {
-    for (QLabel* label : root->findChildren<QLabel*>())
-        if (label->text() == text && label->isVisible()) return label;
-    return nullptr;
-}
 
 class NiftiViewOnStart : public test::WindowFixture {};
 
@@ -35,7 +30,6 @@ TEST_F(NiftiViewOnStart, AVolumeThatCannotBeReadShowsItsError) {
         {"a missing file", [](NiftiViewOnStart& t) { return t.folder->path(QStringLiteral("missing.nii")); }, false},
         {"a NIfTI-1 volume", [](NiftiViewOnStart& t) { return t.niftiFile(); }, true},
     };
-    const QString note = QStringLiteral("Экран этого раздела появится в следующей версии программы.");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         closeWindow();
@@ -44,19 +38,23 @@ TEST_F(NiftiViewOnStart, AVolumeThatCannotBeReadShowsItsError) {
         ASSERT_TRUE(test::spinUntil([&] { return model->imagingFormat() == QStringLiteral("nifti"); }));
         ASSERT_TRUE(settled());
         QCoreApplication::processEvents();
-        const QWidget* view = dashboard()->shownScreen();
+        const auto* view = qobject_cast<NiftiView*>(dashboard()->shownScreen());
+        ASSERT_TRUE(view);
         ASSERT_EQ(view->objectName(), QStringLiteral("niftiImaging"));
+        const NiftiImagingView* screen = view->screen();
         if (c.readable) {
             EXPECT_FALSE(model->volumeError());
-            EXPECT_TRUE(labelReading(view, note));
+            EXPECT_FALSE(screen->errorLine()->isVisible());
+            EXPECT_TRUE(screen->volumeBlock()->isVisible());
             continue;
         }
         ASSERT_TRUE(model->volumeError());
         ASSERT_FALSE(model->volumeError()->isEmpty());
-        const QLabel* error = labelReading(view, *model->volumeError());
-        ASSERT_TRUE(error) << model->volumeError()->toStdString();
+        const QLabel* error = screen->errorLine();
+        EXPECT_TRUE(error->isVisible());
+        EXPECT_EQ(error->text(), *model->volumeError());
         EXPECT_EQ(error->palette().color(QPalette::WindowText), QColor(0xFF, 0x95, 0x00));
-        EXPECT_FALSE(labelReading(view, note));
+        EXPECT_TRUE(screen->emptyCard()->isVisible());
     }
 }
 

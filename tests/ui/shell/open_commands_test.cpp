@@ -121,6 +121,23 @@ TEST_F(OpenCommands, CtrlOElsewhereIsTheFileMenusDialog) {
     EXPECT_EQ(model->dicom().series().size(), 1u);
 }
 
+// The NIfTI dialog also lists every file: whatever is chosen in it is read as a volume,
+// never handed to the DICOM viewer by its name.
+TEST_F(OpenCommands, TheNiftiDialogReadsAnyChosenFileAsAVolume) {
+    const QString packed = folder->path(QStringLiteral("scan.nii.gz"));
+    QFile file(packed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(400, '\x1f'));
+    file.close();
+    dialogs.answer = {packed};
+    chooseFromMenu(*dicomScreen(), "Открыть", "Открыть NIfTI…");
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(model->imagingFormat(), QStringLiteral("nifti"));
+    EXPECT_TRUE(model->volumeError());
+    EXPECT_FALSE(model->dicom().busy());
+    EXPECT_TRUE(model->dicom().series().empty());
+}
+
 TEST_F(OpenCommands, ACancelledDialogOpensNothing) {
     DICOMBrowser* screen = dicomScreen();
     ASSERT_NE(screen, nullptr);
