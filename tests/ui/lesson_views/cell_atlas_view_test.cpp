@@ -1,6 +1,7 @@
-// The full-window lesson module: which entry page each role loads, the empty state when
-// that page is missing (never the other role's page in its place), the player replaced
-// when the role leads to another page and kept when it does not, and the theme's ground.
+// The full-window lesson module: which entry page each role loads, the empty state with
+// the way back when that page is missing (never the other role's page in its place), the
+// player replaced when the role leads to another page and kept when it does not, and the
+// theme's ground.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "lesson_views/lesson_module_fixture.h"
 #include "lesson_views/local_cell_player.h"
 #include "theme/content_unavailable.h"
+#include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt::test {
@@ -62,12 +64,25 @@ TEST_F(CellAtlas, EachRoleLoadsItsOwnPageOrShowsTheEmptyState) {
             EXPECT_EQ(atlas.unavailable()->title()->text(), QStringLiteral("Не найден файл учебного атласа"));
             EXPECT_FALSE(atlas.unavailable()->description()->isVisible()) << "a title alone";
             EXPECT_TRUE(atlas.findChildren<LocalCellPlayer*>().isEmpty());
+            // The page's way back is missing with it: the empty state offers it.
+            ASSERT_NE(atlas.backButton(), nullptr);
+            EXPECT_TRUE(atlas.backButton()->isVisible());
+            backs = 0;
+            QTest::mouseClick(atlas.backButton(), Qt::LeftButton);
+            EXPECT_EQ(backs, 1);
         }
         EXPECT_EQ(atlas.palette().color(QPalette::Window), CorvasseTheme::base());
         EXPECT_EQ(atlas.palette().color(QPalette::WindowText), CorvasseTheme::text());
         EXPECT_TRUE(atlas.autoFillBackground());
         view.reset();
     }
+}
+
+TEST_F(CellAtlas, AnEmptyStateWithoutABackActionOffersNone) {
+    LessonBundle pages(false, false);
+    CellAtlasView atlas(pages.setting(), LantrelTopic::spine, false, false, {});
+    EXPECT_NE(atlas.unavailable(), nullptr);
+    EXPECT_EQ(atlas.backButton(), nullptr);
 }
 
 TEST_F(CellAtlas, AnotherRoleReplacesThePlayerTheSameRoleKeepsIt) {
