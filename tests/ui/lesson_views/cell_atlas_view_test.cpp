@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,33 @@ TEST_F(CellAtlas, AnotherRoleReplacesThePlayerTheSameRoleKeepsIt) {
     EXPECT_TRUE(doctor.isNull()) << "the old host goes with its player";
     EXPECT_EQ(atlas.findChildren<LocalCellPlayer*>().size(), 1);
     EXPECT_EQ(backs, 0);
+}
+
+TEST_F(CellAtlas, BackgroundAndBackSendOneSuspensionEachWayWithoutAReload) {
+    LessonBundle pages;
+    CellAtlasView& atlas = show(pages, false);
+    LocalCellPlayer* player = atlas.player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(pageLoaded(*player));
+    QWebEnginePage* page = player->host()->page();
+    const QVariant loaded = evaluate(page, QStringLiteral("window.loadMark"));
+    EXPECT_EQ(receivedSuspensions(*player), QStringLiteral("[false]")) << "once after the load";
+
+    atlas.setSuspended(true);
+    atlas.setSuspended(true);
+    EXPECT_EQ(receivedSuspensions(*player), QStringLiteral("[false,true]"));
+    atlas.setSuspended(false);
+    EXPECT_EQ(receivedSuspensions(*player), QStringLiteral("[false,true,false]"));
+    EXPECT_EQ(evaluate(page, QStringLiteral("window.loadMark")), loaded) << "the page was not reloaded";
+    EXPECT_EQ(atlas.player(), player);
+    EXPECT_EQ(player->host()->page(), page);
+}
+
+TEST_F(CellAtlas, ThePagesBackLinkRunsTheBackAction) {
+    LessonBundle pages;
+    CellAtlasView& atlas = show(pages, true);
+    followBackLink(atlas);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backs == 1; }, kPageWaitMs));
 }
 
 TEST_F(CellAtlas, ARoleWithoutItsPageShowsTheEmptyStateUntilTheRoleChangesBack) {
