@@ -29,7 +29,8 @@ while ! grep -q . "$scratch/display" 2>/dev/null; do
     sleep 0.05
 done
 DISPLAY=":$(head -n 1 "$scratch/display")"
-export DISPLAY
+QT_QPA_PLATFORM=xcb
+export DISPLAY QT_QPA_PLATFORM
 
 "$@"
 status=$?

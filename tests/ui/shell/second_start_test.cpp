@@ -96,6 +96,9 @@ TEST_F(SecondStart, HandsItsFileToTheRunningInstanceAndEnds) {
 
 TEST_F(SecondStart, ACrashedInstanceDoesNotBlockTheNextStart) {
     QProcess* crashed = startFirst();
+    // A program that already ended has no process number: kill(0) would end this whole
+    // process group, the test run with it.
+    ASSERT_GT(crashed->processId(), 0);
     ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
     ASSERT_TRUE(crashed->waitForFinished(10000));
     ASSERT_TRUE(QFile::exists(path("data/org.varnholt.Lantrel/.main-process.lock")));

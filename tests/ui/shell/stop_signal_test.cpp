@@ -50,6 +50,7 @@ TEST_P(StopSignal, QuitsLikeAClosedWindowAndLeavesNoStudyBehind) {
     ASSERT_TRUE(test::spinUntil([&] { return home.scratchHolds("unpacked.dcm"); }, 30000))
         << "the archive was not unpacked";
 
+    ASSERT_GT(program.processId(), 0) << "the program ended";
     ::kill(static_cast<pid_t>(program.processId()), GetParam().signal);
     if (!GetParam().ends) {
         EXPECT_FALSE(program.waitForFinished(3000)) << "the program ended";
