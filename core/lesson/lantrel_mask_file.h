@@ -63,7 +63,13 @@ public:
 
     /// Copies the mask to `destination` (a file URL ending in ".nii" in any case) atomically,
     /// replacing a regular file there. Refuses destinations inside any of `forbiddenFolders`
-    /// (the module's folder, the program's folders) or inside the mask's own folder.
+    /// (the module's folder, the program's folders) or inside the mask's own folder, all
+    /// compared after resolving symbolic links. Throws LantrelMaskPublishError:
+    /// invalidFileName for a refused destination or a mask that no longer passes validMask(),
+    /// noPermission when a folder, link or anything else but a regular file is at the
+    /// destination, io (with the errno) when the folder cannot be reached or the copy fails.
+    /// Nothing is written on refusal; the destination is either as before or complete, with
+    /// the permissions of a new file of the user (0666 less the umask), and synced to disk.
     void publish(std::string_view destination, const std::vector<std::filesystem::path>& forbiddenFolders) const;
 
 private:
