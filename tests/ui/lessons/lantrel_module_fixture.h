@@ -3,6 +3,7 @@
 // into a folder of the test (optionally with another MRI sub-page), a LocalCellPlayer in a
 // shown window, a power state the test sets, and the desktop's opener recorded.
 #include <QApplication>
+#include <QPointer>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -111,10 +112,12 @@ protected:
     /// The centre of `selector` in the sub-page, in the view's coordinates.
     QPoint inSubPage(const QString& selector) const {
         const QVariantList box =
-            eval(QStringLiteral("(function () { var frame = document.getElementById('sub').getBoundingClientRect();"
-                                " var item = %1.document.querySelector('%2').getBoundingClientRect();"
-                                " return [frame.left + item.left + item.width / 2 + 1,"
-                                " frame.top + item.top + item.height / 2 + 1]; })()")
+            eval(QStringLiteral(
+                     "(function () { var frame = document.getElementById('sub').getBoundingClientRect();"
+                     " var target = %1.document.querySelector('%2'); target.scrollIntoView({block: 'center'});"
+                     " var item = target.getBoundingClientRect();"
+                     " return [frame.left + item.left + item.width / 2 + 1,"
+                     " frame.top + item.top + item.height / 2 + 1]; })()")
                      .arg(QString::fromLatin1(subFrame), selector))
                 .toList();
         return box.size() == 2 ? QPoint(int(box[0].toDouble()), int(box[1].toDouble())) : QPoint();

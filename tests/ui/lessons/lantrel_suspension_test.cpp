@@ -103,5 +103,16 @@ TEST_F(LantrelSuspension, APageWithoutTheFunctionsStaysHarmless) {
     EXPECT_EQ(eval("document.body.textContent").toString(), QStringLiteral("учебный модуль-заглушка"));
 }
 
+TEST_F(LantrelSuspension, RemovingTheWidgetEndsTheModuleBeforeItsPageGoes) {
+    open(LantrelTopic::body);
+    QPointer<LantrelPlayer> host = player_->host();
+    QSignalSpy disposed(host, &LantrelPlayer::disposed);
+    QSignalSpy gone(host, &QObject::destroyed);
+    player_.reset();
+    ASSERT_FALSE(host.isNull());  // the page still has to run disposeCellAtlas
+    EXPECT_TRUE(gone.wait(kPageWaitMs));
+    EXPECT_EQ(disposed.count(), 1);
+}
+
 }  // namespace
 }  // namespace varnholt::test

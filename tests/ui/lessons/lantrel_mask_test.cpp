@@ -1,0 +1,304 @@
+// The one mask a module hands over: a genuine click on the MRI sub-page's Save button,
+// the download of exactly the address that click produced, the check of the received
+// file, the save dialog and the copy; and every way of getting it wrong. Also the MRI
+// sub-page's file input, which opens a dialog only right after the user's click on it.
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+#include <fstream>
+
+#include "lantrel_module_fixture.h"
+#include "lessons/lantrel_mask_transfer.h"
+
+namespace varnholt::test {
+namespace {
+
+/// The bytes of a 16 × 16 × 2 mask of the stand-in page.
+constexpr std::uintmax_t kPageMaskBytes = 352 + 16 * 16 * 2;
+
+TEST(LantrelMaskAnnouncement, OnlyOctetStreamsOfAMasksLengthOrUnknown) {
+    const struct {
+        const char* mime;
+        qint64 bytes;
+        bool accepted;
+    } rows[] = {
+        {"application/octet-stream", -1, true},
+        {"application/octet-stream", 360, true},
+        {"application/octet-stream", 64'000'352, true},
+        {"application/octet-stream", 359, false},
+        {"application/octet-stream", 64'000'353, false},
+        {"application/octet-stream", 0, false},
+        {"application/x-nifti", -1, false},
+        {"application/octet-stream; charset=x", -1, false},
+        {"text/html", 416, false},
+        {"", -1, false},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(LantrelMaskTransfer::announcedAsMask(QString::fromLatin1(row.mime), row.bytes), row.accepted)
+            << row.mime << " " << row.bytes;
+}
+
+class LantrelMaskPath : public LantrelModuleTest {
+protected:
+    /// Opens the MRI module with `page` (tests/fixtures/lantrel) as its MRI sub-page, or
+    /// the bundle's own.
+    void openMri(const std::string& page = {}) {
+        if (!page.empty()) useMriPage(page);
+        open(LantrelTopic::mri);
+        downloads_ = std::make_unique<QSignalSpy>(page_()->profile(), &QWebEngineProfile::downloadRequested);
+    }
+    QWebEnginePage* page_() const { return page(); }
+
+    void clickInSubPage(const QString& selector) {
+        const QPoint point = inSubPage(selector);
+        ASSERT_FALSE(point.isNull());
+        click(point);
+    }
+
+    /// Waits for the `count`-th download the page asks for.
+    QWebEngineDownloadRequest* download(int count = 1) {
+        if (!QTest::qWaitFor([&] { return downloads_->count() >= count; }, kPageWaitMs)) return nullptr;
+        return downloads_->at(count - 1).at(0).value<QWebEngineDownloadRequest*>();
+    }
+    static bool ended(QWebEngineDownloadRequest* request, QWebEngineDownloadRequest::DownloadState state) {
+        return request && QTest::qWaitFor([&] { return request->state() == state; }, kPageWaitMs);
+    }
+
+    QFileDialog* panel() {
+        QTest::qWaitFor([&] { return host()->maskTransfer().panel() && host()->maskTransfer().panel()->isVisible(); },
+                        kPageWaitMs);
+        return host()->maskTransfer().panel();
+    }
+    QMessageBox* alert() const {
+        for (QMessageBox* box : window_.findChildren<QMessageBox*>())
+            if (box->isVisible()) return box;
+        return nullptr;
+    }
+    bool scratchEmpty() const { return std::filesystem::is_empty(scratch_); }
+
+    std::unique_ptr<QSignalSpy> downloads_;
+};
+
+TEST_F(LantrelMaskPath, TheUsersMaskIsCheckedOfferedAndCopiedWhereTheyChoose) {
+    openMri();
+    clickInSubPage(QStringLiteral("#save"));
+    QFileDialog* dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Сохранить маску NIfTI"));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->window()->parentWidget() ? dialog->parentWidget()->window() : nullptr, &window_);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("NIfTI (*.nii)")});
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+              QStringLiteral("Lantrel-Mask.nii"));
+    EXPECT_EQ(download()->state(), QWebEngineDownloadRequest::DownloadCompleted);
+    EXPECT_FALSE(scratchEmpty());  // the received mask waits in its private folder
+
+    std::filesystem::create_directories(root_ / "saved");
+    QSignalSpy written(&host()->maskTransfer(), &LantrelMaskTransfer::writingFinished);
+    dialog->setDirectory(QString::fromStdString((root_ / "saved").string()));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Atlas.nii"));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(written.wait(kPageWaitMs));
+    EXPECT_TRUE(written.at(0).at(0).toBool());
+    EXPECT_EQ(std::filesystem::file_size(root_ / "saved" / "Atlas.nii"), kPageMaskBytes);
+    EXPECT_TRUE(scratchEmpty());
+    EXPECT_TRUE(host()->maskTransfer().idle());
+    EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(LantrelMaskPath, ARefusedDestinationShowsTheAlert) {
+    openMri();
+    clickInSubPage(QStringLiteral("#save"));
+    QFileDialog* dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy written(&host()->maskTransfer(), &LantrelMaskTransfer::writingFinished);
+    dialog->setDirectory(QString::fromStdString(module_.string()));  // into the module
+    dialog->selectFile(QStringLiteral("Lantrel-Mask.nii"));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(written.wait(kPageWaitMs));
+    EXPECT_FALSE(written.at(0).at(0).toBool());
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->text(), QStringLiteral("Не удалось сохранить маску NIfTI"));
+    EXPECT_EQ(alert()->informativeText(),
+              QStringLiteral("Проверьте разметку и выберите доступную папку для файла .nii."));
+    EXPECT_EQ(alert()->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(std::filesystem::exists(module_ / "Lantrel-Mask.nii"));
+    EXPECT_TRUE(scratchEmpty());
+}
+
+TEST_F(LantrelMaskPath, ACancelledPanelRemovesTheMaskAndShowsNothing) {
+    openMri();
+    clickInSubPage(QStringLiteral("#save"));
+    QFileDialog* dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scratchEmpty(); }, kPageWaitMs));
+    EXPECT_TRUE(host()->maskTransfer().idle());
+    EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(LantrelMaskPath, ASecondMaskWhileOneIsOfferedIsRefusedSilently) {
+    openMri();
+    clickInSubPage(QStringLiteral("#save"));
+    QFileDialog* dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    // The dialog is modal to the window: the second click is the page's own.
+    eval(QString::fromLatin1(subFrame) + QStringLiteral(".document.getElementById('save').click()"));
+    ASSERT_TRUE(ended(download(2), QWebEngineDownloadRequest::DownloadCancelled));
+    EXPECT_EQ(host()->maskTransfer().panel(), dialog);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_), {}), 1);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+// Downloads that the page did not start in the same turn as the user's click on its
+// enabled Save button, or that come too late, are refused without a word.
+TEST_F(LantrelMaskPath, MasksNotProducedByTheUsersClickAreRefusedSilently) {
+    const struct {
+        const char* page;
+        const char* button;
+    } rows[] = {
+        {"mri-atlas-delayed-click.html", "#save"},      // the anchor clicked a turn later
+        {"mri-atlas-disabled-button.html", "#export"},  // another button than an enabled #save
+        {"", "#grid"},                                  // no mask button at all; the page clicks later
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        openMri(row.page);
+        clickInSubPage(QString::fromLatin1(row.button));
+        if (std::string_view(row.page).empty())  // a script's click: no genuine click on Save
+            eval(QString::fromLatin1(subFrame) + QStringLiteral(".document.getElementById('save').click()"));
+        EXPECT_TRUE(ended(download(), QWebEngineDownloadRequest::DownloadCancelled));
+        EXPECT_EQ(host()->maskTransfer().panel(), nullptr);
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_TRUE(scratchEmpty());
+        QPointer<LantrelPlayer> gone = host();
+        player_.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, kPageWaitMs));
+        std::filesystem::copy_file(std::filesystem::path(VARNHOLT_BUNDLE_DIR) / "mri-atlas.html",
+                                   module_ / "mri-atlas.html", std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+TEST_F(LantrelMaskPath, AReportServesOneDownloadOfItsOwnAddressForFiveSeconds) {
+    openMri("mri-atlas-second-click.html");
+    clickInSubPage(QStringLiteral("#save"));
+    ASSERT_NE(panel(), nullptr);                                                    // the first anchor: the user's
+    EXPECT_TRUE(ended(download(2), QWebEngineDownloadRequest::DownloadCancelled));  // another address
+    panel()->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scratchEmpty(); }, kPageWaitMs));
+
+    // The report is read at the first reading of the clock, the download six seconds on.
+    int readings = 0;
+    host()->maskTransfer().setClock([&] {
+        return std::chrono::steady_clock::now() + (readings++ == 0 ? std::chrono::seconds(0) : std::chrono::seconds(6));
+    });
+    clickInSubPage(QStringLiteral("#save"));
+    EXPECT_TRUE(ended(download(3), QWebEngineDownloadRequest::DownloadCancelled));
+    EXPECT_TRUE(ended(download(4), QWebEngineDownloadRequest::DownloadCancelled));
+    EXPECT_EQ(host()->maskTransfer().panel(), nullptr);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(LantrelMaskPath, AMaskThatFailsTheCheckShowsTheAlertAndLeavesNothing) {
+    openMri("mri-atlas-bad-header.html");
+    clickInSubPage(QStringLiteral("#save"));
+    EXPECT_TRUE(ended(download(), QWebEngineDownloadRequest::DownloadCompleted));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert() != nullptr; }, kPageWaitMs));
+    EXPECT_EQ(host()->maskTransfer().panel(), nullptr);
+    EXPECT_TRUE(scratchEmpty());
+}
+
+TEST_F(LantrelMaskPath, DisposalClosesTheOfferAndRemovesTheMask) {
+    openMri();
+    clickInSubPage(QStringLiteral("#save"));
+    QPointer<QFileDialog> dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy disposed(host(), &LantrelPlayer::disposed);
+    host()->dispose();
+    ASSERT_TRUE(disposed.wait(kPageWaitMs));
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scratchEmpty(); }, kPageWaitMs));
+    EXPECT_EQ(received().count(QStringLiteral("disposeCellAtlas")), 1);
+    EXPECT_EQ(alert(), nullptr);
+}
+
+// The file input of the MRI sub-page gets a dialog right after the user's click on it;
+// a file input anywhere else, or a click by the page's script, gets no files.
+class LantrelFileInput : public LantrelMaskPath {
+protected:
+    /// Answers any modal dialog that opens with `file`, counting the dialogs.
+    void answerDialogsWith(const std::filesystem::path& file) {
+        connect(&watcher_, &QTimer::timeout, [this, file] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            ++dialogs_;
+            titles_ << dialog->windowTitle();
+            dialog->selectFile(QString::fromStdString(file.string()));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        watcher_.start(20);
+    }
+    void connect(QTimer* timer, auto signal, auto slot) { QObject::connect(timer, signal, slot); }
+
+    QTimer watcher_;
+    int dialogs_ = 0;
+    QStringList titles_;
+};
+
+TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
+    const std::filesystem::path volume = root_ / "volume.nii";
+    {
+        std::ofstream out(volume, std::ios::binary);
+        std::vector<char> header(352, 0);
+        const auto put16 = [&](int at, int value) {
+            header[at] = char(value & 0xff);
+            header[at + 1] = char(value >> 8);
+        };
+        header[0] = 0x5c, header[1] = 0x01;
+        put16(40, 3), put16(42, 24), put16(44, 20), put16(46, 5), put16(70, 4), put16(72, 16);
+        out.write(header.data(), header.size());
+    }
+    answerDialogsWith(volume);
+    openMri();
+    const QString mri = QString::fromLatin1(subFrame);
+    // The page's own click: no dialog, no file.
+    eval(mri + QStringLiteral(".document.getElementById('volume').click()"));
+    clickInSubPage(QStringLiteral("#volume"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return eval(mri + QStringLiteral(".document.getElementById('header').textContent"))
+                .toString()
+                .contains(QStringLiteral("24 × 20 × 5"));
+        },
+        kPageWaitMs));
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_EQ(titles_, QStringList{QStringLiteral("Маска в формате NIfTI")});
+
+    // Another sub-page with a file input of its own, clicked by the user.
+    eval(QStringLiteral("document.getElementById('sub').src = 'cell-atlas.html'"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return eval(mri + QStringLiteral(".location.pathname"))
+                       .toString()
+                       .endsWith(QStringLiteral("/cell-atlas.html")) &&
+                   eval(mri + QStringLiteral(".document.readyState")).toString() == QStringLiteral("complete");
+        },
+        kPageWaitMs));
+    eval(mri +
+         QStringLiteral(".eval(\"var input = document.createElement('input'); input.type = 'file';"
+                        " input.id = 'volume'; input.onchange = function () { window.chosen = input.files.length; };"
+                        " document.body.prepend(input);\")"));
+    clickInSubPage(QStringLiteral("#volume"));
+    eval("document.getElementById('back').click()");  // the click before this one has been answered
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backs_ == 1; }, kPageWaitMs));
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_FALSE(eval(mri + QStringLiteral(".chosen")).isValid() && eval(mri + QStringLiteral(".chosen")).toInt() > 0);
+}
+
+}  // namespace
+}  // namespace varnholt::test
