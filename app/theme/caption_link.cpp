@@ -33,9 +33,11 @@ void CaptionLink::setAddress(const QUrl& address) {
     setToolTip(address.toString());
 }
 
+int CaptionLink::symbolRoom() const { return symbolName_.isEmpty() ? 0 : QFontMetrics(font()).height() + kSymbolGap; }
+
 QSize CaptionLink::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.height() + kSymbolGap + metrics.horizontalAdvance(text()) + 1, metrics.height()};
+    return {symbolRoom() + metrics.horizontalAdvance(text()) + 1, metrics.height()};
 }
 
 void CaptionLink::paintEvent(QPaintEvent*) {
@@ -43,13 +45,15 @@ void CaptionLink::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const int side = metrics.height();
     const QColor ink = isDown() ? CorvasseTheme::mint() : CorvasseTheme::accent();
-    painter.drawPixmap(0, 0, symbolPixmap(symbolName_, QSize(side, side), ink, devicePixelRatioF()));
+    if (!symbolName_.isEmpty())
+        painter.drawPixmap(0, 0, symbolPixmap(symbolName_, QSize(side, side), ink, devicePixelRatioF()));
     QFont shown = font();
     shown.setUnderline(hovered_ || hasFocus());
     painter.setFont(shown);
     painter.setPen(ink);
-    painter.drawText(QRect(side + kSymbolGap, 0, width() - side - kSymbolGap, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const int room = symbolRoom();
+    painter.drawText(QRect(room, 0, width() - room, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text());
 }
 
 void CaptionLink::enterEvent(QEnterEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // A link in caption type: a symbol and a short text in the accent colour, underlined under
 // the pointer or with the focus, that opens its address in the browser through the desktop;
-// the address is its tool tip.
+// the address is its tool tip. Without a symbol name it is the text alone. Its font may be
+// changed after it is made; its size follows.
 #include <QAbstractButton>
 #include <QString>
 #include <QUrl>
@@ -27,6 +28,9 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    /// The symbol's width and the gap after it; none without a symbol.
+    int symbolRoom() const;
+
     QString symbolName_;
     QUrl address_;
     bool hovered_ = false;

@@ -1,0 +1,73 @@
+#include "shell/course_binding.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+#include "course/course_presentation_view.h"
+#include "course/course_view.h"
+#include "shell/lab_model.h"
+#include "workspace/dicom_scratch.h"
+
+namespace varnholt {
+
+LabCourseModel::LabCourseModel(LabModel* model, QObject* parent) : CourseModel(parent), model_(model) {
+    connect(model_, &LabModel::modulesChanged, this, &CourseModel::modulesChanged);
+    connect(model_, &LabModel::sourcesChanged, this, &CourseModel::sourcesChanged);
+    connect(model_, &LabModel::selectedModuleChanged, this, &CourseModel::selectedModuleChanged);
+}
+
+const std::vector<CourseModule>& LabCourseModel::modules() const { return model_->modules(); }
+
+const std::vector<SourceRecord>& LabCourseModel::sources() const { return model_->sources(); }
+
+QString LabCourseModel::selectedModule() const { return model_->selectedModule(); }
+
+void LabCourseModel::setSelectedModule(const QString& id) { model_->setSelectedModule(id); }
+
+void LabCourseModel::openCourse() {
+    if (model_->section() != LabSection::course) model_->setSection(LabSection::course);
+}
+
+const ResourceBundle& LabCourseModel::resources() const { return model_->resources(); }
+
+namespace {
+
+std::filesystem::path absoluteFolder(const QString& folder) {
+    return std::filesystem::path(QFileInfo(folder).absoluteFilePath().toStdString());
+}
+
+/// What the rounds module needs of the program: received masks would wait in the process's
+/// scratch folder and never go into the program's own folders (the rounds page offers
+/// none), outside links open in the browser.
+LantrelServices roundsServices(const ResourceBundle& resources) {
+    LantrelServices services;
+    services.maskScratch = DICOMScratch::shared().folder();
+    services.protectedFolders = {absoluteFolder(QCoreApplication::applicationDirPath()),
+                                 absoluteFolder(resources.folder())};
+    services.openInBrowser = [](const QUrl& address) { QDesktopServices::openUrl(address); };
+    return services;
+}
+
+/// `screen` made over a new course model, which goes with the screen after the screen's
+/// own children (they go in the order they came).
+template <class Make>
+QWidget* withCourseModel(LabModel* model, Make make) {
+    auto* course = new LabCourseModel(model);
+    QWidget* screen = make(*course);
+    course->setParent(screen);
+    return screen;
+}
+
+}  // namespace
+
+QWidget* makeCourseScreen(LabModel* model, QWidget* parent) {
+    const LantrelServices services = roundsServices(model->resources());
+    return withCourseModel(model, [&](CourseModel& course) { return new CourseView(course, services, parent); });
+}
+
+QWidget* makePresentationScreen(LabModel* model, QWidget* parent) {
+    return withCourseModel(model, [&](CourseModel& course) { return new CoursePresentationView(course, parent); });
+}
+
+}  // namespace varnholt
