@@ -32,9 +32,16 @@ const FieldCompanionTraits& fieldCompanionTraits(FieldCompanion companion) {
     return micro;
 }
 
-FieldCompanionViews fieldCompanionViews() {
-    return {{FieldCompanion::micro,
-             [](QWidget* parent, const std::function<void()>&) { return new NerveMicroAtlas(parent); }}};
+FieldCompanionViews fieldCompanionViews(CellAtlasFactory lessonModules) {
+    FieldCompanionViews views{{FieldCompanion::micro, [](QWidget* parent, const std::function<void()>&) {
+                                   return new NerveMicroAtlas(parent);
+                               }}};
+    if (lessonModules)
+        views[FieldCompanion::reference] = [make = std::move(lessonModules)](QWidget* parent,
+                                                                             std::function<void()> close) {
+            return make(LantrelTopic::spine, false, std::move(close), parent);
+        };
+    return views;
 }
 
 FieldScreenChrome fieldScreenChrome(std::optional<FieldCompanion> shown, bool controlsHidden) {

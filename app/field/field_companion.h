@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 
+#include "lesson_views/cell_atlas_view.h"
+
 class QWidget;
 
 namespace varnholt {
@@ -40,7 +42,7 @@ struct FieldCompanionTraits {
 const FieldCompanionTraits& fieldCompanionTraits(FieldCompanion companion);
 
 /// The companions the header offers, in the order of their buttons.
-inline constexpr std::array kOfferedFieldCompanions{FieldCompanion::micro};
+inline constexpr std::array kOfferedFieldCompanions{FieldCompanion::reference, FieldCompanion::micro};
 
 /// The label and symbol of a toggling companion's button while it is shown.
 inline const QString kFieldCompanionBackLabel = QStringLiteral("Вернуться к 3D");
@@ -53,9 +55,10 @@ using FieldCompanionFactory = std::function<QWidget*(QWidget* parent, std::funct
 /// The views a field screen shows for its companions; a companion missing here has none.
 using FieldCompanionViews = std::map<FieldCompanion, FieldCompanionFactory>;
 
-/// The program's companion views: the micro-atlas (the atlas lesson and the recording
-/// have none yet).
-FieldCompanionViews fieldCompanionViews();
+/// The program's companion views: the spine lesson module in the doctor's role, made by
+/// `lessonModules` and left by its own back action, and the micro-atlas (the recording
+/// has none yet).
+FieldCompanionViews fieldCompanionViews(CellAtlasFactory lessonModules);
 
 /// What the field screen shows around the field for the companion shown and field-only
 /// mode.

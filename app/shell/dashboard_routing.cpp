@@ -10,6 +10,10 @@ DashboardLayout dashboardLayout(LabSection section, const QString& imagingFormat
     return DashboardLayout::lessonModule;
 }
 
+bool lessonResearch(bool cabinetConnected, bool cabinetListsProjects, bool offlineResearch) {
+    return cabinetConnected ? cabinetListsProjects : offlineResearch;
+}
+
 SectionChange sectionChange(SectionMemory memory, LabSection old, LabSection next) {
     SectionChange change;
     if (next == LabSection::imaging && !isLessonSection(old)) memory.previousSection = old;

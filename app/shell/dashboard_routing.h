@@ -25,6 +25,11 @@ bool isLessonSection(LabSection section);
 /// exactly, then any screen section, then the lesson sections.
 DashboardLayout dashboardLayout(LabSection section, const QString& imagingFormat);
 
+/// The role a lesson module opens in (true: the researcher): while a cabinet session is
+/// connected, whether its current list is the projects; otherwise the role chosen in the
+/// sidebar.
+bool lessonResearch(bool cabinetConnected, bool cabinetListsProjects, bool offlineResearch);
+
 /// Where the full-window screens go back to.
 struct SectionMemory {
     LabSection previousSection = LabSection::patients;  // before the imaging section

@@ -2,6 +2,7 @@
 
 #include "field/mri_field_view.h"
 #include "shell/lab_model.h"
+#include "shell/lantrel_services_binding.h"
 
 namespace varnholt {
 
@@ -20,7 +21,8 @@ QWidget* makeFieldScreen(LabModel* model, QWidget* parent) {
         const LabSection section = labSection(lesson);
         if (model->section() != section) model->setSection(section);
     };
-    return new MRIFieldView(&model->dicom(), onPractice, model->resources(), fieldCompanionViews(), parent);
+    return new MRIFieldView(&model->dicom(), onPractice, model->resources(),
+                            fieldCompanionViews(cellAtlasFactory(model->resources())), parent);
 }
 
 }  // namespace varnholt

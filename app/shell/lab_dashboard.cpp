@@ -13,6 +13,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "lesson_views/cell_atlas_view.h"
 #include "practice/operative_view.h"
 #include "practice/practice_view.h"
 #include "practice/instruments_view.h"
@@ -21,10 +22,12 @@
 #include "shell/course_binding.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
+#include "shell/lantrel_services_binding.h"
 #include "shell/nifti_view.h"
 #include "shell/practice_binding.h"
 #include "shell/section_placeholder.h"
 #include "shell/section_sidebar.h"
+#include "shell/window_phase.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/elided_label.h"
@@ -74,7 +77,11 @@ LabDashboard::LabDashboard(LabModel* model, QWidget* parent)
     : LabDashboard(model, platform::userPreferences(), parent) {}
 
 LabDashboard::LabDashboard(LabModel* model, std::unique_ptr<QSettings> preferences, QWidget* parent)
-    : QWidget(parent), model_(model), preferences_(std::move(preferences)), section_(model->section()) {
+    : QWidget(parent),
+      model_(model),
+      preferences_(std::move(preferences)),
+      section_(model->section()),
+      lessonModules_(cellAtlasFactory(model->resources())) {
     developerGeometry_ = QCoreApplication::arguments().contains(QStringLiteral("--developer-geometry"));
     setBackground(this, CorvasseTheme::base());
 
@@ -90,8 +97,10 @@ LabDashboard::LabDashboard(LabModel* model, std::unique_ptr<QSettings> preferenc
     connect(model_, &LabModel::handsOnChanged, this, &LabDashboard::showContent);
     connect(model_, &LabModel::contentErrorChanged, this, &LabDashboard::refreshContentError);
     connect(model_, &LabModel::sourcesChanged, this, &LabDashboard::refreshHeader);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &LabDashboard::onPhaseMaybeChanged);
+    windowPhase_ = new WindowPhase(this);
+    connect(windowPhase_, &WindowPhase::changed, this, &LabDashboard::onPhaseChanged);
     connect(sidebar_, &SectionSidebar::offlineResearchChanged, this, &LabDashboard::offlineResearchChanged);
+    connect(sidebar_, &SectionSidebar::offlineResearchChanged, this, &LabDashboard::refreshLessonResearch);
     showContent();
     refreshContentError();
 }
@@ -219,47 +228,12 @@ void LabDashboard::onSectionChanged() {
 
 void LabDashboard::pauseDicomPlayback() { model_->dicom().pausePlayback(); }
 
-void LabDashboard::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    watchWindow();
-    onPhaseMaybeChanged();
-}
-
-void LabDashboard::watchWindow() {
-    QWidget* top = window();
-    if (top == watchedWindow_) return;
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = top;
-    if (top != this) top->installEventFilter(this);
-}
-
-bool LabDashboard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow_) {
-        switch (event->type()) {
-            case QEvent::WindowStateChange:
-            case QEvent::Show:
-            case QEvent::Hide:
-                onPhaseMaybeChanged();
-                break;
-            default:
-                break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void LabDashboard::onPhaseMaybeChanged() {
-    const QWidget* top = window();
-    const bool hidden = !top->isVisible() || top->isMinimized();
-    const ScenePhase next = scenePhase(QGuiApplication::applicationState(), hidden);
-    if (!phase_) {
-        // The phase is observed from the first showing of the window; its first value
-        // runs no rule.
-        if (!hidden) phase_ = next;
-        return;
-    }
-    if (*phase_ == next) return;
-    phase_ = next;
+void LabDashboard::onPhaseChanged() {
+    const std::optional<ScenePhase> seen = std::exchange(phase_, windowPhase_->phase());
+    // The phase is observed from the first showing of the window; its first value runs
+    // no rule.
+    if (!seen || !phase_) return;
+    const ScenePhase next = *phase_;
     const PhaseChange change = phaseChange(next, model_->cabinet()->connected());
     if (change.pauseDicomPlayback) pauseDicomPlayback();
 }
@@ -359,21 +333,24 @@ QWidget* LabDashboard::makeSimulatorScreen(LabSection section) {
     return screen;
 }
 
+bool LabDashboard::lessonResearch() const {
+    // The stand-in cabinet never connects and has no lists yet, so the sidebar's role is
+    // the one that counts for now.
+    constexpr bool cabinetListsProjects = false;
+    return varnholt::lessonResearch(model_->cabinet()->connected(), cabinetListsProjects, offlineResearch());
+}
+
 QWidget* LabDashboard::makeLessonModule(LabSection section) {
-    auto* module = new QWidget(this);
-    module->setObjectName(QStringLiteral("lessonModule"));
+    // Each lesson section gets a module of its own: the dashboard makes a new one for
+    // every section it shows.
+    CellAtlasView* module = lessonModules_(
+        *lantrelTopic(section), lessonResearch(), [this] { leaveLesson(); }, this);
     module->setAccessibleName(rawValue(section));
-    setBackground(module, CorvasseTheme::base());
-    auto* stack = new QVBoxLayout(module);
-    stack->setContentsMargins(16, 12, 16, 12);
-    auto* back = new CorvasseButton(QStringLiteral("Назад"), QStringLiteral("chevron.left"), module);
-    connect(back, &QAbstractButton::clicked, this, &LabDashboard::leaveLesson);
-    stack->addWidget(back, 0, Qt::AlignLeft);
-    stack->addWidget(
-        makePlaceholder(rawValue(section),
-                        QStringLiteral("Учебный модуль раздела появится в следующей версии программы."), module),
-        1);
     return module;
+}
+
+void LabDashboard::refreshLessonResearch() {
+    if (auto* module = qobject_cast<CellAtlasView*>(screen_)) module->setResearch(lessonResearch());
 }
 
 }  // namespace varnholt

@@ -8,8 +8,9 @@
 // (dashboard_routing.h).
 //
 // The simulator's screens (practice, instruments, journal) stand over their own view of
-// the root model, and the anatomy atlas screen over the root model's atlas. Screens of
-// later work (lesson modules, the cabinet, cases, the operative recordings, library,
+// the root model, and the anatomy atlas screen over the root model's atlas; a lesson
+// section shows its web lesson module (CellAtlasView), kept suspended while the window is
+// not active. Screens of later work (the cabinet, cases, the operative recordings, library,
 // course, NIfTI view, assistant, evidence) are shown as placeholders that name their
 // section. The stand-ins of the operative video and the cabinet have no
 // player and no session yet, so the rules that pause the recording, end the cabinet
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+#include "lesson_views/cell_atlas_view.h"
 #include "shell/dashboard_routing.h"
 #include "shell/lab_section.h"
 
@@ -35,6 +37,7 @@ class CorvasseButton;
 class ElidedLabel;
 class LabModel;
 class SectionSidebar;
+class WindowPhase;
 
 class LabDashboard final : public QWidget {
     Q_OBJECT
@@ -69,10 +72,6 @@ signals:
     void offlineResearchChanged();
     void showReferencesChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     /// What is built now; a change of any field builds the screen anew.
     struct Shown {
@@ -85,7 +84,7 @@ private:
     QWidget* buildSplitView();
     QWidget* buildHeader();
     void onSectionChanged();
-    void onPhaseMaybeChanged();
+    void onPhaseChanged();
     void pauseDicomPlayback();
     void showContent();
     void refreshHeader();
@@ -96,9 +95,12 @@ private:
     /// The practice, instruments or journal screen over its own view of the root model.
     QWidget* makeSimulatorScreen(LabSection section);
     QWidget* makeLessonModule(LabSection section);
+    /// The role the lesson modules open in now.
+    bool lessonResearch() const;
+    /// The shown lesson module follows a change of role.
+    void refreshLessonResearch();
     void presentReferences();
     bool simulatorShown() const;
-    void watchWindow();
 
     LabModel* model_;
     std::unique_ptr<QSettings> preferences_;
@@ -108,6 +110,8 @@ private:
     std::optional<Shown> shown_;
     bool showReferences_ = false;
     bool developerGeometry_ = false;
+    CellAtlasFactory lessonModules_;
+    WindowPhase* windowPhase_ = nullptr;
 
     QStackedLayout* pages_ = nullptr;
     QWidget* fullPage_ = nullptr;
@@ -122,7 +126,6 @@ private:
     CorvasseButton* simulatorButton_ = nullptr;
     CorvasseButton* handsOnButton_ = nullptr;
     QDialog* references_ = nullptr;
-    QWidget* watchedWindow_ = nullptr;
 };
 
 }  // namespace varnholt

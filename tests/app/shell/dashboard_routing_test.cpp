@@ -114,6 +114,18 @@ TEST(ScenePhase, InactiveKeepsTheCabinetSessionBackgroundEndsIt) {
     EXPECT_EQ(phaseChange(ScenePhase::background, false), (PhaseChange{true, true, false}));
 }
 
+TEST(LessonResearch, AConnectedCabinetDecidesByItsListTheSidebarOtherwise) {
+    const struct {
+        bool connected, projects, preference, research;
+    } cases[] = {
+        {false, false, false, false}, {false, true, false, false}, {false, false, true, true},
+        {true, true, false, true},    {true, false, true, false},  {true, true, true, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lessonResearch(c.connected, c.projects, c.preference), c.research)
+            << c.connected << c.projects << c.preference;
+}
+
 TEST(SectionSubtitle, LibraryCountsSourcesWithTheSameWord) {
     EXPECT_EQ(sectionSubtitle(S::library, 0), QStringLiteral("0 источника · доступ, назначение и права использования"));
     EXPECT_EQ(sectionSubtitle(S::library, 21),

@@ -1,7 +1,8 @@
-// The companion views of the field screen: the micro-atlas covering the field and the
-// stage beneath left as it was (its drag ended, no wheel zoom while covered), the header
-// narrowed around a companion, the header rules for every companion with and without
-// field-only mode (the web module and the recording through views the tests install), one
+// The companion views of the field screen: the micro-atlas and the spine lesson module
+// covering the field and the stage beneath left as it was (its drag ended, no wheel zoom
+// while covered), the header narrowed around a companion, the header rules for every
+// companion with and without field-only mode (the recording through a view the tests
+// install), one
 // companion replacing another without the field showing between them, a fresh view each
 // time one is shown, a view closing itself as the screen goes, and a new screen with
 // every one closed.
@@ -27,6 +28,8 @@
 #include "field/field_widget_fixture.h"
 #include "field/mri_field_screen_fixture.h"
 #include "field/mri_field_view.h"
+#include "lesson_views/cell_atlas_view.h"
+#include "lesson_views/local_cell_player.h"
 #include "nerve/nerve_micro_atlas.h"
 #include "scene/scene_view.h"
 #include "theme/busy_notice.h"
@@ -36,13 +39,12 @@
 namespace varnholt::test {
 namespace {
 
-const QString kReferenceView = QStringLiteral("testReference");
 const QString kVideoView = QStringLiteral("testVideo");
 
 class FieldCompanions : public FieldScreen {
 protected:
-    /// The screen over an opened field whose stage has prepared, with plain stand-in
-    /// views for the companions the program has no view for yet.
+    /// The screen over an opened field whose stage has prepared, with a plain stand-in
+    /// view for the companion the program has no view for yet.
     MRIFieldView& fieldScreen() {
         installStandIns();
         openOnVolume();
@@ -53,20 +55,15 @@ protected:
         }
         return field;
     }
-    /// Stand-in views for the companions the program has no view for yet, unless the test
-    /// has given them its own.
+    /// A stand-in view for the recording, which has no view yet, unless the test has
+    /// given it its own.
     void installStandIns() {
-        for (const auto& [companion, name] :
-             {std::pair{FieldCompanion::reference, kReferenceView}, std::pair{FieldCompanion::video, kVideoView}})
-            companionViews.try_emplace(companion, [this, name](QWidget* parent, std::function<void()> close) {
-                closeShown = std::move(close);
-                auto* view = new QWidget(parent);
-                view->setObjectName(name);
-                return view;
-            });
+        companionViews.try_emplace(FieldCompanion::video, [](QWidget* parent, const std::function<void()>&) {
+            auto* view = new QWidget(parent);
+            view->setObjectName(kVideoView);
+            return view;
+        });
     }
-
-    std::function<void()> closeShown;
 };
 
 constexpr QPoint kWheelUp(0, 120);
@@ -101,70 +98,106 @@ protected:
     }
 };
 
-TEST_F(FieldCompanions, TheMicroAtlasCoversTheFieldAndLeavesItAsItWas) {
-    MRIFieldView& field = fieldScreen();
-    FieldStage* stage = field.stage();
-    ASSERT_NE(stage, nullptr);
-    // The field turned and zoomed away from where it opened.
-    FieldViewState turned = stage->view();
-    turned.rotation = FieldQuaternion::rotation(0.7f, {0, 1, 0}) * turned.rotation;
-    turned.zoom = 1.6;
-    stage->setView(turned);
-    auto* scene = field.stageView()->findChild<FieldSceneView*>();
-    ASSERT_NE(scene, nullptr);
-    // A drag on the field is going when the micro-atlas opens.
-    QWidget* gl = scene->sceneView();
-    const QPointF centre = QRectF(gl->rect()).center();
-    mouse(gl, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-    mouse(gl, QEvent::MouseMove, centre + QPointF(30, 0), Qt::NoButton, Qt::LeftButton);
-    ASSERT_NE(stage->view().lastTranslation, QPointF());
-    FieldViewState before = stage->view();
-    before.lastTranslation = {};
-    const RigPlacement placed = rigPlacement(*stage);
-    ASSERT_EQ(before.zoom, 1.6);
+// The micro-atlas is left by its header button (now "Вернуться к 3D"), the spine lesson
+// module, which hides the header, by its own back action.
+TEST_F(FieldCompanions, ACompanionCoversTheFieldAndLeavesItAsItWas) {
+    const struct {
+        FieldCompanion companion;
+        bool headerStays;
+    } cases[] = {{FieldCompanion::micro, true}, {FieldCompanion::reference, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fieldCompanionTraits(c.companion).label.toStdString());
+        MRIFieldView& field = fieldScreen();
+        FieldStage* stage = field.stage();
+        ASSERT_NE(stage, nullptr);
+        // The field turned and zoomed away from where it opened.
+        FieldViewState turned = stage->view();
+        turned.rotation = FieldQuaternion::rotation(0.7f, {0, 1, 0}) * turned.rotation;
+        turned.zoom = 1.6;
+        stage->setView(turned);
+        auto* scene = field.stageView()->findChild<FieldSceneView*>();
+        ASSERT_NE(scene, nullptr);
+        // A drag on the field is going when the companion opens.
+        QWidget* gl = scene->sceneView();
+        const QPointF centre = QRectF(gl->rect()).center();
+        mouse(gl, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        mouse(gl, QEvent::MouseMove, centre + QPointF(30, 0), Qt::NoButton, Qt::LeftButton);
+        ASSERT_NE(stage->view().lastTranslation, QPointF());
+        FieldViewState before = stage->view();
+        before.lastTranslation = {};
+        const RigPlacement placed = rigPlacement(*stage);
+        ASSERT_EQ(before.zoom, 1.6);
 
-    FieldScreenHeader* header = field.header();
-    CorvasseButton* micro = header->companionButton(FieldCompanion::micro);
-    press(micro);
-    ASSERT_EQ(field.companion(), FieldCompanion::micro);
-    QWidget* atlas = field.companionView();
-    ASSERT_NE(qobject_cast<NerveMicroAtlas*>(atlas), nullptr);
-    EXPECT_TRUE(atlas->isVisible());
-    // It fills the area beneath the header, where the stage was.
-    EXPECT_EQ(atlas->mapTo(&field, QPoint()), QPoint(0, header->height()));
-    EXPECT_EQ(atlas->size(), QSize(field.width(), field.height() - header->height()));
-    EXPECT_EQ(field.stage(), stage) << "the stage lives on beneath";
-    EXPECT_FALSE(field.stageView()->isVisible());
-    EXPECT_TRUE(stage->videoVisible());
-    EXPECT_EQ(micro->text(), QStringLiteral("Вернуться к 3D"));
-    EXPECT_EQ(micro->symbolName(), QStringLiteral("cube"));
-    EXPECT_TRUE(micro->prominent());
+        FieldScreenHeader* header = field.header();
+        const FieldCompanionTraits& traits = fieldCompanionTraits(c.companion);
+        CorvasseButton* button = header->companionButton(c.companion);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), traits.label);
+        press(button);
+        ASSERT_EQ(field.companion(), c.companion);
+        QWidget* shown = field.companionView();
+        if (c.companion == FieldCompanion::micro) {
+            ASSERT_NE(qobject_cast<NerveMicroAtlas*>(shown), nullptr);
+        } else {
+            auto* module = qobject_cast<CellAtlasView*>(shown);
+            ASSERT_NE(module, nullptr);
+            EXPECT_EQ(module->topic(), LantrelTopic::spine);
+            EXPECT_FALSE(module->research());
+            ASSERT_NE(module->player(), nullptr);
+            EXPECT_EQ(module->player()->page(), lessonPages.page(QStringLiteral("lantrel-doctor.html")));
+        }
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(header->isVisible(), c.headerStays);
+        // It fills the area beneath the header, where the stage was; the whole screen once
+        // the header has gone.
+        const int top = c.headerStays ? header->height() : 0;
+        EXPECT_TRUE(spinUntil([&] { return shown->mapTo(&field, QPoint()) == QPoint(0, top); }, 2000));
+        EXPECT_EQ(shown->size(), QSize(field.width(), field.height() - top));
+        EXPECT_EQ(field.stage(), stage) << "the stage lives on beneath";
+        EXPECT_FALSE(field.stageView()->isVisible());
+        EXPECT_TRUE(stage->videoVisible());
+        if (traits.toggles) {
+            EXPECT_EQ(button->text(), QStringLiteral("Вернуться к 3D"));
+            EXPECT_EQ(button->symbolName(), QStringLiteral("cube"));
+        }
+        EXPECT_TRUE(button->prominent());
 
-    EXPECT_EQ(stage->view().lastTranslation, QPointF()) << "the drag ended as the atlas opened";
-    // Its next move, beneath the atlas, turns nothing.
-    mouse(gl, QEvent::MouseMove, centre + QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(stage->view(), before);
+        EXPECT_EQ(stage->view().lastTranslation, QPointF()) << "the drag ended as the companion opened";
+        // Its next move, beneath the companion, turns nothing.
+        mouse(gl, QEvent::MouseMove, centre + QPointF(60, 0), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(stage->view(), before);
 
-    // No wheel zooms the covered field: not one over the atlas, nor one that reaches the
-    // field's own scene beneath it.
-    userWheel(atlas, kWheelUp);
-    userWheel(scene, kWheelUp);
-    EXPECT_EQ(stage->view(), before);
+        // No wheel zooms the covered field: not one over the companion, nor one that
+        // reaches the field's own scene beneath it.
+        userWheel(shown, kWheelUp);
+        userWheel(scene, kWheelUp);
+        EXPECT_EQ(stage->view(), before);
 
-    press(micro);
-    EXPECT_EQ(field.companion(), std::nullopt);
-    EXPECT_EQ(field.companionView(), nullptr);
-    EXPECT_TRUE(field.stageView()->isVisible());
-    EXPECT_FALSE(stage->videoVisible());
-    EXPECT_EQ(stage->view(), before) << "orientation and zoom as they were";
-    EXPECT_EQ(rigPlacement(*stage), placed) << "and the field drawn as it was";
-    EXPECT_EQ(micro->text(), QStringLiteral("Микроатлас"));
-    EXPECT_EQ(micro->symbolName(), QStringLiteral("magnifyingglass"));
-    EXPECT_FALSE(micro->prominent());
+        if (traits.toggles) {
+            press(button);
+        } else {
+            // The header is gone: the module's own back action is the way out.
+            auto* module = qobject_cast<CellAtlasView*>(shown);
+            ASSERT_NE(module, nullptr);
+            module->back()();
+        }
+        EXPECT_EQ(field.companion(), std::nullopt);
+        EXPECT_EQ(field.companionView(), nullptr);
+        EXPECT_TRUE(header->isVisible());
+        EXPECT_TRUE(field.stageView()->isVisible());
+        EXPECT_FALSE(stage->videoVisible());
+        EXPECT_EQ(stage->view(), before) << "orientation and zoom as they were";
+        EXPECT_EQ(rigPlacement(*stage), placed) << "and the field drawn as it was";
+        EXPECT_EQ(button->text(), traits.label);
+        EXPECT_EQ(button->symbolName(), traits.symbol);
+        EXPECT_EQ(button->prominent(), !traits.toggles);
 
-    // The field zooms on the wheel again.
-    userWheel(scene, kWheelUp);
-    EXPECT_GT(stage->view().zoom, before.zoom);
+        // The field zooms on the wheel again.
+        userWheel(scene, kWheelUp);
+        EXPECT_GT(stage->view().zoom, before.zoom);
+        mouse(gl, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+        workspace->closeField();
+    }
 }
 
 TEST_F(FieldCompanions, TheFieldGoesOnPreparingBeneathACompanion) {
@@ -230,10 +263,11 @@ TEST_F(FieldCompanions, TheNarrowedRowKeepsTheWayBackToTheField) {
     MRIFieldView& field = fieldScreen();
     FieldScreenHeader* header = field.header();
     press(header->companionButton(FieldCompanion::micro));
-    EXPECT_EQ(captions(header->toolArea()->widget()), QStringList{QStringLiteral("Вернуться к 3D")});
+    EXPECT_EQ(captions(header->toolArea()->widget()),
+              (QStringList{QStringLiteral("Атлас L5–S1"), QStringLiteral("Вернуться к 3D")}));
     QScrollArea* area = header->toolArea();
     ASSERT_TRUE(spinUntil([&] { return area->width() == area->widget()->sizeHint().width(); }, 2000))
-        << "the whole button shows, " << area->width() << " of " << area->widget()->sizeHint().width();
+        << "both buttons show whole, " << area->width() << " of " << area->widget()->sizeHint().width();
     EXPECT_LE(area->width(), 360);
 }
 
@@ -261,8 +295,9 @@ TEST_F(FieldCompanions, OneCompanionAtATimeEachInAFreshView) {
     field.chooseCompanion(FieldCompanion::reference);
     field.chooseCompanion(FieldCompanion::reference);
     EXPECT_EQ(field.companion(), FieldCompanion::reference);
-    ASSERT_TRUE(closeShown);
-    closeShown();
+    auto* module = qobject_cast<CellAtlasView*>(field.companionView());
+    ASSERT_NE(module, nullptr);
+    module->back()();
     EXPECT_EQ(field.companion(), std::nullopt);
     EXPECT_TRUE(field.stageView()->isVisible());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "field/mri_field_view.h"
+#include "lesson_views/lesson_module_fixture.h"
 #include "workspace/workspace_fixture.h"
 
 namespace varnholt::test {
@@ -58,8 +59,11 @@ protected:
         bool fieldShownThen;
     };
     std::vector<Leaving> lessons;
-    /// The companion views the next screen is made with: the program's own.
-    FieldCompanionViews companionViews = fieldCompanionViews();
+    /// The pages of the spine lesson module.
+    LessonBundle lessonPages;
+    /// The companion views the next screen is made with: the program's own, the lesson
+    /// module on the pages above.
+    FieldCompanionViews companionViews = fieldCompanionViews(lessonPages.factory());
     std::unique_ptr<MRIFieldView> view;
 };
 

@@ -211,8 +211,10 @@ TEST_F(FieldScreen, TheHeaderOffersItsToolsAndTheWayBack) {
     MRIFieldView& field = screen();
     FieldScreenHeader* header = field.header();
     EXPECT_EQ(captions(header->toolArea()->widget()),
-              (QStringList{QStringLiteral("Микроатлас"), QStringLiteral("Симулятор L5–S1"), QStringLiteral("Экран"),
-                           QStringLiteral("Только поле")}));
+              (QStringList{QStringLiteral("Атлас L5–S1"), QStringLiteral("Микроатлас"),
+                           QStringLiteral("Симулятор L5–S1"), QStringLiteral("Экран"), QStringLiteral("Только поле")}));
+    EXPECT_TRUE(header->companionButton(FieldCompanion::reference)->prominent());
+    EXPECT_FALSE(header->companionButton(FieldCompanion::micro)->prominent());
     EXPECT_LE(header->toolArea()->width(), kFieldToolAreaWidth);
     EXPECT_EQ(header->toolArea()->maximumWidth(), 730);
     // The row sits at the trailing side, just before "К снимкам".
@@ -330,7 +332,7 @@ TEST_F(FieldScreen, KeepsItsWindowInFullScreenWhileShown) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         if (c.fullBefore) window.setWindowState(window.windowState() | Qt::WindowFullScreen);
         workspace->setShowField(true);
-        auto* field = new MRIFieldView(workspace.get(), {}, std::nullopt, fieldCompanionViews(), &window);
+        auto* field = new MRIFieldView(workspace.get(), {}, std::nullopt, companionViews, &window);
         field->show();
         EXPECT_TRUE(spinUntil([&] { return window.windowState().testFlag(Qt::WindowFullScreen); }, 2000)) << c.name;
         EXPECT_EQ(field->presentation().didRequest(), !c.fullBefore) << c.name;

@@ -1,11 +1,17 @@
 // The dashboard on a display: which screen fills the window for each kind of section,
-// the way back from the full-window screens, and the imaging format's reset.
+// the lesson modules (a host per section, the role's entry page, the empty state), the
+// way back from the full-window screens, and the imaging format's reset.
+#include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "dicom_screen/dicom_browser.h"
+#include "lesson_views/cell_atlas_view.h"
+#include "lesson_views/lesson_module_fixture.h"
+#include "lesson_views/local_cell_player.h"
 #include "practice/operative_view.h"
 #include "practice/practice_view.h"
 #include "shell/lab_dashboard.h"
@@ -39,25 +45,92 @@ TEST_F(DashboardFixture, ImagingSectionShowsTheDicomScreenWithoutTheSidebar) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(DashboardFixture, LessonSectionFillsTheWindowAndGoesBackToTheLastScreenSection) {
+/// The lesson module filling the window, or null.
+CellAtlasView* lessonModule(const LabDashboard& dashboard) {
+    return qobject_cast<CellAtlasView*>(dashboard.shownScreen());
+}
+
+struct LessonModules : DashboardFixture {
+    void SetUp() override {
+        for (const char* role : {"doctor", "research"})
+            ASSERT_TRUE(writeFile(folder.bundle() + QStringLiteral("/lantrel-%1.html").arg(QLatin1String(role)),
+                                  test::lessonEntryPage(role)));
+    }
+    static bool writeFile(const QString& path, const QByteArray& contents) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+    }
+    QUrl page(const char* name) const { return QUrl::fromLocalFile(folder.bundle() + u'/' + QLatin1String(name)); }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(LessonModules, ALessonSectionFillsTheWindowWithItsModuleAndGoesBackToTheLastScreenSection) {
     start();  // opens on the body atlas lesson
     EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::lessonModule);
     EXPECT_FALSE(dashboard->sidebar()->isVisible());
-    EXPECT_EQ(dashboard->shownScreen()->objectName(), QStringLiteral("lessonModule"));
-    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Атлас человека")));
+    CellAtlasView* module = lessonModule(*dashboard);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->topic(), LantrelTopic::body);
+    EXPECT_FALSE(module->research());
+    ASSERT_NE(module->player(), nullptr);
+    EXPECT_EQ(module->player()->page(), page("lantrel-doctor.html"));
+    EXPECT_EQ(module->size(), dashboard->size());
     EXPECT_EQ(dashboard->fromLesson(), LabSection::patients);
 
     go(LabSection::review);
     go(LabSection::cells);
+    const QPointer<LocalCellPlayer> cells = lessonModule(*dashboard)->player();
     go(LabSection::microbiology);  // lesson to lesson: the way back stays
-    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Микробиология")));
-    CorvasseButton* back = buttonTitled(dashboard.get(), QStringLiteral("Назад"));
-    ASSERT_NE(back, nullptr);
-    QTest::mouseClick(back, Qt::LeftButton);
-    QCoreApplication::processEvents();
+    module = lessonModule(*dashboard);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->topic(), LantrelTopic::micro);
+    EXPECT_NE(module->player(), cells.data()) << "each section its own host";
+    settle();
+    EXPECT_TRUE(cells.isNull());
+
+    module->back()();
+    settle();
     EXPECT_EQ(model->section(), LabSection::review);
     EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::splitView);
     EXPECT_TRUE(dashboard->sidebar()->isVisible());
+}
+
+TEST_F(LessonModules, TheSidebarsRoleChoosesTheEntryPageAndAChangeReplacesThePlayer) {
+    start();
+    go(LabSection::review);
+    CorvasseButton* researcher = buttonTitled(dashboard->sidebar(), QStringLiteral("Исследователь"));
+    ASSERT_NE(researcher, nullptr);
+    QTest::mouseClick(researcher, Qt::LeftButton);
+    go(LabSection::lumbosacral);
+    CellAtlasView* module = lessonModule(*dashboard);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->topic(), LantrelTopic::spine);
+    EXPECT_TRUE(module->research());
+    ASSERT_NE(module->player(), nullptr);
+    EXPECT_EQ(module->player()->page(), page("lantrel-research.html"));
+
+    // A change of role that reaches the dashboard while the module is shown.
+    const QPointer<LocalCellPlayer> research = module->player();
+    for (CorvasseButton* role : dashboard->sidebar()->rolePicker()->findChildren<CorvasseButton*>())
+        if (role->text() == QStringLiteral("Врач")) role->click();
+    EXPECT_EQ(lessonModule(*dashboard), module) << "the same module";
+    EXPECT_FALSE(module->research());
+    ASSERT_NE(module->player(), nullptr);
+    EXPECT_EQ(module->player()->page(), page("lantrel-doctor.html"));
+    settle();
+    EXPECT_TRUE(research.isNull()) << "the other page's player is gone";
+}
+
+TEST_F(DashboardFixture, ALessonWithoutItsPageShowsTheEmptyState) {
+    start();  // the bundle has no lesson pages
+    CellAtlasView* module = lessonModule(*dashboard);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->player(), nullptr);
+    ASSERT_NE(module->unavailable(), nullptr);
+    EXPECT_TRUE(showsLabel(dashboard.get(), QStringLiteral("Не найден файл учебного атласа")));
 }
 
 TEST_F(DashboardFixture, ScreenSectionShowsSidebarBesideItsTitledScreen) {

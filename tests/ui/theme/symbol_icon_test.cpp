@@ -48,7 +48,9 @@ TEST(SymbolIcon, EveryNamedSymbolHasItsOwnDrawing) {
           << "rectangle.portrait"
           << "rectangle.lefthalf.inset.filled"
           << "rectangle"
-          << "info.circle";  // anatomy atlas
+          << "info.circle"  // anatomy atlas
+          << "stethoscope"  // course screen
+          << "cross.case";
     for (SurgicalTool tool : allSurgicalTools()) names << QString::fromUtf8(icon(tool).data());
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     for (const QString& name : names) {
@@ -66,6 +68,7 @@ TEST(SymbolIcon, OutlinedAndFilledOrMirroredFormsDiffer) {
         {"exclamationmark.circle", "info.circle"},
         {"rectangle", "rectangle.portrait"},
         {"rectangle", "rectangle.lefthalf.inset.filled"},
+        {"case", "cross.case"},
     };
     for (const auto& [one, other] : pairs)
         EXPECT_NE(drawn(QString::fromLatin1(one)), drawn(QString::fromLatin1(other))) << one;
