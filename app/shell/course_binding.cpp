@@ -1,13 +1,9 @@
 #include "shell/course_binding.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
-
 #include "course/course_presentation_view.h"
 #include "course/course_view.h"
 #include "shell/lab_model.h"
-#include "workspace/dicom_scratch.h"
+#include "shell/lantrel_services_binding.h"
 
 namespace varnholt {
 
@@ -33,22 +29,6 @@ const ResourceBundle& LabCourseModel::resources() const { return model_->resourc
 
 namespace {
 
-std::filesystem::path absoluteFolder(const QString& folder) {
-    return std::filesystem::path(QFileInfo(folder).absoluteFilePath().toStdString());
-}
-
-/// What the rounds module needs of the program: received masks would wait in the process's
-/// scratch folder and never go into the program's own folders (the rounds page offers
-/// none), outside links open in the browser.
-LantrelServices roundsServices(const ResourceBundle& resources) {
-    LantrelServices services;
-    services.maskScratch = DICOMScratch::shared().folder();
-    services.protectedFolders = {absoluteFolder(QCoreApplication::applicationDirPath()),
-                                 absoluteFolder(resources.folder())};
-    services.openInBrowser = [](const QUrl& address) { QDesktopServices::openUrl(address); };
-    return services;
-}
-
 /// `screen` made over a new course model, which goes with the screen after the screen's
 /// own children (they go in the order they came).
 template <class Make>
@@ -62,7 +42,7 @@ QWidget* withCourseModel(LabModel* model, Make make) {
 }  // namespace
 
 QWidget* makeCourseScreen(LabModel* model, QWidget* parent) {
-    const LantrelServices services = roundsServices(model->resources());
+    const LantrelServices services = lantrelServices(model->resources());
     return withCourseModel(model, [&](CourseModel& course) { return new CourseView(course, services, parent); });
 }
 
