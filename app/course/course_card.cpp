@@ -59,6 +59,7 @@ QWidget* makeCourseCard(const CourseModule& module, const std::vector<SourceReco
 
     for (const CourseMaterial& material : courseMaterials(module, sources)) {
         auto* link = new CaptionLink(material.label, QString(), card);
+        link->setElidesText(true);
         link->setAddress(material.address);
         stack->addWidget(link, 0, Qt::AlignLeft);
     }

@@ -62,6 +62,7 @@ std::vector<QWidget*> makePresentationBody(const CourseModule& module, const std
             for (const CourseMaterial& material : courseMaterials(module, sources)) {
                 auto* link = new CaptionLink(material.label, QStringLiteral("arrow.up.right.square"), parent);
                 link->setFont(themeFont(TextStyle::subheadline));
+                link->setElidesText(true);
                 link->setAddress(material.address);
                 rows.push_back(link);
             }

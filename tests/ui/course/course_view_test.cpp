@@ -1,6 +1,8 @@
 // The course screen: the module list with the chosen row lit, the card of the chosen
 // module with its sources in catalogue order, the screen without modules or without a
 // match, and the clinical-rounds sheet with and without its page.
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,6 +120,19 @@ TEST_F(CourseViewTest, CardListsEverythingInOrderAndOnlyTheCatalogueSourcesWithA
         model->setSelectedModule(QString::fromUtf8(c.id));
         EXPECT_EQ(cardTexts(), c.expected) << c.id;
     }
+}
+
+TEST_F(CourseViewTest, ANarrowCardWrapsAndCutsItsLinksInsteadOfScrollingSideways) {
+    showShipped();
+    view->resize(760, 700);  // the card area is some 400 points wide
+    QCoreApplication::processEvents();
+    const auto* area = view->findChild<QScrollArea*>(QStringLiteral("courseCardArea"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(view->card()->width(), area->viewport()->width());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    const auto links = view->card()->findChildren<CaptionLink*>();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_TRUE(links.front()->shownText().endsWith(QChar(0x2026)));
 }
 
 TEST_F(CourseViewTest, ASourceLinkOpensItsAddressInTheBrowser) {
