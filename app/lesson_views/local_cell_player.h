@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWebEngineView;
+
 #include "lessons/lantrel_services.h"
 #include "lessons/lantrel_topic.h"
 
@@ -27,12 +29,17 @@ public:
     void setSuspended(bool suspended);
 
     const QUrl& page() const { return page_; }
-    /// The module's host; none until the web engine layer is built.
+    /// The module's host.
     LantrelPlayer* host() const { return host_; }
+    /// The view that shows the host's page.
+    QWebEngineView* view() const { return view_; }
 
 private:
     QUrl page_;
+    // Not a child: at the end it outlives the widget until the page has run its
+    // disposeCellAtlas (LantrelPlayer::retire).
     LantrelPlayer* host_ = nullptr;
+    QWebEngineView* view_ = nullptr;
 };
 
 }  // namespace varnholt

@@ -125,7 +125,7 @@ void PowerStateMonitor::askDaemon() {
         const QDBusPendingReply<QDBusVariant> reply = *call;
         if (reply.isError()) return;  // no daemon: the files stay the source
         daemonAnswered_ = true;
-        profileSaving_ = reply.value().variant().toString() == kPowerSaverProfile;
+        keep(reply.value().variant().toString() == kPowerSaverProfile, hot_);
     });
 }
 
@@ -134,15 +134,23 @@ void PowerStateMonitor::profilesChanged(const QString& interface, const QVariant
     if (interface != kPowerProfilesService) return;
     if (const auto profile = changed.find(kActiveProfile); profile != changed.end()) {
         daemonAnswered_ = true;
-        profileSaving_ = profile->toString() == kPowerSaverProfile;
+        keep(profile->toString() == kPowerSaverProfile, hot_);
     } else if (invalidated.contains(kActiveProfile)) {
         askDaemon();
     }
 }
 
 void PowerStateMonitor::poll() {
-    if (sources_.runningHot) hot_ = sources_.runningHot();
-    if (!daemonAnswered_ && sources_.profileFiles) profileSaving_ = sources_.profileFiles();
+    const bool hot = sources_.runningHot ? sources_.runningHot() : hot_;
+    const bool profileSaving = !daemonAnswered_ && sources_.profileFiles ? sources_.profileFiles() : profileSaving_;
+    keep(profileSaving, hot);
+}
+
+void PowerStateMonitor::keep(bool profileSaving, bool hot) {
+    const bool was = savingPower();
+    profileSaving_ = profileSaving;
+    hot_ = hot;
+    if (savingPower() != was) emit savingPowerChanged(savingPower());
 }
 
 }  // namespace varnholt::platform

@@ -62,12 +62,18 @@ public:
     /// The kept answer: the power-saving profile is chosen, or the machine runs hot.
     bool savingPower() const { return profileSaving_ || hot_; }
 
+signals:
+    /// The kept answer changed.
+    void savingPowerChanged(bool saving);
+
 private slots:
     void profilesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
 
 private:
     void askDaemon();
     void poll();
+    /// Keeps the new readings and tells when the answer changed.
+    void keep(bool profileSaving, bool hot);
 
     Sources sources_;
     QTimer poll_;

@@ -7,16 +7,17 @@
 
 namespace varnholt::platform {
 
-QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const QString& fileName,
-                                   std::function<void(const QString& path)> save, std::function<void()> closed) {
+QFileDialog* presentSaveDialog(QWidget* parent, const QString& title, const QString& fileName,
+                               const QString& nameFilter, const QString& suffix,
+                               std::function<void(const QString& path)> save, std::function<void()> closed) {
     auto* dialog = new QFileDialog(parent, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     useRussianFileListing(*dialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QStringLiteral("JSON (*.json)"));
-    dialog->setDefaultSuffix(QStringLiteral("json"));
+    dialog->setNameFilter(nameFilter);
+    dialog->setDefaultSuffix(suffix);
     keepDialogFolder(*dialog);
     dialog->selectFile(fileName);
     QObject::connect(dialog, &QDialog::finished, dialog,
@@ -27,6 +28,12 @@ QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const 
                      });
     dialog->open();
     return dialog;
+}
+
+QFileDialog* presentJSONSaveDialog(QWidget* parent, const QString& title, const QString& fileName,
+                                   std::function<void(const QString& path)> save, std::function<void()> closed) {
+    return presentSaveDialog(parent, title, fileName, QStringLiteral("JSON (*.json)"), QStringLiteral("json"),
+                             std::move(save), std::move(closed));
 }
 
 }  // namespace varnholt::platform

@@ -1,5 +1,6 @@
 #include "platform/power_state.h"
 
+#include <QSignalSpy>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -120,6 +121,32 @@ TEST(PowerState, MonitorKeepsTheAnswerAndRefreshesItOnItsSchedule) {
     EXPECT_TRUE(spinUntil([&] { return !monitor.savingPower(); }, 5000));
     profile = true;  // no daemon: the profile files are polled too
     EXPECT_TRUE(spinUntil([&] { return monitor.savingPower(); }, 5000));
+}
+
+// Listeners hear of a change of the answer once, and not of readings that leave it as it was.
+TEST(PowerState, MonitorTellsOnlyChangesOfTheAnswer) {
+    bool profile = false, hot = false;
+    int thermalReads = 0;
+    PowerStateMonitor monitor(PowerStateMonitor::Sources{.bus = std::nullopt,
+                                                         .profileFiles = [&] { return profile; },
+                                                         .runningHot =
+                                                             [&] {
+                                                                 ++thermalReads;
+                                                                 return hot;
+                                                             },
+                                                         .pollInterval = std::chrono::milliseconds(10)});
+    QSignalSpy changes(&monitor, &PowerStateMonitor::savingPowerChanged);
+    hot = true;
+    ASSERT_TRUE(spinUntil([&] { return changes.count() == 1; }, 5000));
+    EXPECT_TRUE(changes.at(0).at(0).toBool());
+    profile = true;  // still saving: nothing to tell
+    hot = false;
+    const int readsBefore = thermalReads;
+    ASSERT_TRUE(spinUntil([&] { return thermalReads >= readsBefore + 3; }, 5000));  // a few polls
+    EXPECT_EQ(changes.count(), 1);
+    profile = false;
+    ASSERT_TRUE(spinUntil([&] { return changes.count() == 2; }, 5000));
+    EXPECT_FALSE(changes.at(1).at(0).toBool());
 }
 
 /// power-profiles-daemon as a test plays it: answers Get of "ActiveProfile" and sends
