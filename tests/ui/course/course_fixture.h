@@ -1,7 +1,7 @@
 #pragma once
 // The course screens over a course model of the test's own: the shipped course and
 // catalogue, or the small fixture course of tests/fixtures/course, with a resource bundle
-// that has the clinical-rounds page or not. Reading a card the way a user does: its texts
+// that has the program's clinical-rounds page or not. Reading a card the way a user does: its texts
 // from top to bottom.
 #include <QDir>
 #include <QFile>
@@ -74,14 +74,20 @@ private:
     QString selected_ = QStringLiteral("01");
 };
 
-/// A resource bundle of the test's own, with the fixture's rounds page or without.
+/// A resource bundle of the test's own, with the program's web module pages (the rounds
+/// page among them) or without any.
 class RoundsBundle {
 public:
-    explicit RoundsBundle(bool withPage) {
+    explicit RoundsBundle(bool withPages) {
         EXPECT_TRUE(root_.isValid());
-        if (withPage)
-            EXPECT_TRUE(QFile::copy(QString::fromStdString((courseFixtures() / "course-rounds.html").string()),
-                                    root_.filePath(QStringLiteral("course-rounds.html"))));
+        if (!withPages) return;
+        for (const auto& entry : std::filesystem::directory_iterator(VARNHOLT_BUNDLE_DIR)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".html" || extension == ".js" || extension == ".css")
+                std::filesystem::copy_file(entry.path(),
+                                           std::filesystem::path(root_.path().toStdString()) / entry.path().filename());
+        }
+        EXPECT_TRUE(QFile::exists(page()));
     }
     QString folder() const { return root_.path(); }
     QString page() const { return root_.filePath(QStringLiteral("course-rounds.html")); }

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "course/rounds_sheet.h"
 #include "course_fixture.h"
 #include "lesson_views/local_cell_player.h"
+#include "lessons/lantrel_player.h"
 #include "opened_addresses.h"
 #include "theme/corvasse_button.h"
 
@@ -22,6 +24,9 @@ namespace {
 
 using test::FixedCourseModel;
 using test::RoundsBundle;
+
+/// How long a page gets to load or answer.
+constexpr int kPageWaitMs = 15000;
 
 struct CourseViewTest : ::testing::Test {
     RoundsBundle bundle{false};
@@ -179,30 +184,89 @@ TEST_F(CourseViewTest, WithoutTheRoundsPageTheSheetOnlySaysSoAndCloses) {
     EXPECT_TRUE(gone.isNull());
 }
 
-TEST_F(CourseViewTest, TheRoundsSheetHoldsTheRoundsPageAndEveryOpeningMakesANewModule) {
+/// The result of `script` in the main frame of the sheet's module.
+QVariant evaluate(const RoundsSheet& sheet, const QString& script) {
+    bool answered = false;
+    QVariant result;
+    sheet.player()->host()->page()->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        answered = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kPageWaitMs)) << script.toStdString();
+    return result;
+}
+
+/// Waits until the sheet's module has loaded and been told its state.
+bool loaded(const RoundsSheet& sheet) {
+    return QTest::qWaitFor([&] { return !sheet.player()->host()->loading() && sheet.player()->host()->lastScript(); },
+                           kPageWaitMs);
+}
+
+/// Waits until the module of a sheet closed by now has been disposed of.
+void waitForDisposal(QPointer<LantrelPlayer> host) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, kPageWaitMs));
+}
+
+TEST_F(CourseViewTest, TheRoundsSheetRunsTheRoundsPageOnTheCourseTopicAndItsBackLinkClosesIt) {
     RoundsBundle withPage(true);
     show(test::readCourse(test::shippedBundle()), test::shippedSources(), QStringLiteral("01"), withPage.folder());
-    view->setRounds(true);
+    QTest::mouseClick(view->findChild<GroundButton*>(QStringLiteral("roundsButton")), Qt::LeftButton);
     RoundsSheet* sheet = view->roundsSheet();
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(sheet->player(), nullptr);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->player()->page(), QUrl::fromLocalFile(withPage.page()));
     EXPECT_EQ(sheet->minimumSize(), kRoundsSheetMinimumSize);
     EXPECT_EQ(sheet->size(), kRoundsSheetIdealSize);  // the screen has room for it
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(loaded(*sheet));
+    EXPECT_EQ(evaluate(*sheet, QStringLiteral("window.lantrelStart.topic")).toString(), QStringLiteral("course"));
+
+    QPointer<LantrelPlayer> host(sheet->player()->host());
+    evaluate(*sheet, QStringLiteral("document.getElementById('back').click()"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->rounds(); }, kPageWaitMs));
+    waitForDisposal(host);
+}
+
+TEST_F(CourseViewTest, TheRoundsModulePausesWhileTheWindowIsMinimisedAndEveryOpeningIsANewModule) {
+    RoundsBundle withPage(true);
+    show(test::readCourse(test::shippedBundle()), test::shippedSources(), QStringLiteral("01"), withPage.folder());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->setRounds(true);
+    RoundsSheet* sheet = view->roundsSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    ASSERT_TRUE(loaded(*sheet));
+    const auto told = [&] {
+        return evaluate(*sheet, QStringLiteral("JSON.stringify(window.lantrelReceived.map(function (r) {"
+                                               " return r.args[0]; }))"))
+            .toString();
+    };
+    EXPECT_FALSE(sheet->suspended());
+    EXPECT_EQ(told(), QStringLiteral("[false]"));
+    view->showMinimized();
+    EXPECT_TRUE(sheet->suspended());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told() == QStringLiteral("[false,true]"); }, kPageWaitMs))
+        << told().toStdString();
+    view->showNormal();
+    EXPECT_FALSE(sheet->suspended());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told() == QStringLiteral("[false,true,false]"); }, kPageWaitMs))
+        << told().toStdString();
 
     // Closed by the window's own means (Escape), the flag follows and the module goes.
-    QPointer<LocalCellPlayer> first(sheet->player());
+    QPointer<LantrelPlayer> first(sheet->player()->host());
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(view->rounds());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());
+    waitForDisposal(first);
 
     view->setRounds(true);
     ASSERT_NE(view->roundsSheet(), nullptr);
-    EXPECT_NE(view->roundsSheet()->player(), nullptr);
+    QPointer<LantrelPlayer> second(view->roundsSheet()->player()->host());
+    EXPECT_NE(second, nullptr);
     view->setRounds(false);
     EXPECT_FALSE(view->rounds());
+    waitForDisposal(second);
 }
 
 }  // namespace
