@@ -28,7 +28,7 @@ GroundButton::GroundButton(const GroundColours& ground, qreal radius, QWidget* p
       animator_(
           this, [this](int durationMs) { refresh(durationMs); }, 0) {
     setAttribute(Qt::WA_Hover, true);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);  // the edge marks keyboard focus, not the last click
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     refresh(0);
 }
