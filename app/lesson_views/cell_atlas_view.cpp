@@ -6,6 +6,7 @@
 
 #include "lesson_views/local_cell_player.h"
 #include "theme/content_unavailable.h"
+#include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_widgets.h"
 
@@ -60,16 +61,32 @@ void CellAtlasView::refreshContent() {
         return;
     }
     if (unavailable_) return;
+    // Without its page the module has no way back of its own, and where it covers a
+    // screen whose header it hides nothing else would lead out: the empty state carries
+    // the module's back action.
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->addStretch(1);
     auto* empty =
-        new ContentUnavailable(QStringLiteral("atom"), QStringLiteral("Не найден файл учебного атласа"), this);
+        new ContentUnavailable(QStringLiteral("atom"), QStringLiteral("Не найден файл учебного атласа"), content);
     empty->description()->hide();
-    replaceContent(empty);
+    column->addWidget(empty);
+    CorvasseButton* backButton = nullptr;
+    if (back_) {
+        backButton = new CorvasseButton(QStringLiteral("Назад"), QStringLiteral("chevron.left"), content);
+        connect(backButton, &QAbstractButton::clicked, this, [back = back_] { back(); });
+        column->addWidget(backButton, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    replaceContent(content);
     unavailable_ = empty;
+    backButton_ = backButton;
 }
 
 void CellAtlasView::replaceContent(QWidget* content) {
     player_ = nullptr;
     unavailable_ = nullptr;
+    backButton_ = nullptr;
     if (content_) {
         // The old player may be running the call that led here (a page's message), so
         // it goes once the event loop is back; hidden now, it shows nothing meanwhile.

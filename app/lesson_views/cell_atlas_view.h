@@ -1,7 +1,8 @@
 #pragma once
 // The full-window web lesson module: the doctor's or the researcher's entry page of the
 // resource bundle in a LocalCellPlayer, or the empty state «Не найден файл учебного
-// атласа» when that page is missing (the other page never stands in for it). The entry
+// атласа» with the way back when that page is missing (the other page never stands in
+// for it). The entry
 // page is the module's identity: a change of role that leads to another page replaces
 // the player, its host and its web view; a change of suspension only tells the page.
 #include <QUrl>
@@ -17,6 +18,7 @@
 namespace varnholt {
 
 class ContentUnavailable;
+class CorvasseButton;
 class LocalCellPlayer;
 
 /// The entry page of the role: "lantrel-research.html" for the researcher,
@@ -55,6 +57,9 @@ public:
     LocalCellPlayer* player() const { return player_; }
     /// The empty state; null while a player is shown.
     ContentUnavailable* unavailable() const { return unavailable_; }
+    /// The empty state's "Назад" (the back action); null while a player is shown or
+    /// without a back action.
+    CorvasseButton* backButton() const { return backButton_; }
 
 private:
     void refreshContent();
@@ -68,6 +73,7 @@ private:
     QWidget* content_ = nullptr;
     LocalCellPlayer* player_ = nullptr;
     ContentUnavailable* unavailable_ = nullptr;
+    CorvasseButton* backButton_ = nullptr;
 };
 
 /// Makes a lesson module under `parent`: topic, role and back action from the caller, the

@@ -176,10 +176,11 @@ TEST_F(FieldCompanions, ACompanionCoversTheFieldAndLeavesItAsItWas) {
         if (traits.toggles) {
             press(button);
         } else {
-            // The header is gone: the module's own back action is the way out.
+            // The header is gone: the module's page leads back.
             auto* module = qobject_cast<CellAtlasView*>(shown);
             ASSERT_NE(module, nullptr);
-            module->back()();
+            followBackLink(*module);
+            ASSERT_TRUE(spinUntil([&] { return !field.companion(); }, kPageWaitMs));
         }
         EXPECT_EQ(field.companion(), std::nullopt);
         EXPECT_EQ(field.companionView(), nullptr);

@@ -1,10 +1,12 @@
-// The full-window lesson module: which entry page each role loads, the empty state when
-// that page is missing (never the other role's page in its place), the player replaced
-// when the role leads to another page and kept when it does not, and the theme's ground.
+// The full-window lesson module: which entry page each role loads, the empty state with
+// the way back when that page is missing (never the other role's page in its place), the
+// player replaced when the role leads to another page and kept when it does not, and the
+// theme's ground.
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "lesson_views/lesson_module_fixture.h"
 #include "lesson_views/local_cell_player.h"
 #include "theme/content_unavailable.h"
+#include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt::test {
@@ -62,12 +65,25 @@ TEST_F(CellAtlas, EachRoleLoadsItsOwnPageOrShowsTheEmptyState) {
             EXPECT_EQ(atlas.unavailable()->title()->text(), QStringLiteral("Не найден файл учебного атласа"));
             EXPECT_FALSE(atlas.unavailable()->description()->isVisible()) << "a title alone";
             EXPECT_TRUE(atlas.findChildren<LocalCellPlayer*>().isEmpty());
+            // The page's way back is missing with it: the empty state offers it.
+            ASSERT_NE(atlas.backButton(), nullptr);
+            EXPECT_TRUE(atlas.backButton()->isVisible());
+            backs = 0;
+            QTest::mouseClick(atlas.backButton(), Qt::LeftButton);
+            EXPECT_EQ(backs, 1);
         }
         EXPECT_EQ(atlas.palette().color(QPalette::Window), CorvasseTheme::base());
         EXPECT_EQ(atlas.palette().color(QPalette::WindowText), CorvasseTheme::text());
         EXPECT_TRUE(atlas.autoFillBackground());
         view.reset();
     }
+}
+
+TEST_F(CellAtlas, AnEmptyStateWithoutABackActionOffersNone) {
+    LessonBundle pages(false, false);
+    CellAtlasView atlas(pages.setting(), LantrelTopic::spine, false, false, {});
+    EXPECT_NE(atlas.unavailable(), nullptr);
+    EXPECT_EQ(atlas.backButton(), nullptr);
 }
 
 TEST_F(CellAtlas, AnotherRoleReplacesThePlayerTheSameRoleKeepsIt) {
@@ -91,6 +107,33 @@ TEST_F(CellAtlas, AnotherRoleReplacesThePlayerTheSameRoleKeepsIt) {
     EXPECT_TRUE(doctor.isNull()) << "the old host goes with its player";
     EXPECT_EQ(atlas.findChildren<LocalCellPlayer*>().size(), 1);
     EXPECT_EQ(backs, 0);
+}
+
+TEST_F(CellAtlas, BackgroundAndBackSendOneSuspensionEachWayWithoutAReload) {
+    LessonBundle pages;
+    CellAtlasView& atlas = show(pages, false);
+    LocalCellPlayer* player = atlas.player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(pageLoaded(*player));
+    QWebEnginePage* page = player->host()->page();
+    const QVariant loaded = evaluate(page, QStringLiteral("window.loadMark"));
+    EXPECT_EQ(receivedSuspensions(*player), QStringLiteral("[false]")) << "once after the load";
+
+    atlas.setSuspended(true);
+    atlas.setSuspended(true);
+    EXPECT_EQ(receivedSuspensions(*player), QStringLiteral("[false,true]"));
+    atlas.setSuspended(false);
+    EXPECT_EQ(receivedSuspensions(*player), QStringLiteral("[false,true,false]"));
+    EXPECT_EQ(evaluate(page, QStringLiteral("window.loadMark")), loaded) << "the page was not reloaded";
+    EXPECT_EQ(atlas.player(), player);
+    EXPECT_EQ(player->host()->page(), page);
+}
+
+TEST_F(CellAtlas, ThePagesBackLinkRunsTheBackAction) {
+    LessonBundle pages;
+    CellAtlasView& atlas = show(pages, true);
+    followBackLink(atlas);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backs == 1; }, kPageWaitMs));
 }
 
 TEST_F(CellAtlas, ARoleWithoutItsPageShowsTheEmptyStateUntilTheRoleChangesBack) {

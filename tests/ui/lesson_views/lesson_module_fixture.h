@@ -1,7 +1,7 @@
 #pragma once
 // A resource bundle of the test's own with small entry pages that keep what the module
 // host tells them, the services a host gets in a test (a private mask folder, a recorded
-// browser), and lesson module views made on them.
+// browser), lesson module views made on them, and what their pages received.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "lesson_views/cell_atlas_view.h"
+#include "lesson_views/local_cell_player.h"
+#include "lessons/lantrel_module_fixture.h"
+#include "lessons/lantrel_player.h"
 #include "lessons/lantrel_services.h"
 #include "platform/resource_bundle.h"
 
@@ -38,6 +41,30 @@ window.disposeCellAtlas = function () { window.disposals += 1; };
 </script>
 </body></html>
 )";
+}
+
+/// Waits until the player's entry page has loaded and heard from the host. Asked of the
+/// page itself: the host may already have spoken to the blank document that stands in
+/// before the load begins.
+inline bool pageLoaded(const LocalCellPlayer& player) {
+    return QTest::qWaitFor(
+        [&] {
+            return !player.host()->loading() &&
+                   evaluate(player.host()->page(), QStringLiteral("(window.suspensions || []).length > 0")).toBool();
+        },
+        kPageWaitMs);
+}
+
+/// The module's entry page follows its back link, as a click on it does.
+inline void followBackLink(const CellAtlasView& module) {
+    ASSERT_NE(module.player(), nullptr);
+    ASSERT_TRUE(pageLoaded(*module.player()));
+    evaluate(module.player()->host()->page(), QStringLiteral("document.getElementById('back').click()"));
+}
+
+/// The suspensions the entry page has received, in order ("[false,true]").
+inline QString receivedSuspensions(const LocalCellPlayer& player) {
+    return evaluate(player.host()->page(), QStringLiteral("JSON.stringify(window.suspensions)")).toString();
 }
 
 class LessonBundle {

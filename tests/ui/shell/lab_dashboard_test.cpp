@@ -91,9 +91,9 @@ TEST_F(LessonModules, ALessonSectionFillsTheWindowWithItsModuleAndGoesBackToTheL
     settle();
     EXPECT_TRUE(cells.isNull());
 
-    module->back()();
+    test::followBackLink(*module);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->section() == LabSection::review; }, test::kPageWaitMs));
     settle();
-    EXPECT_EQ(model->section(), LabSection::review);
     EXPECT_EQ(dashboard->shownLayout(), DashboardLayout::splitView);
     EXPECT_TRUE(dashboard->sidebar()->isVisible());
 }

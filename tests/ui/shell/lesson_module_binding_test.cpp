@@ -1,9 +1,11 @@
 // The lesson modules as the program makes them: the services every host gets (the
 // process's scratch folder, the program's folders kept from saved masks, one power
-// monitor) and a module kept suspended while its window is hidden.
+// monitor) and a module kept suspended while its window is hidden, its page told once each
+// way.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -47,12 +49,24 @@ TEST(LessonModuleBinding, AModuleIsSuspendedWhileItsWindowIsHidden) {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_FALSE(module->suspended());
+    ASSERT_NE(module->player(), nullptr);
+    ASSERT_TRUE(pageLoaded(*module->player()));
+    QWebEnginePage* page = module->player()->host()->page();
+    const QVariant loaded = evaluate(page, QStringLiteral("window.loadMark"));
+    const QString before = receivedSuspensions(*module->player());
+    EXPECT_TRUE(before.endsWith(QStringLiteral("false]"))) << before.toStdString();
+
+    // Out of sight and back: one suspension each way, the same page.
     window.hide();
     EXPECT_TRUE(module->suspended());
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_FALSE(module->suspended());
+    QString after = before;
+    after.chop(1);
+    EXPECT_EQ(receivedSuspensions(*module->player()), after + QStringLiteral(",true,false]"));
+    EXPECT_EQ(evaluate(page, QStringLiteral("window.loadMark")), loaded);
     module->back()();
     EXPECT_EQ(backs, 1);
 }

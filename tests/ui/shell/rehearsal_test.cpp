@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include "lesson_views/cell_atlas_view.h"
 #include "practice/line_limited_label.h"
 #include "practice/operative_field_probe.h"
 #include "practice/operative_view.h"
@@ -74,11 +75,12 @@ struct Rehearsal : test::DashboardFixture {
 };
 
 TEST_F(Rehearsal, TheWholeRouteThroughTheScreensEndsInAnExportedJournal) {
-    // From the lesson the program opens on, back to the dashboard and into the operating
-    // room, where the targets replace the recordings.
-    CorvasseButton* back = buttonTitled(dashboard.get(), QStringLiteral("Назад"));
-    ASSERT_NE(back, nullptr);
-    QTest::mouseClick(back, Qt::LeftButton);
+    // From the lesson the program opens on, back to the dashboard (the way back the
+    // lesson module's page takes) and into the operating room, where the targets replace
+    // the recordings.
+    auto* lesson = qobject_cast<CellAtlasView*>(dashboard->shownScreen());
+    ASSERT_NE(lesson, nullptr);
+    lesson->back()();
     QCoreApplication::processEvents();
     ASSERT_TRUE(dashboard->sidebar()->isVisible());
     QTest::mouseClick(dashboard->sidebar()->row(LabSection::practice), Qt::LeftButton);
