@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "course/presentation_pages.h"
+
 class QComboBox;
 
 namespace varnholt {
@@ -53,7 +55,7 @@ private:
     QWidget* pageBar_ = nullptr;
     ActionIcon* back_ = nullptr;
     ActionIcon* next_ = nullptr;
-    std::array<CorvasseButton*, 5> pageButtons_{};
+    std::array<CorvasseButton*, kPresentationPageCount> pageButtons_{};
 };
 
 }  // namespace varnholt
