@@ -19,6 +19,7 @@
 #include "practice/instruments_view.h"
 #include "practice/review_view.h"
 #include "shell/atlas_screen_binding.h"
+#include "shell/course_binding.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
 #include "shell/lantrel_services_binding.h"
@@ -311,6 +312,8 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
         return makeSimulatorScreen(section);
     }
     if (section == LabSection::atlas) return makeAtlasScreen(model_, this);
+    if (section == LabSection::course) return makeCourseScreen(model_, this);
+    if (section == LabSection::presentations) return makePresentationScreen(model_, this);
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 

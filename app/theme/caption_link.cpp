@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
@@ -13,6 +15,8 @@ namespace varnholt {
 namespace {
 
 constexpr int kSymbolGap = 4;
+/// The letters an eliding link keeps however narrow its row.
+constexpr int kLeastShownLetters = 6;
 
 }  // namespace
 
@@ -30,12 +34,40 @@ CaptionLink::CaptionLink(const QString& text, const QString& symbolName, QWidget
 
 void CaptionLink::setAddress(const QUrl& address) {
     address_ = address;
-    setToolTip(address.toString());
+    refreshToolTip();
 }
+
+void CaptionLink::setElidesText(bool elides) {
+    if (elides_ == elides) return;
+    elides_ = elides;
+    setSizePolicy(elides ? QSizePolicy::Maximum : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+    refreshToolTip();
+    update();
+}
+
+QString CaptionLink::shownText() const {
+    if (!elides_) return text();
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width() - symbolRoom());
+}
+
+void CaptionLink::refreshToolTip() {
+    const QString address = address_.toString();
+    setToolTip(shownText() == text() ? address : text() + u'\n' + address);
+}
+
+int CaptionLink::symbolRoom() const { return symbolName_.isEmpty() ? 0 : QFontMetrics(font()).height() + kSymbolGap; }
 
 QSize CaptionLink::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.height() + kSymbolGap + metrics.horizontalAdvance(text()) + 1, metrics.height()};
+    return {symbolRoom() + metrics.horizontalAdvance(text()) + 1, metrics.height()};
+}
+
+QSize CaptionLink::minimumSizeHint() const {
+    if (!elides_) return sizeHint();
+    const QFontMetrics metrics(font());
+    const QString least = text().left(kLeastShownLetters) + QChar(0x2026);
+    return {std::min(sizeHint().width(), symbolRoom() + metrics.horizontalAdvance(least) + 1), metrics.height()};
 }
 
 void CaptionLink::paintEvent(QPaintEvent*) {
@@ -43,19 +75,26 @@ void CaptionLink::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const int side = metrics.height();
     const QColor ink = isDown() ? CorvasseTheme::mint() : CorvasseTheme::accent();
-    painter.drawPixmap(0, 0, symbolPixmap(symbolName_, QSize(side, side), ink, devicePixelRatioF()));
+    if (!symbolName_.isEmpty())
+        painter.drawPixmap(0, 0, symbolPixmap(symbolName_, QSize(side, side), ink, devicePixelRatioF()));
     QFont shown = font();
     shown.setUnderline(hovered_ || hasFocus());
     painter.setFont(shown);
     painter.setPen(ink);
-    painter.drawText(QRect(side + kSymbolGap, 0, width() - side - kSymbolGap, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const int room = symbolRoom();
+    painter.drawText(QRect(room, 0, width() - room, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownText());
 }
 
 void CaptionLink::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
     QAbstractButton::enterEvent(event);
+}
+
+void CaptionLink::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    if (elides_) refreshToolTip();
 }
 
 void CaptionLink::leaveEvent(QEvent* event) {

@@ -1,7 +1,10 @@
 #pragma once
 // A link in caption type: a symbol and a short text in the accent colour, underlined under
 // the pointer or with the focus, that opens its address in the browser through the desktop;
-// the address is its tool tip.
+// the address is its tool tip. Without a symbol name it is the text alone. Its font may be
+// changed after it is made; its size follows. Set to elide, it gives way to a narrow row
+// down to a few letters and cuts its text with "…", the whole text then joining the
+// address in the tool tip.
 #include <QAbstractButton>
 #include <QString>
 #include <QUrl>
@@ -18,18 +21,29 @@ public:
     /// The address a click opens; a click without a valid one opens nothing.
     void setAddress(const QUrl& address);
 
+    bool elidesText() const { return elides_; }
+    void setElidesText(bool elides);
+    /// The text as drawn at the present width.
+    QString shownText() const;
+
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// The symbol's width and the gap after it; none without a symbol.
+    int symbolRoom() const;
+    void refreshToolTip();
+
     QString symbolName_;
     QUrl address_;
     bool hovered_ = false;
+    bool elides_ = false;
 };
 
 }  // namespace varnholt

@@ -1,0 +1,44 @@
+#pragma once
+// The clinical-rounds sheet of the course screen: a window-modal dialog over the main
+// window holding the rounds web module, paused while the window is not in front; the
+// module's back action closes the sheet. Without the rounds page it holds only a button
+// that says so and closes the sheet. Closing disposes of the module with the dialog.
+#include <QDialog>
+#include <QUrl>
+
+#include <optional>
+
+#include "lessons/lantrel_services.h"
+
+namespace varnholt {
+
+class LocalCellPlayer;
+
+/// The sheet's smallest and first size with the rounds module.
+inline constexpr QSize kRoundsSheetMinimumSize{720, 580};
+inline constexpr QSize kRoundsSheetIdealSize{1140, 840};
+
+class RoundsSheet final : public QDialog {
+    Q_OBJECT
+
+public:
+    /// `page`: the rounds page's file URL, none when the program has no such page.
+    RoundsSheet(const std::optional<QUrl>& page, const LantrelServices& services, QWidget* parent);
+
+    /// The module; null without the page.
+    LocalCellPlayer* player() const { return player_; }
+    /// Whether the module is told to pause now.
+    bool suspended() const { return suspended_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refreshSuspension();
+
+    LocalCellPlayer* player_ = nullptr;
+    QWidget* watched_ = nullptr;
+    bool suspended_ = false;
+};
+
+}  // namespace varnholt
