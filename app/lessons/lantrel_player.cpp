@@ -143,6 +143,9 @@ QWebEnginePage* LantrelPlayer::makePage(Topic topic, bool suspended) {
     if (services_.power)
         connect(services_.power, &platform::PowerStateMonitor::savingPowerChanged, this,
                 [this] { sync(suspended_, false); });
+    // Loading from here on: the engine reports the start only later, and a state sent in
+    // between would reach the blank document before the entry page.
+    loading_ = true;
     page_->load(local_);
     return page_.get();
 }

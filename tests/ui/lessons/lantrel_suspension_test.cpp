@@ -61,6 +61,21 @@ TEST_F(LantrelSuspension, ALoadingPageIsToldNothingAndItsLoadEndsWithTheCurrentS
         kPageWaitMs));
 }
 
+TEST_F(LantrelSuspension, AStateGivenBeforeTheEngineReportsTheLoadWaitsForTheEntryPage) {
+    // Right after it is made the module is loading, though the engine has not said so yet:
+    // what is given now reaches the entry page once it has loaded, not the blank document.
+    player_ = std::make_unique<LocalCellPlayer>(
+        QUrl::fromLocalFile(QString::fromStdString((module_ / "lantrel-doctor.html").string())), false,
+        LantrelTopic::body, [] {}, services(), &window_);
+    EXPECT_TRUE(host()->loading());
+    player_->setSuspended(true);
+    EXPECT_EQ(host()->lastScript(), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host()->loading() && host()->lastScript(); }, kPageWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return received() == QStringLiteral(R"([{"call":"setCellSuspended","args":[true,false]}])"); },
+        kPageWaitMs));
+}
+
 TEST_F(LantrelSuspension, APowerChangeIsSentOnlyWhenLowPowerChanged) {
     open(LantrelTopic::body);
     savingPower_ = true;
