@@ -4,6 +4,8 @@
 #include <QFileSystemModel>
 #include <QLocale>
 
+#include <iterator>
+
 namespace varnholt::platform {
 
 namespace {
@@ -12,7 +14,22 @@ QLocale russian() { return QLocale(QLocale::Russian, QLocale::Russia); }
 
 }  // namespace
 
-QString russianFileSize(qint64 bytes) { return russian().formattedDataSize(bytes); }
+QString russianFileSize(qint64 bytes) {
+    // Qt's own form keeps the English "KiB" and, through its catalogue, "байты".
+    if (bytes < 1024 && bytes > -1024) {
+        const qint64 units = bytes < 0 ? -bytes : bytes;
+        const bool few = units % 10 >= 2 && units % 10 <= 4 && (units % 100 < 12 || units % 100 > 14);
+        return russian().toString(bytes) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+    }
+    static const char* const kUnits[] = {"КиБ", "МиБ", "ГиБ", "ТиБ", "ПиБ", "ЭиБ"};
+    double value = double(bytes) / 1024;
+    int unit = 0;
+    while ((value >= 1024 || value <= -1024) && unit + 1 < int(std::size(kUnits))) {
+        value /= 1024;
+        ++unit;
+    }
+    return russian().toString(value, 'f', 2) + QLatin1Char(' ') + QString::fromUtf8(kUnits[unit]);
+}
 
 QString russianFileTime(const QDateTime& time) { return russian().toString(time, QLocale::ShortFormat); }
 

@@ -17,7 +17,7 @@ constexpr int kFileKindColumn = 2;
 constexpr int kFileTimeColumn = 3;
 constexpr int kFileColumns = 4;
 
-/// A file's size as the dialogs show it: "2 байта", "12,3 КиБ".
+/// A file's size as the dialogs show it: "2 байта", "480 байт", "32,34 КиБ", "1,50 МиБ".
 QString russianFileSize(qint64 bytes);
 /// A modification time as the dialogs show it: "28.12.2026 23:58".
 QString russianFileTime(const QDateTime& time);

@@ -11,6 +11,7 @@
 
 #include "dicom_screen/dicom_shortcuts.h"
 #include "platform/app_paths.h"
+#include "platform/focused_control_keys.h"
 #include "platform/full_screen.h"
 #include "platform/opengl_composition.h"
 #include "shell/dashboard_routing.h"
@@ -55,6 +56,8 @@ MainWindow::MainWindow(LabModel* model, OpenDialogPresenter present, QWidget* pa
     resize(kDefaultWidth, kDefaultHeight);
     // The atlas, the field and the simulator draw with OpenGL inside this window.
     platform::composeWithOpenGL(*this);
+    // Space presses a focused button rather than "Смотреть / пауза".
+    qApp->installEventFilter(new platform::FocusedControlKeys(this));
     auto* dashboard = new LabDashboard(model, this);
     dashboard->setMinimumWidth(kMinimumContentWidth);
     setCentralWidget(dashboard);
@@ -159,7 +162,9 @@ void MainWindow::updatePlaybackItems() {
 void MainWindow::playOrPause() {
     if (!model_) return;
     if (model_->section() == LabSection::imaging) {
-        model_->dicom().toggleCine();
+        // Only the DICOM viewer on screen plays; the teaching MRI screen has no cine loop.
+        if (dashboardLayout(model_->section(), model_->imagingFormat()) == DashboardLayout::dicomScreen)
+            model_->dicom().toggleCine();
         return;
     }
     // Elsewhere Space plays or pauses the operative recording

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,44 @@ TEST(MainWindowLifetime, ClosingTheWindowEndsTheEventLoop) {
     QCoreApplication::exec();
     EXPECT_FALSE(timedOut);
     EXPECT_FALSE(window.isVisible());
+}
+
+class MainWindowSpace : public test::WindowFixture {};
+
+TEST_F(MainWindowSpace, PressesAFocusedButtonAndPlaysOnlyTheDICOMViewerOnScreen) {
+    startWindow();
+    // The teaching study: a series of many images, which cine can play.
+    model->dicom().open({std::filesystem::path(VARNHOLT_BUNDLE_DIR) / "SPIDER29-DICOM.zip"});
+    ASSERT_TRUE(settled());
+    ASSERT_NE(dicomScreen(), nullptr);
+    ASSERT_FALSE(model->dicom().series().empty());
+    DICOMWorkspace& dicom = model->dicom();
+    ASSERT_FALSE(dicom.cine());
+
+    // With the focus on no control, Space is "Смотреть / пауза".
+    window->centralWidget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dicom.cine());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(dicom.cine());
+
+    // A focused button takes Space itself.
+    auto* button = new QPushButton(QStringLiteral("Кнопка"), window->centralWidget());
+    button->show();
+    button->setFocus();
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(dicom.cine());
+    delete button;
+
+    // The teaching MRI screen in the same section has no cine loop: the hidden viewer stays still.
+    model->setImagingFormat(QStringLiteral("nifti"));
+    QCoreApplication::processEvents();
+    window->centralWidget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_FALSE(dicom.cine());
 }
 
 }  // namespace
