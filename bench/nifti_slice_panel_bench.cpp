@@ -36,6 +36,7 @@
 #include "support/bench_timing.h"
 #include "support/huge_pages.h"
 #include "support/numpy_mask_slice.h"
+#include "support/offscreen_arguments.h"
 #include "support/result_lines.h"
 #include "support/script_process.h"
 #include "support/tool_timer.h"
@@ -90,15 +91,8 @@ struct AxisRun {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments(argv, argv + argc);
-    char platform[] = "-platform";
-    char offscreen[] = "offscreen";
-    if (std::none_of(arguments.begin(), arguments.end(), [](const char* a) { return std::string(a) == "-platform"; })) {
-        arguments.push_back(platform);
-        arguments.push_back(offscreen);
-    }
-    int count = static_cast<int>(arguments.size());
-    QApplication application(count, arguments.data());
+    OffscreenArguments arguments(argc, argv);
+    QApplication application(arguments.count(), arguments.values());
     try {
         if (!numpyAvailable())
             throw std::runtime_error("/usr/bin/python3 cannot import numpy (scripts/setup installs it)");

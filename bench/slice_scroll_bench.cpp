@@ -32,6 +32,7 @@
 #include "platform/tasks/delivery.h"
 #include "platform/tasks/serial_queue.h"
 #include "support/event_loop_wait.h"
+#include "support/offscreen_arguments.h"
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/synthetic_dicom.h"
@@ -233,15 +234,8 @@ void measureRoundTrip() {
 
 int main(int argc, char** argv) {
     // The widgets are drawn off screen unless a platform is named on the command line.
-    std::vector<char*> arguments(argv, argv + argc);
-    char platform[] = "-platform";
-    char offscreen[] = "offscreen";
-    if (std::none_of(arguments.begin(), arguments.end(), [](const char* a) { return std::string(a) == "-platform"; })) {
-        arguments.push_back(platform);
-        arguments.push_back(offscreen);
-    }
-    int count = static_cast<int>(arguments.size());
-    QApplication application(count, arguments.data());
+    OffscreenArguments arguments(argc, argv);
+    QApplication application(arguments.count(), arguments.values());
     try {
         measureRoundTrip();
         ScratchFolder scratch;

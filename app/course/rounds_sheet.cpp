@@ -1,11 +1,11 @@
 #include "course/rounds_sheet.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
 #include "lesson_views/local_cell_player.h"
+#include "platform/window_phase.h"
 #include "theme/corvasse_button.h"
 
 namespace varnholt {
@@ -13,12 +13,6 @@ namespace varnholt {
 namespace {
 
 constexpr int kButtonMargin = 24;
-
-/// Paused unless the program is in front and its window is neither hidden nor minimised.
-bool windowSuspended(const QWidget* window) {
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return true;
-    return window && (!window->isVisible() || window->isMinimized());
-}
 
 }  // namespace
 
@@ -39,40 +33,26 @@ RoundsSheet::RoundsSheet(const std::optional<QUrl>& page, const LantrelServices&
     }
 
     stack->setContentsMargins(0, 0, 0, 0);
-    watched_ = parent ? parent->window() : nullptr;
-    if (watched_) watched_->installEventFilter(this);
-    suspended_ = windowSuspended(watched_);
+    // Paused unless the window the sheet stands over is shown and in front; the follower
+    // goes with the sheet.
+    phase_ = new WindowPhase(parent ? parent : this, this);
+    suspended_ = !phase_->active();
     // The back action runs inside the module's own navigation: the dialog closes and goes
     // away once the event loop is back, taking the module with it.
     player_ = new LocalCellPlayer(
         *page, suspended_, LantrelTopic::course, [this] { reject(); }, services, this);
     stack->addWidget(player_);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &RoundsSheet::refreshSuspension);
+    connect(phase_, &WindowPhase::changed, this, &RoundsSheet::refreshSuspension);
 
     setMinimumSize(kRoundsSheetMinimumSize);
     QSize size = kRoundsSheetIdealSize;
-    if (const QScreen* screen = watched_ ? watched_->screen() : QGuiApplication::primaryScreen())
+    if (const QScreen* screen = parent ? parent->window()->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableSize()).expandedTo(kRoundsSheetMinimumSize);
     resize(size);
 }
 
-bool RoundsSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watched_) {
-        switch (event->type()) {
-            case QEvent::WindowStateChange:
-            case QEvent::Show:
-            case QEvent::Hide:
-                refreshSuspension();
-                break;
-            default:
-                break;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void RoundsSheet::refreshSuspension() {
-    const bool next = windowSuspended(watched_);
+    const bool next = !phase_->active();
     if (next == suspended_) return;
     suspended_ = next;
     player_->setSuspended(next);

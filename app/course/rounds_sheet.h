@@ -13,6 +13,7 @@
 namespace varnholt {
 
 class LocalCellPlayer;
+class WindowPhase;
 
 /// The sheet's smallest and first size with the rounds module.
 inline constexpr QSize kRoundsSheetMinimumSize{720, 580};
@@ -30,14 +31,11 @@ public:
     /// Whether the module is told to pause now.
     bool suspended() const { return suspended_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void refreshSuspension();
 
     LocalCellPlayer* player_ = nullptr;
-    QWidget* watched_ = nullptr;
+    WindowPhase* phase_ = nullptr;
     bool suspended_ = false;
 };
 

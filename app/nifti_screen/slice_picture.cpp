@@ -13,18 +13,6 @@ namespace varnholt {
 
 namespace {
 
-/// The two in-plane axes of `axis`, lower first.
-std::pair<int, int> inPlaneAxes(int axis) {
-    switch (axis) {
-        case 0:
-            return {1, 2};
-        case 1:
-            return {0, 2};
-        default:
-            return {0, 1};
-    }
-}
-
 void releasePixels(void* pixels) { delete static_cast<std::vector<uint8_t>*>(pixels); }
 
 }  // namespace
@@ -46,7 +34,7 @@ QImage slicePicture(const NiftiVolume& volume, int axis, int index) {
 }
 
 double sliceAspect(const NiftiVolume& volume, int axis) {
-    const auto [a, b] = inPlaneAxes(std::clamp(axis, 0, 2));
+    const auto [a, b] = NiftiVolume::inPlaneAxes(std::clamp(axis, 0, 2));
     const double width = double(volume.dimensions[a]) * double(volume.spacing[a]);
     const double height = double(volume.dimensions[b]) * double(volume.spacing[b]);
     return height > 0 && std::isfinite(width / height) ? width / height : 1.0;

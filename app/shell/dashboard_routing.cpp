@@ -31,20 +31,6 @@ SectionChange sectionChange(SectionMemory memory, LabSection old, LabSection nex
     return change;
 }
 
-ScenePhase scenePhase(Qt::ApplicationState state, bool minimisedOrHidden) {
-    if (minimisedOrHidden) return ScenePhase::background;
-    switch (state) {
-        case Qt::ApplicationActive:
-            return ScenePhase::active;
-        case Qt::ApplicationInactive:
-            return ScenePhase::inactive;
-        case Qt::ApplicationSuspended:
-        case Qt::ApplicationHidden:
-            break;
-    }
-    return ScenePhase::background;
-}
-
 PhaseChange phaseChange(ScenePhase next, bool cabinetConnected) {
     PhaseChange change;
     if (next != ScenePhase::active) change.pauseDicomPlayback = change.pauseVideo = true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/scene_phase.h"
 #include "shell/lab_section.h"
 
 namespace varnholt {
@@ -47,13 +48,7 @@ struct SectionChange {
 };
 SectionChange sectionChange(SectionMemory memory, LabSection old, LabSection next);
 
-/// The window's phase: shown and focused, shown but not focused, or out of sight.
-enum class ScenePhase { active, inactive, background };
-
-/// The phase of a window that is `minimisedOrHidden` in an application in `state`.
-ScenePhase scenePhase(Qt::ApplicationState state, bool minimisedOrHidden);
-
-/// What a change to `next` does.
+/// What a change of the window's phase (scene_phase.h) to `next` does.
 struct PhaseChange {
     bool pauseDicomPlayback = false;
     bool pauseVideo = false;

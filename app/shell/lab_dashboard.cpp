@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "lesson_views/cell_atlas_view.h"
+#include "platform/window_phase.h"
 #include "practice/operative_view.h"
 #include "practice/practice_view.h"
 #include "practice/instruments_view.h"
@@ -27,7 +28,6 @@
 #include "shell/practice_binding.h"
 #include "shell/section_placeholder.h"
 #include "shell/section_sidebar.h"
-#include "shell/window_phase.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/elided_label.h"

@@ -7,7 +7,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/power_state.h"
-#include "shell/window_phase.h"
+#include "platform/window_phase.h"
 #include "workspace/dicom_scratch.h"
 
 namespace varnholt {

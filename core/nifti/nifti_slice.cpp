@@ -11,8 +11,9 @@ constexpr float kMinimumSpan = 0.00001f;
 /// How many voxels ahead a strided row asks for its cache lines.
 constexpr int kPrefetchAhead = 16;
 
-/// The two in-plane axes of a slice axis, lower first.
-std::array<int, 2> inPlaneAxes(int axis) {
+}  // namespace
+
+std::array<int, 2> NiftiVolume::inPlaneAxes(int axis) {
     switch (axis) {
         case 0:
             return {1, 2};
@@ -22,8 +23,6 @@ std::array<int, 2> inPlaneAxes(int axis) {
             return {0, 1};
     }
 }
-
-}  // namespace
 
 NiftiVolume::Slice NiftiVolume::slice(int axis, int index, std::optional<Range> window) const {
     axis = std::clamp(axis, 0, 2);

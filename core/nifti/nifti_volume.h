@@ -42,6 +42,9 @@ struct NiftiVolume {
     /// the axis), through a value window (the whole range when none is given). Its image
     /// columns run along the lower of the two other axes, its rows up the higher one.
     Slice slice(int axis, int index, std::optional<Range> window = std::nullopt) const;
+    /// The two voxel axes in the plane of a slice perpendicular to `axis` (0…2), lower
+    /// first: the slice's columns run along the first, its rows along the second.
+    static std::array<int, 2> inPlaneAxes(int axis);
     /// The anatomical plane nearest to the slices perpendicular to a voxel axis.
     std::string nativePlaneDescription(int axis) const;
     /// Whether the orientation matrix was kept.

@@ -21,6 +21,17 @@
     return buffer;
   };
 
+  // Скрытая ссылка на маску в документе: страница нажимает её в том же обработчике, что и
+  // свою кнопку, иначе программа маску не примет.
+  window.lantrelMaskAnchor = function (buffer) {
+    var anchor = document.createElement('a');
+    anchor.href = URL.createObjectURL(new Blob([buffer], {type: 'application/octet-stream'}));
+    anchor.download = 'Lantrel-Mask.nii';
+    anchor.hidden = true;
+    document.body.appendChild(anchor);
+    return anchor;
+  };
+
   // Размеры и тип данных из заголовка выбранного файла; null, если это не NIfTI-1.
   window.lantrelReadHeader = function (buffer) {
     if (buffer.byteLength < 348) return null;

@@ -99,14 +99,6 @@ TEST_P(SectionChangeTable, MatchesRow) {
 INSTANTIATE_TEST_SUITE_P(Table, SectionChangeTable, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ScenePhase, MinimisedOrHiddenIsBackgroundWhateverTheApplicationState) {
-    EXPECT_EQ(scenePhase(Qt::ApplicationActive, false), ScenePhase::active);
-    EXPECT_EQ(scenePhase(Qt::ApplicationInactive, false), ScenePhase::inactive);
-    EXPECT_EQ(scenePhase(Qt::ApplicationHidden, false), ScenePhase::background);
-    EXPECT_EQ(scenePhase(Qt::ApplicationSuspended, false), ScenePhase::background);
-    EXPECT_EQ(scenePhase(Qt::ApplicationActive, true), ScenePhase::background);
-}
-
 TEST(ScenePhase, InactiveKeepsTheCabinetSessionBackgroundEndsIt) {
     EXPECT_EQ(phaseChange(ScenePhase::active, true), PhaseChange{});
     EXPECT_EQ(phaseChange(ScenePhase::inactive, true), (PhaseChange{true, true, false}));

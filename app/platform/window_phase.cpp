@@ -1,4 +1,4 @@
-#include "shell/window_phase.h"
+#include "platform/window_phase.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 
 namespace varnholt {
 
-WindowPhase::WindowPhase(QWidget* widget) : QObject(widget), widget_(widget) {
+WindowPhase::WindowPhase(QWidget* widget, QObject* owner) : QObject(owner ? owner : widget), widget_(widget) {
     widget_->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WindowPhase::refresh);
     watchWindow();

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "shell/dashboard_routing.h"
+#include "platform/scene_phase.h"
 
 class QWidget;
 
@@ -17,8 +17,8 @@ class WindowPhase final : public QObject {
     Q_OBJECT
 
 public:
-    /// Follows `widget`'s window; a child of `widget`.
-    explicit WindowPhase(QWidget* widget);
+    /// Follows `widget`'s window; a child of `owner`, of `widget` when none is given.
+    explicit WindowPhase(QWidget* widget, QObject* owner = nullptr);
 
     /// The phase now; none until the window has been shown.
     std::optional<ScenePhase> phase() const { return phase_; }
