@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "course/course_card.h"
@@ -53,6 +54,7 @@ CourseView::CourseView(CourseModel& model, const LantrelServices& services, QWid
     connect(&model_, &CourseModel::selectedModuleChanged, this, [this] {
         refreshHighlight();
         rebuildCard();
+        revealChosenRow();
     });
     rebuildRows();
     rebuildCard();
@@ -60,6 +62,7 @@ CourseView::CourseView(CourseModel& model, const LantrelServices& services, QWid
 
 QScrollArea* CourseView::buildList() {
     QScrollArea* scroll = makeScrollArea(QStringLiteral("courseModuleList"), this);
+    list_ = scroll;
     scroll->setFixedWidth(kCourseListWidth);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
@@ -114,6 +117,19 @@ void CourseView::rebuildRows() {
 void CourseView::refreshHighlight() {
     const QString selected = moduleRowName(model_.selectedModule());
     for (GroundButton* button : rowButtons_) button->setGround(moduleRowGround(button->objectName() == selected));
+}
+
+void CourseView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    revealChosenRow();
+    // The list is laid out only once the screen is on show: reveal again after that.
+    QTimer::singleShot(0, this, &CourseView::revealChosenRow);
+}
+
+void CourseView::revealChosenRow() {
+    if (!isVisible()) return;
+    if (QWidget* content = list_->widget(); content && content->layout()) content->layout()->activate();
+    if (GroundButton* row = moduleRow(model_.selectedModule())) list_->ensureWidgetVisible(row, 0, kListPadding);
 }
 
 void CourseView::rebuildCard() {

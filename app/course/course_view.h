@@ -44,15 +44,21 @@ public:
 signals:
     void roundsChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QScrollArea* buildList();
     QScrollArea* buildCardArea();
     void rebuildRows();
     void refreshHighlight();
+    /// Scrolls the list so that the chosen module's row is in view.
+    void revealChosenRow();
     void rebuildCard();
 
     CourseModel& model_;
     LantrelServices services_;
+    QScrollArea* list_ = nullptr;
     QVBoxLayout* rows_ = nullptr;
     std::vector<GroundButton*> rowButtons_;
     QHBoxLayout* cardHolder_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "lesson_views/local_cell_player.h"
@@ -22,6 +23,12 @@ RoundsSheet::RoundsSheet(const std::optional<QUrl>& page, const LantrelServices&
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Клинические разборы"));
+    // The web view takes every key its page is shown, Escape among them, so the dialog's
+    // own Escape never hears it while the page has the focus: a shortcut over the whole
+    // sheet closes it wherever the focus is inside.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QDialog::reject);
     auto* stack = new QVBoxLayout(this);
 
     if (!page) {

@@ -145,7 +145,9 @@ void LantrelMaskTransfer::showError() const {
     QWidget* window = setup_.window();
     if (!window || !setup_.showingEntryPage()) return;
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Не удалось сохранить маску NIfTI"),
-                                QStringLiteral("Не удалось сохранить маску NIfTI"), QMessageBox::Ok, window);
+                                QStringLiteral("Не удалось сохранить маску NIfTI"), QMessageBox::NoButton, window);
+    // Qt's own button would say "OK" in Latin letters.
+    box->setDefaultButton(box->addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole));
     box->setInformativeText(QStringLiteral("Проверьте разметку и выберите доступную папку для файла .nii."));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

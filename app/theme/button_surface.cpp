@@ -80,6 +80,18 @@ SurfaceColours buttonSurface(const ButtonSurfaceState& state) {
     return {fillOf(state), inkOf(state), edgeOf(state), width};
 }
 
+std::optional<FocusRing> focusRing(const ButtonSurfaceState& state) {
+    if (!state.prominent || !state.focused || !state.enabled || state.sidebar) return std::nullopt;
+    // Inside the dark 2-point border, a strip of the fill, then a dark ring as wide.
+    return FocusRing{CorvasseTheme::base(), 2, 4};
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& rect, const FocusRing& ring, qreal radius) {
+    const QRectF inner = rect.adjusted(ring.inset, ring.inset, -ring.inset, -ring.inset);
+    if (inner.isEmpty()) return;
+    paintSurface(painter, inner, Qt::transparent, ring.colour, ring.width, qMax<qreal>(0, radius - ring.inset));
+}
+
 ButtonSurfaceState buttonSurfaceState(const QAbstractButton& button, bool prominent, bool hovered) {
     return {.prominent = prominent,
             .pressed = button.isDown(),

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QRectF>
 
+#include <optional>
+
 #include "theme/theme_fonts.h"
 
 class QAbstractButton;
@@ -46,6 +48,19 @@ struct SurfaceColours {
     friend bool operator==(const SurfaceColours&, const SurfaceColours&) = default;
 };
 SurfaceColours buttonSurface(const ButtonSurfaceState& state);
+
+/// The keyboard-focus ring a prominent button draws inside its edge, so that the focus
+/// shows on the light fill and not only as a dark border against a dark ground.
+struct FocusRing {
+    QColor colour;
+    qreal width;
+    qreal inset;  // from the button's bounds to the ring's outer side
+    friend bool operator==(const FocusRing&, const FocusRing&) = default;
+};
+/// The ring of an enabled, focused prominent button that is not a sidebar row; none otherwise.
+std::optional<FocusRing> focusRing(const ButtonSurfaceState& state);
+/// Strokes `ring` inside `rect`, following a button corner of `radius`.
+void paintFocusRing(QPainter& painter, const QRectF& rect, const FocusRing& ring, qreal radius);
 
 /// The state of `button` (pressed, enabled, keyboard focus, the theme's contrast), drawn
 /// prominent or not and hovered or not as its owner says; neither destructive nor a

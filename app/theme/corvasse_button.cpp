@@ -129,6 +129,8 @@ void CorvasseButton::paintEvent(QPaintEvent*) {
     const SurfaceColours& colours = animator_.shown();
     paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth,
                  buttonMetrics(controlSize_).radius);
+    if (const std::optional<FocusRing> ring = focusRing(surfaceState()))
+        paintFocusRing(painter, QRectF(rect()), *ring, buttonMetrics(controlSize_).radius);
 
     const QFontMetrics metrics(font());
     const QSize label = labelSize(labelWidth(width()));

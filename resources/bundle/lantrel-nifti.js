@@ -2,8 +2,9 @@
 (function () {
   var HEADER = 352;
 
-  // Маска: заголовок NIfTI-1 одного файла и по байту метки на воксель сразу за ним.
-  window.lantrelBuildMask = function (labels, width, height, depth) {
+  // Маска: заголовок NIfTI-1 одного файла и по байту метки на воксель сразу за ним. Метки
+  // одного среза (width × height) стоят в срезе `slice` (по умолчанию среднем), остальные нули.
+  window.lantrelBuildMask = function (labels, width, height, depth, slice) {
     var voxels = width * height * depth;
     var buffer = new ArrayBuffer(HEADER + voxels);
     var view = new DataView(buffer);
@@ -17,8 +18,18 @@
     view.setFloat32(112, 1, true);                  // scl_slope
     [0x6e, 0x2b, 0x31, 0].forEach(function (value, i) { view.setUint8(344 + i, value); });  // "n+1\0"
     var bytes = new Uint8Array(buffer, HEADER);
-    for (var z = 0; z < depth; ++z) bytes.set(labels, z * width * height);
+    var z = slice === undefined ? Math.floor(depth / 2) : slice;
+    bytes.set(labels, z * width * height);
     return buffer;
+  };
+
+  // Сетка маски по размерам тома [x, y, z, …]: null, если по какой-то оси меньше 2 или
+  // больше 2048 вокселей или всего их больше 64 000 000.
+  window.lantrelMaskGrid = function (dims) {
+    var grid = dims.slice(0, 3);
+    if (grid.length < 3) return null;
+    if (grid.some(function (size) { return size < 2 || size > 2048; })) return null;
+    return grid[0] * grid[1] * grid[2] <= 64000000 ? grid : null;
   };
 
   // Скрытая ссылка на маску в документе: страница нажимает её в том же обработчике, что и

@@ -6,9 +6,10 @@
     mri: 'mri-atlas.html', course: 'course-atlas.html', rounds: 'course-rounds.html',
     practice: 'practice-atlas.html'
   };
+  // Как разделы в боковой панели программы.
   var names = {
-    body: 'тело', spine: 'позвоночник L5–S1', cells: 'клетки', micro: 'микроанатомия', mri: 'МРТ',
-    course: 'курс', rounds: 'клинические разборы', practice: 'практика'
+    body: 'атлас человека', spine: 'атлас L5–S1', cells: 'клетка и терапия', micro: 'микробиология',
+    mri: 'учебная МРТ', course: 'учебный курс', rounds: 'клинические разборы', practice: 'симулятор L5–S1'
   };
   var start = window.lantrelStart || {topic: 'body', inlineFullscreen: false};
   document.addEventListener('DOMContentLoaded', function () {

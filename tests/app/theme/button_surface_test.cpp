@@ -117,6 +117,21 @@ TEST_P(ButtonSurfaceTable, MatchesRow) {
 INSTANTIATE_TEST_SUITE_P(Table, ButtonSurfaceTable, ::testing::ValuesIn(kSurfaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only a focused, enabled prominent button that is not a sidebar row draws the ring.
+TEST(ButtonFocusRing, OnlyAFocusedProminentButtonHasOne) {
+    const FocusRing ring{CorvasseTheme::base(), 2, 4};
+    const std::pair<ButtonSurfaceState, std::optional<FocusRing>> rows[] = {
+        {make({&S::prominent, &S::focused}), ring},
+        {make({&S::prominent, &S::focused, &S::hovered, &S::pressed}), ring},
+        {make({&S::prominent}), std::nullopt},
+        {make({&S::focused}), std::nullopt},  // a plain button shows focus by its mint border
+        {make({&S::prominent, &S::focused}, false), std::nullopt},
+        {make({&S::prominent, &S::focused, &S::sidebar}), std::nullopt},
+    };
+    for (std::size_t row = 0; row < std::size(rows); ++row)
+        EXPECT_EQ(focusRing(rows[row].first), rows[row].second) << row;
+}
+
 struct MetricsCase {
     const char* name;
     ControlSize size;

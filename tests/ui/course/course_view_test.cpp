@@ -1,10 +1,12 @@
 // The course screen: the module list with the chosen row lit, the card of the chosen
 // module with its sources in catalogue order, the screen without modules or without a
 // match, and the clinical-rounds sheet with and without its page.
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,39 @@ TEST_F(CourseViewTest, ChoosingARowLightsExactlyThatRowAndShowsItsCard) {
     EXPECT_EQ(model->selections, 1);
     EXPECT_EQ(view->card(), card);
     EXPECT_EQ(litRows(), QStringList{QStringLiteral("05")});
+}
+
+/// Whether `row` lies wholly inside the visible part of the module list.
+bool rowInView(const CourseView& view, const QWidget* row) {
+    const auto* list = view.findChild<QScrollArea*>(QStringLiteral("courseModuleList"));
+    const QRect shown(QPoint(0, 0), list->viewport()->size());
+    return shown.contains(QRect(row->mapTo(list->viewport(), QPoint(0, 0)), row->size()));
+}
+
+TEST_F(CourseViewTest, TheChosenRowIsScrolledIntoViewOnArrivalAndWhenTheChoiceChangesElsewhere) {
+    model = std::make_unique<FixedCourseModel>(test::readCourse(test::shippedBundle()), test::shippedSources(),
+                                               bundle.folder());
+    model->setSelectedModule(QStringLiteral("18"));  // far down, as "to the programme" leaves it
+    view = std::make_unique<CourseView>(*model, LantrelServices{}, nullptr);
+    view->resize(1200, 480);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(rowInView(*view, view->moduleRow(QStringLiteral("01"))));  // the list is taller than the screen
+    EXPECT_TRUE(rowInView(*view, view->moduleRow(QStringLiteral("18"))));
+
+    for (const char* id : {"01", "17", "09"}) {
+        model->setSelectedModule(QString::fromUtf8(id));
+        EXPECT_TRUE(rowInView(*view, view->moduleRow(QString::fromUtf8(id)))) << id;
+    }
+
+    // Shown again after being hidden with another module chosen meanwhile.
+    view->hide();
+    model->setSelectedModule(QStringLiteral("18"));
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowInView(*view, view->moduleRow(QStringLiteral("18"))));
 }
 
 TEST_F(CourseViewTest, RowsShowTheMinutesEvenWhenThereAreNone) {
@@ -267,6 +302,31 @@ TEST_F(CourseViewTest, TheRoundsModulePausesWhileTheWindowIsMinimisedAndEveryOpe
     view->setRounds(false);
     EXPECT_FALSE(view->rounds());
     waitForDisposal(second);
+}
+
+TEST_F(CourseViewTest, EscapeClosesTheRoundsSheetWhileItsPageHasTheFocus) {
+    RoundsBundle withPage(true);
+    show(test::readCourse(test::shippedBundle()), test::shippedSources(), QStringLiteral("01"), withPage.folder());
+    view->setRounds(true);
+    RoundsSheet* sheet = view->roundsSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    ASSERT_TRUE(loaded(*sheet));
+
+    // The focus goes where a click on the page puts it: the web view's own input widget,
+    // and the page knows it has the focus.
+    QWebEngineView* web = sheet->player()->view();
+    web->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == web->focusProxy(); }, kPageWaitMs));
+    ASSERT_NE(web->focusProxy(), nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return evaluate(*sheet, QStringLiteral("document.hasFocus()")).toBool(); }, kPageWaitMs));
+
+    QPointer<LantrelPlayer> host(sheet->player()->host());
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->rounds(); }, kPageWaitMs));
+    waitForDisposal(host);
 }
 
 }  // namespace

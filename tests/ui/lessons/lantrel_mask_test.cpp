@@ -4,6 +4,7 @@
 // sub-page's file input, which opens a dialog only right after the user's click on it.
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -81,6 +82,40 @@ protected:
     }
     bool scratchEmpty() const { return std::filesystem::is_empty(scratch_); }
 
+    /// The centre of cell (`x`, `y`) of the sub-page's painting grid, a `columns` × `rows`
+    /// canvas, in the view's coordinates.
+    QPoint gridCell(int x, int y, int columns, int rows) const {
+        const QVariantList box =
+            eval(QStringLiteral("(function () { var frame = document.getElementById('sub').getBoundingClientRect();"
+                                " var grid = %1.document.getElementById('grid').getBoundingClientRect();"
+                                " return [frame.left + 1 + grid.left, frame.top + 1 + grid.top, grid.width,"
+                                " grid.height]; })()")
+                     .arg(QString::fromLatin1(subFrame)))
+                .toList();
+        if (box.size() != 4) return {};
+        return QPoint(int(box[0].toDouble() + (x + 0.5) * box[2].toDouble() / columns),
+                      int(box[1].toDouble() + (y + 0.5) * box[3].toDouble() / rows));
+    }
+    QString subPageText(const char* id) const {
+        return eval(QStringLiteral("%1.document.getElementById('%2').textContent")
+                        .arg(QString::fromLatin1(subFrame), QString::fromLatin1(id)))
+            .toString();
+    }
+    /// The mask waiting in the private folder: its size and how many voxels carry a label.
+    std::pair<std::uintmax_t, int> receivedMask() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            const int labelled =
+                bytes.size() > 352
+                    ? int(std::count_if(bytes.begin() + 352, bytes.end(), [](char byte) { return byte != 0; }))
+                    : 0;
+            return {bytes.size(), labelled};
+        }
+        return {0, 0};
+    }
+
     std::unique_ptr<QSignalSpy> downloads_;
 };
 
@@ -111,6 +146,45 @@ TEST_F(LantrelMaskPath, TheUsersMaskIsCheckedOfferedAndCopiedWhereTheyChoose) {
     EXPECT_EQ(alert(), nullptr);
 }
 
+// Painting by a drag marks every cell on the way; the count on the page is the number of
+// labelled voxels in the mask handed over, and erasing takes cells away again.
+TEST_F(LantrelMaskPath, ADragPaintsEveryCellOnItsWayAndTheCountIsTheMasks) {
+    openMri();
+    EXPECT_EQ(subPageText("painted"), QStringLiteral("Отмечено вокселей: 0"));
+    EXPECT_EQ(eval(QString::fromLatin1(subFrame) +
+                   QStringLiteral(".document.querySelector('[aria-pressed=true]').dataset.pick"))
+                  .toString(),
+              QStringLiteral("1"));
+    QWidget* surface = player_->view()->focusProxy();
+    const auto drag = [&](int fromX, int toX, int y) {
+        QTest::mouseMove(surface, gridCell(fromX, y, 16, 16));
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, gridCell(fromX, y, 16, 16));
+        for (int x = fromX + 3; x < toX; x += 3) QTest::mouseMove(surface, gridCell(x, y, 16, 16), 20);
+        QTest::mouseMove(surface, gridCell(toX, y, 16, 16), 20);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, gridCell(toX, y, 16, 16), 20);
+    };
+    drag(2, 12, 8);  // 11 cells, though the pointer skips most of them
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return subPageText("painted") == QStringLiteral("Отмечено вокселей: 11"); }, kPageWaitMs))
+        << subPageText("painted").toStdString();
+
+    clickInSubPage(QStringLiteral("[data-pick=\"0\"]"));
+    EXPECT_EQ(eval(QString::fromLatin1(subFrame) +
+                   QStringLiteral(".document.querySelector('[aria-pressed=true]').dataset.pick"))
+                  .toString(),
+              QStringLiteral("0"));
+    drag(10, 14, 8);  // erases three of them, and blank cells stay blank
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return subPageText("painted") == QStringLiteral("Отмечено вокселей: 8"); }, kPageWaitMs))
+        << subPageText("painted").toStdString();
+
+    clickInSubPage(QStringLiteral("#save"));
+    ASSERT_NE(panel(), nullptr);
+    ASSERT_TRUE(ended(download(), QWebEngineDownloadRequest::DownloadCompleted));
+    EXPECT_EQ(receivedMask(), std::make_pair(kPageMaskBytes, 8));
+    panel()->reject();
+}
+
 TEST_F(LantrelMaskPath, ARefusedDestinationShowsTheAlert) {
     openMri();
     clickInSubPage(QStringLiteral("#save"));
@@ -127,6 +201,10 @@ TEST_F(LantrelMaskPath, ARefusedDestinationShowsTheAlert) {
     EXPECT_EQ(alert()->informativeText(),
               QStringLiteral("Проверьте разметку и выберите доступную папку для файла .nii."));
     EXPECT_EQ(alert()->windowModality(), Qt::WindowModal);
+    const auto buttons = alert()->buttons();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.front()->text(), QStringLiteral("ОК"));  // in Cyrillic letters
+    EXPECT_EQ(alert()->buttonRole(buttons.front()), QMessageBox::AcceptRole);
     EXPECT_FALSE(std::filesystem::exists(module_ / "Lantrel-Mask.nii"));
     EXPECT_TRUE(scratchEmpty());
 }
@@ -298,6 +376,78 @@ TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return backs_ == 1; }, kPageWaitMs));
     EXPECT_EQ(dialogs_, 1);
     EXPECT_FALSE(eval(mri + QStringLiteral(".chosen")).isValid() && eval(mri + QStringLiteral(".chosen")).toInt() > 0);
+}
+
+/// A NIfTI-1 header (and nothing more) of a volume with `dims`.
+void writeVolumeHeader(const std::filesystem::path& file, std::initializer_list<int> dims) {
+    std::vector<char> header(352, 0);
+    const auto put16 = [&](int at, int value) {
+        header[at] = char(value & 0xff);
+        header[at + 1] = char((value >> 8) & 0xff);
+    };
+    header[0] = 0x5c, header[1] = 0x01;
+    put16(40, int(dims.size()));
+    int at = 42;
+    for (int size : dims) put16(at, size), at += 2;
+    put16(70, 4), put16(72, 16);
+    std::ofstream(file, std::ios::binary).write(header.data(), std::streamsize(header.size()));
+}
+
+// The mask takes the grid of the volume chosen when it fits the mask's limits, the grid
+// shown paints its middle slice, and a volume that does not fit leaves the default grid
+// with a word on the page.
+TEST_F(LantrelFileInput, TheMaskTakesTheChosenVolumesGridWhenItFits) {
+    const struct {
+        std::initializer_list<int> dims;
+        std::uintmax_t maskBytes;
+        const char* note;
+    } rows[] = {
+        {{24, 20, 5}, 352 + 24 * 20 * 5, "Сетка маски: 24 × 20 × 5, на ней рисуется срез 3 из 5."},
+        {{24, 20, 5, 3}, 352 + 24 * 20 * 5, "Сетка маски: 24 × 20 × 5, на ней рисуется срез 3 из 5."},
+        {{1, 20, 5}, kPageMaskBytes, "не подходит"},
+        {{2048, 2048, 20}, kPageMaskBytes, "не подходит"},  // more than 64 000 000 voxels
+        {{24, 20}, kPageMaskBytes, "не подходит"},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(row);
+        const std::filesystem::path volume = root_ / ("volume-" + std::to_string(row++) + ".nii");
+        writeVolumeHeader(volume, r.dims);
+        dialogs_ = 0;
+        answerDialogsWith(volume);
+        openMri();
+        clickInSubPage(QStringLiteral("#volume"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return subPageText("header").startsWith(QString::fromStdString(volume.filename().string())); },
+            kPageWaitMs));
+        watcher_.stop();
+        QObject::disconnect(&watcher_, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(subPageText("grid-note").contains(QString::fromUtf8(r.note)))
+            << subPageText("grid-note").toStdString();
+        const bool fits = r.maskBytes != kPageMaskBytes;
+        if (fits) {
+            click(gridCell(3, 4, 24, 20));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return subPageText("painted") == QStringLiteral("Отмечено вокселей: 1"); }, kPageWaitMs));
+        }
+        clickInSubPage(QStringLiteral("#save"));
+        ASSERT_NE(panel(), nullptr);
+        ASSERT_TRUE(ended(download(), QWebEngineDownloadRequest::DownloadCompleted));
+        EXPECT_EQ(receivedMask(), std::make_pair(r.maskBytes, fits ? 1 : 0));
+        if (fits) {  // the one label stands in the middle slice (z = 2) at x = 3, y = 4
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch_)) {
+                if (!entry.is_regular_file()) continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+                EXPECT_EQ(bytes.at(352 + 2 * 24 * 20 + 4 * 24 + 3), 1);
+            }
+        }
+        panel()->reject();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scratchEmpty(); }, kPageWaitMs));
+        QPointer<LantrelPlayer> gone = host();
+        player_.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, kPageWaitMs));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "lantrel_module_fixture.h"
+#include "shell/lab_section.h"
 
 namespace varnholt::test {
 namespace {
@@ -20,6 +21,28 @@ TEST_F(LantrelSuspension, TheStartObjectReachesTheMainFrameOnly) {
               QStringLiteral(R"({"topic":"mri","inlineFullscreen":false})"));
     EXPECT_EQ(eval(QStringLiteral("typeof %1.lantrelStart").arg(subFrame)).toString(), QStringLiteral("undefined"));
     EXPECT_EQ(eval("document.getElementById('sub').getAttribute('src')").toString(), QStringLiteral("mri-atlas.html"));
+}
+
+// The shell names its topic as the sidebar names the section that opens it.
+TEST_F(LantrelSuspension, TheShellNamesEachTopicAsItsSectionIsNamed) {
+    std::vector<std::pair<LantrelTopic, QString>> rows = {
+        {LantrelTopic::rounds, QStringLiteral("клинические разборы")}};
+    for (LabSection section : kAllLabSections)
+        if (const std::optional<LantrelTopic> topic = lantrelTopic(section)) {
+            const QString title = rawValue(section);
+            rows.emplace_back(*topic, title.left(1).toLower() + title.mid(1));
+        }
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& [topic, name] : rows) {
+        SCOPED_TRACE(name.toStdString());
+        if (player_) {
+            QPointer<LantrelPlayer> gone = host();
+            player_.reset();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, kPageWaitMs));
+        }
+        open(topic);
+        EXPECT_EQ(eval("document.getElementById('topic').textContent").toString(), QStringLiteral("Тема: ") + name);
+    }
 }
 
 TEST_F(LantrelSuspension, TheStateIsSentOnceAfterLoadingAndOnlyWhenItChanges) {

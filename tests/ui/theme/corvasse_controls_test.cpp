@@ -1,6 +1,7 @@
 // The theme's controls on a display: the pointer follows the enabled state, a button
 // that wraps its words fits a narrow column, and the logo is one accessible element
 // named after the program.
+#include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -56,6 +57,40 @@ TEST(CorvasseControls, WrappingButtonGrowsTallerInsteadOfWider) {
     EXPECT_EQ(button.height(), button.heightForWidth(button.width()));
     layout->removeWidget(&button);
     button.setParent(nullptr);
+}
+
+// A prominent button with the keyboard focus shows a dark ring on its light fill, and
+// looks as before once the focus has left.
+TEST(CorvasseControls, AFocusedProminentButtonShowsARingOnItsFill) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* prominent = new CorvasseButton(QStringLiteral("Атлас L5–S1"));
+    prominent->setProminent(true);
+    auto* other = new CorvasseButton(QStringLiteral("Назад"));
+    layout->addWidget(other);
+    layout->addWidget(prominent);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::TabFocusReason);
+    const QImage before = prominent->grab().toImage();
+
+    prominent->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(prominent->hasFocus());
+    const QImage focused = prominent->grab().toImage();
+    const qreal scale = focused.devicePixelRatio();
+    const QPoint onRing(qRound(5 * scale), focused.height() / 2);
+    // Light and dark as the fill and the ground are (the grab's colours are not the exact
+    // design values).
+    const auto light = [](const QImage& image, QPoint at) { return qGray(image.pixel(at)) > 180; };
+    const auto dark = [](const QImage& image, QPoint at) { return qGray(image.pixel(at)) < 70; };
+    EXPECT_TRUE(light(before, onRing));
+    EXPECT_TRUE(dark(focused, onRing));
+    EXPECT_TRUE(light(focused, QPoint(qRound(3 * scale), focused.height() / 2)));  // the strip of fill
+
+    other->setFocus(Qt::TabFocusReason);
+    QTest::qWait(300);  // the border's animation back to rest
+    EXPECT_EQ(prominent->grab().toImage(), before);
 }
 
 TEST(CorvasseControls, MarkIsSquareAndNamedAfterTheProgram) {
