@@ -114,6 +114,9 @@ LantrelPlayer::LantrelPlayer(const QUrl& page, std::function<void()> back, Lantr
 
 LantrelPlayer::~LantrelPlayer() {
     std::erase(retiredHosts(), this);
+    // The page's deletion answers its pending disposal call: that answer must not reach
+    // retire()'s release again.
+    blockSignals(true);
     // The transfer may still hold downloads of the profile: it goes first, then the page,
     // then the profile.
     transfer_.reset();
