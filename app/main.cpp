@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+#include "lessons/lantrel_player.h"
 #include "platform/app_paths.h"
 #include "platform/display_wait.h"
 #include "platform/gl_driver_pin.h"
@@ -118,25 +119,29 @@ int main(int argc, char** argv) {
         reportMissingResourceBundle(StartFailureOutlets{});
         return 1;
     }
-    LabModel model(*resources, std::make_shared<platform::SystemKeyStore>());
-    MainWindow window(&model);
+    {
+        LabModel model(*resources, std::make_shared<platform::SystemKeyStore>());
+        MainWindow window(&model);
 
-    RevealServer reveal;
-    if (!reveal.listen(revealSocketPath(supportDir())))
-        std::fputs("varnholt: a second start cannot reach this instance (no reveal socket)\n", stderr);
-    receiveSecondStarts(reveal, window, model);
+        RevealServer reveal;
+        if (!reveal.listen(revealSocketPath(supportDir())))
+            std::fputs("varnholt: a second start cannot reach this instance (no reveal socket)\n", stderr);
+        receiveSecondStarts(reveal, window, model);
 
-    window.show();
-    QPointer<MainWindow> shown(&window);
-    QTimer::singleShot(0, &window, [shown] {
-        if (shown) shown->reveal();
-    });
-    QTimer::singleShot(0, &window, [&window, &model, &arguments] {
-        window.runStartupTask(arguments);
-        // Files named on the command line ("Open with") open like those a second start hands over.
-        openLaunchFiles(model, arguments, QDir::current());
-    });
+        window.show();
+        QPointer<MainWindow> shown(&window);
+        QTimer::singleShot(0, &window, [shown] {
+            if (shown) shown->reveal();
+        });
+        QTimer::singleShot(0, &window, [&window, &model, &arguments] {
+            window.runStartupTask(arguments);
+            // Files named on the command line ("Open with") open like those a second start hands over.
+            openLaunchFiles(model, arguments, QDir::current());
+        });
 
-    application.exec();
+        application.exec();
+    }
+    // Hosts of web modules retired as the window went: their pages go before the application.
+    LantrelPlayer::releaseRetired();
     return 0;
 }

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QWebEngineDownloadRequest>
 #include <QWidget>
 
-#include <thread>
 #include <utility>
 
 #include "lesson/lantrel_mask_file.h"
@@ -91,17 +91,19 @@ void LantrelMaskTransfer::offerSaving(std::shared_ptr<LantrelMaskFile> file, QWi
     // dialog still holds when it is deleted goes with it.
     auto held = std::make_shared<std::shared_ptr<LantrelMaskFile>>(std::move(file));
     auto dialog = std::make_shared<QPointer<QFileDialog>>();
-    auto confirmed = std::make_shared<bool>(false);
+    // Whether the dialog that closed was still this transfer's panel when it closed (a
+    // disposed transfer has none): only then is its choice written.
+    auto closedAsPanel = std::make_shared<bool>(false);
     QPointer<LantrelMaskTransfer> self(this);
     *dialog = platform::presentSaveDialog(
         window, QStringLiteral("Сохранить маску NIfTI"), QString::fromLatin1(kLantrelMaskName),
         QStringLiteral("NIfTI (*.nii)"), QStringLiteral("nii"),
-        [self, held, confirmed](const QString& path) {
-            if (self && *confirmed && *held) self->write(std::exchange(*held, nullptr), path);
+        [self, held, closedAsPanel](const QString& path) {
+            if (self && *closedAsPanel && *held) self->write(std::exchange(*held, nullptr), path);
         },
-        [self, held, dialog, confirmed] {
-            *confirmed = self && self->panel_ && self->panel_ == *dialog;
-            if (!*confirmed) {
+        [self, held, dialog, closedAsPanel] {
+            *closedAsPanel = self && self->isPanel(*dialog);
+            if (!*closedAsPanel) {
                 held->reset();
                 return;
             }
@@ -116,22 +118,30 @@ void LantrelMaskTransfer::write(std::shared_ptr<LantrelMaskFile> file, const QSt
     writing_ = true;
     const std::string target = QUrl::fromLocalFile(destination).toString(QUrl::FullyEncoded).toStdString();
     QPointer<LantrelMaskTransfer> self(this);
-    // The copy works on the mask and the destination only; its end is told on the UI thread.
-    std::thread([file = std::move(file), target, forbidden = setup_.forbidden, self]() mutable {
-        bool published = true;
-        try {
-            file->publish(target, forbidden);
-        } catch (const std::exception&) {
-            published = false;
-        }
-        file.reset();  // the private folder goes now, before the UI hears of the end
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, published] {
-                if (self) self->written(published);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    // The copy works on the mask and the destination only; its end is told on the UI
+    // thread. It runs on the global pool, which the application waits for at its end.
+    try {
+        QThreadPool::globalInstance()->start(
+            [file = std::move(file), target, forbidden = setup_.forbidden, hold = beforeCopy_, self]() mutable {
+                if (hold) hold();
+                bool published = true;
+                try {
+                    file->publish(target, forbidden);
+                } catch (const std::exception&) {
+                    published = false;
+                }
+                file.reset();  // the private folder goes now, before the UI hears of the end
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [self, published] {
+                        if (self) self->written(published);
+                    },
+                    Qt::QueuedConnection);
+            });
+    } catch (const std::exception&) {
+        // No copy runs: the mask goes with the task that was not started.
+        written(false);
+    }
 }
 
 void LantrelMaskTransfer::written(bool published) {

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+#include "lessons/lantrel_clock.h"
+
 class QFileDialog;
 class QWebEngineDownloadRequest;
 class QWidget;
@@ -30,7 +32,6 @@ class LantrelMaskFile;
 class LantrelMaskTransfer final : public QObject {
     Q_OBJECT
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     /// How long a reported address waits for its download.
     static constexpr std::chrono::milliseconds kCaptureLifetime{5000};
 
@@ -66,7 +67,9 @@ public:
     std::filesystem::path receivingFolder() const;
 
     /// The clock the five seconds are measured on (steady_clock by default).
-    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setClock(LantrelClock clock) { clock_ = std::move(clock); }
+    /// Runs on the copy's thread before each copy starts (a test holds the copy with it).
+    void setBeforeCopy(std::function<void()> hold) { beforeCopy_ = std::move(hold); }
 
 signals:
     /// A copy ended: `published` tells whether the mask reached the chosen file.
@@ -84,10 +87,12 @@ private:
     void offerSaving(std::shared_ptr<LantrelMaskFile> file, QWidget* window);
     void write(std::shared_ptr<LantrelMaskFile> file, const QString& destination);
     void written(bool published);
+    bool isPanel(const QPointer<QFileDialog>& dialog) const { return panel_ && panel_ == dialog; }
     void showError() const;
 
     Setup setup_;
-    Clock clock_;
+    LantrelClock clock_;
+    std::function<void()> beforeCopy_;
     std::optional<Capture> capture_;
     QPointer<QWebEngineDownloadRequest> download_;
     std::shared_ptr<LantrelMaskFile> file_;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -11,8 +12,11 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
+#include "lesson/lantrel_mask_file.h"
 #include "lessons/lantrel_mask_transfer.h"
 #include "lessons/lantrel_navigation.h"
 #include "lessons/lantrel_page.h"
@@ -27,7 +31,28 @@ namespace varnholt {
 namespace {
 
 /// How long a retiring host waits for the page to run disposeCellAtlas.
-constexpr int kDisposalWaitMs = 3000;
+std::chrono::milliseconds disposalWaitTime{3000};
+
+/// The retired hosts not deleted yet; a host leaves the list when it is deleted.
+std::vector<LantrelPlayer*>& retiredHosts() {
+    static std::vector<LantrelPlayer*> hosts;
+    return hosts;
+}
+
+/// Set once the application ends (aboutToQuit, or releaseRetired): no event loop runs
+/// any more to delete a retired host later.
+bool applicationEnded = false;
+
+bool applicationClosing() { return applicationEnded || QCoreApplication::closingDown(); }
+
+/// Releases the retired hosts when the application's event loop ends.
+void watchApplicationEnd() {
+    static QPointer<QCoreApplication> watched;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || watched == application) return;
+    watched = application;
+    QObject::connect(application, &QCoreApplication::aboutToQuit, [] { LantrelPlayer::releaseRetired(); });
+}
 
 QString freshToken() {
     std::array<quint32, 4> words;
@@ -51,14 +76,14 @@ QWebEngineScript userScript(const QString& name, const QString& source, quint32 
     return script;
 }
 
-/// The normalized address of "mri-atlas.html" beside the entry page.
-QUrl mriSubPage(const QUrl& local) { return local.resolved(QUrl(QStringLiteral("mri-atlas.html"))); }
+/// The normalized address of the MRI sub-page beside the entry page.
+QUrl mriSubPage(const QUrl& local) { return local.resolved(QUrl(QString::fromLatin1(kLantrelMaskPageName))); }
 
 }  // namespace
 
 const QSet<QString>& LantrelPlayer::pages() {
     static const QSet<QString> names{QStringLiteral("body-atlas.html"),     QStringLiteral("l5-atlas.html"),
-                                     QStringLiteral("cell-atlas.html"),     QStringLiteral("mri-atlas.html"),
+                                     QStringLiteral("cell-atlas.html"),     QString::fromLatin1(kLantrelMaskPageName),
                                      QStringLiteral("course-atlas.html"),   QStringLiteral("course-rounds.html"),
                                      QStringLiteral("practice-atlas.html"), QStringLiteral("mri-surfaces.html")};
     return names;
@@ -71,6 +96,7 @@ LantrelPlayer::LantrelPlayer(const QUrl& page, std::function<void()> back, Lantr
       services_(std::move(services)),
       token_(freshToken()),
       clock_([] { return std::chrono::steady_clock::now(); }) {
+    watchApplicationEnd();
     std::vector<std::filesystem::path> forbidden = services_.protectedFolders;
     forbidden.push_back(folderOf(local_));
     transfer_ = std::make_unique<LantrelMaskTransfer>(LantrelMaskTransfer::Setup{
@@ -87,6 +113,10 @@ LantrelPlayer::LantrelPlayer(const QUrl& page, std::function<void()> back, Lantr
 }
 
 LantrelPlayer::~LantrelPlayer() {
+    std::erase(retiredHosts(), this);
+    // The page's deletion answers its pending disposal call: that answer must not reach
+    // retire()'s release again.
+    blockSignals(true);
     // The transfer may still hold downloads of the profile: it goes first, then the page,
     // then the profile.
     transfer_.reset();
@@ -96,7 +126,7 @@ LantrelPlayer::~LantrelPlayer() {
 
 QWebEnginePage* LantrelPlayer::page() const { return page_.get(); }
 
-void LantrelPlayer::setClock(Clock clock) {
+void LantrelPlayer::setClock(LantrelClock clock) {
     clock_ = clock;
     transfer_->setClock(std::move(clock));
 }
@@ -208,9 +238,9 @@ bool LantrelPlayer::consoleMessage(const QString& message) {
 QStringList LantrelPlayer::chooseFiles(int mode) {
     const auto deadline = std::exchange(fileClickDeadline_, std::nullopt);
     QWidget* shown = window();
-    if (disposed_ || !deadline || clock_() > *deadline || !shown) return {};
+    if (disposed_ || !deadline || clock_() > *deadline || !shown) return answerFiles({});
     const bool multiple = mode == QWebEnginePage::FileSelectOpenMultiple;
-    if (!multiple && mode != QWebEnginePage::FileSelectOpen) return {};  // folders and saving: never
+    if (!multiple && mode != QWebEnginePage::FileSelectOpen) return answerFiles({});  // folders and saving: never
     // The engine waits for the answer: the dialog runs here, modal to the module's window.
     QPointer<QFileDialog> dialog =
         new QFileDialog(shown, multiple ? QStringLiteral("Том NIfTI или одна серия МРТ DICOM")
@@ -221,13 +251,25 @@ QStringList LantrelPlayer::chooseFiles(int mode) {
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     platform::keepDialogFolder(*dialog);
+    // The page and this host are on the stack below the dialog's event loop: a retirement
+    // meanwhile deletes neither until the dialog has returned.
+    choosingFiles_ = true;
+    QPointer<LantrelPlayer> self(this);
     const bool confirmed = dialog->exec() == QDialog::Accepted;
+    if (!self) return {};
+    choosingFiles_ = false;
     QStringList chosen;
     if (dialog) {
         if (confirmed) chosen = dialog->selectedFiles();
         delete dialog;
     }
-    return disposed_ ? QStringList() : chosen;
+    if (releaseDue_) deleteLater();
+    return answerFiles(disposed_ ? QStringList() : chosen);
+}
+
+QStringList LantrelPlayer::answerFiles(QStringList files) const {
+    if (fileAnswerProbe_) fileAnswerProbe_(files);
+    return files;
 }
 
 void LantrelPlayer::dispose() {
@@ -248,13 +290,46 @@ void LantrelPlayer::dispose() {
 }
 
 void LantrelPlayer::retire() {
+    if (retired_) return;
+    retired_ = true;
     setParent(nullptr);
-    connect(this, &LantrelPlayer::disposed, this, &QObject::deleteLater);
-    QTimer::singleShot(kDisposalWaitMs, this, &QObject::deleteLater);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { delete this; });
+    retiredHosts().push_back(this);
+    if (applicationClosing()) {
+        // No event loop will run a later deletion: the page goes now, before its profile
+        // and the application.
+        dispose();
+        releaseWhenDone();
+        return;
+    }
+    connect(this, &LantrelPlayer::disposed, this, &LantrelPlayer::releaseWhenDone);
+    QTimer::singleShot(disposalWaitTime, this, &LantrelPlayer::releaseWhenDone);
     const bool wasDisposed = disposed_;
     dispose();
-    if (wasDisposed) deleteLater();
+    if (wasDisposed) releaseWhenDone();
 }
+
+void LantrelPlayer::releaseWhenDone() {
+    if (choosingFiles_) {
+        releaseDue_ = true;  // chooseFiles deletes the host once its dialog has returned
+        return;
+    }
+    if (applicationClosing())
+        delete this;
+    else
+        deleteLater();
+}
+
+void LantrelPlayer::releaseRetired() {
+    applicationEnded = true;
+    const std::vector<QPointer<LantrelPlayer>> hosts(retiredHosts().begin(), retiredHosts().end());
+    for (const QPointer<LantrelPlayer>& host : hosts)
+        if (host) host->releaseWhenDone();
+    // The mask copies run on the global pool; none outlives the application's end.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void LantrelPlayer::setDisposalWait(std::chrono::milliseconds wait) { disposalWaitTime = wait; }
+
+std::chrono::milliseconds LantrelPlayer::disposalWait() { return disposalWaitTime; }
 
 }  // namespace varnholt

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "lessons/lantrel_clock.h"
 #include "lessons/lantrel_services.h"
 #include "lessons/lantrel_topic.h"
 
@@ -37,7 +39,6 @@ class LantrelPlayer final : public QObject {
     Q_OBJECT
 public:
     using Topic = LantrelTopic;
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     /// How long after the user's click on the MRI sub-page's file input its dialog may open.
     static constexpr std::chrono::milliseconds kFileClickLifetime{1000};
 
@@ -57,8 +58,16 @@ public:
     /// loading, refuses everything from then on, and calls window.disposeCellAtlas.
     void dispose();
     /// Disposes and deletes itself once the page has run disposeCellAtlas (or did not
-    /// answer in time). For an owner that goes away now.
+    /// answer in time); at once when the application is closing down. For an owner that
+    /// goes away now. Never while its file dialog runs: then once the dialog has returned.
     void retire();
+    /// Disposes and deletes every retired host that is still there, and waits for the mask
+    /// copies still running; every host retired from then on goes at once. Called at the
+    /// end, before the application object goes (its pages must go before their profiles).
+    static void releaseRetired();
+    /// How long a retiring host waits for the page's disposeCellAtlas (3 s by default).
+    static void setDisposalWait(std::chrono::milliseconds wait);
+    static std::chrono::milliseconds disposalWait();
 
     const QUrl& local() const { return local_; }
     QWebEnginePage* page() const;
@@ -70,7 +79,11 @@ public:
     QWidget* window() const;
 
     /// The clock of the short windows the user's clicks open (steady_clock by default).
-    void setClock(Clock clock);
+    void setClock(LantrelClock clock);
+    /// Told every answer given to the page's file input (a test counts them).
+    void setFileAnswerProbe(std::function<void(const QStringList& files)> probe) {
+        fileAnswerProbe_ = std::move(probe);
+    }
 
 signals:
     /// The page has run disposeCellAtlas after dispose().
@@ -81,16 +94,22 @@ private:
     QStringList chooseFiles(int mode);
     bool consoleMessage(const QString& message);
     bool lowPower() const;
+    QStringList answerFiles(QStringList files) const;
+    void releaseWhenDone();
 
     const QUrl local_;
     const std::function<void()> back_;
     const LantrelServices services_;
     const QString token_;
-    Clock clock_;
+    LantrelClock clock_;
     bool suspended_ = true;
     std::optional<QString> lastScript_;
     bool loading_ = false;
     bool disposed_ = false;
+    bool retired_ = false;
+    bool choosingFiles_ = false;
+    bool releaseDue_ = false;
+    std::function<void(const QStringList&)> fileAnswerProbe_;
     std::optional<std::chrono::steady_clock::time_point> fileClickDeadline_;
     // The page goes before its profile.
     std::unique_ptr<platform::ConfinedWebProfile> profile_;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "lesson/lantrel_mask_file.h"
+
 namespace varnholt {
 
 QString lantrelStartScript(LantrelTopic topic) {
@@ -28,7 +30,7 @@ QString lantrelCaptureScript(const QString& token) {
     // The token is written into the source: the pages cannot read this world's source nor
     // its console, so a report that carries it comes from here.
     QString script = QStringLiteral(R"JS((function () {
-  if (window === window.top || location.protocol !== 'file:' || !location.pathname.endsWith('/mri-atlas.html')) return;
+  if (window === window.top || location.protocol !== 'file:' || !location.pathname.endsWith('/@MASK_PAGE@')) return;
   var token = '@TOKEN@';
   var report = console.log.bind(console);
   var armed = false;
@@ -45,7 +47,7 @@ QString lantrelCaptureScript(const QString& token) {
         return;
       }
     }
-    if (armed && target instanceof HTMLAnchorElement && target.getAttribute('download') === 'Lantrel-Mask.nii' &&
+    if (armed && target instanceof HTMLAnchorElement && target.getAttribute('download') === '@MASK_NAME@' &&
         target.protocol === 'blob:') {
       armed = false;
       report(token + ' mask ' + target.href + ' ' + location.href);
@@ -53,6 +55,8 @@ QString lantrelCaptureScript(const QString& token) {
   }, true);
 })();)JS");
     script.replace(QStringLiteral("@TOKEN@"), token);
+    script.replace(QStringLiteral("@MASK_PAGE@"), QString::fromLatin1(kLantrelMaskPageName));
+    script.replace(QStringLiteral("@MASK_NAME@"), QString::fromLatin1(kLantrelMaskName));
     return script;
 }
 

@@ -32,6 +32,8 @@ LantrelServices lantrelServices(const ResourceBundle& resources) {
     services.maskScratch = DICOMScratch::shared().folder();
     services.protectedFolders.push_back(absoluteFolder(QCoreApplication::applicationDirPath()));
     services.protectedFolders.push_back(absoluteFolder(resources.folder()));
+    // The process scratch goes at exit: a mask saved into it would vanish with it.
+    services.protectedFolders.push_back(services.maskScratch);
     // The case vault and the program's other per-user files.
     if (const QString support = supportDir(); !support.isEmpty())
         services.protectedFolders.push_back(absoluteFolder(support));

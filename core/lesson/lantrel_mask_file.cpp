@@ -20,8 +20,7 @@ namespace {
 
 /// The entry pages that show the MRI page in a child frame.
 constexpr std::array<std::string_view, 2> kShellPages{"lantrel-doctor.html", "lantrel-research.html"};
-/// The one page that may hand over a mask, beside the shell.
-constexpr std::string_view kMaskPage = "mri-atlas.html";
+constexpr std::string_view kMaskPage = kLantrelMaskPageName;
 /// How the engine names the blob of a page at a file: URL, tried in this order.
 constexpr std::array<std::string_view, 2> kBlobPrefixes{"blob:null/", "blob:file:///"};
 

@@ -17,6 +17,8 @@ namespace varnholt {
 
 /// The file name of a mask, both the page's download name and the one in the folder.
 inline constexpr char kLantrelMaskName[] = "Lantrel-Mask.nii";
+/// The file name of the one sub-page that may hand over a mask, beside its shell.
+inline constexpr char kLantrelMaskPageName[] = "mri-atlas.html";
 /// The smallest and largest mask accepted: 2 × 2 × 2 and 64 000 000 voxels after the
 /// 352-byte header.
 inline constexpr long long kLantrelMaskMinBytes = 360;

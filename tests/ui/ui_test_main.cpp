@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "lessons/lantrel_player.h"
 #include "platform/gl_driver_pin.h"
 #include "platform/web_engine.h"
 
@@ -18,5 +19,8 @@ int main(int argc, char** argv) {
     QTemporaryDir preferences;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Hosts of web modules retired by the last tests: their pages go before the application.
+    varnholt::LantrelPlayer::releaseRetired();
+    return result;
 }

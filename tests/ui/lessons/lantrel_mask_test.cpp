@@ -6,12 +6,14 @@
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
 #include <fstream>
+#include <future>
 
 #include "lantrel_module_fixture.h"
 #include "lessons/lantrel_mask_transfer.h"
@@ -81,6 +83,23 @@ protected:
         return nullptr;
     }
     bool scratchEmpty() const { return std::filesystem::is_empty(scratch_); }
+    std::ptrdiff_t scratchFolders() const { return std::distance(std::filesystem::directory_iterator(scratch_), {}); }
+
+    /// A capture as genuine as the user's, for a second mask anchor of the MRI sub-page:
+    /// its address is reported as the capture script reports it, and the page clicks it.
+    void offerSecondMask() {
+        const QString mri = QString::fromLatin1(subFrame);
+        const QString frame = eval(mri + QStringLiteral(".location.href")).toString();
+        const QString blob =
+            eval(mri + QStringLiteral(".eval(\"var a = document.createElement('a'); a.download = 'Lantrel-Mask.nii';"
+                                      " a.href = URL.createObjectURL(new Blob([new Uint8Array(360)],"
+                                      " {type: 'application/octet-stream'})); document.body.appendChild(a);"
+                                      " window.secondMask = a; a.href\")"))
+                .toString();
+        ASSERT_TRUE(blob.startsWith(QStringLiteral("blob:")));
+        host()->maskTransfer().captured(blob, frame);
+        eval(mri + QStringLiteral(".secondMask.click()"));
+    }
 
     /// The centre of cell (`x`, `y`) of the sub-page's painting grid, a `columns` × `rows`
     /// canvas, in the view's coordinates.
@@ -225,12 +244,46 @@ TEST_F(LantrelMaskPath, ASecondMaskWhileOneIsOfferedIsRefusedSilently) {
     clickInSubPage(QStringLiteral("#save"));
     QFileDialog* dialog = panel();
     ASSERT_NE(dialog, nullptr);
-    // The dialog is modal to the window: the second click is the page's own.
-    eval(QString::fromLatin1(subFrame) + QStringLiteral(".document.getElementById('save').click()"));
+    // The dialog is modal to the window: the second capture is fed as the script reports it.
+    offerSecondMask();
     ASSERT_TRUE(ended(download(2), QWebEngineDownloadRequest::DownloadCancelled));
     EXPECT_EQ(host()->maskTransfer().panel(), dialog);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_), {}), 1);
+    EXPECT_EQ(scratchFolders(), 1);
     EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(LantrelMaskPath, ASecondMaskWhileOneIsCopiedIsRefusedSilently) {
+    openMri();
+    // The copy waits until the test lets it go.
+    std::promise<void> release;
+    host()->maskTransfer().setBeforeCopy([held = release.get_future().share()] { held.wait(); });
+    bool released = false;
+    const auto letGo = [&] {
+        if (!std::exchange(released, true)) release.set_value();
+    };
+    const auto atEnd = qScopeGuard(letGo);
+    clickInSubPage(QStringLiteral("#save"));
+    QFileDialog* dialog = panel();
+    ASSERT_NE(dialog, nullptr);
+    std::filesystem::create_directories(root_ / "saved");
+    QSignalSpy written(&host()->maskTransfer(), &LantrelMaskTransfer::writingFinished);
+    dialog->setDirectory(QString::fromStdString((root_ / "saved").string()));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Atlas.nii"));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(host()->maskTransfer().writing());
+
+    offerSecondMask();
+    ASSERT_TRUE(ended(download(2), QWebEngineDownloadRequest::DownloadCancelled));
+    EXPECT_TRUE(host()->maskTransfer().writing());
+    EXPECT_EQ(host()->maskTransfer().panel(), nullptr);
+    EXPECT_EQ(scratchFolders(), 1);  // the first mask's folder only
+    EXPECT_EQ(alert(), nullptr);
+
+    letGo();
+    ASSERT_TRUE(written.wait(kPageWaitMs));
+    EXPECT_TRUE(written.at(0).at(0).toBool());
+    EXPECT_EQ(std::filesystem::file_size(root_ / "saved" / "Atlas.nii"), kPageMaskBytes);
+    EXPECT_TRUE(scratchEmpty());
 }
 
 // Downloads that the page did not start in the same turn as the user's click on its
@@ -322,8 +375,13 @@ protected:
         watcher_.start(20);
     }
     void connect(QTimer* timer, auto signal, auto slot) { QObject::connect(timer, signal, slot); }
+    /// Records every answer the host gives the engine's file chooser.
+    void recordAnswers() {
+        host()->setFileAnswerProbe([this](const QStringList& files) { answers_.push_back(files); });
+    }
 
     QTimer watcher_;
+    std::vector<QStringList> answers_;
     int dialogs_ = 0;
     QStringList titles_;
 };
@@ -343,6 +401,7 @@ TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
     }
     answerDialogsWith(volume);
     openMri();
+    recordAnswers();
     const QString mri = QString::fromLatin1(subFrame);
     // The page's own click: no dialog, no file.
     eval(mri + QStringLiteral(".document.getElementById('volume').click()"));
@@ -356,6 +415,8 @@ TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
         kPageWaitMs));
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(titles_, QStringList{QStringLiteral("Маска в формате NIfTI")});
+    ASSERT_EQ(answers_.size(), 1u);  // the engine itself refused the page's own click
+    EXPECT_EQ(answers_[0], QStringList{QString::fromStdString(volume.string())});
 
     // Another sub-page with a file input of its own, clicked by the user.
     eval(QStringLiteral("document.getElementById('sub').src = 'cell-atlas.html'"));
@@ -376,6 +437,48 @@ TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return backs_ == 1; }, kPageWaitMs));
     EXPECT_EQ(dialogs_, 1);
     EXPECT_FALSE(eval(mri + QStringLiteral(".chosen")).isValid() && eval(mri + QStringLiteral(".chosen")).toInt() > 0);
+    ASSERT_EQ(answers_.size(), 2u);  // the engine asked, and got nothing
+    EXPECT_TRUE(answers_[1].isEmpty());
+}
+
+TEST_F(LantrelFileInput, AClickAnsweredMoreThanASecondAfterItsReportGetsNoFiles) {
+    answerDialogsWith(root_ / "volume.nii");
+    openMri();
+    recordAnswers();
+    // The report reads the clock first; the engine's question comes two seconds on.
+    int readings = 0;
+    host()->setClock([&] {
+        return std::chrono::steady_clock::now() + (readings++ == 0 ? std::chrono::seconds(0) : std::chrono::seconds(2));
+    });
+    clickInSubPage(QStringLiteral("#volume"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answers_.empty(); }, kPageWaitMs));
+    EXPECT_EQ(answers_.size(), 1u);
+    EXPECT_TRUE(answers_[0].isEmpty());
+    EXPECT_EQ(dialogs_, 0);
+}
+
+TEST_F(LantrelFileInput, AHostRemovedWhileItsDialogRunsGoesOnlyOnceTheDialogReturned) {
+    const std::chrono::milliseconds wait = LantrelPlayer::disposalWait();
+    LantrelPlayer::setDisposalWait(std::chrono::milliseconds(0));  // the timer fires inside the dialog's loop
+    const auto restore = qScopeGuard([wait] { LantrelPlayer::setDisposalWait(wait); });
+    openMri();
+    QPointer<LantrelPlayer> gone = host();
+    bool removed = false;
+    bool stillThere = false;
+    connect(&watcher_, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || removed) return;
+        removed = true;
+        player_.reset();  // the widget goes while the engine waits for the dialog
+        QTest::qWait(500);
+        stillThere = !gone.isNull();
+        dialog->reject();
+    });
+    watcher_.start(20);
+    clickInSubPage(QStringLiteral("#volume"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return removed; }, kPageWaitMs));
+    EXPECT_TRUE(stillThere);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, kPageWaitMs));
 }
 
 /// A NIfTI-1 header (and nothing more) of a volume with `dims`.

@@ -1,6 +1,7 @@
 // What the host tells a module page: the start object, the suspension and power state
 // (sent only when it changed, never into a loading page, once after each load), relayed
 // by the shell into its sub-pages, and the end of the module.
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <fstream>
@@ -142,6 +143,10 @@ TEST_F(LantrelSuspension, APageWithoutTheFunctionsStaysHarmless) {
 }
 
 TEST_F(LantrelSuspension, RemovingTheWidgetEndsTheModuleBeforeItsPageGoes) {
+    // However slow the machine, the page's answer, not the time limit, ends the host here.
+    const std::chrono::milliseconds wait = LantrelPlayer::disposalWait();
+    LantrelPlayer::setDisposalWait(std::chrono::milliseconds(2 * kPageWaitMs));
+    const auto restore = qScopeGuard([wait] { LantrelPlayer::setDisposalWait(wait); });
     open(LantrelTopic::body);
     QPointer<LantrelPlayer> host = player_->host();
     QSignalSpy disposed(host, &LantrelPlayer::disposed);

@@ -29,6 +29,7 @@ TEST(LessonModuleBinding, EveryHostGetsTheProcesssScratchAndFoldersAndOnePowerMo
     };
     EXPECT_TRUE(protects(pages.folder()));
     EXPECT_TRUE(protects(QCoreApplication::applicationDirPath()));
+    EXPECT_TRUE(protects(QString::fromStdString(DICOMScratch::shared().folder().string())));
     EXPECT_TRUE(services.openInBrowser);
     ASSERT_NE(services.power, nullptr);
     EXPECT_EQ(lantrelServices(pages.resources()).power, services.power) << "one monitor for the process";
