@@ -14,6 +14,12 @@
 
 namespace varnholt {
 
+QThreadPool& LantrelMaskTransfer::maskCopies() {
+    // Apart from the program's background work: waiting for the copies never waits for it.
+    static QThreadPool copies;
+    return copies;
+}
+
 LantrelMaskTransfer::LantrelMaskTransfer(Setup setup, QObject* parent)
     : QObject(parent), setup_(std::move(setup)), clock_([] { return std::chrono::steady_clock::now(); }) {}
 
@@ -119,9 +125,9 @@ void LantrelMaskTransfer::write(std::shared_ptr<LantrelMaskFile> file, const QSt
     const std::string target = QUrl::fromLocalFile(destination).toString(QUrl::FullyEncoded).toStdString();
     QPointer<LantrelMaskTransfer> self(this);
     // The copy works on the mask and the destination only; its end is told on the UI
-    // thread. It runs on the global pool, which the application waits for at its end.
+    // thread. It runs on the copies' own pool, which the program waits for at its end.
     try {
-        QThreadPool::globalInstance()->start(
+        maskCopies().start(
             [file = std::move(file), target, forbidden = setup_.forbidden, hold = beforeCopy_, self]() mutable {
                 if (hold) hold();
                 bool published = true;

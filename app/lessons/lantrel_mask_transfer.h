@@ -25,6 +25,8 @@ class QFileDialog;
 class QWebEngineDownloadRequest;
 class QWidget;
 
+class QThreadPool;
+
 namespace varnholt {
 
 class LantrelMaskFile;
@@ -58,6 +60,8 @@ public:
     /// Whether a download announced with `mimeType` and `announcedBytes` (-1: unknown) can
     /// be a mask at all.
     static bool announcedAsMask(const QString& mimeType, qint64 announcedBytes);
+    /// Where the copies of saved masks run.
+    static QThreadPool& maskCopies();
 
     /// No download, save dialog or copy is running.
     bool idle() const { return !download_ && !panel_ && !writing_; }

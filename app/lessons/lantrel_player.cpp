@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -17,6 +16,8 @@
 #include <vector>
 
 #include "lesson/lantrel_mask_file.h"
+#include <QThreadPool>
+
 #include "lessons/lantrel_mask_transfer.h"
 #include "lessons/lantrel_navigation.h"
 #include "lessons/lantrel_page.h"
@@ -324,8 +325,8 @@ void LantrelPlayer::releaseRetired() {
     const std::vector<QPointer<LantrelPlayer>> hosts(retiredHosts().begin(), retiredHosts().end());
     for (const QPointer<LantrelPlayer>& host : hosts)
         if (host) host->releaseWhenDone();
-    // The mask copies run on the global pool; none outlives the application's end.
-    QThreadPool::globalInstance()->waitForDone();
+    // No mask copy outlives the application's end.
+    LantrelMaskTransfer::maskCopies().waitForDone();
 }
 
 void LantrelPlayer::setDisposalWait(std::chrono::milliseconds wait) { disposalWaitTime = wait; }

@@ -437,7 +437,8 @@ TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return backs_ == 1; }, kPageWaitMs));
     EXPECT_EQ(dialogs_, 1);
     EXPECT_FALSE(eval(mri + QStringLiteral(".chosen")).isValid() && eval(mri + QStringLiteral(".chosen")).toInt() > 0);
-    ASSERT_EQ(answers_.size(), 2u);  // the engine asked, and got nothing
+    // The engine asked, and got nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers_.size() == 2u; }, kPageWaitMs)) << answers_.size();
     EXPECT_TRUE(answers_[1].isEmpty());
 }
 
