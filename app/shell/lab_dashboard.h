@@ -11,7 +11,7 @@
 // the root model, and the anatomy atlas screen over the root model's atlas; a lesson
 // section shows its web lesson module (CellAtlasView), kept suspended while the window is
 // not active. Screens of later work (the cabinet, cases, the operative recordings, library,
-// NIfTI view, assistant, evidence) are shown as placeholders that name their
+// assistant, evidence) are shown as placeholders that name their
 // section. The stand-ins of the operative video and the cabinet have no
 // player and no session yet, so the rules that pause the recording, end the cabinet
 // session and clear the cabinet selection have nothing to act on.
