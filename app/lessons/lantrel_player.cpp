@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "lesson/lantrel_mask_file.h"
-#include <QThreadPool>
 
 #include "lessons/lantrel_mask_transfer.h"
 #include "lessons/lantrel_navigation.h"

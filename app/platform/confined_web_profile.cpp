@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/web_engine.h"
+#include "support/path_within.h"
 
 namespace varnholt::platform {
 namespace {
@@ -24,12 +25,8 @@ bool fileInsideFolder(const QUrl& url, const std::filesystem::path& folder) {
     if (!url.isLocalFile() || folder.empty()) return false;
     // Not found items resolve as far as they exist: a missing file in the folder is
     // inside (its request simply fails), a missing one behind a link that leads out is not.
-    std::error_code error;
-    const std::filesystem::path item =
-        std::filesystem::weakly_canonical(std::filesystem::path(url.toLocalFile().toStdString()), error);
-    if (error) return false;
-    const std::string root = folder.string() + (folder.string().ends_with('/') ? "" : "/");
-    return item.string().starts_with(root) && item.string().size() > root.size();
+    const std::filesystem::path item(url.toLocalFile().toStdString());
+    return liesWithin(item, folder) && !liesWithin(folder, item);
 }
 
 FolderConfinement::FolderConfinement(std::filesystem::path folder) : folder_(std::move(folder)) {}

@@ -4,11 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-namespace varnholt {
+#include "support/path_within.h"
 
-/// True when `location` is `folder` itself or lies somewhere below it (compared after
-/// resolving both paths as far as they exist).
-bool liesWithin(const std::filesystem::path& location, const std::filesystem::path& folder);
+namespace varnholt {
 
 /// The open study's owned locations split for a commit: those holding one of the new
 /// study's sources are kept (the new study takes them over), the rest are deleted.

@@ -16,6 +16,7 @@
 #include "lesson/lantrel_mask_header.h"
 #include "support/descriptor_io.h"
 #include "support/file_descriptor.h"
+#include "support/path_within.h"
 #include "support/real_path.h"
 #include "support/url_parts.h"
 #include "support/uuid_value.h"
@@ -52,24 +53,6 @@ std::optional<Destination> destinationOf(std::string_view url) {
                    [](unsigned char c) { return std::tolower(c); });
     if (extension != ".nii") return std::nullopt;
     return Destination{path->parent_path(), name};
-}
-
-/// A forbidden folder as the kernel reaches it; one that cannot be resolved (it does not
-/// exist) as written, made absolute.
-std::filesystem::path resolvedRoot(const std::filesystem::path& folder) {
-    if (std::optional<std::filesystem::path> real = realPath(folder)) return *real;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    return (error ? folder : absolute).lexically_normal();
-}
-
-/// Whether `folder` is `root` or lies inside it. Both end in "/" before the comparison, so
-/// that "/a/bundle-other" is not inside "/a/bundle".
-bool isWithin(const std::filesystem::path& folder, const std::filesystem::path& root) {
-    std::string inner = folder.native(), outer = root.native();
-    if (!inner.ends_with('/')) inner += '/';
-    if (!outer.ends_with('/')) outer += '/';
-    return inner.starts_with(outer);
 }
 
 /// Copies the first `length` bytes of `from` to the position of `to`: inside the kernel
@@ -156,7 +139,7 @@ void LantrelMaskFile::publish(std::string_view destination,
     std::vector<std::filesystem::path> roots = forbiddenFolders;
     roots.push_back(this->folder());
     for (const std::filesystem::path& root : roots)
-        if (isWithin(*folder, resolvedRoot(root)))
+        if (liesWithin(*folder, root))
             refuse(Kind::invalidFileName, "the destination lies in a folder of the program or the module");
 
     const FileDescriptor mask(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
