@@ -1,6 +1,7 @@
 #include "lessons/lantrel_player.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -232,11 +233,27 @@ bool LantrelPlayer::consoleMessage(const QString& message) {
     } else if (normalizedUrl(QUrl(report->frame)).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) ==
                mriSubPage(local_)) {
         fileClickDeadline_ = clock_() + kFileClickLifetime;
+        if (awaitingReport_) awaitingReport_->quit();
     }
     return true;
 }
 
 QStringList LantrelPlayer::chooseFiles(int mode) {
+    if (!fileClickDeadline_ && !disposed_ && !awaitingReport_) {
+        QEventLoop loop;
+        QTimer::singleShot(kLateReportWait, &loop, &QEventLoop::quit);
+        awaitingReport_ = &loop;
+        QPointer<LantrelPlayer> self(this);
+        choosingFiles_ = true;
+        loop.exec();
+        if (!self) return {};
+        choosingFiles_ = false;
+        awaitingReport_ = nullptr;
+        if (releaseDue_) {
+            deleteLater();
+            return answerFiles({});
+        }
+    }
     const auto deadline = std::exchange(fileClickDeadline_, std::nullopt);
     QWidget* shown = window();
     if (disposed_ || !deadline || clock_() > *deadline || !shown) return answerFiles({});
@@ -278,6 +295,7 @@ void LantrelPlayer::dispose() {
     transfer_->dispose();
     disposed_ = true;
     fileClickDeadline_.reset();
+    if (awaitingReport_) awaitingReport_->quit();
     if (services_.power) disconnect(services_.power, nullptr, this, nullptr);
     if (!page_) {
         emit disposed();

@@ -24,6 +24,7 @@
 #include "lessons/lantrel_services.h"
 #include "lessons/lantrel_topic.h"
 
+class QEventLoop;
 class QWebEnginePage;
 class QWidget;
 
@@ -39,8 +40,12 @@ class LantrelPlayer final : public QObject {
     Q_OBJECT
 public:
     using Topic = LantrelTopic;
-    /// How long after the user's click on the MRI sub-page's file input its dialog may open.
-    static constexpr std::chrono::milliseconds kFileClickLifetime{1000};
+    /// How long after the user's click on the MRI sub-page's file input its dialog may open:
+    /// the engine's own span of a user activation, so a busy machine refuses no genuine click.
+    static constexpr std::chrono::milliseconds kFileClickLifetime{5000};
+    /// The click's report and the engine's question travel apart: how long the question
+    /// waits for a report that has not come yet.
+    static constexpr std::chrono::milliseconds kLateReportWait{500};
 
     /// The sub-pages a child frame may load, by file name.
     static const QSet<QString>& pages();
@@ -108,6 +113,8 @@ private:
     bool disposed_ = false;
     bool retired_ = false;
     bool choosingFiles_ = false;
+    /// Runs while a question of the engine waits for its click's report.
+    QEventLoop* awaitingReport_ = nullptr;
     bool releaseDue_ = false;
     std::function<void(const QStringList&)> fileAnswerProbe_;
     std::optional<std::chrono::steady_clock::time_point> fileClickDeadline_;

@@ -442,14 +442,14 @@ TEST_F(LantrelFileInput, OnlyTheMriSubPageGetsFilesAndOnlyAfterAGenuineClick) {
     EXPECT_TRUE(answers_[1].isEmpty());
 }
 
-TEST_F(LantrelFileInput, AClickAnsweredMoreThanASecondAfterItsReportGetsNoFiles) {
+TEST_F(LantrelFileInput, AClickAnsweredLaterThanTheEnginesActivationSpanGetsNoFiles) {
     answerDialogsWith(root_ / "volume.nii");
     openMri();
     recordAnswers();
-    // The report reads the clock first; the engine's question comes two seconds on.
+    // The report reads the clock first; the engine's question comes six seconds on.
     int readings = 0;
     host()->setClock([&] {
-        return std::chrono::steady_clock::now() + (readings++ == 0 ? std::chrono::seconds(0) : std::chrono::seconds(2));
+        return std::chrono::steady_clock::now() + (readings++ == 0 ? std::chrono::seconds(0) : std::chrono::seconds(6));
     });
     clickInSubPage(QStringLiteral("#volume"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers_.empty(); }, kPageWaitMs));
