@@ -1,10 +1,62 @@
 #include "video/operative_media_controller.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace varnholt {
+
+// Interim body: holds the fields; the player and the lookup are not driven yet.
+
+OperativeMediaController::OperativeMediaController(std::unique_ptr<MediaPlayback> player, ReferenceLookup lookup,
+                                                   QStringList arguments, QObject* parent)
+    : QObject(parent),
+      player_(std::move(player)),
+      lookup_(std::move(lookup)),
+      arguments_(std::move(arguments)),
+      originalURL_(referenceStreamPage()) {}
+
+OperativeMediaController::~OperativeMediaController() = default;
+
+QStringList OperativeMediaController::defaultArguments() {
+    return QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
+}
+
+void OperativeMediaController::setZoom(double zoom) {
+    if (zoom_ == zoom) return;
+    zoom_ = zoom;
+    emit zoomChanged();
+}
+
+void OperativeMediaController::releaseSecurityURL() { securityURL_.reset(); }
+
+void OperativeMediaController::setAcceptsTestArguments(bool accepts) {
+    if (acceptsTestArguments_ == accepts) return;
+    acceptsTestArguments_ = accepts;
+    emit acceptsTestArgumentsChanged();
+}
+
+void OperativeMediaController::load(const std::optional<SourceRecord>&, std::function<void()> done) {
+    if (done) done();
+}
+
+void OperativeMediaController::openLocal(const QUrl&) {}
+
+void OperativeMediaController::seek(double seconds) { setTime(std::max(0.0, std::min(duration_, seconds))); }
+
+void OperativeMediaController::step(int) {}
+
+void OperativeMediaController::setRate(float rate) {
+    if (rate_ == rate) return;
+    rate_ = rate;
+    emit rateChanged();
+}
+
+void OperativeMediaController::toggle() {}
+
+QString OperativeMediaController::timeLabel() const { return format(time_) + QStringLiteral(" / ") + format(duration_); }
 
 void OperativeMediaController::setSourceID(const QString& sourceID) {
     if (sourceID_ == sourceID) return;
