@@ -2,15 +2,13 @@
 // loopback server under the publisher's name (a certificate made for the run, the
 // connections to the name sent to the loopback port): what is found, every way the
 // lookup fails, and the request on the wire.
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/loopback_http_server.h"
-#include "support/test_certificates.h"
+#include "support/publisher_stand_in.h"
 #include "support/test_folder.h"
 #include "video/publisher_page_fetcher.h"
 #include "video/publisher_pages.h"
@@ -19,39 +17,16 @@
 namespace varnholt {
 namespace {
 
-constexpr const char* kStreamPage = "https://video.publisher.test/stream/v03";
-constexpr const char* kPlayerPage = "https://video.publisher.test/player/0f3a-9c";
+constexpr const char* kStreamPage = PublisherStandIn::kStreamPage;
 
-ScriptedReply page(const std::string& body, int status = 200) {
-    return {
-        replyHead(status, {"Content-Type: text/html; charset=utf-8", "Content-Length: " + std::to_string(body.size())}),
-        body};
+std::string streamPage(const std::string& playerLink = PublisherStandIn::kPlayerPage) {
+    return PublisherStandIn::streamPage(playerLink);
 }
-
-std::string streamPage(const std::string& playerLink = kPlayerPage) {
-    return "<html><body><iframe src=\"" + playerLink + "\"></iframe></body></html>";
-}
-
-std::string playerPage(const std::string& source) {
-    return "<html><video controls><source src=\"" + source + "\" type=\"video/mp4\"></video></html>";
-}
+std::string playerPage(const std::string& source) { return PublisherStandIn::playerPage(source); }
 
 class ReferenceStream : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        certificates_ = new TestCertificates(makeTestCertificates({"video.publisher.test"}));
-    }
-    static void TearDownTestSuite() {
-        delete certificates_;
-        certificates_ = nullptr;
-    }
-
-    ReferenceStream() { std::ofstream(folder_ / "authority.pem") << certificates_->authorityPEM; }
-
-    TestTransport transport() const {
-        return {(folder_ / "authority.pem").string(),
-                {"video.publisher.test:443:127.0.0.1:" + std::to_string(server_.port())}};
-    }
+    TestTransport transport() const { return publisher_.transport(); }
 
     std::optional<std::string> lookUp(const TestTransport& test) const {
         const PublisherPageFetcher fetcher(test);
@@ -59,17 +34,12 @@ protected:
     }
     std::optional<std::string> lookUp() const { return lookUp(transport()); }
 
-    void serve(const std::string& stream, const std::string& player) {
-        server_.on("/stream/v03", page(stream));
-        server_.on("/player/0f3a-9c", page(player));
-    }
+    void serve(const std::string& stream, const std::string& player) { publisher_.serve(stream, player); }
 
-    static TestCertificates* certificates_;
     TestFolder folder_{currentTestName()};
-    LoopbackHTTPServer server_{false, LoopbackIdentity{certificates_->certificatePEM, certificates_->keyPEM}};
+    PublisherStandIn publisher_{folder_};
+    LoopbackHTTPServer& server_ = publisher_.server();
 };
-
-TestCertificates* ReferenceStream::certificates_ = nullptr;
 
 TEST_F(ReferenceStream, ThePlayerPagesSourceWithItsAmpersandsRestored) {
     serve(streamPage(), playerPage("https://127.0.0.1:8443/v03.mp4?a=1&amp;b=2"));
@@ -77,8 +47,8 @@ TEST_F(ReferenceStream, ThePlayerPagesSourceWithItsAmpersandsRestored) {
 }
 
 TEST_F(ReferenceStream, TwoPlainGETsWithLibcurlsOwnHeadersAndTheStatusUnread) {
-    server_.on("/stream/v03", page(streamPage(), 404));
-    server_.on("/player/0f3a-9c", page(playerPage("https://cdn.test/v03.mp4"), 500));
+    server_.on("/stream/v03", PublisherStandIn::page(streamPage(), 404));
+    server_.on("/player/0f3a-9c", PublisherStandIn::page(playerPage("https://cdn.test/v03.mp4"), 500));
     EXPECT_EQ(lookUp(), "https://cdn.test/v03.mp4");
     const std::vector<RecordedRequest> requests = server_.requests();
     ASSERT_EQ(requests.size(), 2u);
