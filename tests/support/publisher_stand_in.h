@@ -24,7 +24,7 @@ public:
     TestTransport transport() const;
     /// The stream page and the player page as HTML with status 200.
     void serve(const std::string& streamBody, const std::string& playerBody);
-    LoopbackHTTPServer& server() { return *server_; }
+    LoopbackHTTPServer& server() const { return *server_; }
 
     static ScriptedReply page(const std::string& body, int status = 200);
     /// A stream page whose player frame links `playerLink`.
