@@ -221,12 +221,19 @@ void LabDashboard::onSectionChanged() {
     section_ = next;
     const SectionChange change = sectionChange(memory_, old, next);
     memory_ = change.memory;
+    if (change.pauseVideo) pauseVideo();
     if (change.pauseDicomPlayback) pauseDicomPlayback();
     if (change.resetImagingFormat) model_->setImagingFormat(QStringLiteral("dicom"));
     showContent();
 }
 
 void LabDashboard::pauseDicomPlayback() { model_->dicom().pausePlayback(); }
+
+void LabDashboard::pauseVideo() {
+    // The recording's player itself: the controller reads the pause at its next report,
+    // and its next toggle plays again.
+    model_->media()->player()->pause();
+}
 
 void LabDashboard::onPhaseChanged() {
     const std::optional<ScenePhase> seen = std::exchange(phase_, windowPhase_->phase());
@@ -236,6 +243,7 @@ void LabDashboard::onPhaseChanged() {
     const ScenePhase next = *phase_;
     const PhaseChange change = phaseChange(next, model_->cabinet()->connected());
     if (change.pauseDicomPlayback) pauseDicomPlayback();
+    if (change.pauseVideo) pauseVideo();
 }
 
 void LabDashboard::showContent() {
@@ -249,7 +257,9 @@ void LabDashboard::showContent() {
     shown_ = next;
     switch (next.layout) {
         case DashboardLayout::dicomScreen:
-            replaceScreen(makeDICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
+            replaceScreen(
+                makeDICOMBrowser(model_, memory_.previousSection, fullPage_, [this] { setShowReferences(true); }),
+                fullHolder_);
             pages_->setCurrentWidget(fullPage_);
             break;
         case DashboardLayout::lessonModule:

@@ -86,6 +86,7 @@ private:
     void onSectionChanged();
     void onPhaseChanged();
     void pauseDicomPlayback();
+    void pauseVideo();
     void showContent();
     void refreshHeader();
     void refreshContentError();
