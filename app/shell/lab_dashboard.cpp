@@ -28,6 +28,7 @@
 #include "shell/practice_binding.h"
 #include "shell/section_placeholder.h"
 #include "shell/section_sidebar.h"
+#include "shell/video_binding.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/elided_label.h"
@@ -187,22 +188,9 @@ void LabDashboard::setShowReferences(bool show) {
 }
 
 void LabDashboard::presentReferences() {
-    // The evidence library lands with the operative-video work; until then the sheet
-    // says so. Dismissing it in any way clears the flag.
-    references_ = new QDialog(this);
+    // Dismissing the sheet in any way clears the flag.
+    references_ = makeEvidenceSheet(model_, this);
     references_->setAttribute(Qt::WA_DeleteOnClose);
-    references_->setWindowModality(Qt::WindowModal);
-    references_->setWindowTitle(QStringLiteral("Рекомендации и видео"));
-    references_->resize(520, 320);
-    auto* stack = new QVBoxLayout(references_);
-    stack->addWidget(makePlaceholder(QStringLiteral("Рекомендации и видео"),
-                                     QStringLiteral("Библиотека рекомендаций и видеозаписей появится в следующей "
-                                                    "версии программы."),
-                                     references_),
-                     1);
-    auto* close = new CorvasseButton(QStringLiteral("Закрыть"), QStringLiteral("xmark"), references_);
-    connect(close, &QAbstractButton::clicked, references_, &QDialog::accept);
-    stack->addWidget(close, 0, Qt::AlignRight);
     connect(references_, &QDialog::finished, this, [this] {
         references_ = nullptr;
         setShowReferences(false);
@@ -315,9 +303,8 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::imaging) {
         return new NiftiView(model_, this);
     }
-    if (section == LabSection::practice && !simulatorShown()) {
-        return makePlaceholder(QStringLiteral("Операционная · видеозаписи"), laterScreenNote(), this);
-    }
+    if (section == LabSection::practice && !simulatorShown()) return makeVideoWorkbenchScreen(model_, this);
+    if (section == LabSection::library) return makeLibraryScreen(model_, this);
     if (section == LabSection::practice || section == LabSection::instruments || section == LabSection::review) {
         return makeSimulatorScreen(section);
     }

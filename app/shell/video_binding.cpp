@@ -1,6 +1,11 @@
 #include "shell/video_binding.h"
 
 #include "shell/lab_model.h"
+// The sheet's header reads its cue player through a QPointer, which needs the whole type.
+#include "video_screen/corvasse_evidence_view.h"
+#include "video_screen/evidence_player.h"
+#include "video_screen/library_view.h"
+#include "video_screen/video_workbench_view.h"
 
 namespace varnholt {
 
@@ -34,6 +39,32 @@ bool LabVideoScreenModel::libraryShown() const { return model_->section() == Lab
 
 void LabVideoScreenModel::openLibrary() {
     if (model_->section() != LabSection::library) model_->setSection(LabSection::library);
+}
+
+namespace {
+
+/// `screen` made over a new video screen model, which goes with the screen after the
+/// screen's own children (they go in the order they came).
+template <class Make>
+auto withVideoModel(LabModel* model, Make make) {
+    auto* video = new LabVideoScreenModel(model);
+    auto* screen = make(*video);
+    video->setParent(screen);
+    return screen;
+}
+
+}  // namespace
+
+QWidget* makeVideoWorkbenchScreen(LabModel* model, QWidget* parent) {
+    return withVideoModel(model, [&](VideoScreenModel& video) { return new VideoWorkbenchView(video, parent); });
+}
+
+QWidget* makeLibraryScreen(LabModel* model, QWidget* parent) {
+    return withVideoModel(model, [&](VideoScreenModel& video) { return new LibraryView(video, parent); });
+}
+
+QDialog* makeEvidenceSheet(LabModel* model, QWidget* parent) {
+    return withVideoModel(model, [&](VideoScreenModel& video) { return new CorvasseEvidenceView(video, parent); });
 }
 
 }  // namespace varnholt

@@ -2,6 +2,9 @@
 // The operative video screens on the root model.
 #include "video_screen/video_screen_model.h"
 
+class QDialog;
+class QWidget;
+
 namespace varnholt {
 
 class LabModel;
@@ -28,5 +31,13 @@ public:
 private:
     LabModel* model_;
 };
+
+/// The operating room's recordings (the practice section without the simulator) over `model`.
+QWidget* makeVideoWorkbenchScreen(LabModel* model, QWidget* parent);
+/// The library section's screen over `model`.
+QWidget* makeLibraryScreen(LabModel* model, QWidget* parent);
+/// The evidence sheet «Источники по этапам» over `model`, window-modal on `parent`'s
+/// window; not shown yet.
+QDialog* makeEvidenceSheet(LabModel* model, QWidget* parent);
 
 }  // namespace varnholt

@@ -11,11 +11,18 @@
 #include "dicom_screen/dicom_toolbar.h"
 #include "dicom_screen/dicom_toolbar_tile.h"
 #include "practice/journal_list.h"
+#include "practice/practice_view.h"
 #include "practice/review_view.h"
 #include "shell/dashboard_fixture.h"
+#include "shell/section_sidebar.h"
+#include "theme/corvasse_navigation_button.h"
 #include "shell/window_fixture.h"
 #include "spin_until.h"
 #include "video/operative_media_controller.h"
+#include "video_screen/corvasse_evidence_view.h"
+#include "video_screen/evidence_player.h"
+#include "video_screen/library_view.h"
+#include "video_screen/video_workbench_view.h"
 
 namespace varnholt {
 namespace {
@@ -37,7 +44,7 @@ QAction* trainingItem(const MainWindow& window, const QString& title) {
 }
 
 class OperativeVideoCommands : public test::WindowFixture {
-protected:
+public:
     /// The window with the focus on no control.
     QWidget* unfocused() {
         window->centralWidget()->setFocus();
@@ -78,12 +85,66 @@ TEST_F(OperativeVideoCommands, TheHeaderAndTheDICOMScreenOpenTheEvidenceSheet) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(dashboard()->showReferences());
         QDialog* sheet = shownSheet(window.get());
-        ASSERT_NE(sheet, nullptr);
+        ASSERT_NE(qobject_cast<CorvasseEvidenceView*>(sheet), nullptr);
         QTest::keyClick(sheet, Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_FALSE(dashboard()->showReferences());
         EXPECT_TRUE(test::spinUntil([&] { return shownSheet(window.get()) == nullptr; }));
     }
+}
+
+TEST_F(OperativeVideoCommands, ThePracticeAndLibraryRowsShowTheirScreensHoweverTheyAreChosen) {
+    struct Way {
+        const char* what;
+        QStringList start;
+        std::function<void(OperativeVideoCommands&, LabSection)> choose;
+    };
+    const Way ways[] = {
+        {"the start page", {}, {}},
+        {"the sidebar row",
+         {QStringLiteral("--section"), QStringLiteral("review")},
+         [](OperativeVideoCommands& f, LabSection section) {
+             QTest::mouseClick(f.dashboard()->sidebar()->row(section), Qt::LeftButton);
+         }},
+        {"the menu's key",
+         {QStringLiteral("--section"), QStringLiteral("review")},
+         [](OperativeVideoCommands& f, LabSection section) {
+             QTest::keyClick(f.unfocused(), section == LabSection::practice ? Qt::Key_1 : Qt::Key_3,
+                             Qt::ControlModifier);
+         }},
+    };
+    struct Row {
+        LabSection section;
+        const char* launchName;
+        const char* screen;
+    };
+    const Row rows[] = {
+        {LabSection::practice, "corvasse", "varnholt::VideoWorkbenchView"},
+        {LabSection::library, "library", "varnholt::LibraryView"},
+    };
+    for (const Way& way : ways)
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(way.what) + " " + row.launchName);
+            startWindow(way.choose ? way.start
+                                   : QStringList{QStringLiteral("--section"), QString::fromUtf8(row.launchName)});
+            if (way.choose) way.choose(*this, row.section);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(model->section(), row.section);
+            ASSERT_NE(dashboard()->shownScreen(), nullptr);
+            EXPECT_STREQ(dashboard()->shownScreen()->metaObject()->className(), row.screen);
+            closeWindow();
+        }
+}
+
+TEST_F(OperativeVideoCommands, TheOperatingRoomShowsTheSimulatorWhileHandsOnIsChosen) {
+    startWindow({QStringLiteral("--section"), QStringLiteral("corvasse")});
+    ASSERT_NE(qobject_cast<VideoWorkbenchView*>(dashboard()->shownScreen()), nullptr);
+    QTest::mouseClick(buttonTitled(dashboard(), QStringLiteral("Мишени")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_NE(qobject_cast<PracticeView*>(dashboard()->shownScreen()), nullptr);
+    QTest::mouseClick(buttonTitled(dashboard(), QStringLiteral("Видеозаписи")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_NE(qobject_cast<VideoWorkbenchView*>(dashboard()->shownScreen()), nullptr);
 }
 
 TEST_F(OperativeVideoCommands, MarkFrameFromTheMenuAndByItsKeyBookmarksTheRecordingsMoment) {
