@@ -1,6 +1,9 @@
-// The operative recording's commands in the main window, each the way a user gives it:
-// the evidence sheet from the header and from the DICOM screen, "Отметить кадр" from the
-// menu and by its key, a journal bookmark leading to its moment in the operating room.
+// The operative recording in the main window, each command the way a user gives it: the
+// practice and library rows showing their screens (start page, sidebar row, menu key),
+// Space and «Смотреть / пауза» playing the recording outside the imaging section,
+// «Отметить кадр» by menu and key, a journal bookmark leading to its moment, the pauses on
+// a change of section or of the window's phase, and the evidence sheet from the header and
+// from the DICOM screen.
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
@@ -18,6 +21,7 @@
 #include "theme/corvasse_navigation_button.h"
 #include "shell/window_fixture.h"
 #include "spin_until.h"
+#include "video/fake_media_playback.h"
 #include "video/operative_media_controller.h"
 #include "video_screen/corvasse_evidence_view.h"
 #include "video_screen/evidence_player.h"
@@ -45,6 +49,22 @@ QAction* trainingItem(const MainWindow& window, const QString& title) {
 
 class OperativeVideoCommands : public test::WindowFixture {
 public:
+    /// The window over a recording controller on a player without pictures, whose
+    /// publisher lookup finds nothing (the workbench's first load fails at once).
+    void startWithFakePlayer(const QStringList& options) {
+        auto owned = std::make_unique<test::FakeMediaPlayback>();
+        player = owned.get();
+        ReferenceLookup findsNothing = [](const QUrl&, std::function<void(std::optional<QUrl>)> done) {
+            QMetaObject::invokeMethod(
+                qApp, [done = std::move(done)] { done(std::nullopt); }, Qt::QueuedConnection);
+        };
+        startWindow(options, std::make_unique<OperativeMediaController>(std::move(owned), std::move(findsNothing),
+                                                                        QStringList{QStringLiteral("varnholt")}));
+    }
+    bool recordingPlays() const { return player->rate() > 0; }
+
+    test::FakeMediaPlayback* player = nullptr;
+
     /// The window with the focus on no control.
     QWidget* unfocused() {
         window->centralWidget()->setFocus();
@@ -147,8 +167,88 @@ TEST_F(OperativeVideoCommands, TheOperatingRoomShowsTheSimulatorWhileHandsOnIsCh
     EXPECT_NE(qobject_cast<VideoWorkbenchView*>(dashboard()->shownScreen()), nullptr);
 }
 
+TEST_F(OperativeVideoCommands, SpacePlaysAndPausesTheRecordingOutsideTheImagingSection) {
+    startWithFakePlayer({QStringLiteral("--section"), QStringLiteral("corvasse")});
+    QAction* item = trainingItem(*window, QStringLiteral("Смотреть / пауза"));
+    struct Way {
+        const char* what;
+        LabSection section;
+        std::function<void()> give;
+    };
+    const Way ways[] = {
+        {"Space in the operating room", LabSection::practice, [&] { QTest::keyClick(unfocused(), Qt::Key_Space); }},
+        {"the menu item in the operating room", LabSection::practice, [&] { item->trigger(); }},
+        {"Space in the journal", LabSection::review, [&] { QTest::keyClick(unfocused(), Qt::Key_Space); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        model->setSection(way.section);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(item->isVisible());
+        ASSERT_FALSE(recordingPlays());
+        way.give();
+        EXPECT_TRUE(recordingPlays());
+        EXPECT_TRUE(model->media()->playing());
+        way.give();
+        EXPECT_FALSE(recordingPlays());
+        EXPECT_FALSE(model->media()->playing());
+    }
+
+    // In the imaging section Space belongs to the DICOM viewer's cine, even on the NIfTI view.
+    for (const char* format : {"dicom", "nifti"}) {
+        SCOPED_TRACE(format);
+        model->setSection(LabSection::imaging);
+        model->setImagingFormat(QString::fromLatin1(format));
+        QCoreApplication::processEvents();
+        const std::size_t calls = player->calls.size();
+        QTest::keyClick(unfocused(), Qt::Key_Space);
+        item->trigger();
+        EXPECT_EQ(player->calls.size(), calls);
+    }
+}
+
+TEST_F(OperativeVideoCommands, LeavingTheOperatingRoomOrEnteringALessonPausesTheRecording) {
+    startWithFakePlayer({QStringLiteral("--section"), QStringLiteral("corvasse")});
+    struct Change {
+        LabSection from, to;
+        bool pauses;
+    };
+    const Change changes[] = {
+        {LabSection::practice, LabSection::review, true},     {LabSection::practice, LabSection::library, true},
+        {LabSection::review, LabSection::patients, false},    {LabSection::library, LabSection::assistant, false},
+        {LabSection::patients, LabSection::cells, true},      {LabSection::practice, LabSection::bodyAtlas, true},
+        {LabSection::cells, LabSection::microbiology, false}, {LabSection::microbiology, LabSection::review, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(rawValue(change.from).toStdString() + " → " + rawValue(change.to).toStdString());
+        model->setSection(change.from);
+        QCoreApplication::processEvents();
+        if (!recordingPlays()) model->media()->toggle();
+        ASSERT_TRUE(recordingPlays());
+        model->setSection(change.to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(recordingPlays(), !change.pauses);
+    }
+}
+
+TEST_F(OperativeVideoCommands, AWindowOutOfSightPausesTheRecording) {
+    startWithFakePlayer({QStringLiteral("--section"), QStringLiteral("corvasse")});
+    model->media()->toggle();
+    ASSERT_TRUE(recordingPlays());
+    window->showMinimized();
+    EXPECT_TRUE(test::spinUntil([&] { return !recordingPlays(); }));
+    window->showNormal();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_FALSE(recordingPlays());  // coming back does not play again
+    // The controller reads the pause at its next report, so the next Space plays again.
+    EXPECT_TRUE(test::spinUntil([&] { return !model->media()->playing(); }));
+    QTest::keyClick(unfocused(), Qt::Key_Space);
+    EXPECT_TRUE(recordingPlays());
+}
+
 TEST_F(OperativeVideoCommands, MarkFrameFromTheMenuAndByItsKeyBookmarksTheRecordingsMoment) {
-    startWindow({QStringLiteral("--section"), QStringLiteral("corvasse")});
+    startWithFakePlayer({QStringLiteral("--section"), QStringLiteral("corvasse")});
     model->media()->seek(42);
     QAction* mark = trainingItem(*window, QStringLiteral("Отметить кадр"));
     ASSERT_TRUE(mark->isVisible());
@@ -171,7 +271,7 @@ TEST_F(OperativeVideoCommands, MarkFrameFromTheMenuAndByItsKeyBookmarksTheRecord
 }
 
 TEST_F(OperativeVideoCommands, AJournalBookmarkOpensTheOperatingRoomAtItsMoment) {
-    startWindow({QStringLiteral("--section"), QStringLiteral("corvasse")});
+    startWithFakePlayer({QStringLiteral("--section"), QStringLiteral("corvasse")});
     model->media()->seek(65.5);
     model->addBookmark(QStringLiteral("Жёлтая связка"));
     model->media()->seek(0);
@@ -184,6 +284,10 @@ TEST_F(OperativeVideoCommands, AJournalBookmarkOpensTheOperatingRoomAtItsMoment)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
     QCoreApplication::processEvents();
     EXPECT_EQ(model->section(), LabSection::practice);
+    EXPECT_EQ(model->media()->time(), 65.5);
+    EXPECT_EQ(player->seeks.back(), 65.5);
+    // The workbench's first load and the controller's reports keep the moment.
+    QTest::qWait(OperativeMediaController::kReportIntervalMs * 3);
     EXPECT_EQ(model->media()->time(), 65.5);
 }
 
