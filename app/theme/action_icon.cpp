@@ -41,6 +41,21 @@ ActionIcon::ActionIcon(const QString& title, const QString& systemImage, bool ac
     refresh(0);
 }
 
+void ActionIcon::setTitle(const QString& title) {
+    if (title_ == title) return;
+    title_ = title;
+    setToolTip(title_);
+    setAccessibleName(title_);
+    updateGeometry();
+    update();
+}
+
+void ActionIcon::setSystemImage(const QString& systemImage) {
+    if (systemImage_ == systemImage) return;
+    systemImage_ = systemImage;
+    update();
+}
+
 void ActionIcon::setAccent(bool accent) {
     if (accent_ == accent) return;
     accent_ = accent;

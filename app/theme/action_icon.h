@@ -34,7 +34,10 @@ public:
                QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
+    /// A new caption (also the tooltip and the accessible name); the tile resizes to it.
+    void setTitle(const QString& title);
     const QString& systemImage() const { return systemImage_; }
+    void setSystemImage(const QString& systemImage);
     /// Lit: the prominent surface.
     bool accent() const { return accent_; }
     void setAccent(bool accent);
