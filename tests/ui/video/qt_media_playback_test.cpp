@@ -105,8 +105,11 @@ TEST_F(QtMediaPlaybackTest, ATruncatedFileFails) {
     QObject::connect(&player_, &MediaPlayback::statusChanged, [&] { ++changes; });
     player_.setItem(test::fileUrl(*folder_ / "truncated.mp4"));
     EXPECT_TRUE(spinUntil([&] { return player_.status() == MediaPlayback::ItemStatus::failed; }));
+    // The backend goes on to call the broken file loaded; it stays failed.
+    test::settle(500);
+    EXPECT_EQ(player_.status(), MediaPlayback::ItemStatus::failed);
     EXPECT_TRUE(player_.hasItem());
-    EXPECT_GE(changes, 1);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(QtMediaPlaybackTest, ASeekIsToldOnceAndNotFinishedWhenOvertakenOrRemoved) {
