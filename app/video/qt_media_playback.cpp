@@ -36,7 +36,8 @@ QtMediaPlayback::QtMediaPlayback(QObject* parent)
 
 QtMediaPlayback::~QtMediaPlayback() {
     finishSeek(false);
-    sink_->disconnect(this);
+    // Every receiver of the sink's frames, the surfaces' too: stopping hands out a freed frame.
+    QObject::disconnect(sink_.get(), nullptr, nullptr, nullptr);
     player_->disconnect(this);
     player_->stop();
     player_->setSource(QUrl());

@@ -3,7 +3,11 @@
 // steps move by one frame, rates play at their speed, and a seek's completion is told
 // once, also when it is overtaken or its item goes.
 #include <QElapsedTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "real_movie.h"
 #include "support/test_folder.h"
@@ -142,9 +146,21 @@ TEST_F(QtMediaPlaybackTest, ASeekAskedWhileTheItemOpensWaitsForIt) {
     EXPECT_EQ(test::shownFrame(player_), frameAt(11.5, 25));
 }
 
+// A surface copies every frame the sink hands out, on the backend's thread as it comes;
+// the player going while it plays must hand it no frame that was already freed.
 TEST_F(QtMediaPlaybackTest, GoesWhilePlayingWithoutHarm) {
+    QObject surface;
+    QVideoFrame copied;
+    std::atomic<int> frames = 0;
     for (int round = 0; round < 3; ++round) {
         auto player = std::make_unique<QtMediaPlayback>();
+        QObject::connect(
+            player->videoSink(), &QVideoSink::videoFrameChanged, &surface,
+            [&](const QVideoFrame& frame) {
+                copied = frame;
+                ++frames;
+            },
+            Qt::DirectConnection);
         player->setItem(test::fileUrl(*folder_ / "clip.mp4"));
         ASSERT_TRUE(spinUntil([&] { return player->status() == MediaPlayback::ItemStatus::ready; }));
         player->play(1.5f);
@@ -152,6 +168,7 @@ TEST_F(QtMediaPlaybackTest, GoesWhilePlayingWithoutHarm) {
         player.reset();
         test::settle(50);
     }
+    EXPECT_GT(frames, 3);
 }
 
 }  // namespace
