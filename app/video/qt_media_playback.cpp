@@ -28,11 +28,16 @@ QtMediaPlayback::QtMediaPlayback(QObject* parent)
     seekTimeLimit_.setSingleShot(true);
     seekTimeLimit_.setInterval(kSeekTimeLimitMs);
     connect(&seekTimeLimit_, &QTimer::timeout, this, [this] { finishSeek(false); });
+    openTimeLimit_.setSingleShot(true);
+    connect(&openTimeLimit_, &QTimer::timeout, this, [this] {
+        if (status_ == ItemStatus::pending) failed();
+    });
 }
 
 QtMediaPlayback::~QtMediaPlayback() {
     finishSeek(false);
-    sink_->disconnect(this);
+    // Every receiver of the sink's frames, the surfaces' too: stopping hands out a freed frame.
+    QObject::disconnect(sink_.get(), nullptr, nullptr, nullptr);
     player_->disconnect(this);
     player_->stop();
     player_->setSource(QUrl());
@@ -50,10 +55,12 @@ void QtMediaPlayback::setItem(const QUrl& url) {
     // already reached is told from the event loop, never from inside this call.
     status_ = ItemStatus::pending;
     QMetaObject::invokeMethod(this, &QtMediaPlayback::mediaStatusChanged, Qt::QueuedConnection);
+    openTimeLimit_.start(url.isLocalFile() ? kLocalOpenTimeLimitMs : kStreamOpenTimeLimitMs);
 }
 
 void QtMediaPlayback::removeItem() {
     finishSeek(false);
+    openTimeLimit_.stop();
     framesSinceItem_ = false;
     player_->stop();
     player_->setSource(QUrl());
@@ -165,7 +172,8 @@ void QtMediaPlayback::finishSeek(bool finished) {
 }
 
 void QtMediaPlayback::mediaStatusChanged() {
-    if (player_->source().isEmpty()) return;
+    // A failed item stays failed: the backend reports a broken file as loaded after its error.
+    if (player_->source().isEmpty() || status_ == ItemStatus::failed) return;
     switch (player_->mediaStatus()) {
         case QMediaPlayer::LoadedMedia:
         case QMediaPlayer::BufferedMedia:

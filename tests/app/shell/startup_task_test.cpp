@@ -11,6 +11,7 @@
 #include "shell/startup_task.h"
 #include "spin_until.h"
 #include "test_paths.h"
+#include "video/operative_media_controller.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
@@ -158,6 +159,9 @@ TEST_F(StartupRun, LaterStepsSetTheSectionAgain) {
     EXPECT_EQ(model->section(), LabSection::imaging);
     ASSERT_TRUE(run({"--movie", "/v/op.mp4", "--volume"}));
     EXPECT_EQ(model->section(), LabSection::practice);
+    // The movie is the operating room's recording.
+    EXPECT_EQ(model->media()->sourceID(), OperativeMediaController::kLocalSourceID);
+    EXPECT_EQ(model->media()->originalURL(), QUrl::fromLocalFile(QStringLiteral("/v/op.mp4")));
 }
 
 // "--volume" imports the file into the NIfTI display (it no longer leaves the DICOM

@@ -8,6 +8,7 @@
 #include "platform/reveal_channel.h"
 #include "shell/arriving_files.h"
 #include "shell/window_fixture.h"
+#include "video/operative_media_controller.h"
 
 namespace varnholt {
 namespace {
@@ -19,20 +20,22 @@ struct Destination {
     bool viewerOpened;      // the DICOM viewer imported something
     bool volumeShown;       // a NIfTI volume was read
     std::size_t bookmarks;  // the journal's bookmarks were merged
+    QString recording;      // what the operating room's player holds
 
     friend bool operator==(const Destination&, const Destination&) = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Destination& d) {
     return out << rawValue(d.section).toStdString() << " / " << d.imagingFormat.toStdString()
-               << " viewer=" << d.viewerOpened << " volume=" << d.volumeShown << " bookmarks=" << d.bookmarks;
+               << " viewer=" << d.viewerOpened << " volume=" << d.volumeShown << " bookmarks=" << d.bookmarks
+               << " recording=" << d.recording.toStdString();
 }
 
 class ArrivingFiles : public test::WindowFixture {
 public:
     Destination destination() const {
-        return {model->section(), model->imagingFormat(), model->dicom().hasOpened(), bool(model->volume()),
-                model->bookmarks().size()};
+        return {model->section(),      model->imagingFormat(),    model->dicom().hasOpened(),
+                bool(model->volume()), model->bookmarks().size(), model->media()->sourceID()};
     }
 
     void byCommandLine(const QString& file) {
@@ -65,16 +68,16 @@ TEST_F(ArrivingFiles, EveryWayInGoesWhereTheFileTypeSays) {
     const Kind kinds[] = {
         {"DICOM",
          [](ArrivingFiles& t) { return t.dicomFile(); },
-         {LabSection::imaging, QStringLiteral("dicom"), true, false, 0}},
+         {LabSection::imaging, QStringLiteral("dicom"), true, false, 0, QStringLiteral("V03")}},
         {"NIfTI",
          [](ArrivingFiles& t) { return t.niftiFile(); },
-         {LabSection::imaging, QStringLiteral("nifti"), false, true, 0}},
+         {LabSection::imaging, QStringLiteral("nifti"), false, true, 0, QStringLiteral("V03")}},
         {"journal",
          [](ArrivingFiles& t) { return t.journalFile(); },
-         {LabSection::review, QStringLiteral("dicom"), false, false, 1}},
+         {LabSection::review, QStringLiteral("dicom"), false, false, 1, QStringLiteral("V03")}},
         {"video",
          [](ArrivingFiles& t) { return t.videoFile(); },
-         {LabSection::practice, QStringLiteral("dicom"), false, false, 0}},
+         {LabSection::practice, QStringLiteral("dicom"), false, false, 0, QStringLiteral("LOCAL")}},
     };
     const struct {
         const char* what;

@@ -3,7 +3,11 @@
 // steps move by one frame, rates play at their speed, and a seek's completion is told
 // once, also when it is overtaken or its item goes.
 #include <QElapsedTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "real_movie.h"
 #include "support/test_folder.h"
@@ -105,8 +109,11 @@ TEST_F(QtMediaPlaybackTest, ATruncatedFileFails) {
     QObject::connect(&player_, &MediaPlayback::statusChanged, [&] { ++changes; });
     player_.setItem(test::fileUrl(*folder_ / "truncated.mp4"));
     EXPECT_TRUE(spinUntil([&] { return player_.status() == MediaPlayback::ItemStatus::failed; }));
+    // The backend goes on to call the broken file loaded; it stays failed.
+    test::settle(500);
+    EXPECT_EQ(player_.status(), MediaPlayback::ItemStatus::failed);
     EXPECT_TRUE(player_.hasItem());
-    EXPECT_GE(changes, 1);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(QtMediaPlaybackTest, ASeekIsToldOnceAndNotFinishedWhenOvertakenOrRemoved) {
@@ -126,7 +133,7 @@ TEST_F(QtMediaPlaybackTest, ASeekIsToldOnceAndNotFinishedWhenOvertakenOrRemoved)
     EXPECT_EQ(cancelled, std::vector<bool>{false});
     EXPECT_EQ(removed, std::vector<bool>{false});
     EXPECT_EQ(player_.status(), MediaPlayback::ItemStatus::none);
-    spinUntil([] { return false; }, 300);
+    test::settle(300);
     EXPECT_EQ(second.size() + removed.size() + cancelled.size(), 3u);
 }
 
@@ -139,16 +146,29 @@ TEST_F(QtMediaPlaybackTest, ASeekAskedWhileTheItemOpensWaitsForIt) {
     EXPECT_EQ(test::shownFrame(player_), frameAt(11.5, 25));
 }
 
+// A surface copies every frame the sink hands out, on the backend's thread as it comes;
+// the player going while it plays must hand it no frame that was already freed.
 TEST_F(QtMediaPlaybackTest, GoesWhilePlayingWithoutHarm) {
+    QObject surface;
+    QVideoFrame copied;
+    std::atomic<int> frames = 0;
     for (int round = 0; round < 3; ++round) {
         auto player = std::make_unique<QtMediaPlayback>();
+        QObject::connect(
+            player->videoSink(), &QVideoSink::videoFrameChanged, &surface,
+            [&](const QVideoFrame& frame) {
+                copied = frame;
+                ++frames;
+            },
+            Qt::DirectConnection);
         player->setItem(test::fileUrl(*folder_ / "clip.mp4"));
         ASSERT_TRUE(spinUntil([&] { return player->status() == MediaPlayback::ItemStatus::ready; }));
         player->play(1.5f);
-        spinUntil([] { return false; }, 200);
+        test::settle(200);
         player.reset();
-        spinUntil([] { return false; }, 50);
+        test::settle(50);
     }
+    EXPECT_GT(frames, 3);
 }
 
 }  // namespace
