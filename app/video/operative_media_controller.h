@@ -31,7 +31,8 @@ public:
     static inline const QString kLocalTitle = QStringLiteral("Локальная учебная запись");
     static inline const QString kSourceUnavailable =
         QStringLiteral("Источник сейчас недоступен. Можно открыть страницу издателя или свою локальную запись.");
-    static inline const QString kNotPlayable = QStringLiteral("Запись не воспроизводится. Откройте оригинал или локальный файл.");
+    static inline const QString kNotPlayable =
+        QStringLiteral("Запись не воспроизводится. Откройте оригинал или локальный файл.");
     /// The length a fresh controller assumes until an item reports its own.
     static constexpr double kInitialDuration = 629;
     /// How often the player's position, length and play state are read.
@@ -88,10 +89,6 @@ public:
 
     static QStringList defaultArguments();
 
-    // Interim: written directly until the controller plays; they go private then.
-    void setSourceID(const QString& value);
-    void setTime(double value);
-
 signals:
     void sourceIDChanged();
     void titleChanged();
@@ -111,6 +108,8 @@ private:
     void install(const QUrl& url);
     void itemStatusChanged();
     void runTestHooks();
+    void setSourceID(const QString& value);
+    void setTime(double value);
     void setTitle(const QString& value);
     void setOriginalURL(const QUrl& value);
     void setPublisherPage(const std::optional<QUrl>& value);
