@@ -126,7 +126,7 @@ TEST_F(QtMediaPlaybackTest, ASeekIsToldOnceAndNotFinishedWhenOvertakenOrRemoved)
     EXPECT_EQ(cancelled, std::vector<bool>{false});
     EXPECT_EQ(removed, std::vector<bool>{false});
     EXPECT_EQ(player_.status(), MediaPlayback::ItemStatus::none);
-    spinUntil([] { return false; }, 300);
+    test::settle(300);
     EXPECT_EQ(second.size() + removed.size() + cancelled.size(), 3u);
 }
 
@@ -145,9 +145,9 @@ TEST_F(QtMediaPlaybackTest, GoesWhilePlayingWithoutHarm) {
         player->setItem(test::fileUrl(*folder_ / "clip.mp4"));
         ASSERT_TRUE(spinUntil([&] { return player->status() == MediaPlayback::ItemStatus::ready; }));
         player->play(1.5f);
-        spinUntil([] { return false; }, 200);
+        test::settle(200);
         player.reset();
-        spinUntil([] { return false; }, 50);
+        test::settle(50);
     }
 }
 
