@@ -67,7 +67,8 @@ public:
 
     /// Shows `section` unless it is already shown.
     virtual void open(PracticeSection section) = 0;
-    /// Moves the operative recording to `seconds` (clamped to the recording).
+    /// Opens the operating room and moves the operative recording to `seconds` (clamped
+    /// to the recording).
     virtual void seekVideo(double seconds) = 0;
     /// The journal document as it stands now; empty when it cannot be encoded.
     virtual QByteArray report() const = 0;

@@ -5,7 +5,8 @@
 
 namespace varnholt {
 
-DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent) {
+DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWidget* parent,
+                               std::function<void()> showRecommendations) {
     const LabSection target = previousSection == LabSection::imaging ? LabSection::patients : previousSection;
     DICOMBrowserHooks hooks;
     hooks.leave = [model, target] {
@@ -24,6 +25,7 @@ DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWid
         model->setImagingFormat(QStringLiteral("nifti"));
         model->setOpenVolumeRequested(true);
     };
+    hooks.toolbar.showRecommendations = std::move(showRecommendations);
     hooks.fieldScreen = [model](QWidget* parent) { return makeFieldScreen(model, parent); };
     return new DICOMBrowser(&model->dicom(), std::move(hooks), parent);
 }

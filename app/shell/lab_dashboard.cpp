@@ -28,6 +28,7 @@
 #include "shell/practice_binding.h"
 #include "shell/section_placeholder.h"
 #include "shell/section_sidebar.h"
+#include "shell/video_binding.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/elided_label.h"
@@ -187,22 +188,9 @@ void LabDashboard::setShowReferences(bool show) {
 }
 
 void LabDashboard::presentReferences() {
-    // The evidence library lands with the operative-video work; until then the sheet
-    // says so. Dismissing it in any way clears the flag.
-    references_ = new QDialog(this);
+    // Dismissing the sheet in any way clears the flag.
+    references_ = makeEvidenceSheet(model_, this);
     references_->setAttribute(Qt::WA_DeleteOnClose);
-    references_->setWindowModality(Qt::WindowModal);
-    references_->setWindowTitle(QStringLiteral("Рекомендации и видео"));
-    references_->resize(520, 320);
-    auto* stack = new QVBoxLayout(references_);
-    stack->addWidget(makePlaceholder(QStringLiteral("Рекомендации и видео"),
-                                     QStringLiteral("Библиотека рекомендаций и видеозаписей появится в следующей "
-                                                    "версии программы."),
-                                     references_),
-                     1);
-    auto* close = new CorvasseButton(QStringLiteral("Закрыть"), QStringLiteral("xmark"), references_);
-    connect(close, &QAbstractButton::clicked, references_, &QDialog::accept);
-    stack->addWidget(close, 0, Qt::AlignRight);
     connect(references_, &QDialog::finished, this, [this] {
         references_ = nullptr;
         setShowReferences(false);
@@ -221,12 +209,19 @@ void LabDashboard::onSectionChanged() {
     section_ = next;
     const SectionChange change = sectionChange(memory_, old, next);
     memory_ = change.memory;
+    if (change.pauseVideo) pauseVideo();
     if (change.pauseDicomPlayback) pauseDicomPlayback();
     if (change.resetImagingFormat) model_->setImagingFormat(QStringLiteral("dicom"));
     showContent();
 }
 
 void LabDashboard::pauseDicomPlayback() { model_->dicom().pausePlayback(); }
+
+void LabDashboard::pauseVideo() {
+    // The recording's player itself: the controller reads the pause at its next report,
+    // and its next toggle plays again.
+    model_->media()->player()->pause();
+}
 
 void LabDashboard::onPhaseChanged() {
     const std::optional<ScenePhase> seen = std::exchange(phase_, windowPhase_->phase());
@@ -236,6 +231,7 @@ void LabDashboard::onPhaseChanged() {
     const ScenePhase next = *phase_;
     const PhaseChange change = phaseChange(next, model_->cabinet()->connected());
     if (change.pauseDicomPlayback) pauseDicomPlayback();
+    if (change.pauseVideo) pauseVideo();
 }
 
 void LabDashboard::showContent() {
@@ -249,7 +245,9 @@ void LabDashboard::showContent() {
     shown_ = next;
     switch (next.layout) {
         case DashboardLayout::dicomScreen:
-            replaceScreen(makeDICOMBrowser(model_, memory_.previousSection, fullPage_), fullHolder_);
+            replaceScreen(
+                makeDICOMBrowser(model_, memory_.previousSection, fullPage_, [this] { setShowReferences(true); }),
+                fullHolder_);
             pages_->setCurrentWidget(fullPage_);
             break;
         case DashboardLayout::lessonModule:
@@ -305,9 +303,8 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::imaging) {
         return new NiftiView(model_, this);
     }
-    if (section == LabSection::practice && !simulatorShown()) {
-        return makePlaceholder(QStringLiteral("Операционная · видеозаписи"), laterScreenNote(), this);
-    }
+    if (section == LabSection::practice && !simulatorShown()) return makeVideoWorkbenchScreen(model_, this);
+    if (section == LabSection::library) return makeLibraryScreen(model_, this);
     if (section == LabSection::practice || section == LabSection::instruments || section == LabSection::review) {
         return makeSimulatorScreen(section);
     }

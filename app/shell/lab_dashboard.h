@@ -4,17 +4,16 @@
 // the whole window (the seven lesson sections), or the section sidebar beside the
 // section's screen under a header (every other section). It remembers where the
 // full-window screens go back to, and on a change of section or of the window's phase it
-// stops DICOM cine and empties the image caches as the routing rules say
-// (dashboard_routing.h).
+// pauses the operative recording, stops DICOM cine and empties the image caches as the
+// routing rules say (dashboard_routing.h).
 //
 // The simulator's screens (practice, instruments, journal) stand over their own view of
 // the root model, and the anatomy atlas screen over the root model's atlas; a lesson
 // section shows its web lesson module (CellAtlasView), kept suspended while the window is
-// not active. Screens of later work (the cabinet, cases, the operative recordings, library,
-// assistant, evidence) are shown as placeholders that name their
-// section. The stand-ins of the operative video and the cabinet have no
-// player and no session yet, so the rules that pause the recording, end the cabinet
-// session and clear the cabinet selection have nothing to act on.
+// not active. Screens of later work (the cabinet, cases, assistant) are shown as
+// placeholders that name their section. The stand-in cabinet has no session yet, so the
+// rules that end the cabinet session and clear the cabinet selection have nothing to act
+// on.
 #include <QSettings>
 #include <QWidget>
 
@@ -86,6 +85,7 @@ private:
     void onSectionChanged();
     void onPhaseChanged();
     void pauseDicomPlayback();
+    void pauseVideo();
     void showContent();
     void refreshHeader();
     void refreshContentError();

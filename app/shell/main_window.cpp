@@ -167,8 +167,8 @@ void MainWindow::playOrPause() {
             model_->dicom().toggleCine();
         return;
     }
-    // Elsewhere Space plays or pauses the operative recording
-    // (OperativeMediaController::toggle), which is not part of the program yet.
+    // Elsewhere Space plays or pauses the operative recording, whichever screen is shown.
+    model_->media()->toggle();
 }
 
 }  // namespace varnholt

@@ -55,7 +55,11 @@ void LabPracticeModel::open(PracticeSection section) {
     if (model_->section() != wanted) model_->setSection(wanted);
 }
 
-void LabPracticeModel::seekVideo(double seconds) { model_->media()->seek(seconds); }
+void LabPracticeModel::seekVideo(double seconds) {
+    // The recording is watched in the operating room; the seek clamps to its length.
+    open(PracticeSection::practice);
+    model_->media()->seek(seconds);
+}
 QByteArray LabPracticeModel::report() const { return model_->report(); }
 bool LabPracticeModel::exportJournal(const QString& path) { return model_->exportJournal(path); }
 

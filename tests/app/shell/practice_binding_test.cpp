@@ -1,6 +1,6 @@
 // The practice model on the root model: reads and writes reach the root model, its
-// change signals come through as the practice model's, and open() shows a section only
-// when it is not shown already.
+// change signals come through as the practice model's, open() shows a section only when
+// it is not shown already, and a journal bookmark leads to its moment of the recording.
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -67,6 +67,31 @@ TEST(LabPracticeModel, OpenShowsTheSectionOnlyWhenItIsNotShown) {
     practice.open(PracticeSection::practice);
     EXPECT_EQ(lab->section(), LabSection::practice);
     EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(LabPracticeModel, AJournalBookmarkOpensTheOperatingRoomAtItsMomentClampedToTheRecording) {
+    test::LabFolder folder;
+    const auto lab = folder.start();
+    LabPracticeModel practice(lab.get());
+    struct Case {
+        LabSection from;
+        double seconds;
+        double time;
+    };
+    const double length = lab->media()->duration();
+    const Case cases[] = {
+        {LabSection::review, 65.5, 65.5},
+        {LabSection::practice, 12, 12},
+        {LabSection::review, length + 300, length},
+        {LabSection::review, -4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        lab->setSection(c.from);
+        practice.seekVideo(c.seconds);
+        EXPECT_EQ(lab->section(), LabSection::practice);
+        EXPECT_EQ(lab->media()->time(), c.time);
+    }
 }
 
 }  // namespace

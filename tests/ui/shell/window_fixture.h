@@ -45,8 +45,9 @@ inline QString pathOf(const std::filesystem::path& path) { return QString::fromS
 
 class WindowFixture : public ::testing::Test {
 public:
-    void startWindow(const QStringList& options = {}) {
-        model = folder->start(options);
+    /// `media`, when given, replaces the program's recording controller.
+    void startWindow(const QStringList& options = {}, std::unique_ptr<OperativeMediaController> media = nullptr) {
+        model = folder->start(options, std::move(media));
         window = std::make_unique<MainWindow>(model.get(), dialogs.presenter());
         window->show();
         window->activateWindow();
