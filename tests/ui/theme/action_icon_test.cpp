@@ -173,6 +173,15 @@ TEST(ActionIcon, CaptionIsTooltipAndTheOnlyAccessibleText) {
     EXPECT_EQ(accessible->role(), QAccessible::Button);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Сохранить разбор"));
     EXPECT_EQ(accessible->childCount(), 0);
+
+    // A new caption is the tooltip and the name too, and the tile asks for its width.
+    const int before = tile.sizeHint().width();
+    tile.setTitle(QStringLiteral("Пауза"));
+    EXPECT_EQ(tile.toolTip(), QStringLiteral("Пауза"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Пауза"));
+    EXPECT_LT(tile.sizeHint().width(), before);
+    tile.setSystemImage(QStringLiteral("pause.fill"));
+    EXPECT_EQ(tile.systemImage(), QStringLiteral("pause.fill"));
 }
 
 }  // namespace
