@@ -80,6 +80,12 @@ void OperativeMediaController::load(const std::optional<SourceRecord>& source, s
         setOriginalURL(referenceStreamPage());
         setPublisherPage(std::nullopt);
         // The old item stays in the paused player until the stream is found.
+        if (!lookup_) {
+            setError(kSourceUnavailable);
+            setLoading(false);
+            if (done) done();
+            return;
+        }
         lookup_(originalURL_, [self = QPointer(this), generation, done = std::move(done)](std::optional<QUrl> stream) {
             if (!self) return;
             // Overtaken by a later load or local file: that one owns the fields now.

@@ -28,6 +28,10 @@ QtMediaPlayback::QtMediaPlayback(QObject* parent)
     seekTimeLimit_.setSingleShot(true);
     seekTimeLimit_.setInterval(kSeekTimeLimitMs);
     connect(&seekTimeLimit_, &QTimer::timeout, this, [this] { finishSeek(false); });
+    openTimeLimit_.setSingleShot(true);
+    connect(&openTimeLimit_, &QTimer::timeout, this, [this] {
+        if (status_ == ItemStatus::pending) failed();
+    });
 }
 
 QtMediaPlayback::~QtMediaPlayback() {
@@ -50,10 +54,12 @@ void QtMediaPlayback::setItem(const QUrl& url) {
     // already reached is told from the event loop, never from inside this call.
     status_ = ItemStatus::pending;
     QMetaObject::invokeMethod(this, &QtMediaPlayback::mediaStatusChanged, Qt::QueuedConnection);
+    openTimeLimit_.start(url.isLocalFile() ? kLocalOpenTimeLimitMs : kStreamOpenTimeLimitMs);
 }
 
 void QtMediaPlayback::removeItem() {
     finishSeek(false);
+    openTimeLimit_.stop();
     framesSinceItem_ = false;
     player_->stop();
     player_->setSource(QUrl());
@@ -165,7 +171,8 @@ void QtMediaPlayback::finishSeek(bool finished) {
 }
 
 void QtMediaPlayback::mediaStatusChanged() {
-    if (player_->source().isEmpty()) return;
+    // A failed item stays failed: the backend reports a broken file as loaded after its error.
+    if (player_->source().isEmpty() || status_ == ItemStatus::failed) return;
     switch (player_->mediaStatus()) {
         case QMediaPlayer::LoadedMedia:
         case QMediaPlayer::BufferedMedia:

@@ -5,7 +5,8 @@
 // What the backend needs, as measured: an item is installed by setSource then pause(),
 // since a stopped player shows no frame after seeks; seeks are exact only on a paused (or
 // playing) pipeline, so a seek asked for while the item still opens waits until it is
-// ready; a seek has finished when its first frame arrives, within a time limit; and the
+// ready; a seek has finished when its first frame arrives, within a time limit; an item
+// that neither opens nor fails within a time limit counts as failed; and the
 // player goes with the sink disconnected, stopped and without a source, since otherwise
 // the sink hands out a frame that was already freed.
 #include <QTimer>
@@ -27,6 +28,10 @@ class QtMediaPlayback final : public MediaPlayback {
 public:
     /// How long a seek may wait for its frame before it counts as not finished.
     static constexpr int kSeekTimeLimitMs = 3000;
+    /// How long an item may stay opening before it counts as failed: the backend
+    /// sometimes never reports a broken file.
+    static constexpr int kLocalOpenTimeLimitMs = 10000;
+    static constexpr int kStreamOpenTimeLimitMs = 30000;
     /// Frames per second assumed when the item does not say.
     static constexpr double kDefaultFrameRate = 25;
 
@@ -74,6 +79,7 @@ private:
     unsigned seekSerial_ = 0;
     std::function<void(bool)> seekDone_;
     QTimer seekTimeLimit_;
+    QTimer openTimeLimit_;
 };
 
 /// Makes Qt Multimedia use its GStreamer backend (it refuses streams from servers with

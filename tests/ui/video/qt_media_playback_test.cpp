@@ -105,8 +105,11 @@ TEST_F(QtMediaPlaybackTest, ATruncatedFileFails) {
     QObject::connect(&player_, &MediaPlayback::statusChanged, [&] { ++changes; });
     player_.setItem(test::fileUrl(*folder_ / "truncated.mp4"));
     EXPECT_TRUE(spinUntil([&] { return player_.status() == MediaPlayback::ItemStatus::failed; }));
+    // The backend goes on to call the broken file loaded; it stays failed.
+    test::settle(500);
+    EXPECT_EQ(player_.status(), MediaPlayback::ItemStatus::failed);
     EXPECT_TRUE(player_.hasItem());
-    EXPECT_GE(changes, 1);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST_F(QtMediaPlaybackTest, ASeekIsToldOnceAndNotFinishedWhenOvertakenOrRemoved) {
@@ -126,7 +129,7 @@ TEST_F(QtMediaPlaybackTest, ASeekIsToldOnceAndNotFinishedWhenOvertakenOrRemoved)
     EXPECT_EQ(cancelled, std::vector<bool>{false});
     EXPECT_EQ(removed, std::vector<bool>{false});
     EXPECT_EQ(player_.status(), MediaPlayback::ItemStatus::none);
-    spinUntil([] { return false; }, 300);
+    test::settle(300);
     EXPECT_EQ(second.size() + removed.size() + cancelled.size(), 3u);
 }
 
@@ -145,9 +148,9 @@ TEST_F(QtMediaPlaybackTest, GoesWhilePlayingWithoutHarm) {
         player->setItem(test::fileUrl(*folder_ / "clip.mp4"));
         ASSERT_TRUE(spinUntil([&] { return player->status() == MediaPlayback::ItemStatus::ready; }));
         player->play(1.5f);
-        spinUntil([] { return false; }, 200);
+        test::settle(200);
         player.reset();
-        spinUntil([] { return false; }, 50);
+        test::settle(50);
     }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 // The real player on clips made by ffmpeg for the test: waiting for an item's status and a
 // seek's frame, and reading the frame number that the clip draws into every picture.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QUrl>
 #include <QVideoFrame>
@@ -10,18 +8,11 @@
 
 #include <optional>
 
+#include "spin_until.h"
 #include "support/test_movie.h"
 #include "video/media_playback.h"
 
 namespace varnholt::test {
-
-/// Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
-template <typename Predicate>
-bool spinUntil(Predicate done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 /// The frame number the sink's current picture carries.
 inline std::optional<int> shownFrame(const MediaPlayback& player) {
