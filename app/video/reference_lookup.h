@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "video/publisher_page_fetcher.h"
+
 namespace varnholt {
 
 /// Looks the stream up from `streamPage` and calls `done` once on the UI thread with the
@@ -14,6 +16,9 @@ using ReferenceLookup = std::function<void(const QUrl& streamPage, std::function
 
 /// The program's lookup: both pages fetched by our libcurl transport on a pool thread.
 ReferenceLookup publisherReferenceLookup();
+/// The same with a page fetcher of the caller's (the tests' trusted certificate and
+/// connection map).
+ReferenceLookup publisherReferenceLookup(PublisherPageFetcher fetcher);
 
 /// The address of the reference recording's stream page on the publisher's stream host.
 QUrl referenceStreamPage();

@@ -46,9 +46,11 @@ LibraryCard::LibraryCard(const SourceRecord& record, QWidget* parent)
     header->addWidget(makeLabel(id_ + QStringLiteral(" · ") + text(record.kind),
                                 themeMonospacedFont(TextStyle::caption), CorvasseTheme::mint(), this));
     header->addStretch(1);
-    review_ = makeLabel(video ? QStringLiteral("Требует просмотра") : text(record.checked),
-                        themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
-    header->addWidget(review_);
+    // A long check note wraps rather than widen the card past the list.
+    review_ = makeWrappedLabel(video ? QStringLiteral("Требует просмотра") : text(record.checked),
+                               themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
+    review_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    header->addWidget(review_, 1);
     column->addLayout(header);
 
     const QUrl address = parsedAddress(record.url);

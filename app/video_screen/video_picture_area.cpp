@@ -17,6 +17,7 @@
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
 #include "video/operative_media_controller.h"
+#include "video_screen/publisher_video_page.h"
 #include "video_screen/video_surface.h"
 
 namespace varnholt {
@@ -33,19 +34,6 @@ QColor blackAt(double opacity) {
     colour.setAlphaF(opacity);
     return colour;
 }
-
-// The page the frame shows for a publisher's address (a plain black widget until the
-// web page is there).
-QWidget* makePublisherPage(const QUrl&, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    page->setPalette(palette);
-    return page;
-}
-
-void pointPublisherPage(QWidget*, const QUrl&) {}
 
 }  // namespace
 
@@ -113,10 +101,10 @@ void VideoPictureArea::refreshContent() {
     const std::optional<QUrl> address = media_.publisherPage();
     if (address) {
         if (!page_) {
-            page_ = makePublisherPage(*address, frame_);
+            page_ = new PublisherVideoPage(*address, frame_);
             page_->stackUnder(loading_);
         } else {
-            pointPublisherPage(page_, *address);
+            page_->showPage(*address);
         }
     }
     if (page_) page_->setVisible(address.has_value());

@@ -14,6 +14,7 @@ namespace varnholt {
 
 class ActionIcon;
 class OperativeMediaController;
+class PublisherVideoPage;
 class RoundedPanel;
 class VideoSurface;
 
@@ -26,7 +27,7 @@ public:
 
     VideoSurface* surface() const { return surface_; }
     /// The publisher's page; null until the controller first points at one.
-    QWidget* page() const { return page_; }
+    PublisherVideoPage* page() const { return page_; }
     QWidget* loadingPanel() const;
     QWidget* errorPanel() const;
     QLabel* errorText() const { return errorText_; }
@@ -51,7 +52,7 @@ private:
     OperativeMediaController& media_;
     QWidget* frame_;
     VideoSurface* surface_;
-    QWidget* page_ = nullptr;
+    PublisherVideoPage* page_ = nullptr;
     RoundedPanel* loading_;
     RoundedPanel* error_;
     QLabel* errorText_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "video/media_playback.h"
+#include "video_screen/frame_picture.h"
 
 namespace varnholt {
 
@@ -57,16 +58,28 @@ QRectF VideoSurface::pictureRect(QSize pictureSize, const QRectF& area, double z
 }
 
 void VideoSurface::paintEvent(QPaintEvent* event) {
-    if (frameIsNew_) {
-        frameIsNew_ = false;
-        picture_ = frame_.isValid() ? frame_.toImage() : QImage();
-        if (!picture_.isNull()) paintedFrames_ += 1;
-    }
     QPainter painter(this);
     painter.setClipRect(event->rect());
     painter.fillRect(rect(), Qt::black);
+    if (!frame_.isValid()) {
+        frameIsNew_ = false;
+        picture_ = QImage();
+        return;
+    }
+    const QRect target = pictureRect(frame_.size(), QRectF(rect()), zoom_).toAlignedRect();
+    // Converted at the painted size, never above the frame's own: a larger picture is
+    // enlarged while it is painted.
+    const QSize wanted = target.size().boundedTo(frame_.size());
+    if (frameIsNew_ || picture_.size() != wanted) {
+        pictureOfFrame(frame_, wanted, picture_);
+        if (frameIsNew_ && !picture_.isNull()) paintedFrames_ += 1;
+        frameIsNew_ = false;
+    }
     if (picture_.isNull()) return;
-    painter.drawImage(pictureRect(picture_.size(), QRectF(rect()), zoom_), picture_);
+    if (picture_.size() == target.size())
+        painter.drawImage(target.topLeft(), picture_);
+    else
+        painter.drawImage(QRectF(target), picture_);
 }
 
 }  // namespace varnholt

@@ -36,7 +36,8 @@ public:
     double zoom() const { return zoom_; }
     void setZoom(double zoom);
 
-    /// The picture of the latest frame, converted when it is painted (null before any).
+    /// The picture of the latest frame at the size it was last painted at, converted when
+    /// painted (null before any).
     const QImage& picture() const { return picture_; }
     /// How many distinct frames have been painted since the sink was set.
     long paintedFrames() const { return paintedFrames_; }

@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "support/valid_utf8.h"
+
 namespace varnholt {
 
 /// Standard base64 with "=" padding to a multiple of four characters; nothing for
 /// any other text (line breaks and blanks included).
 std::optional<std::string> decodeBase64(std::string_view text);
-
-/// True when the bytes are well-formed UTF-8: no stray continuation bytes, no
-/// overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
-bool isValidUTF8(std::string_view bytes);
 
 /// The text without leading and trailing blanks, NULs, carriage returns and line feeds.
 std::string_view trimAttributeText(std::string_view text);

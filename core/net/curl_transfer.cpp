@@ -119,11 +119,20 @@ struct CurlTransfer::Callbacks {
     }
 };
 
-CurlTransfer::CurlTransfer(const TransferProfile& profile) {
+CurlTransfer::CurlTransfer(const TransferProfile& profile, const TestTransport& test) {
     multi_ = curl_multi_init();
     easy_ = curl_easy_init();
-    headers_ = curl_slist_append(nullptr, std::string(profile.acceptHeader).c_str());
-    if (multi_ == nullptr || easy_ == nullptr || headers_ == nullptr) {
+    bool listed = true;
+    if (!profile.acceptHeader.empty()) {
+        headers_ = curl_slist_append(nullptr, std::string(profile.acceptHeader).c_str());
+        listed = headers_ != nullptr;
+    }
+    for (const std::string& entry : test.connectTo) {
+        curl_slist* longer = curl_slist_append(connectTo_, entry.c_str());
+        listed = listed && longer != nullptr;
+        if (longer != nullptr) connectTo_ = longer;
+    }
+    if (multi_ == nullptr || easy_ == nullptr || !listed) {
         release();
         throw std::bad_alloc();
     }
@@ -136,7 +145,10 @@ CurlTransfer::CurlTransfer(const TransferProfile& profile) {
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    if (headers_ != nullptr) curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    if (!test.certificateAuthorities.empty())
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, test.certificateAuthorities.c_str());
+    if (connectTo_ != nullptr) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
     if (profile.identityEncoding) curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "identity");
     const long stallSeconds = static_cast<long>(profile.stallLimit.count());
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, stallSeconds);
@@ -158,9 +170,11 @@ void CurlTransfer::release() {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
     if (multi_ != nullptr) curl_multi_cleanup(multi_);
     curl_slist_free_all(headers_);
+    curl_slist_free_all(connectTo_);
     easy_ = nullptr;
     multi_ = nullptr;
     headers_ = nullptr;
+    connectTo_ = nullptr;
 }
 
 CURLcode CurlTransfer::get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnholt {
 
@@ -27,9 +28,19 @@ struct ResponseHead {
 
 /// What a kind of transfer asks of the server and how long it may stall.
 struct TransferProfile {
-    std::string_view acceptHeader;        // the whole "Accept: …" request header line
+    std::string_view acceptHeader;        // the whole "Accept: …" request header line; empty:
+                                          // libcurl's own request headers only
     bool identityEncoding = false;        // also send "Accept-Encoding: identity"
     std::chrono::seconds stallLimit{60};  // no connection or no data for this long ends it
+};
+
+/// For tests only, never from the environment or a setting: a trusted certificate file in
+/// place of the system's (CURLOPT_CAINFO), and "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"
+/// entries that send a name's connections elsewhere (CURLOPT_CONNECT_TO) while TLS still
+/// checks the name.
+struct TestTransport {
+    std::string certificateAuthorities;
+    std::vector<std::string> connectTo;
 };
 
 /// Called on the transfer's thread; none of them may throw.
@@ -53,7 +64,7 @@ public:
     /// A study download: DICOM, multipart DICOM or ZIP, bodies not re-encoded.
     static constexpr TransferProfile kDownloadProfile{kAcceptHeader, true, std::chrono::seconds(60)};
 
-    explicit CurlTransfer(const TransferProfile& profile = kDownloadProfile);
+    explicit CurlTransfer(const TransferProfile& profile = kDownloadProfile, const TestTransport& test = {});
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -70,6 +81,7 @@ private:
     CURLM* multi_ = nullptr;
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;
+    curl_slist* connectTo_ = nullptr;
 };
 
 }  // namespace varnholt

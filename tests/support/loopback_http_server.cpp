@@ -3,13 +3,19 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -26,28 +32,156 @@ std::string trimmed(std::string text) {
     return text.substr(start);
 }
 
-bool sendAll(int connection, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t sent = send(connection, data.data(), data.size(), MSG_NOSIGNAL);
-        if (sent <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(sent));
-    }
-    return true;
+bool waitFor(int connection, short events) {
+    pollfd waiting{connection, events, 0};
+    return poll(&waiting, 1, kPollSlice) > 0;
 }
 
-// The whole file, straight from the page cache to the socket.
-bool sendFile(int connection, const std::filesystem::path& path) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return false;
-    struct stat status {};
-    bool sent = fstat(file, &status) == 0;
-    for (off_t offset = 0; sent && offset < status.st_size;) {
-        const ssize_t count = sendfile(connection, file, &offset, static_cast<size_t>(status.st_size - offset));
-        sent = count > 0 || (count < 0 && errno == EINTR);
+}  // namespace
+
+/// The server's TLS settings: one certificate and its key.
+class LoopbackHTTPServer::TLSContext {
+public:
+    explicit TLSContext(const LoopbackIdentity& identity) : context_(SSL_CTX_new(TLS_server_method())) {
+        BIO* certificate =
+            BIO_new_mem_buf(identity.certificatePEM.data(), static_cast<int>(identity.certificatePEM.size()));
+        BIO* key = BIO_new_mem_buf(identity.keyPEM.data(), static_cast<int>(identity.keyPEM.size()));
+        X509* x509 = certificate ? PEM_read_bio_X509(certificate, nullptr, nullptr, nullptr) : nullptr;
+        EVP_PKEY* privateKey = key ? PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr) : nullptr;
+        const bool ready = context_ != nullptr && x509 != nullptr && privateKey != nullptr &&
+                           SSL_CTX_use_certificate(context_, x509) == 1 &&
+                           SSL_CTX_use_PrivateKey(context_, privateKey) == 1;
+        X509_free(x509);
+        EVP_PKEY_free(privateKey);
+        BIO_free(certificate);
+        BIO_free(key);
+        if (!ready) {
+            SSL_CTX_free(context_);
+            throw std::runtime_error("loopback server: unusable certificate or key");
+        }
     }
-    close(file);
-    return sent;
-}
+    ~TLSContext() { SSL_CTX_free(context_); }
+    TLSContext(const TLSContext&) = delete;
+    TLSContext& operator=(const TLSContext&) = delete;
+    SSL_CTX* get() const { return context_; }
+
+private:
+    SSL_CTX* context_;
+};
+
+/// One accepted connection, plain or TLS. Every wait lasts one poll slice at most, so that
+/// the caller can look at the stop flag in between.
+class LoopbackHTTPServer::Channel {
+public:
+    Channel(int connection, SSL_CTX* tls, const std::atomic<bool>& stopping)
+        : connection_(connection), stopping_(stopping) {
+        if (tls == nullptr) return;
+        // A TLS connection is driven without blocking; a write to a client that has left
+        // must not raise SIGPIPE (OpenSSL writes without MSG_NOSIGNAL), so this thread
+        // keeps it blocked, and the write fails with EPIPE instead.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        fcntl(connection, F_SETFL, fcntl(connection, F_GETFL) | O_NONBLOCK);
+        ssl_ = SSL_new(tls);
+        if (ssl_ != nullptr) SSL_set_fd(ssl_, connection);
+    }
+    ~Channel() { SSL_free(ssl_); }
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    /// The TLS handshake (nothing for plain HTTP); false when it failed or the server stops.
+    bool open() {
+        if (ssl_ == nullptr) return true;
+        for (;;) {
+            const int result = SSL_accept(ssl_);
+            if (result == 1) return true;
+            if (!waitAfter(result)) return false;
+        }
+    }
+
+    /// Bytes read into buffer; 0 when none came within a slice; -1 when the client left.
+    ssize_t receive(char* buffer, size_t size) {
+        if (ssl_ == nullptr) {
+            if (!waitFor(connection_, POLLIN)) return 0;
+            const ssize_t got = recv(connection_, buffer, size, 0);
+            return got > 0 ? got : -1;
+        }
+        const int got = SSL_read(ssl_, buffer, static_cast<int>(size));
+        if (got > 0) return got;
+        return waitAfter(got) ? 0 : -1;
+    }
+
+    bool sendAll(std::string_view data) {
+        while (!data.empty()) {
+            if (ssl_ == nullptr) {
+                const ssize_t sent = send(connection_, data.data(), data.size(), MSG_NOSIGNAL);
+                if (sent <= 0) return false;
+                data.remove_prefix(static_cast<size_t>(sent));
+                continue;
+            }
+            const int sent = SSL_write(ssl_, data.data(), static_cast<int>(std::min<size_t>(data.size(), 1 << 20)));
+            if (sent > 0) {
+                data.remove_prefix(static_cast<size_t>(sent));
+            } else if (!waitAfter(sent) || stopping_) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The whole file: over plain HTTP straight from the page cache to the socket.
+    bool sendFile(const std::filesystem::path& path) {
+        if (ssl_ != nullptr) {
+            std::ifstream file(path, std::ios::binary);
+            std::string chunk(1 << 16, '\0');
+            while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+                if (!sendAll(std::string_view(chunk.data(), static_cast<size_t>(file.gcount())))) return false;
+            }
+            return true;
+        }
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0) return false;
+        struct stat status {};
+        bool sent = fstat(file, &status) == 0;
+        for (off_t offset = 0; sent && offset < status.st_size;) {
+            const ssize_t count = sendfile(connection_, file, &offset, static_cast<size_t>(status.st_size - offset));
+            sent = count > 0 || (count < 0 && errno == EINTR);
+        }
+        close(file);
+        return sent;
+    }
+
+    /// Tells the client that nothing more comes.
+    void endWriting() {
+        if (ssl_ != nullptr) SSL_shutdown(ssl_);
+        shutdown(connection_, SHUT_WR);
+    }
+
+private:
+    /// After an OpenSSL call that returned `result`: waits a slice for what it wants and
+    /// returns true, or false when it failed for good.
+    bool waitAfter(int result) {
+        switch (SSL_get_error(ssl_, result)) {
+            case SSL_ERROR_WANT_READ:
+                waitFor(connection_, POLLIN);
+                return !stopping_;
+            case SSL_ERROR_WANT_WRITE:
+                waitFor(connection_, POLLOUT);
+                return !stopping_;
+            default:
+                ERR_clear_error();
+                return false;
+        }
+    }
+
+    int connection_;
+    const std::atomic<bool>& stopping_;
+    SSL* ssl_ = nullptr;
+};
+
+namespace {
 
 RecordedRequest parseRequest(const std::string& head) {
     RecordedRequest request;
@@ -78,7 +212,8 @@ std::string replyHead(int status, const std::vector<std::string>& headerLines) {
     return head + "Connection: close\r\n";
 }
 
-LoopbackHTTPServer::LoopbackHTTPServer(bool ipv6) : ipv6_(ipv6) {
+LoopbackHTTPServer::LoopbackHTTPServer(bool ipv6, std::optional<LoopbackIdentity> identity)
+    : ipv6_(ipv6), tls_(identity ? std::make_shared<TLSContext>(*identity) : nullptr) {
     listener_ = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
     int result;
@@ -119,7 +254,8 @@ void LoopbackHTTPServer::on(const std::string& target, ScriptedReply reply) {
 }
 
 std::string LoopbackHTTPServer::url(std::string_view target) const {
-    return (ipv6_ ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(port_) + std::string(target);
+    const std::string scheme = tls_ ? "https://" : "http://";
+    return scheme + (ipv6_ ? "[::1]:" : "127.0.0.1:") + std::to_string(port_) + std::string(target);
 }
 
 std::vector<RecordedRequest> LoopbackHTTPServer::requests() const {
@@ -139,12 +275,12 @@ bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration) const {
     return !stopping_;
 }
 
-bool LoopbackHTTPServer::sendBody(int connection, const ScriptedReply& reply) const {
-    if (!reply.bodyFile.empty()) return sendFile(connection, reply.bodyFile);
+bool LoopbackHTTPServer::sendBody(Channel& channel, const ScriptedReply& reply) const {
+    if (!reply.bodyFile.empty()) return channel.sendFile(reply.bodyFile);
     const size_t chunk = reply.chunkSize == 0 ? std::max<size_t>(reply.body.size(), 1) : reply.chunkSize;
     for (size_t offset = 0; offset < reply.body.size(); offset += chunk) {
         if (offset > 0 && !pause(reply.chunkDelay)) return false;
-        if (!sendAll(connection, std::string_view(reply.body).substr(offset, chunk))) return false;
+        if (!channel.sendAll(std::string_view(reply.body).substr(offset, chunk))) return false;
     }
     return true;
 }
@@ -157,21 +293,23 @@ void LoopbackHTTPServer::acceptLoop() {
         if (connection < 0) continue;
         const std::lock_guard guard(mutex_);
         connections_.emplace_back([this, connection] {
-            serve(connection);
+            {
+                Channel channel(connection, tls_ ? tls_->get() : nullptr, stopping_);
+                if (channel.open()) serve(channel);
+            }
             close(connection);
         });
     }
 }
 
-void LoopbackHTTPServer::serve(int connection) {
+void LoopbackHTTPServer::serve(Channel& channel) {
     std::string head;
     char buffer[4096];
     while (head.find("\r\n\r\n") == std::string::npos) {
         if (stopping_) return;
-        pollfd waiting{connection, POLLIN, 0};
-        if (poll(&waiting, 1, kPollSlice) <= 0) continue;
-        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0) return;
+        const ssize_t got = channel.receive(buffer, sizeof buffer);
+        if (got < 0) return;
+        if (got == 0) continue;
         head.append(buffer, static_cast<size_t>(got));
         // Anything but a request line (a TLS handshake, say) ends the connection at once.
         if (!std::isalpha(static_cast<unsigned char>(head.front()))) return;
@@ -184,15 +322,13 @@ void LoopbackHTTPServer::serve(int connection) {
         const auto found = replies_.find(request.target);
         reply = found != replies_.end() ? found->second : ScriptedReply{replyHead(404, {"Content-Length: 0"}), ""};
     }
-    if (!sendAll(connection, reply.head + "\r\n") || !sendBody(connection, reply)) return;
+    if (!channel.sendAll(reply.head + "\r\n") || !sendBody(channel, reply)) return;
     if (!reply.holdOpen) {
-        shutdown(connection, SHUT_WR);
+        channel.endWriting();
         return;
     }
     while (!stopping_) {
-        pollfd waiting{connection, POLLIN, 0};
-        if (poll(&waiting, 1, kPollSlice) <= 0) continue;
-        if (recv(connection, buffer, sizeof buffer, 0) <= 0) return;
+        if (channel.receive(buffer, sizeof buffer) < 0) return;
     }
 }
 

@@ -3,13 +3,16 @@
 // download tests: every request target gets a scripted reply, written byte for byte
 // as given (so heads may lie about lengths or carry interim responses), and every
 // request is recorded. A reply body may also come from a file, sent with sendfile(2),
-// so that large bodies (for benchmarks) cost the server next to nothing.
+// so that large bodies (for benchmarks) cost the server next to nothing. Given a
+// certificate and its key, the server speaks HTTPS instead (TLS through OpenSSL).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,9 +37,16 @@ struct RecordedRequest {
     std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
 };
 
+/// The server's certificate and private key, in PEM (support/test_certificates.h makes them).
+struct LoopbackIdentity {
+    std::string certificatePEM;
+    std::string keyPEM;
+};
+
 class LoopbackHTTPServer {
 public:
-    explicit LoopbackHTTPServer(bool ipv6 = false);
+    /// Plain HTTP, or HTTPS with `identity`.
+    explicit LoopbackHTTPServer(bool ipv6 = false, std::optional<LoopbackIdentity> identity = std::nullopt);
     ~LoopbackHTTPServer();
     LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
     LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
@@ -44,17 +54,20 @@ public:
     /// The reply to requests for target (path and query); others get 404.
     void on(const std::string& target, ScriptedReply reply);
     uint16_t port() const { return port_; }
-    /// "http://127.0.0.1:PORT" (or "http://[::1]:PORT") followed by target.
+    /// "http://127.0.0.1:PORT" (or "http://[::1]:PORT", or "https://…" with TLS) followed by target.
     std::string url(std::string_view target) const;
     std::vector<RecordedRequest> requests() const;
 
 private:
+    class Channel;
+    class TLSContext;
     void acceptLoop();
-    void serve(int connection);
-    bool sendBody(int connection, const ScriptedReply& reply) const;  // false when the client left
-    bool pause(std::chrono::milliseconds duration) const;             // false when stopping
+    void serve(Channel& channel);
+    bool sendBody(Channel& channel, const ScriptedReply& reply) const;  // false when the client left
+    bool pause(std::chrono::milliseconds duration) const;               // false when stopping
 
     bool ipv6_;
+    std::shared_ptr<TLSContext> tls_;  // none: plain HTTP
     int listener_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
