@@ -132,6 +132,7 @@ void CorvasseEvidenceView::select(const std::optional<std::string>& stageID) {
 QAbstractButton* CorvasseEvidenceView::currentStageButton() const { return currentStage_; }
 QAbstractButton* CorvasseEvidenceView::libraryButton() const { return library_; }
 QAbstractButton* CorvasseEvidenceView::closeButton() const { return close_; }
+EvidencePlayer* CorvasseEvidenceView::player() const { return player_.data(); }
 
 void CorvasseEvidenceView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

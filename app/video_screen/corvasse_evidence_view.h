@@ -53,7 +53,7 @@ public:
     /// The evidence column (replaced with every change of stage).
     QScrollArea* evidenceColumn() const { return column_; }
     /// The cue player while one is open.
-    EvidencePlayer* player() const { return player_; }
+    EvidencePlayer* player() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -10,6 +10,7 @@
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "video_screen/focus_outline.h"
 
 namespace varnholt {
 
@@ -28,6 +29,8 @@ EvidenceCueButton::EvidenceCueButton(const CorvasseEvidence::Cue& cue, QWidget* 
     setText(time + QStringLiteral(" · ") + cue.title);
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click does not leave a focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     row->setSpacing(kSpacing);
@@ -47,6 +50,7 @@ void EvidenceCueButton::paintEvent(QPaintEvent*) {
     QColor ground = CorvasseTheme::muted();
     ground.setAlphaF(kGroundOpacity);
     paintRoundedGround(painter, QRectF(rect()), kCornerRadius, ground);
+    if (hasFocus()) paintFocusOutline(painter, QRectF(rect()), kCornerRadius);
 }
 
 void EvidenceCueButton::changeEvent(QEvent* event) {

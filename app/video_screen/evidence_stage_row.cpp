@@ -10,6 +10,7 @@
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "video_screen/focus_outline.h"
 
 namespace varnholt {
 
@@ -37,6 +38,8 @@ EvidenceStageRow::EvidenceStageRow(const TrainingStage& stage, int position, QWi
     setText(title);
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click does not leave a focus ring behind.
+    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(kMinimumHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -70,11 +73,13 @@ bool EvidenceStageRow::hasLocationMark() const { return !mark_->isHidden(); }
 void EvidenceStageRow::setLocationMark(bool mark) { mark_->setVisible(mark); }
 
 void EvidenceStageRow::paintEvent(QPaintEvent*) {
-    if (!shown_) return;
     QPainter painter(this);
-    QColor ground = CorvasseTheme::systemMint();
-    ground.setAlphaF(kShownOpacity);
-    paintRoundedGround(painter, QRectF(rect()), kCornerRadius, ground);
+    if (shown_) {
+        QColor ground = CorvasseTheme::systemMint();
+        ground.setAlphaF(kShownOpacity);
+        paintRoundedGround(painter, QRectF(rect()), kCornerRadius, ground);
+    }
+    if (hasFocus()) paintFocusOutline(painter, QRectF(rect()), kCornerRadius);
 }
 
 }  // namespace varnholt
