@@ -1,9 +1,7 @@
 #include "shell/video_binding.h"
 
 #include "shell/lab_model.h"
-// The sheet's header reads its cue player through a QPointer, which needs the whole type.
 #include "video_screen/corvasse_evidence_view.h"
-#include "video_screen/evidence_player.h"
 #include "video_screen/library_view.h"
 #include "video_screen/video_workbench_view.h"
 
