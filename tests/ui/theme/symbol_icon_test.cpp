@@ -113,22 +113,9 @@ TEST(SymbolIcon, DrawsInTheColourAskedForAndMutedWhenDisabled) {
     EXPECT_GT(onlyColour(disabled, CorvasseTheme::muted()), 20);
 }
 
-TEST(SymbolIcon, PanelAndMenuControlsAreToldApart) {
-    // The pane header's sync, pin, maximise and drop controls, and the window menu's
-    // entries: each its own drawing, none like another.
-    const QStringList names{"video",
-                            "folder",
-                            "square.and.arrow.down",
-                            "playpause",
-                            "bookmark",
-                            "arrow.up.left.and.arrow.down.right",
-                            "link",
-                            "link.badge.plus",
-                            "pin.fill",
-                            "square",
-                            "square.on.square",
-                            "square.grid.3x2",
-                            "rectangle.stack.badge.plus"};
+/// Expects every one of `names` to have a drawing of its own, unlike the fallback and
+/// unlike each other's.
+void expectToldApart(const QStringList& names) {
     const QImage fallback = drawn(QStringLiteral("no.such.symbol"));
     std::vector<QImage> images;
     for (const QString& name : names) {
@@ -139,6 +126,75 @@ TEST(SymbolIcon, PanelAndMenuControlsAreToldApart) {
             EXPECT_NE(image, images[other]) << name.toStdString() << " looks like " << names[int(other)].toStdString();
         images.push_back(image);
     }
+}
+
+TEST(SymbolIcon, PanelAndMenuControlsAreToldApart) {
+    // The pane header's sync, pin, maximise and drop controls, and the window menu's
+    // entries: each its own drawing, none like another.
+    expectToldApart({"video", "folder", "square.and.arrow.down", "playpause", "bookmark",
+                     "arrow.up.left.and.arrow.down.right", "link", "link.badge.plus", "pin.fill", "square",
+                     "square.on.square", "square.grid.3x2", "rectangle.stack.badge.plus"});
+}
+
+TEST(SymbolIcon, RecordingAndEvidenceControlsAreToldApart) {
+    // The recording screens' transport, sources and panels, the library's kinds and the
+    // evidence sheet: outlined and filled forms, the two directions of a jump and the
+    // badged forms all differ.
+    expectToldApart({"film",
+                     "film.stack",
+                     "video",
+                     "video.fill",
+                     "video.slash",
+                     "arrow.up.right.video",
+                     "play.rectangle",
+                     "rectangle.stack.badge.play",
+                     "play.fill",
+                     "pause.fill",
+                     "play.circle",
+                     "play.circle.fill",
+                     "backward.end",
+                     "forward.end",
+                     "gobackward",
+                     "gobackward.10",
+                     "goforward.10",
+                     "arrow.clockwise",
+                     "arrow.counterclockwise",
+                     "speedometer",
+                     "magnifyingglass",
+                     "plus.magnifyingglass",
+                     "minus.magnifyingglass",
+                     "bookmark",
+                     "bookmark.fill",
+                     "bookmark.badge.plus",
+                     "text.bubble",
+                     "hand.draw",
+                     "wrench.and.screwdriver",
+                     "folder",
+                     "folder.badge.plus",
+                     "person.2",
+                     "doc",
+                     "doc.text",
+                     "doc.text.magnifyingglass",
+                     "book",
+                     "book.closed",
+                     "books.vertical",
+                     "square.3.layers.3d",
+                     "square.stack.3d.up",
+                     "line.3.horizontal",
+                     "waveform",
+                     "waveform.path",
+                     "waveform.path.ecg",
+                     "location.fill",
+                     "arrow.up.right.square",
+                     "scope",
+                     "viewfinder",
+                     "xmark.circle",
+                     "checklist",
+                     "link.badge.plus",
+                     "square.and.arrow.down",
+                     "square.on.square",
+                     "cube",
+                     "point.topleft.down.to.point.bottomright.curvepath"});
 }
 
 TEST(ThemeFonts, HeadlineIsSemiboldAndTheSansFallsBackToDejaVu) {
