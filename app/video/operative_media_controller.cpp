@@ -56,7 +56,16 @@ void OperativeMediaController::setRate(float rate) {
 
 void OperativeMediaController::toggle() {}
 
-QString OperativeMediaController::timeLabel() const { return format(time_) + QStringLiteral(" / ") + format(duration_); }
+void OperativeMediaController::pause() {
+    player_->pause();
+    if (!playing_) return;
+    playing_ = false;
+    emit playingChanged();
+}
+
+QString OperativeMediaController::timeLabel() const {
+    return format(time_) + QStringLiteral(" / ") + format(duration_);
+}
 
 void OperativeMediaController::setSourceID(const QString& sourceID) {
     if (sourceID_ == sourceID) return;

@@ -31,7 +31,8 @@ public:
     static inline const QString kLocalTitle = QStringLiteral("Локальная учебная запись");
     static inline const QString kSourceUnavailable =
         QStringLiteral("Источник сейчас недоступен. Можно открыть страницу издателя или свою локальную запись.");
-    static inline const QString kNotPlayable = QStringLiteral("Запись не воспроизводится. Откройте оригинал или локальный файл.");
+    static inline const QString kNotPlayable =
+        QStringLiteral("Запись не воспроизводится. Откройте оригинал или локальный файл.");
     /// The length a fresh controller assumes until an item reports its own.
     static constexpr double kInitialDuration = 629;
     /// How often the player's position, length and play state are read.
@@ -80,6 +81,8 @@ public:
     void setRate(float rate);
     /// Play or pause.
     void toggle();
+    /// Pauses the player; `playing` goes false.
+    void pause();
     /// format(time) + " / " + format(duration).
     QString timeLabel() const;
     /// "mm:ss" of the whole minutes and remaining whole seconds (minutes not capped); a
