@@ -33,6 +33,7 @@
 #include "shell/launch_arguments.h"
 #include "shell/main_window.h"
 #include "theme/corvasse_theme.h"
+#include "video/qt_media_playback.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ void setSurfaceDefaults() {
 
 int main(int argc, char** argv) {
     platform::pinGLDriverForLeakCheck();
+    pinGStreamerMediaBackend();
     const QStringList arguments = copyArguments(argc, argv);
     setSurfaceDefaults();
     platform::prepareWebEngine();

@@ -1,6 +1,7 @@
 #include "shell/file_routing.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <exception>
 #include <filesystem>
@@ -58,8 +59,7 @@ void openFiles(LabModel& model, const QStringList& paths) {
             return;
         case FileRoute::video:
             model.setSection(LabSection::practice);
-            // The operative video player (OperativeMediaController::openLocal) is not part
-            // of the program yet; when it lands it opens `first` here.
+            model.media()->openLocal(QUrl::fromLocalFile(QFileInfo(first).absoluteFilePath()));
             return;
         case FileRoute::dicom:
             openInViewer(model, paths);

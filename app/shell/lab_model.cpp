@@ -21,11 +21,11 @@ LabModel::LabModel(ResourceBundle resources, std::shared_ptr<KeyStore> keys)
                CaseStorage{supportDir(), std::move(keys)}) {}
 
 LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources,
-                   CaseStorage cases)
+                   CaseStorage cases, std::unique_ptr<OperativeMediaController> media)
     : preferences_(std::move(preferences)),
       resources_(std::move(resources)),
       cabinet_(std::make_unique<CabinetWorkspace>()),
-      media_(std::make_unique<OperativeMediaController>()),
+      media_(media ? std::move(media) : std::make_unique<OperativeMediaController>()),
       assistant_(std::make_unique<CorvasseAssistant>()),
       patients_(std::make_unique<PatientWorkspace>(std::move(cases), *preferences_,
                                                    hasLaunchOption(arguments, QStringLiteral("--qa-patient")))) {

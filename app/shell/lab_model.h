@@ -83,9 +83,10 @@ public:
     /// `arguments` is the full argument list (program name first); `preferences` the
     /// store for "videoBookmarks", "lastTrainingSession" and the case store's selection;
     /// `resources` the bundle the content, the teaching event model and the teaching study
-    /// are read from; `cases` where the case store keeps its vault and key.
-    LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources,
-             CaseStorage cases);
+    /// are read from; `cases` where the case store keeps its vault and key; `media` the
+    /// operative recording controller (null: one on the program's player).
+    LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources, CaseStorage cases,
+             std::unique_ptr<OperativeMediaController> media = nullptr);
     ~LabModel() override;
 
     const ResourceBundle& resources() const { return resources_; }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,8 +76,7 @@ void StartupTask::startMovieAndLesson() {
     LabModel& model = *model_;
     if (plan_.movie) {
         model.setSection(LabSection::practice);
-        // The operative video player (OperativeMediaController::openLocal) is not part of
-        // the program yet; when it lands it opens `plan_.movie` here.
+        model.media()->openLocal(QUrl::fromLocalFile(*plan_.movie));
     }
     if (plan_.lesson) {
         model.setSection(LabSection::imaging);

@@ -83,6 +83,9 @@ public:
     void toggle();
     /// Pauses the player; `playing` goes false.
     void pause();
+    /// Writes `time` without moving the player: for an owner that has positioned the
+    /// player itself (the compact reference player after its own seek).
+    void setTime(double value);
     /// format(time) + " / " + format(duration).
     QString timeLabel() const;
     /// "mm:ss" of the whole minutes and remaining whole seconds (minutes not capped); a
@@ -90,10 +93,6 @@ public:
     static QString format(double seconds);
 
     static QStringList defaultArguments();
-
-    // Interim: written directly until the controller plays; they go private then.
-    void setSourceID(const QString& value);
-    void setTime(double value);
 
 signals:
     void sourceIDChanged();
@@ -114,6 +113,7 @@ private:
     void install(const QUrl& url);
     void itemStatusChanged();
     void runTestHooks();
+    void setSourceID(const QString& value);
     void setTitle(const QString& value);
     void setOriginalURL(const QUrl& value);
     void setPublisherPage(const std::optional<QUrl>& value);

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "video/qt_media_playback.h"
+
 int main(int argc, char** argv) {
+    varnholt::pinGStreamerMediaBackend();
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -7,9 +7,11 @@
 #include "lessons/lantrel_player.h"
 #include "platform/gl_driver_pin.h"
 #include "platform/web_engine.h"
+#include "video/qt_media_playback.h"
 
 int main(int argc, char** argv) {
     varnholt::platform::pinGLDriverForLeakCheck();
+    varnholt::pinGStreamerMediaBackend();
     // As the program does: the web views share the OpenGL contexts and speak Russian.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     varnholt::platform::prepareWebEngine();

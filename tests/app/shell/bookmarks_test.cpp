@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,29 @@
 #include <string>
 
 #include "lab_fixture.h"
+#include "video/fake_media_playback.h"
 
 namespace varnholt {
 namespace {
 
 using test::LabFolder;
 
+/// A recording controller on a player the test drives.
+std::unique_ptr<OperativeMediaController> fakeMedia(test::FakeMediaPlayback*& player) {
+    auto owned = std::make_unique<test::FakeMediaPlayback>();
+    player = owned.get();
+    return std::make_unique<OperativeMediaController>(
+        std::move(owned), [](const QUrl&, auto done) { done(std::nullopt); }, QStringList{});
+}
+
+/// Lets the controller's periodic report read the player.
+void awaitReport() { QTest::qWait(OperativeMediaController::kReportIntervalMs * 2); }
+
 TEST(VideoBookmarks, ANoteIsTrimmedAndTakesTheRecordingsMomentAndTheTool) {
     LabFolder folder;
     const auto model = folder.start();
-    model->media()->setSourceID("VIDEO-1");
-    model->media()->setTime(73.5);
+    model->media()->load(SourceRecord{.id = "VIDEO-1", .title = "Видео", .url = "https://video.test/1"});
+    model->media()->seek(73.5);
     TrainingSession session = model->session();
     session.selectedTool = SurgicalTool::kerrison;
     model->setSession(session);
@@ -65,11 +78,14 @@ TEST(VideoBookmarks, SurviveARestartInOrder) {
 TEST(VideoBookmarks, ANonFiniteTimeIsStoredAsZeroAndTheListStillLoads) {
     LabFolder folder;
     {
-        const auto model = folder.start();
+        test::FakeMediaPlayback* player = nullptr;
+        const auto model = folder.start({}, fakeMedia(player));
         model->addBookmark("До NaN");
-        model->media()->setTime(std::numeric_limits<double>::quiet_NaN());
+        player->setPosition(std::numeric_limits<double>::quiet_NaN());
+        awaitReport();
         model->addBookmark("При NaN");
-        model->media()->setTime(std::numeric_limits<double>::infinity());
+        player->setPosition(std::numeric_limits<double>::infinity());
+        awaitReport();
         model->addBookmark("При бесконечности");
     }
     const auto restarted = folder.start();

@@ -48,10 +48,13 @@ public:
     }
 
     /// A model started with `options` after the program name; its case store keeps the
-    /// vault in "cases" and the key in `keys`.
-    std::unique_ptr<LabModel> start(const QStringList& options = {}) const {
+    /// vault in "cases" and the key in `keys`; `media` replaces the program's recording
+    /// controller when given.
+    std::unique_ptr<LabModel> start(const QStringList& options = {},
+                                    std::unique_ptr<OperativeMediaController> media = nullptr) const {
         return std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")} + options, preferences(),
-                                          ResourceBundle(bundle()), CaseStorage{path(QStringLiteral("cases")), keys});
+                                          ResourceBundle(bundle()), CaseStorage{path(QStringLiteral("cases")), keys},
+                                          std::move(media));
     }
 
     /// The raw bytes stored under `key`, empty when nothing is stored.

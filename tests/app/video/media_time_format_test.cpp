@@ -16,9 +16,11 @@ TEST(MediaTimeFormat, WholeMinutesAndSecondsOfAPosition) {
     };
     const Case cases[] = {
         {0, "00:00"},
+        {59.99, "00:59"},
         {59.999, "00:59"},
         {65.9, "01:05"},
         {3600, "60:00"},
+        {3725, "62:05"},
         {6000.5, "100:00"},
         {-3, "00:00"},
         {std::numeric_limits<double>::quiet_NaN(), "00:00"},

@@ -85,7 +85,8 @@ TEST(MainWindowMenus, SectionItemsAndTheirKeys) {
 
     QAction* mark = itemTitled(window.trainingMenu(), "Отметить кадр");
     EXPECT_EQ(mark->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
-    model->media()->setSourceID(QStringLiteral("microdiscectomy"));
+    model->media()->load(
+        SourceRecord{.id = "microdiscectomy", .title = "Микродискэктомия", .url = "https://video.test/m"});
     mark->trigger();
     ASSERT_EQ(model->bookmarks().size(), 1u);
 }

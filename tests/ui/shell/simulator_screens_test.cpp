@@ -41,7 +41,7 @@ TEST_F(SimulatorScreens, ChoosingAnInstrumentTakesItIntoTheOperatingRoom) {
 }
 
 TEST_F(SimulatorScreens, JournalLeadsToTheOperatingRoom) {
-    model->media()->setTime(42.5);
+    model->media()->seek(42.5);
     model->addBookmark(QStringLiteral("Отметка кадра"));
     model->contact(QStringLiteral("plan"), Point3{0, 0, 0.055f});
     ASSERT_FALSE(model->session().events.empty());
@@ -50,7 +50,7 @@ TEST_F(SimulatorScreens, JournalLeadsToTheOperatingRoom) {
     go(LabSection::review);
     auto* review = qobject_cast<ReviewView*>(dashboard->shownScreen());
     ASSERT_NE(review, nullptr);
-    model->media()->setTime(0);
+    model->media()->seek(0);
     JournalList* list = review->list();
     ASSERT_TRUE(test::spinUntil([&] { return list->rowRect(0).isValid(); }));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
