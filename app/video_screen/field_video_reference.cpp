@@ -137,6 +137,10 @@ FieldVideoReference::FieldVideoReference(ControllerFactory controllers, QWidget*
 }
 
 FieldVideoReference::~FieldVideoReference() {
+    // The window's phase would otherwise reach this view from the widget's own teardown
+    // (it hides the view), when nothing of the view is left to change.
+    delete windowPhase_;
+    windowPhase_ = nullptr;
     if (task_) task_->cancelled = true;
     dropMedia();
 }
