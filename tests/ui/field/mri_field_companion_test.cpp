@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "field/field_companion.h"
@@ -224,7 +225,15 @@ TEST_F(FieldCompanions, TheRecordingPlaysOverTheFieldAndTheFieldReturnsAsItWas) 
     ASSERT_NE(stage, nullptr);
     auto* scene = field.stageView()->findChild<FieldSceneView*>();
     ASSERT_NE(scene, nullptr);
-    const QImage before = scene->sceneView()->grabFramebuffer();
+    // The field as drawn once its render has arrived and the picture holds still.
+    ASSERT_TRUE(spinUntil([&] { return stage->drawnEnabled(); }, 10000));
+    QImage before = scene->sceneView()->grabFramebuffer();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            settle(100);
+            return std::exchange(before, scene->sceneView()->grabFramebuffer()) == before;
+        },
+        5000));
     const FieldViewState placed = stage->view();
 
     FieldScreenHeader* header = field.header();
