@@ -26,7 +26,7 @@ CorvasseButton* makeReferenceCueButton(const ReferenceCue& cue, QWidget* parent)
     button->setToolTip(QStringLiteral("К реплике «") + cue.title + QStringLiteral("» · ") + timestamp);
     button->setAccessibleName(cue.title + QStringLiteral(", ") + timestamp);
     const ButtonMetrics metrics = buttonMetrics(button->controlSize());
-    // The two lines are the button's label: the layout gives the button their size.
+    // The two lines are the button's label, and their size its size.
     auto* column = new QVBoxLayout(button);
     column->setContentsMargins(metrics.horizontalInset, metrics.verticalInset, metrics.horizontalInset,
                                metrics.verticalInset);
@@ -39,6 +39,9 @@ CorvasseButton* makeReferenceCueButton(const ReferenceCue& cue, QWidget* parent)
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(line, 0, Qt::AlignHCenter);
     }
+    // At once, not only when the layout first runs: the row the button goes into asks for
+    // its size before it is shown.
+    button->setMinimumSize(column->minimumSize());
     return button;
 }
 
