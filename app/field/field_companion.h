@@ -74,7 +74,9 @@ struct FieldScreenChrome {
     friend bool operator==(const FieldScreenChrome&, const FieldScreenChrome&) = default;
 };
 
-inline constexpr int kFieldToolAreaWidth = 730;
+/// Wide enough for the whole row of six buttons in the theme's type (765 points), which
+/// a narrower window scrolls.
+inline constexpr int kFieldToolAreaWidth = 770;
 inline constexpr int kFieldNarrowToolAreaWidth = 360;
 
 FieldScreenChrome fieldScreenChrome(std::optional<FieldCompanion> shown, bool controlsHidden);

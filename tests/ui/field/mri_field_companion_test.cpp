@@ -301,14 +301,14 @@ TEST_F(FieldCompanions, TheHeaderFollowsTheCompanionAndFieldOnly) {
         bool header, panels, fieldTools;
         int toolArea;
     } cases[] = {
-        {std::nullopt, false, true, false, true, 730},
-        {std::nullopt, true, false, true, true, 730},
+        {std::nullopt, false, true, false, true, kFieldToolAreaWidth},
+        {std::nullopt, true, false, true, true, kFieldToolAreaWidth},
         {FieldCompanion::micro, false, true, false, false, 360},
         {FieldCompanion::micro, true, false, true, false, 360},
         {FieldCompanion::video, false, true, false, false, 360},
         {FieldCompanion::video, true, true, false, false, 360},
-        {FieldCompanion::reference, false, false, false, true, 730},
-        {FieldCompanion::reference, true, false, true, true, 730},
+        {FieldCompanion::reference, false, false, false, true, kFieldToolAreaWidth},
+        {FieldCompanion::reference, true, false, true, true, kFieldToolAreaWidth},
     };
     MRIFieldView& field = fieldScreen();
     FieldScreenHeader* header = field.header();
@@ -445,7 +445,7 @@ TEST_F(FieldCompanions, ANewScreenStartsWithEveryCompanionClosed) {
     EXPECT_TRUE(field.stageView()->isVisible());
     EXPECT_FALSE(field.stage()->videoVisible());
     EXPECT_EQ(field.header()->companionButton(FieldCompanion::micro)->text(), QStringLiteral("Микроатлас"));
-    EXPECT_EQ(field.header()->toolArea()->maximumWidth(), 730);
+    EXPECT_EQ(field.header()->toolArea()->maximumWidth(), kFieldToolAreaWidth);
 }
 
 }  // namespace

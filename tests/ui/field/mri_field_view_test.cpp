@@ -218,7 +218,10 @@ TEST_F(FieldScreen, TheHeaderOffersItsToolsAndTheWayBack) {
     EXPECT_FALSE(header->companionButton(FieldCompanion::micro)->prominent());
     EXPECT_FALSE(header->companionButton(FieldCompanion::video)->prominent());
     EXPECT_LE(header->toolArea()->width(), kFieldToolAreaWidth);
-    EXPECT_EQ(header->toolArea()->maximumWidth(), 730);
+    EXPECT_TRUE(spinUntil(
+        [&] { return header->toolArea()->width() == header->toolArea()->widget()->sizeHint().width(); }, 2000))
+        << "every tool shows whole";
+    EXPECT_EQ(header->toolArea()->maximumWidth(), kFieldToolAreaWidth);
     // The row sits at the trailing side, just before "К снимкам".
     EXPECT_LT(header->toolArea()->geometry().right(), header->backButton()->geometry().left());
     EXPECT_GT(header->toolArea()->geometry().left(), header->title()->geometry().right());
