@@ -74,10 +74,10 @@ struct FieldScreenChrome {
     friend bool operator==(const FieldScreenChrome&, const FieldScreenChrome&) = default;
 };
 
-/// Wide enough for the whole row of six buttons in the theme's type (765 points), which
-/// a narrower window scrolls.
+/// Each wide enough for its whole row in the theme's type (six buttons: 765 points; the
+/// three left beside a companion: 419), which a narrower window scrolls.
 inline constexpr int kFieldToolAreaWidth = 770;
-inline constexpr int kFieldNarrowToolAreaWidth = 360;
+inline constexpr int kFieldNarrowToolAreaWidth = 420;
 
 FieldScreenChrome fieldScreenChrome(std::optional<FieldCompanion> shown, bool controlsHidden);
 

@@ -61,9 +61,9 @@ protected:
         };
     }
     /// The screen over an opened field whose stage has prepared.
-    MRIFieldView& fieldScreen() {
+    MRIFieldView& fieldScreen(QSize size = {1280, 800}) {
         openOnVolume();
-        MRIFieldView& field = screen();
+        MRIFieldView& field = screen(size);
         EXPECT_NE(field.stage(), nullptr);
         if (field.stage()) {
             EXPECT_TRUE(spinUntil([&] { return field.stage()->prep().has_value(); }, 10000));
@@ -303,10 +303,10 @@ TEST_F(FieldCompanions, TheHeaderFollowsTheCompanionAndFieldOnly) {
     } cases[] = {
         {std::nullopt, false, true, false, true, kFieldToolAreaWidth},
         {std::nullopt, true, false, true, true, kFieldToolAreaWidth},
-        {FieldCompanion::micro, false, true, false, false, 360},
-        {FieldCompanion::micro, true, false, true, false, 360},
-        {FieldCompanion::video, false, true, false, false, 360},
-        {FieldCompanion::video, true, true, false, false, 360},
+        {FieldCompanion::micro, false, true, false, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::micro, true, false, true, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::video, false, true, false, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::video, true, true, false, false, kFieldNarrowToolAreaWidth},
         {FieldCompanion::reference, false, false, false, true, kFieldToolAreaWidth},
         {FieldCompanion::reference, true, false, true, true, kFieldToolAreaWidth},
     };
@@ -334,8 +334,8 @@ TEST_F(FieldCompanions, TheHeaderFollowsTheCompanionAndFieldOnly) {
     }
 }
 
-// The row narrowed around a companion holds more than it shows: the way back to the
-// field is scrolled into sight whole.
+// The row narrowed around a companion shows its three buttons whole; in a window too
+// narrow for them the way back to the field is scrolled into sight.
 TEST_F(FieldCompanions, TheNarrowedRowKeepsTheWayBackToTheField) {
     const struct {
         FieldCompanion companion;
@@ -346,21 +346,32 @@ TEST_F(FieldCompanions, TheNarrowedRowKeepsTheWayBackToTheField) {
         {FieldCompanion::video,
          {QStringLiteral("Атлас L5–S1"), QStringLiteral("Микроатлас"), QStringLiteral("Вернуться к 3D")}},
     };
-    MRIFieldView& field = fieldScreen();
-    FieldScreenHeader* header = field.header();
-    QScrollArea* area = header->toolArea();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(fieldCompanionTraits(c.companion).label.toStdString());
-        field.closeCompanion();
-        field.chooseCompanion(c.companion);
-        EXPECT_EQ(captions(area->widget()), c.captions);
-        const CorvasseButton* back = header->companionButton(c.companion);
-        const auto shownWhole = [&] {
-            const QRect inArea(back->mapTo(area->viewport(), QPoint()), back->size());
-            return area->viewport()->rect().contains(inArea);
-        };
-        EXPECT_TRUE(spinUntil([&] { return area->width() <= 360 && shownWhole(); }, 2000))
-            << area->width() << " wide, the way back at " << back->mapTo(area->viewport(), QPoint()).x();
+    for (const int windowWidth : {1280, 600}) {
+        SCOPED_TRACE(windowWidth);
+        MRIFieldView& field = fieldScreen({windowWidth, 800});
+        FieldScreenHeader* header = field.header();
+        QScrollArea* area = header->toolArea();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fieldCompanionTraits(c.companion).label.toStdString());
+            field.closeCompanion();
+            field.chooseCompanion(c.companion);
+            EXPECT_EQ(captions(area->widget()), c.captions);
+            const CorvasseButton* back = header->companionButton(c.companion);
+            const auto shownWhole = [&] {
+                const QRect inArea(back->mapTo(area->viewport(), QPoint()), back->size());
+                return area->viewport()->rect().contains(inArea);
+            };
+            const auto rowWhole = [&] { return area->width() == area->widget()->sizeHint().width(); };
+            EXPECT_TRUE(spinUntil(
+                [&] {
+                    return area->width() <= kFieldNarrowToolAreaWidth && shownWhole() &&
+                           rowWhole() == (windowWidth == 1280);
+                },
+                2000))
+                << area->width() << " of " << area->widget()->sizeHint().width() << " wide, the way back at "
+                << back->mapTo(area->viewport(), QPoint()).x();
+        }
+        workspace->closeField();
     }
 }
 
