@@ -7,6 +7,7 @@
 // them, a fresh view each time one is shown, a view closing itself as the screen goes,
 // and a new screen with every one closed.
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -254,6 +255,11 @@ TEST_F(FieldCompanions, TheRecordingPlaysOverTheFieldAndTheFieldReturnsAsItWas) 
     EXPECT_TRUE(spinUntil([&] { return player->mapTo(&field, QPoint()) == QPoint(0, header->height()); }, 2000));
     EXPECT_EQ(player->size(), QSize(field.width(), field.height() - header->height()));
     ASSERT_TRUE(spinUntil([&] { return !player->surface()->picture().isNull(); }, 5000)) << "its picture shows";
+    const QString shots = qEnvironmentVariable("VARNHOLT_VIDEO_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(field.grab().save(QDir(shots).filePath(QStringLiteral("field-recording.png"))));
+    }
 
     // It plays: time goes on and new frames are painted.
     QTest::mouseClick(player->controlBar()->toggleButton(), Qt::LeftButton);
