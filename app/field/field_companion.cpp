@@ -32,10 +32,16 @@ const FieldCompanionTraits& fieldCompanionTraits(FieldCompanion companion) {
     return micro;
 }
 
-FieldCompanionViews fieldCompanionViews(CellAtlasFactory lessonModules) {
-    FieldCompanionViews views{{FieldCompanion::micro, [](QWidget* parent, const std::function<void()>&) {
-                                   return new NerveMicroAtlas(parent);
-                               }}};
+FieldCompanionViews fieldCompanionViews(CellAtlasFactory lessonModules,
+                                        FieldVideoReference::ControllerFactory references) {
+    FieldCompanionViews views{
+        {FieldCompanion::micro,
+         [](QWidget* parent, const std::function<void()>&) { return new NerveMicroAtlas(parent); }},
+        {FieldCompanion::video,
+         [references = std::move(references)](QWidget* parent, const std::function<void()>&) {
+             return new FieldVideoReference(references, parent);
+         }},
+    };
     if (lessonModules)
         views[FieldCompanion::reference] = [make = std::move(lessonModules)](QWidget* parent,
                                                                              std::function<void()> close) {

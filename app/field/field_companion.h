@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "lesson_views/cell_atlas_view.h"
+#include "video_screen/field_video_reference.h"
 
 class QWidget;
 
@@ -42,7 +43,8 @@ struct FieldCompanionTraits {
 const FieldCompanionTraits& fieldCompanionTraits(FieldCompanion companion);
 
 /// The companions the header offers, in the order of their buttons.
-inline constexpr std::array kOfferedFieldCompanions{FieldCompanion::reference, FieldCompanion::micro};
+inline constexpr std::array kOfferedFieldCompanions{FieldCompanion::reference, FieldCompanion::micro,
+                                                    FieldCompanion::video};
 
 /// The label and symbol of a toggling companion's button while it is shown.
 inline const QString kFieldCompanionBackLabel = QStringLiteral("Вернуться к 3D");
@@ -56,9 +58,11 @@ using FieldCompanionFactory = std::function<QWidget*(QWidget* parent, std::funct
 using FieldCompanionViews = std::map<FieldCompanion, FieldCompanionFactory>;
 
 /// The program's companion views: the spine lesson module in the doctor's role, made by
-/// `lessonModules` and left by its own back action, and the micro-atlas (the recording
-/// has none yet).
-FieldCompanionViews fieldCompanionViews(CellAtlasFactory lessonModules);
+/// `lessonModules` and left by its own back action, the micro-atlas, and the reference
+/// recording's compact player, whose attempts use the controllers `references` makes.
+FieldCompanionViews fieldCompanionViews(
+    CellAtlasFactory lessonModules,
+    FieldVideoReference::ControllerFactory references = FieldVideoReference::programControllers());
 
 /// What the field screen shows around the field for the companion shown and field-only
 /// mode.
@@ -70,8 +74,10 @@ struct FieldScreenChrome {
     friend bool operator==(const FieldScreenChrome&, const FieldScreenChrome&) = default;
 };
 
-inline constexpr int kFieldToolAreaWidth = 730;
-inline constexpr int kFieldNarrowToolAreaWidth = 360;
+/// Each wide enough for its whole row in the theme's type (six buttons: 765 points; the
+/// three left beside a companion: 419), which a narrower window scrolls.
+inline constexpr int kFieldToolAreaWidth = 770;
+inline constexpr int kFieldNarrowToolAreaWidth = 420;
 
 FieldScreenChrome fieldScreenChrome(std::optional<FieldCompanion> shown, bool controlsHidden);
 

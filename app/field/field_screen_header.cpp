@@ -1,7 +1,9 @@
 #include "field/field_screen_header.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "theme/corvasse_button.h"
@@ -83,6 +85,7 @@ FieldScreenHeader::FieldScreenHeader(QWidget* parent) : QWidget(parent) {
 QWidget* FieldScreenHeader::buildToolRow() {
     auto* tools = new ScrollingControlRow(8, QMargins(), ScrollingControlRow::ScrollBar::hidden);
     toolArea_ = tools;
+    tools->installEventFilter(this);
 
     for (const FieldCompanion companion : kOfferedFieldCompanions) tools->add(addCompanionButton(companion, tools));
 
@@ -128,10 +131,12 @@ CorvasseButton* FieldScreenHeader::companionButton(FieldCompanion companion) con
 }
 
 void FieldScreenHeader::present(std::optional<FieldCompanion> shown, const FieldScreenChrome& chrome) {
+    wayBack_ = nullptr;
     for (const auto& [companion, button] : companions_) {
         const FieldCompanionTraits& traits = fieldCompanionTraits(companion);
         if (!traits.toggles) continue;
         const bool back = shown == companion;
+        if (back) wayBack_ = button;
         button->setText(back ? kFieldCompanionBackLabel : traits.label);
         button->setSymbolName(back ? kFieldCompanionBackSymbol : traits.symbol);
         button->setProminent(back);
@@ -140,6 +145,17 @@ void FieldScreenHeader::present(std::optional<FieldCompanion> shown, const Field
     toolArea_->setMaximumWidth(chrome.toolAreaWidth);
     // The area asks for its row's width, which the row has just changed.
     toolArea_->updateGeometry();
+    // Once the row has been laid out in its new width.
+    QTimer::singleShot(0, this, &FieldScreenHeader::keepWayBackInSight);
+}
+
+bool FieldScreenHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == toolArea_ && event->type() == QEvent::Resize) keepWayBackInSight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FieldScreenHeader::keepWayBackInSight() {
+    if (wayBack_ && toolArea_->widget()) toolArea_->ensureWidgetVisible(wayBack_, 0, 0);
 }
 
 }  // namespace varnholt

@@ -62,7 +62,8 @@ public:
     CorvasseButton* companionButton(FieldCompanion companion) const;
 
     /// Shows the companion buttons for `shown` and offers the field's tools in the width
-    /// `chrome` gives.
+    /// `chrome` gives. The button leading back from a shown companion is kept in sight
+    /// in a row that holds more than it shows.
     void present(std::optional<FieldCompanion> shown, const FieldScreenChrome& chrome);
 
 signals:
@@ -72,8 +73,12 @@ signals:
     void fieldOnlyChosen();
     void backChosen();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* buildToolRow();
+    void keepWayBackInSight();
     CorvasseButton* addCompanionButton(FieldCompanion companion, QWidget* row);
 
     FieldScreenTitle* title_ = nullptr;
@@ -84,6 +89,8 @@ private:
     CorvasseButton* fieldOnly_ = nullptr;
     CorvasseButton* back_ = nullptr;
     std::map<FieldCompanion, CorvasseButton*> companions_;
+    /// The button leading back from the shown companion; null when none leads back.
+    CorvasseButton* wayBack_ = nullptr;
 };
 
 }  // namespace varnholt

@@ -178,6 +178,11 @@ void OperativeMediaController::toggle() {
     }
 }
 
+void OperativeMediaController::pause() {
+    player_->pause();
+    setPlaying(false);
+}
+
 void OperativeMediaController::runTestHooks() {
     if (const std::optional<QString> value = optionValue(arguments_, QStringLiteral("--seek"))) {
         bool number = false;

@@ -81,6 +81,11 @@ public:
     void setRate(float rate);
     /// Play or pause.
     void toggle();
+    /// Pauses the player; `playing` goes false.
+    void pause();
+    /// Writes `time` without moving the player: for an owner that has positioned the
+    /// player itself (the compact reference player after its own seek).
+    void setTime(double value);
     /// format(time) + " / " + format(duration).
     QString timeLabel() const;
     /// "mm:ss" of the whole minutes and remaining whole seconds (minutes not capped); a
@@ -109,7 +114,6 @@ private:
     void itemStatusChanged();
     void runTestHooks();
     void setSourceID(const QString& value);
-    void setTime(double value);
     void setTitle(const QString& value);
     void setOriginalURL(const QUrl& value);
     void setPublisherPage(const std::optional<QUrl>& value);

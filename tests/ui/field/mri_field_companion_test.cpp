@@ -1,22 +1,25 @@
 // The companion views of the field screen: the micro-atlas and the spine lesson module
 // covering the field and the stage beneath left as it was (its drag ended, no wheel zoom
-// while covered), the header narrowed around a companion, the header rules for every
-// companion with and without field-only mode (the recording through a view the tests
-// install), one
-// companion replacing another without the field showing between them, a fresh view each
-// time one is shown, a view closing itself as the screen goes, and a new screen with
-// every one closed.
+// while covered), the reference recording playing over the field and the field drawn as
+// it was once it is closed, the header narrowed around a companion, the header rules for
+// every companion with and without field-only mode (the recording through a plain view
+// the tests install), one companion replacing another without the field showing between
+// them, a fresh view each time one is shown, a view closing itself as the screen goes,
+// and a new screen with every one closed.
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "field/field_companion.h"
@@ -34,7 +37,13 @@
 #include "scene/scene_view.h"
 #include "theme/busy_notice.h"
 #include "theme/corvasse_button.h"
+#include "support/test_folder.h"
+#include "support/test_movie.h"
 #include "user_wheel.h"
+#include "video/operative_media_controller.h"
+#include "video_screen/field_video_reference.h"
+#include "video_screen/reference_control_bar.h"
+#include "video_screen/video_surface.h"
 
 namespace varnholt::test {
 namespace {
@@ -43,26 +52,24 @@ const QString kVideoView = QStringLiteral("testVideo");
 
 class FieldCompanions : public FieldScreen {
 protected:
-    /// The screen over an opened field whose stage has prepared, with a plain stand-in
-    /// view for the companion the program has no view for yet.
-    MRIFieldView& fieldScreen() {
-        installStandIns();
+    /// A plain stand-in for the recording's player, which would look for the publisher's
+    /// stream; a test may give it a view of its own.
+    FieldCompanions() {
+        companionViews[FieldCompanion::video] = [](QWidget* parent, const std::function<void()>&) {
+            auto* view = new QWidget(parent);
+            view->setObjectName(kVideoView);
+            return view;
+        };
+    }
+    /// The screen over an opened field whose stage has prepared.
+    MRIFieldView& fieldScreen(QSize size = {1280, 800}) {
         openOnVolume();
-        MRIFieldView& field = screen();
+        MRIFieldView& field = screen(size);
         EXPECT_NE(field.stage(), nullptr);
         if (field.stage()) {
             EXPECT_TRUE(spinUntil([&] { return field.stage()->prep().has_value(); }, 10000));
         }
         return field;
-    }
-    /// A stand-in view for the recording, which has no view yet, unless the test has
-    /// given it its own.
-    void installStandIns() {
-        companionViews.try_emplace(FieldCompanion::video, [](QWidget* parent, const std::function<void()>&) {
-            auto* view = new QWidget(parent);
-            view->setObjectName(kVideoView);
-            return view;
-        });
     }
 };
 
@@ -201,6 +208,79 @@ TEST_F(FieldCompanions, ACompanionCoversTheFieldAndLeavesItAsItWas) {
     }
 }
 
+// The header's "Запись операции" covers the field with the reference recording's player,
+// which positions the recording at the field's moment and plays it; "Вернуться к 3D"
+// shows the field drawn as it was.
+TEST_F(FieldCompanions, TheRecordingPlaysOverTheFieldAndTheFieldReturnsAsItWas) {
+    const TestFolder folder("field-recording");
+    makeTestMovie(folder / "v03.mp4", {.seconds = 280, .width = 160, .height = 96, .framesPerSecond = 20});
+    const QUrl stream = QUrl::fromLocalFile(QString::fromStdString((folder / "v03.mp4").string()));
+    companionViews = fieldCompanionViews(lessonPages.factory(), [stream] {
+        const ReferenceLookup local = [stream](const QUrl&, std::function<void(std::optional<QUrl>)> done) {
+            QTimer::singleShot(0, [done = std::move(done), stream] { done(stream); });
+        };
+        return std::make_unique<OperativeMediaController>(makeMediaPlayback(), local, QStringList{});
+    });
+    MRIFieldView& field = fieldScreen();
+    FieldStage* stage = field.stage();
+    ASSERT_NE(stage, nullptr);
+    auto* scene = field.stageView()->findChild<FieldSceneView*>();
+    ASSERT_NE(scene, nullptr);
+    // The field as drawn once its render has arrived and the picture holds still.
+    ASSERT_TRUE(spinUntil([&] { return stage->drawnEnabled(); }, 10000));
+    QImage before = scene->sceneView()->grabFramebuffer();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            settle(100);
+            return std::exchange(before, scene->sceneView()->grabFramebuffer()) == before;
+        },
+        5000));
+    const FieldViewState placed = stage->view();
+
+    FieldScreenHeader* header = field.header();
+    CorvasseButton* button = header->companionButton(FieldCompanion::video);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Запись операции"));
+    EXPECT_EQ(button->symbolName(), QStringLiteral("play.rectangle"));
+    press(button);
+    auto* player = qobject_cast<FieldVideoReference*>(field.companionView());
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Вернуться к 3D"));
+    EXPECT_FALSE(field.stageView()->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return player->ready() || player->failure(); }, 20000));
+    ASSERT_TRUE(player->ready()) << player->failure().value_or(QString()).toStdString();
+    EXPECT_EQ(player->media()->time(), kReferenceFieldMoment);
+    EXPECT_TRUE(spinUntil([&] { return player->mapTo(&field, QPoint()) == QPoint(0, header->height()); }, 2000));
+    EXPECT_EQ(player->size(), QSize(field.width(), field.height() - header->height()));
+    ASSERT_TRUE(spinUntil([&] { return !player->surface()->picture().isNull(); }, 5000)) << "its picture shows";
+    const QString shots = qEnvironmentVariable("VARNHOLT_VIDEO_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(field.grab().save(QDir(shots).filePath(QStringLiteral("field-recording.png"))));
+    }
+
+    // It plays: time goes on and new frames are painted.
+    QTest::mouseClick(player->controlBar()->toggleButton(), Qt::LeftButton);
+    EXPECT_TRUE(player->media()->playing());
+    const long painted = player->surface()->paintedFrames();
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return player->media()->time() > kReferenceFieldMoment + 0.5 &&
+                   player->surface()->paintedFrames() > painted + 5;
+        },
+        10000));
+
+    press(button);
+    EXPECT_EQ(field.companion(), std::nullopt);
+    EXPECT_EQ(field.companionView(), nullptr);
+    EXPECT_TRUE(field.stageView()->isVisible());
+    EXPECT_EQ(stage->view(), placed);
+    EXPECT_TRUE(spinUntil([&] { return scene->sceneView()->grabFramebuffer() == before; }, 3000))
+        << "the field drawn as it was";
+}
+
 TEST_F(FieldCompanions, TheFieldGoesOnPreparingBeneathACompanion) {
     workspace->setShowField(true);
     MRIFieldView& field = screen();
@@ -227,14 +307,14 @@ TEST_F(FieldCompanions, TheHeaderFollowsTheCompanionAndFieldOnly) {
         bool header, panels, fieldTools;
         int toolArea;
     } cases[] = {
-        {std::nullopt, false, true, false, true, 730},
-        {std::nullopt, true, false, true, true, 730},
-        {FieldCompanion::micro, false, true, false, false, 360},
-        {FieldCompanion::micro, true, false, true, false, 360},
-        {FieldCompanion::video, false, true, false, false, 360},
-        {FieldCompanion::video, true, true, false, false, 360},
-        {FieldCompanion::reference, false, false, false, true, 730},
-        {FieldCompanion::reference, true, false, true, true, 730},
+        {std::nullopt, false, true, false, true, kFieldToolAreaWidth},
+        {std::nullopt, true, false, true, true, kFieldToolAreaWidth},
+        {FieldCompanion::micro, false, true, false, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::micro, true, false, true, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::video, false, true, false, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::video, true, true, false, false, kFieldNarrowToolAreaWidth},
+        {FieldCompanion::reference, false, false, false, true, kFieldToolAreaWidth},
+        {FieldCompanion::reference, true, false, true, true, kFieldToolAreaWidth},
     };
     MRIFieldView& field = fieldScreen();
     FieldScreenHeader* header = field.header();
@@ -260,16 +340,45 @@ TEST_F(FieldCompanions, TheHeaderFollowsTheCompanionAndFieldOnly) {
     }
 }
 
+// The row narrowed around a companion shows its three buttons whole; in a window too
+// narrow for them the way back to the field is scrolled into sight.
 TEST_F(FieldCompanions, TheNarrowedRowKeepsTheWayBackToTheField) {
-    MRIFieldView& field = fieldScreen();
-    FieldScreenHeader* header = field.header();
-    press(header->companionButton(FieldCompanion::micro));
-    EXPECT_EQ(captions(header->toolArea()->widget()),
-              (QStringList{QStringLiteral("Атлас L5–S1"), QStringLiteral("Вернуться к 3D")}));
-    QScrollArea* area = header->toolArea();
-    ASSERT_TRUE(spinUntil([&] { return area->width() == area->widget()->sizeHint().width(); }, 2000))
-        << "both buttons show whole, " << area->width() << " of " << area->widget()->sizeHint().width();
-    EXPECT_LE(area->width(), 360);
+    const struct {
+        FieldCompanion companion;
+        QStringList captions;
+    } cases[] = {
+        {FieldCompanion::micro,
+         {QStringLiteral("Атлас L5–S1"), QStringLiteral("Вернуться к 3D"), QStringLiteral("Запись операции")}},
+        {FieldCompanion::video,
+         {QStringLiteral("Атлас L5–S1"), QStringLiteral("Микроатлас"), QStringLiteral("Вернуться к 3D")}},
+    };
+    for (const int windowWidth : {1280, 600}) {
+        SCOPED_TRACE(windowWidth);
+        MRIFieldView& field = fieldScreen({windowWidth, 800});
+        FieldScreenHeader* header = field.header();
+        QScrollArea* area = header->toolArea();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fieldCompanionTraits(c.companion).label.toStdString());
+            field.closeCompanion();
+            field.chooseCompanion(c.companion);
+            EXPECT_EQ(captions(area->widget()), c.captions);
+            const CorvasseButton* back = header->companionButton(c.companion);
+            const auto shownWhole = [&] {
+                const QRect inArea(back->mapTo(area->viewport(), QPoint()), back->size());
+                return area->viewport()->rect().contains(inArea);
+            };
+            const auto rowWhole = [&] { return area->width() == area->widget()->sizeHint().width(); };
+            EXPECT_TRUE(spinUntil(
+                [&] {
+                    return area->width() <= kFieldNarrowToolAreaWidth && shownWhole() &&
+                           rowWhole() == (windowWidth == 1280);
+                },
+                2000))
+                << area->width() << " of " << area->widget()->sizeHint().width() << " wide, the way back at "
+                << back->mapTo(area->viewport(), QPoint()).x();
+        }
+        workspace->closeField();
+    }
 }
 
 TEST_F(FieldCompanions, OneCompanionAtATimeEachInAFreshView) {
@@ -353,7 +462,7 @@ TEST_F(FieldCompanions, ANewScreenStartsWithEveryCompanionClosed) {
     EXPECT_TRUE(field.stageView()->isVisible());
     EXPECT_FALSE(field.stage()->videoVisible());
     EXPECT_EQ(field.header()->companionButton(FieldCompanion::micro)->text(), QStringLiteral("Микроатлас"));
-    EXPECT_EQ(field.header()->toolArea()->maximumWidth(), 730);
+    EXPECT_EQ(field.header()->toolArea()->maximumWidth(), kFieldToolAreaWidth);
 }
 
 }  // namespace

@@ -210,13 +210,18 @@ TEST_F(FieldScreen, TheHeaderOffersItsToolsAndTheWayBack) {
     workspace->setShowField(true);
     MRIFieldView& field = screen();
     FieldScreenHeader* header = field.header();
-    EXPECT_EQ(captions(header->toolArea()->widget()),
-              (QStringList{QStringLiteral("Атлас L5–S1"), QStringLiteral("Микроатлас"),
-                           QStringLiteral("Симулятор L5–S1"), QStringLiteral("Экран"), QStringLiteral("Только поле")}));
+    EXPECT_EQ(
+        captions(header->toolArea()->widget()),
+        (QStringList{QStringLiteral("Атлас L5–S1"), QStringLiteral("Микроатлас"), QStringLiteral("Запись операции"),
+                     QStringLiteral("Симулятор L5–S1"), QStringLiteral("Экран"), QStringLiteral("Только поле")}));
     EXPECT_TRUE(header->companionButton(FieldCompanion::reference)->prominent());
     EXPECT_FALSE(header->companionButton(FieldCompanion::micro)->prominent());
+    EXPECT_FALSE(header->companionButton(FieldCompanion::video)->prominent());
     EXPECT_LE(header->toolArea()->width(), kFieldToolAreaWidth);
-    EXPECT_EQ(header->toolArea()->maximumWidth(), 730);
+    EXPECT_TRUE(spinUntil(
+        [&] { return header->toolArea()->width() == header->toolArea()->widget()->sizeHint().width(); }, 2000))
+        << "every tool shows whole";
+    EXPECT_EQ(header->toolArea()->maximumWidth(), kFieldToolAreaWidth);
     // The row sits at the trailing side, just before "К снимкам".
     EXPECT_LT(header->toolArea()->geometry().right(), header->backButton()->geometry().left());
     EXPECT_GT(header->toolArea()->geometry().left(), header->title()->geometry().right());
