@@ -1,8 +1,9 @@
 #include "video_screen/corvasse_evidence.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
+
+#include "video_screen/reference_cues.h"
 
 namespace varnholt {
 
@@ -258,15 +259,7 @@ const auto* findIn(const Table& table, const QString& key) {
 
 }  // namespace
 
-QString EvidenceCue::time() const {
-    const long long milliseconds = std::llround(seconds * 1000);
-    const long long minutes = milliseconds / 60000;
-    const long long wholeSeconds = milliseconds / 1000 - minutes * 60;
-    return QStringLiteral("%1:%2.%3")
-        .arg(minutes, 2, 10, QLatin1Char('0'))
-        .arg(wholeSeconds, 2, 10, QLatin1Char('0'))
-        .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
-}
+QString EvidenceCue::time() const { return cueTimestamp(seconds); }
 
 const CorvasseEvidence* CorvasseEvidence::byStage(std::string_view stageID) {
     const auto& table = stageTable();
@@ -297,7 +290,5 @@ std::vector<QString> CorvasseEvidence::videoKeys() {
     for (const auto& row : videoTable()) keys.push_back(row.first);
     return keys;
 }
-
-QUrl CorvasseEvidence::referenceArticle() { return QUrl(standIn("articles/v03-ultrasound-tubular-microdiscectomy")); }
 
 }  // namespace varnholt

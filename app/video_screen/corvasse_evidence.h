@@ -5,7 +5,6 @@
 // and the tables of the guidelines and of the catalogue videos. Read only by the evidence
 // sheet and its cue player. Each table is built on first use and never changes.
 #include <QString>
-#include <QUrl>
 
 #include <string_view>
 #include <vector>
@@ -60,9 +59,6 @@ struct CorvasseEvidence {
     static std::vector<QString> guidelineKeys();
     /// Every video id, in table order.
     static std::vector<QString> videoKeys();
-
-    /// The fixed page of the full text and transcript of the publication that goes with "V03".
-    static QUrl referenceArticle();
 };
 
 }  // namespace varnholt

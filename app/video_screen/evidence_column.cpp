@@ -15,6 +15,7 @@
 #include "theme/theme_widgets.h"
 #include "video_screen/evidence_cue_button.h"
 #include "video_screen/evidence_link.h"
+#include "video_screen/reference_publication.h"
 
 namespace varnholt {
 
@@ -92,7 +93,7 @@ void addVideoBlock(QVBoxLayout* into, const CorvasseEvidence& evidence, const st
     block->addWidget(note(QStringLiteral("Время начала реплики по субтитрам издателя. Показанное действие может "
                                          "начинаться в другой момент. Для просмотра нужен интернет."),
                           parent));
-    const QUrl article = CorvasseEvidence::referenceArticle();
+    const QUrl article = ReferencePublication::articlePage();
     if (article.isValid()) {
         block->addWidget(new EvidenceLink(QStringLiteral("Статья и расшифровка"), QStringLiteral("doc.text"), article,
                                           themeFont(TextStyle::callout), parent),

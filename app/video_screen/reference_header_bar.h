@@ -3,23 +3,14 @@
 // recording "V03" of another patient's L5–S1 case), the publication's citation linking to
 // its abstract, and links to the full-text article and to the publisher's stream page.
 // The links work whatever the player is doing.
-#include <QUrl>
 #include <QWidget>
+
+#include "video_screen/reference_publication.h"
 
 namespace varnholt {
 
 class CaptionLink;
 class SymbolLabel;
-
-/// The publication that goes with the reference recording.
-struct ReferencePublication {
-    /// Its abstract page.
-    static QUrl abstractPage();
-    /// Its full-text article page with the transcript of the narration.
-    static QUrl articlePage();
-    /// "<first author> и соавт. · Neurosurg Focus Video, 2024".
-    static QString citation();
-};
 
 class ReferenceHeaderBar final : public QWidget {
     Q_OBJECT

@@ -375,6 +375,15 @@ protected:
         watcher_.start(20);
     }
     void connect(QTimer* timer, auto signal, auto slot) { QObject::connect(timer, signal, slot); }
+    /// Clicks `selector` until a dialog opens, at most three times: on a busy machine the
+    /// engine may drop a click that arrives before the freshly loaded page can be hit.
+    void clickUntilADialogOpens(const QString& selector) {
+        const int before = dialogs_;
+        for (int attempt = 0; attempt < 3 && dialogs_ == before; ++attempt) {
+            clickInSubPage(selector);
+            QTest::qWaitFor([&] { return dialogs_ != before; }, 5000);
+        }
+    }
     /// Records every answer the host gives the engine's file chooser.
     void recordAnswers() {
         host()->setFileAnswerProbe([this](const QStringList& files) { answers_.push_back(files); });
@@ -520,7 +529,7 @@ TEST_F(LantrelFileInput, TheMaskTakesTheChosenVolumesGridWhenItFits) {
         dialogs_ = 0;
         answerDialogsWith(volume);
         openMri();
-        clickInSubPage(QStringLiteral("#volume"));
+        clickUntilADialogOpens(QStringLiteral("#volume"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return subPageText("header").startsWith(QString::fromStdString(volume.filename().string())); },
             kPageWaitMs));
