@@ -60,9 +60,8 @@ using FieldCompanionViews = std::map<FieldCompanion, FieldCompanionFactory>;
 /// The program's companion views: the spine lesson module in the doctor's role, made by
 /// `lessonModules` and left by its own back action, the micro-atlas, and the reference
 /// recording's compact player, whose attempts use the controllers `references` makes.
-FieldCompanionViews fieldCompanionViews(
-    CellAtlasFactory lessonModules,
-    FieldVideoReference::ControllerFactory references = FieldVideoReference::programControllers());
+FieldCompanionViews fieldCompanionViews(CellAtlasFactory lessonModules,
+                                        FieldVideoReference::ControllerFactory references = programMediaControllers());
 
 /// What the field screen shows around the field for the companion shown and field-only
 /// mode.

@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QSignalBlocker>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -24,7 +25,20 @@ QtMediaPlayback::QtMediaPlayback(QObject* parent)
         if (error != QMediaPlayer::NoError) failed();
     });
     // The sink may report from the backend's streaming thread: the frame is looked at here.
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtMediaPlayback::frameArrived, Qt::QueuedConnection);
+    // Each frame carries the item it came with, so that a frame of the previous item still
+    // on its way counts neither as the new item's first frame nor as a seek's arrival.
+    connect(
+        sink_.get(), &QVideoSink::videoFrameChanged, this,
+        [this](const QVideoFrame& frame) {
+            const unsigned item = itemSerial_.load();
+            QMetaObject::invokeMethod(
+                this,
+                [this, frame, item] {
+                    if (item == itemSerial_.load()) frameArrived(frame);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     seekTimeLimit_.setSingleShot(true);
     seekTimeLimit_.setInterval(kSeekTimeLimitMs);
     connect(&seekTimeLimit_, &QTimer::timeout, this, [this] { finishSeek(false); });
@@ -49,7 +63,13 @@ QtMediaPlayback::~QtMediaPlayback() {
 void QtMediaPlayback::setItem(const QUrl& url) {
     finishSeek(false);
     framesSinceItem_ = false;
-    player_->setSource(url);
+    ++itemSerial_;
+    {
+        // Taking the old item down may hand out its last frame after it was freed: nobody
+        // looks at it.
+        const QSignalBlocker quiet(sink_.get());
+        player_->setSource(url);
+    }
     player_->pause();
     // Whatever the source change reported belongs to the new item's start; a status it
     // already reached is told from the event loop, never from inside this call.
@@ -62,8 +82,12 @@ void QtMediaPlayback::removeItem() {
     finishSeek(false);
     openTimeLimit_.stop();
     framesSinceItem_ = false;
-    player_->stop();
-    player_->setSource(QUrl());
+    ++itemSerial_;
+    {
+        const QSignalBlocker quiet(sink_.get());  // as in setItem: the item's last frame is not looked at
+        player_->stop();
+        player_->setSource(QUrl());
+    }
     setStatus(ItemStatus::none);
 }
 

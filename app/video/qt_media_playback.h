@@ -11,6 +11,7 @@
 // the sink hands out a frame that was already freed.
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,8 @@ private:
     bool targetWaitsForReady_ = false;
     /// The current item has shown a frame.
     bool framesSinceItem_ = false;
+    /// Counts the items set and removed; read on the backend's streaming thread too.
+    std::atomic<unsigned> itemSerial_{0};
     /// Counts finished seeks, so that a late check knows its seek is gone.
     unsigned seekSerial_ = 0;
     std::function<void(bool)> seekDone_;

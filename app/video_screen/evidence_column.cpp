@@ -51,8 +51,10 @@ QLabel* note(const QString& value, QWidget* parent) {
 /// The card's address when it is an https address.
 std::optional<QUrl> httpsAddress(const SourceRecord* card) {
     if (!card || card->url.empty()) return std::nullopt;
+    // The scheme as written: QUrl gives it in lower case whatever the card says.
+    if (!card->url.starts_with("https:")) return std::nullopt;
     const QUrl url(text(card->url), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https")) return std::nullopt;
+    if (!url.isValid()) return std::nullopt;
     return url;
 }
 

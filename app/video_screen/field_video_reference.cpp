@@ -57,11 +57,7 @@ std::shared_ptr<OperativeMediaController> shared(std::unique_ptr<OperativeMediaC
 
 }  // namespace
 
-FieldVideoReference::ControllerFactory FieldVideoReference::programControllers() {
-    return [] { return std::make_unique<OperativeMediaController>(); };
-}
-
-FieldVideoReference::FieldVideoReference(QWidget* parent) : FieldVideoReference(programControllers(), parent) {}
+FieldVideoReference::FieldVideoReference(QWidget* parent) : FieldVideoReference(programMediaControllers(), parent) {}
 
 FieldVideoReference::FieldVideoReference(ControllerFactory controllers, QWidget* parent)
     : QWidget(parent), controllers_(std::move(controllers)) {

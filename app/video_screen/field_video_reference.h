@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "platform/scene_phase.h"
+#include "video_screen/media_controller_factory.h"
 #include "video_screen/reference_cues.h"
 
 class QStackedLayout;
@@ -46,7 +47,7 @@ class FieldVideoReference final : public QWidget {
 public:
     using Cue = ReferenceCue;
     /// Makes the controller of one attempt.
-    using ControllerFactory = std::function<std::unique_ptr<OperativeMediaController>()>;
+    using ControllerFactory = MediaControllerFactory;
 
     static inline const QString kOpenFailed =
         QStringLiteral("Не удалось открыть V03. Проверьте подключение или откройте оригинал.");
@@ -60,9 +61,6 @@ public:
     /// How often and how many times an attempt looks whether its item is ready.
     static constexpr int kWaitIntervalMs = 100;
     static constexpr int kMaxWaits = 150;
-
-    /// The program's controllers: its player and the publisher's lookup.
-    static ControllerFactory programControllers();
 
     explicit FieldVideoReference(QWidget* parent = nullptr);
     /// With the controllers `controllers` makes (a test's player or lookup).

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <future>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -104,11 +105,18 @@ void convert(const Planes& planes, QSize source, const YUVTables& tables, QImage
                                       std::min(kMostBands, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<std::future<void>> others;
     const auto bandStart = [&](unsigned band) { return int(int64_t(height) * band / bands); };
-    for (unsigned band = 1; band < bands; ++band)
-        others.push_back(std::async(std::launch::async, convertRows, std::cref(planes), source, std::cref(tables),
-                                    std::cref(columns), std::cref(chromaColumns), pixels, bytesPerLine, picture.size(),
-                                    bandStart(band), bandStart(band + 1)));
+    // Bands that get no thread of their own (the system has none to give) are done here.
+    unsigned ownFrom = 1;
+    try {
+        for (; ownFrom < bands; ++ownFrom)
+            others.push_back(std::async(std::launch::async, convertRows, std::cref(planes), source, std::cref(tables),
+                                        std::cref(columns), std::cref(chromaColumns), pixels, bytesPerLine,
+                                        picture.size(), bandStart(ownFrom), bandStart(ownFrom + 1)));
+    } catch (const std::system_error&) {}
     convertRows(planes, source, tables, columns, chromaColumns, pixels, bytesPerLine, picture.size(), 0, bandStart(1));
+    for (unsigned band = ownFrom; band < bands; ++band)
+        convertRows(planes, source, tables, columns, chromaColumns, pixels, bytesPerLine, picture.size(),
+                    bandStart(band), bandStart(band + 1));
     for (std::future<void>& other : others) other.get();
 }
 
@@ -133,7 +141,13 @@ void pictureOfFrame(const QVideoFrame& frame, QSize size, QImage& picture) {
     }
     const QVideoFrameFormat::PixelFormat format = frame.pixelFormat();
     QVideoFrame mapped = frame;
-    if (!isFourTwoZero(format) || !mapped.map(QVideoFrame::ReadOnly)) {
+    // A planar frame needs its three planes, a semi-planar one its two; a frame mapped
+    // otherwise goes the general way.
+    const int planesNeeded =
+        format == QVideoFrameFormat::Format_NV12 || format == QVideoFrameFormat::Format_NV21 ? 2 : 3;
+    const bool mappedHere = isFourTwoZero(format) && mapped.map(QVideoFrame::ReadOnly);
+    if (mappedHere && mapped.planeCount() < planesNeeded) mapped.unmap();
+    if (!mappedHere || !mapped.isMapped()) {
         const QImage whole = frame.toImage();
         picture = whole.isNull() || whole.size() == size
                       ? whole

@@ -199,8 +199,9 @@ void VideoWorkbenchView::openFileDialog() {
     platform::useRussianFileListing(*dialog);
     platform::keepDialogFolder(*dialog);
     OperativeMediaController* media = &media_;
-    connect(dialog, &QFileDialog::urlsSelected, this, [media](const QList<QUrl>& urls) {
-        if (!urls.isEmpty()) media->openLocal(urls.first());
+    // Qt's own dialog tells its choice as file names (it sends no addresses).
+    connect(dialog, &QFileDialog::filesSelected, this, [media](const QStringList& files) {
+        if (!files.isEmpty()) media->openLocal(QUrl::fromLocalFile(files.first()));
     });
     dialog->open();
 }

@@ -35,6 +35,7 @@ std::vector<SourceRecord> smallCatalogue() {
             card("G05", "http://example.org/g05"),
             card("V01", "mailto:editor@example.org", "Видео"),
             card("V02", "https://example.org/v02", "Видео"),
+            card("V12", "HTTPS://example.org/v12", "Видео"),
             card("G03", "https://example.org/g03"),
             card("M03", "not an address")};
 }
@@ -190,7 +191,8 @@ TEST_F(EvidenceSheet, CardsLinkOnlyWithHttpsAddresses) {
     model.setStageIndex(0);
     auto sheet = open();
     ASSERT_EQ(sheet->stageID(), "plan");
-    // G05 (http), V01 (mailto) and V12 (missing) have no link; the others do, in table order.
+    // G05 (http), V01 (mailto) and V12 (its scheme not written in lower case) have no link;
+    // the others do, in table order.
     EXPECT_EQ(unlinked(*sheet), (QStringList{QStringLiteral("G05 · нет ссылки в библиотеке"),
                                              QStringLiteral("V01 · нет ссылки в библиотеке"),
                                              QStringLiteral("V12 · нет ссылки в библиотеке")}));

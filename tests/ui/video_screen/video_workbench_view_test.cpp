@@ -1,7 +1,10 @@
 // The video workbench over a controller on the fake player: the transport's cycles and
 // clamps, the slider's range, frame marks and saved notes, the bookmarks of the recording
 // shown, the instrument grid, the publisher's page, the first load and «Повторить».
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +250,36 @@ TEST_F(Workbench, TheToolsTileHidesTheSidePanelAndThePlayerTakesTheWidth) {
     EXPECT_GE(view.picture()->width(), narrow + kWorkbenchSidePanelWidth);
     view.toolsTile()->click();
     EXPECT_TRUE(view.sidePanel()->isVisible());
+}
+
+}  // namespace
+}  // namespace varnholt
+
+namespace varnholt {
+namespace {
+
+// «Открыть файл»: the file typed into the dialog becomes the local recording; a cancelled
+// dialog changes nothing.
+TEST_F(Workbench, TheOpenFileTileOpensTheChosenMovieAndACancelChangesNothing) {
+    QTemporaryDir folder;
+    const QString movie = folder.filePath(QStringLiteral("операция.mp4"));
+    QFile(movie).open(QIODevice::WriteOnly);
+    view.show();
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        view.openFileTile()->click();
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = view.findChild<QFileDialog*>()) != nullptr && dialog->isVisible(); }, 2000));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(movie);
+        QTest::keyClick(name, accept ? Qt::Key_Return : Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 2000));
+        EXPECT_EQ(media.sourceID(), accept ? "LOCAL" : "V03");
+        EXPECT_EQ(media.originalURL() == QUrl::fromLocalFile(movie), accept);
+        QTest::qWait(50);  // the closed dialog deletes itself
+    }
 }
 
 }  // namespace
