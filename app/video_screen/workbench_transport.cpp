@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "theme/action_icon.h"
+#include "theme/scrolling_control_row.h"
 #include "video/operative_media_controller.h"
 #include "video_screen/workbench_rules.h"
 
@@ -11,16 +12,21 @@ namespace varnholt {
 WorkbenchTransport::WorkbenchTransport(OperativeMediaController& media, std::function<void()> frameMark,
                                        QWidget* parent)
     : QWidget(parent), media_(media) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    // Centred while there is room; scrolled sideways in a narrow window, so that no tile
+    // is squeezed below its caption.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* row = new ScrollingControlRow(8, QMargins(), ScrollingControlRow::ScrollBar::asNeeded, this);
+    row->setSizePolicy(QSizePolicy::Preferred, row->sizePolicy().verticalPolicy());
+    outer->addStretch(1);
+    outer->addWidget(row);
+    outer->addStretch(1);
     auto tile = [&](const QString& title, const QString& symbol, bool accent, std::function<void()> action) {
-        auto* made = new ActionIcon(title, symbol, accent, std::move(action), this);
+        auto* made = new ActionIcon(title, symbol, accent, std::move(action));
         made->setControlSize(ControlSize::small);
-        row->addWidget(made);
+        row->add(made);
         return made;
     };
-    row->addStretch(1);
     OperativeMediaController* m = &media_;
     frameBack_ = tile(QStringLiteral("Кадр назад"), QStringLiteral("backward.end"), false, [m] { m->step(-1); });
     playPause_ = tile(QStringLiteral("Смотреть"), QStringLiteral("play.fill"), true, [m] { m->toggle(); });
@@ -34,7 +40,6 @@ WorkbenchTransport::WorkbenchTransport(OperativeMediaController& media, std::fun
     zoom_ = tile(QStringLiteral("Масштаб"), QStringLiteral("plus.magnifyingglass"), false,
                  [m] { m->setZoom(nextZoom(m->zoom())); });
     mark_ = tile(QStringLiteral("Закладка"), QStringLiteral("bookmark.badge.plus"), false, std::move(frameMark));
-    row->addStretch(1);
 
     connect(&media_, &OperativeMediaController::playingChanged, this, &WorkbenchTransport::refresh);
     connect(&media_, &OperativeMediaController::rateChanged, this, &WorkbenchTransport::refresh);

@@ -66,6 +66,7 @@ struct Workbench : testing::Test {
         model.player().becomes(ItemStatus::ready);
         ASSERT_TRUE(QTest::qWaitFor([&] { return media.duration() == seconds; }, 2000));
     }
+    static WorkbenchTransport* row(const VideoWorkbenchView& view) { return view.transport(); }
     static QStringList bookmarkTexts(const WorkbenchSidePanel& panel) {
         QStringList texts;
         for (BookmarkRow* row : panel.bookmarkRows()) texts.push_back(row->noteLabel()->text());
@@ -280,6 +281,34 @@ TEST_F(Workbench, TheOpenFileTileOpensTheChosenMovieAndACancelChangesNothing) {
         EXPECT_EQ(media.originalURL() == QUrl::fromLocalFile(movie), accept);
         QTest::qWait(50);  // the closed dialog deletes itself
     }
+}
+
+}  // namespace
+}  // namespace varnholt
+
+namespace varnholt {
+namespace {
+
+// However narrow the window, every transport tile keeps the room its caption needs: the
+// row scrolls instead; with room to spare the row stands centred.
+TEST_F(Workbench, TheTransportTilesKeepTheirCaptionsInANarrowWindow) {
+    view.show();
+    for (const int width : {1400, 1000, 800}) {
+        SCOPED_TRACE(width);
+        view.setFixedSize(width, 900);  // as the window's own layout squeezes it
+        QTest::qWait(50);
+        WorkbenchTransport* row = view.transport();
+        for (ActionIcon* tile : {row->frameBack(), row->playPause(), row->frameForward(), row->back10(),
+                                 row->forward10(), row->rateTile(), row->zoomTile(), row->frameMarkTile()})
+            EXPECT_GE(tile->width(), tile->minimumSizeHint().width()) << tile->title().toStdString();
+    }
+    view.setFixedSize(1400, 900);
+    QTest::qWait(50);
+    const QRect first = row(view)->frameBack()->geometry();
+    const int left = row(view)->frameBack()->mapTo(row(view), QPoint(0, 0)).x();
+    const int right = row(view)->width() - row(view)->frameMarkTile()->mapTo(row(view), QPoint(0, 0)).x() -
+                      row(view)->frameMarkTile()->width();
+    EXPECT_NEAR(left, right, 24) << first.x();
 }
 
 }  // namespace
