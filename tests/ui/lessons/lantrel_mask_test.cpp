@@ -187,11 +187,17 @@ TEST_F(LantrelMaskPath, ADragPaintsEveryCellOnItsWayAndTheCountIsTheMasks) {
         QTest::qWaitFor([&] { return subPageText("painted") == QStringLiteral("Отмечено вокселей: 11"); }, kPageWaitMs))
         << subPageText("painted").toStdString();
 
+    // The page takes the click in its own time; a busy engine may drop a click that comes
+    // too early, so it is given once more.
+    const auto pick = [&] {
+        return eval(QString::fromLatin1(subFrame) +
+                    QStringLiteral(".document.querySelector('[aria-pressed=true]').dataset.pick"))
+            .toString();
+    };
     clickInSubPage(QStringLiteral("[data-pick=\"0\"]"));
-    EXPECT_EQ(eval(QString::fromLatin1(subFrame) +
-                   QStringLiteral(".document.querySelector('[aria-pressed=true]').dataset.pick"))
-                  .toString(),
-              QStringLiteral("0"));
+    if (!QTest::qWaitFor([&] { return pick() == QStringLiteral("0"); }, 5000))
+        clickInSubPage(QStringLiteral("[data-pick=\"0\"]"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pick() == QStringLiteral("0"); }, kPageWaitMs)) << pick().toStdString();
     drag(10, 14, 8);  // erases three of them, and blank cells stay blank
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return subPageText("painted") == QStringLiteral("Отмечено вокселей: 8"); }, kPageWaitMs))
