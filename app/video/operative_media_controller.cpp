@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "video/catalogue_address.h"
+
 namespace varnholt {
 namespace {
 
@@ -21,13 +23,6 @@ std::optional<QString> optionValue(const QStringList& arguments, const QString& 
     const qsizetype at = arguments.indexOf(option);
     if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
     return arguments[at + 1];
-}
-
-/// A catalogue record's address, when it parses as one.
-std::optional<QUrl> parsedAddress(const std::string& text) {
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (text.empty() || !url.isValid()) return std::nullopt;
-    return url;
 }
 
 }  // namespace
@@ -102,7 +97,7 @@ void OperativeMediaController::load(const std::optional<SourceRecord>& source, s
     }
 
     // Another catalogue video: the screen shows the publisher's page, the player nothing.
-    if (const std::optional<QUrl> page = parsedAddress(source->url)) {
+    if (const std::optional<QUrl> page = catalogueAddress(source->url)) {
         setOriginalURL(*page);
         setPublisherPage(*page);
         player_->removeItem();

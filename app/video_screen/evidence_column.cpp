@@ -13,6 +13,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "video/catalogue_address.h"
 #include "video_screen/evidence_cue_button.h"
 #include "video_screen/evidence_link.h"
 #include "video_screen/reference_publication.h"
@@ -50,12 +51,9 @@ QLabel* note(const QString& value, QWidget* parent) {
 
 /// The card's address when it is an https address.
 std::optional<QUrl> httpsAddress(const SourceRecord* card) {
-    if (!card || card->url.empty()) return std::nullopt;
     // The scheme as written: QUrl gives it in lower case whatever the card says.
-    if (!card->url.starts_with("https:")) return std::nullopt;
-    const QUrl url(text(card->url), QUrl::StrictMode);
-    if (!url.isValid()) return std::nullopt;
-    return url;
+    if (!card || !card->url.starts_with("https:")) return std::nullopt;
+    return catalogueAddress(card->url);
 }
 
 void addHeader(QVBoxLayout* into, const TrainingStage& stage, const CorvasseEvidence& evidence, QWidget* parent) {

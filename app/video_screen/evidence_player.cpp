@@ -19,6 +19,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "video/catalogue_address.h"
 #include "video/operative_media_controller.h"
 #include "video_screen/video_surface.h"
 
@@ -51,14 +52,6 @@ protected:
         setMask(QRegion(outline.toFillPolygon().toPolygon()));
     }
 };
-
-/// The address `text` parses as, or nothing (an empty text parses as none).
-std::optional<QUrl> parsedAddress(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (!url.isValid()) return std::nullopt;
-    return url;
-}
 
 }  // namespace
 
@@ -133,7 +126,7 @@ EvidencePlayer::EvidencePlayer(CorvasseEvidence::Cue cue, SourceRecord source, Q
     connect(backToCue_, &QAbstractButton::clicked, this, &EvidencePlayer::backToCue);
     actionRow->addWidget(backToCue_);
     actionRow->addStretch(1);
-    if (const auto address = parsedAddress(source_.url)) {
+    if (const auto address = catalogueAddress(source_.url)) {
         publication_ = new CaptionLink(QStringLiteral("Публикация"), QStringLiteral("doc.text"), this);
         publication_->setAddress(*address);
         actionRow->addWidget(publication_);

@@ -9,6 +9,7 @@
 #include "theme/corvasse_theme.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "video/catalogue_address.h"
 
 namespace varnholt {
 
@@ -25,12 +26,6 @@ QColor cardGround() {
 }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-/// The record's address when it is one: a scheme and nothing a parser refuses.
-QUrl parsedAddress(const std::string& url) {
-    const QUrl address(text(url), QUrl::StrictMode);
-    return address.isValid() && !address.scheme().isEmpty() ? address : QUrl();
-}
 
 }  // namespace
 
@@ -53,13 +48,12 @@ LibraryCard::LibraryCard(const SourceRecord& record, QWidget* parent)
     header->addWidget(review_, 1);
     column->addLayout(header);
 
-    const QUrl address = parsedAddress(record.url);
-    if (address.isValid()) {
+    if (const std::optional<QUrl> address = catalogueAddress(record.url)) {
         link_ =
             new CaptionLink(text(record.title),
                             video ? QStringLiteral("play.rectangle") : QStringLiteral("arrow.up.right.square"), this);
         link_->setFont(themeFont(TextStyle::headline));
-        link_->setAddress(address);
+        link_->setAddress(*address);
         link_->setElidesText(true);
         column->addWidget(link_, 0, Qt::AlignLeft);
     }
