@@ -217,11 +217,7 @@ void LabDashboard::onSectionChanged() {
 
 void LabDashboard::pauseDicomPlayback() { model_->dicom().pausePlayback(); }
 
-void LabDashboard::pauseVideo() {
-    // The recording's player itself: the controller reads the pause at its next report,
-    // and its next toggle plays again.
-    model_->media()->player()->pause();
-}
+void LabDashboard::pauseVideo() { model_->media()->pause(); }
 
 void LabDashboard::onPhaseChanged() {
     const std::optional<ScenePhase> seen = std::exchange(phase_, windowPhase_->phase());

@@ -1,6 +1,7 @@
 #include "shell/startup_task.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -76,7 +77,7 @@ void StartupTask::startMovieAndLesson() {
     LabModel& model = *model_;
     if (plan_.movie) {
         model.setSection(LabSection::practice);
-        model.media()->openLocal(QUrl::fromLocalFile(*plan_.movie));
+        model.media()->openLocal(QUrl::fromLocalFile(QFileInfo(*plan_.movie).absoluteFilePath()));
     }
     if (plan_.lesson) {
         model.setSection(LabSection::imaging);

@@ -67,6 +67,15 @@ signals:
     void statusChanged();
 };
 
+/// An item whose status will not change by itself any more: ready to play or failed.
+inline bool isSettled(MediaPlayback::ItemStatus status) {
+    return status == MediaPlayback::ItemStatus::ready || status == MediaPlayback::ItemStatus::failed;
+}
+
+/// How a compact player waits for its item to settle: a look every 0.1 s, at most 150.
+inline constexpr int kItemWaitIntervalMs = 100;
+inline constexpr int kItemWaitLimit = 150;
+
 /// The program's player: Qt Multimedia on its GStreamer backend.
 std::unique_ptr<MediaPlayback> makeMediaPlayback();
 

@@ -64,8 +64,7 @@ void OperativeMediaController::report() {
 void OperativeMediaController::load(const std::optional<SourceRecord>& source, std::function<void()> done) {
     const unsigned generation = ++generation_;
     releaseSecurityURL();
-    player_->pause();
-    setPlaying(false);
+    pause();
     setError(std::nullopt);
     setLoading(true);
     setSourceID(source ? QString::fromStdString(source->id) : kReferenceSourceID);
@@ -107,8 +106,7 @@ void OperativeMediaController::load(const std::optional<SourceRecord>& source, s
 }
 
 void OperativeMediaController::install(const QUrl& url) {
-    player_->pause();
-    setPlaying(false);
+    pause();
     setTime(0);
     player_->setItem(url);
 }
@@ -150,8 +148,7 @@ void OperativeMediaController::seek(double seconds) {
 }
 
 void OperativeMediaController::step(int frames) {
-    player_->pause();
-    setPlaying(false);
+    pause();
     if (player_->hasItem()) player_->step(frames);
 }
 
@@ -165,8 +162,7 @@ void OperativeMediaController::setRate(float rate) {
 
 void OperativeMediaController::toggle() {
     if (player_->rate() > 0) {
-        player_->pause();
-        setPlaying(false);
+        pause();
     } else {
         player_->play(rate_);
         setPlaying(true);

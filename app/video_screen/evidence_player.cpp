@@ -191,9 +191,7 @@ void EvidencePlayer::loaded() {
 }
 
 void EvidencePlayer::lookAtItem() {
-    const auto status = media_->player()->status();
-    const bool settled = status == MediaPlayback::ItemStatus::ready || status == MediaPlayback::ItemStatus::failed;
-    if (!settled && waits_ < kWaitLimit) {
+    if (!isSettled(media_->player()->status()) && waits_ < kWaitLimit) {
         waits_ += 1;
         waitTimer_.start();
         return;

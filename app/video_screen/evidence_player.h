@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "simulator/source_record.h"
+#include "video/media_playback.h"
 #include "video_screen/corvasse_evidence.h"
 #include "video_screen/media_controller_factory.h"
 
@@ -35,8 +36,8 @@ public:
         QStringLiteral("Фрагмент недоступен. Откройте запись у издателя.");
     static inline const QString kSeekFailed = QStringLiteral("Не удалось перейти к реплике.");
     /// The wait for the item: this many looks, this far apart.
-    static constexpr int kWaitIntervalMs = 100;
-    static constexpr int kWaitLimit = 150;
+    static constexpr int kWaitIntervalMs = kItemWaitIntervalMs;
+    static constexpr int kWaitLimit = kItemWaitLimit;
 
     EvidencePlayer(CorvasseEvidence::Cue cue, SourceRecord source, QWidget* parent,
                    MediaControllerFactory makeController = programMediaControllers());

@@ -234,9 +234,7 @@ void FieldVideoReference::look(Attempt* attempt) {
         attempt->end();
         return;
     }
-    const MediaPlayback::ItemStatus status = attempt->controller().player()->status();
-    const bool settled = status == MediaPlayback::ItemStatus::ready || status == MediaPlayback::ItemStatus::failed;
-    if (!settled && attempt->waits < kMaxWaits) {
+    if (!isSettled(attempt->controller().player()->status()) && attempt->waits < kMaxWaits) {
         ++attempt->waits;
         QTimer::singleShot(kWaitIntervalMs, Qt::PreciseTimer, attempt, [this, attempt] { look(attempt); });
         return;
@@ -289,7 +287,7 @@ void FieldVideoReference::stop(OperativeMediaController& controller) {
     player->pause();
     player->cancelPendingSeeks();
     player->removeItem();
-    if (controller.securityURL()) controller.releaseSecurityURL();
+    controller.releaseSecurityURL();
 }
 
 void FieldVideoReference::dropMedia() {

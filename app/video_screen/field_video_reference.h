@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "platform/scene_phase.h"
+#include "video/media_playback.h"
 #include "video_screen/media_controller_factory.h"
 #include "video_screen/reference_cues.h"
 
@@ -59,8 +60,8 @@ public:
     static inline const QString kLoadingTitle = QStringLiteral("Загрузка записи издателя…");
     static inline const QString kVideoAccessibleName = QStringLiteral("Учебная запись V03. Отдельный случай L5–S1");
     /// How often and how many times an attempt looks whether its item is ready.
-    static constexpr int kWaitIntervalMs = 100;
-    static constexpr int kMaxWaits = 150;
+    static constexpr int kWaitIntervalMs = kItemWaitIntervalMs;
+    static constexpr int kMaxWaits = kItemWaitLimit;
 
     explicit FieldVideoReference(QWidget* parent = nullptr);
     /// With the controllers `controllers` makes (a test's player or lookup).
