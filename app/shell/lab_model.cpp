@@ -21,12 +21,12 @@ LabModel::LabModel(ResourceBundle resources, std::shared_ptr<KeyStore> keys)
                CaseStorage{supportDir(), std::move(keys)}) {}
 
 LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources,
-                   CaseStorage cases, std::unique_ptr<OperativeMediaController> media)
+                   CaseStorage cases, std::unique_ptr<OperativeMediaController> media, AssistantServices assistant)
     : preferences_(std::move(preferences)),
       resources_(std::move(resources)),
       cabinet_(std::make_unique<CabinetWorkspace>()),
       media_(media ? std::move(media) : std::make_unique<OperativeMediaController>()),
-      assistant_(std::make_unique<CorvasseAssistant>()),
+      assistant_(std::make_unique<CorvasseAssistant>(*preferences_, std::move(assistant))),
       patients_(std::make_unique<PatientWorkspace>(std::move(cases), *preferences_,
                                                    hasLaunchOption(arguments, QStringLiteral("--qa-patient")))) {
     readStoredBookmarks();

@@ -84,9 +84,10 @@ public:
     /// store for "videoBookmarks", "lastTrainingSession" and the case store's selection;
     /// `resources` the bundle the content, the teaching event model and the teaching study
     /// are read from; `cases` where the case store keeps its vault and key; `media` the
-    /// operative recording controller (null: one on the program's player).
+    /// operative recording controller (null: one on the program's player); `assistant` the
+    /// assistant's network and dictation services (empty: the program's own).
     LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources, CaseStorage cases,
-             std::unique_ptr<OperativeMediaController> media = nullptr);
+             std::unique_ptr<OperativeMediaController> media = nullptr, AssistantServices assistant = {});
     ~LabModel() override;
 
     const ResourceBundle& resources() const { return resources_; }

@@ -6,25 +6,13 @@
 #include <stop_token>
 #include <string>
 
+#include "platform/tasks/application_end.h"
 #include "platform/tasks/background.h"
 #include "platform/utf8_text.h"
 #include "video/reference_stream.h"
 
 namespace varnholt {
 namespace {
-
-/// Stopped when the application's event loop ends: a lookup still waiting for the
-/// network then gives up instead of holding the pool (and so the exit) up to its limit.
-std::stop_token applicationEnd() {
-    static std::stop_source end;
-    static const bool watched = [] {
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(application, &QCoreApplication::aboutToQuit, [] { end.request_stop(); });
-        return true;
-    }();
-    (void)watched;
-    return end.get_token();
-}
 
 /// The found text as an address: an absolute https address with a host, or nothing.
 std::optional<QUrl> streamAddress(const std::optional<std::string>& found) {
@@ -44,7 +32,7 @@ ReferenceLookup publisherReferenceLookup(PublisherPageFetcher fetcher) {
     return [shared](const QUrl& streamPage, std::function<void(std::optional<QUrl>)> done) {
         const std::string page = streamPage.toString(QUrl::FullyEncoded).toStdString();
         platform::runInBackground<std::optional<std::string>>(
-            QCoreApplication::instance(), platform::TaskHandle::make(applicationEnd()),
+            QCoreApplication::instance(), platform::TaskHandle::make(platform::applicationEnd()),
             [shared, page](std::stop_token stop) {
                 return findReferenceStream(page,
                                            [&](const std::string& address) { return shared->fetch(address, stop); });

@@ -1,5 +1,5 @@
 #pragma once
-// One plain HTTP(S) GET at a time on a single libcurl easy handle, driven on the
+// One plain HTTP(S) GET or POST at a time on a single libcurl easy handle, driven on the
 // calling thread so that every callback runs there, one at a time. Fixed network
 // policy: no proxy, HTTP and HTTPS only, redirects not followed, TLS verified, no
 // cookies, no credentials, and only the request headers of the transfer's profile.
@@ -72,6 +72,11 @@ public:
     /// GETs url (which must stay alive meanwhile) within timeLimit and returns
     /// libcurl's result.
     CURLcode get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit);
+    /// POSTs `body` (which must stay alive meanwhile) to url within timeLimit, with
+    /// `headerLine` (e.g. "Content-Type: application/json") as the request's one header
+    /// besides the profile's and libcurl's own, and no "Expect: 100-continue".
+    CURLcode post(CURLU* url, std::string_view headerLine, std::string_view body, const TransferHooks& hooks,
+                  std::chrono::milliseconds timeLimit);
     /// Makes a running get() poll hooks.stopped at once. Any thread.
     void wake();
 
