@@ -26,11 +26,21 @@ inline ScriptedReply jsonReply(const std::string& body, int status = 200) {
             body};
 }
 
-/// A reply that sends its first byte at once and the rest after `pause`.
+/// A reply that sends all but the last byte of its body at once and the last after `pause`.
 inline ScriptedReply slowReply(const std::string& body, std::chrono::milliseconds pause) {
     ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
-    reply.chunkSize = body.size() > 1 ? body.size() - 1 : 1;  // all but the last byte, then the last
+    reply.chunkSize = body.size() > 1 ? body.size() - 1 : 1;
     reply.chunkDelay = pause;
+    return reply;
+}
+
+/// A reply that falls silent after its head and the first byte of its body. (The
+/// transfer's stall limit is a lowest speed that libcurl averages over the last seconds, so
+/// a silence after a burst of data is noticed only seconds later.)
+inline ScriptedReply stallingReply(const std::string& body) {
+    ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
+    reply.chunkSize = 1;
+    reply.chunkDelay = std::chrono::seconds(8);
     return reply;
 }
 
