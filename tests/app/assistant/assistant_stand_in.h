@@ -34,9 +34,7 @@ inline ScriptedReply slowReply(const std::string& body, std::chrono::millisecond
     return reply;
 }
 
-/// A reply that falls silent after its head and the first byte of its body. (The
-/// transfer's stall limit is a lowest speed that libcurl averages over the last seconds, so
-/// a silence after a burst of data is noticed only seconds later.)
+/// A reply that falls silent after its head and the first byte of its body.
 inline ScriptedReply stallingReply(const std::string& body) {
     ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
     reply.chunkSize = 1;
@@ -95,6 +93,7 @@ public:
     AssistantFolder() { EXPECT_TRUE(root_.isValid()); }
 
     QString preferencesFile() const { return root_.filePath(QStringLiteral("preferences.ini")); }
+    QString path(const QString& name) const { return root_.filePath(name); }
     QSettings& preferences() { return *preferences_; }
 
     /// A new assistant over the file, as at a new start, with 1-s stall limits (or `network`).
