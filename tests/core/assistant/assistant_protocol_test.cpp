@@ -134,6 +134,10 @@ TEST(AssistantProtocol, ReadsModelNamesOnlyFromAListOfObjects) {
         {"empty", kOpenAI, "", std::nullopt},
         {"cut off", kOpenAI, R"({"data":[{"id":"a"})", std::nullopt},
         {"not UTF-8", kOpenAI, "{\"data\":[{\"id\":\"\xff\"}]}", std::nullopt},
+        {"an overlong form", kOpenAI, "{\"data\":[{\"id\":\"\xc0\xaf\"}]}", std::nullopt},
+        {"an encoded surrogate", kOpenAI, "{\"data\":[{\"id\":\"\xed\xa0\x80\"}]}", std::nullopt},
+        {"past U+10FFFF", kOpenAI, "{\"data\":[{\"id\":\"\xf4\x90\x80\x80\"}]}", std::nullopt},
+        {"a byte outside strings", kOpenAI, "{\"data\":[]}\xff", std::nullopt},
         {"nested too deeply", kOpenAI, std::string(100'000, '[') + std::string(100'000, ']'), std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(modelListNames(c.body, c.protocol), c.names) << c.description;
