@@ -41,7 +41,11 @@ void CorvasseAssistant::readFeedback() {
 }
 
 void CorvasseAssistant::storeFeedback() {
-    preferences_.setValue(QLatin1String(kAssistantFeedbackKey), bytes(encodeStoredFeedback(feedback_)));
+    // As text: the native settings file then holds the JSON as UTF-8, where a byte array has
+    // every non-ASCII byte escaped (three times the size, and slower both ways). Values
+    // stored as a byte array by earlier builds still read (storedBytes).
+    const std::string json = encodeStoredFeedback(feedback_);
+    preferences_.setValue(QLatin1String(kAssistantFeedbackKey), QString::fromUtf8(json.data(), qsizetype(json.size())));
     preferences_.sync();
 }
 

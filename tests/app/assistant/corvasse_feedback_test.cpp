@@ -36,8 +36,8 @@ std::string_view view(const QByteArray& bytes) { return {bytes.constData(), size
 /// The queue as stored under the key, decoded.
 std::optional<std::vector<SurgeonFeedback>> storedQueue(QSettings& preferences) {
     const QVariant value = preferences.value(QLatin1String(kAssistantFeedbackKey));
-    EXPECT_EQ(value.typeId(), QMetaType::QByteArray);
-    const QByteArray bytes = value.toByteArray();
+    EXPECT_EQ(value.typeId(), QMetaType::QString);  // UTF-8 in the file, not escaped bytes
+    const QByteArray bytes = value.toString().toUtf8();
     return decodeStoredFeedback(view(bytes));
 }
 
@@ -114,19 +114,25 @@ TEST(AssistantFeedback, UnreadableStoredQueueStartsEmptyAndIsSetAsideByTheFirstN
     EXPECT_EQ((*stored)[0].comment, "Новый");
 }
 
-TEST(AssistantFeedback, QueueStoredAsTextIsReadToo) {
-    AssistantFolder folder;
+TEST(AssistantFeedback, QueueStoredAsBytesOrAsTextIsRead) {
     const std::string stored = R"([{"id":"3f2504e0-4f89-11d3-9a0c-0305e82c3301","date":788918400.5,)"
                                R"("comment":"Текст","context":"к","modelID":"m","status":"reviewed",)"
                                R"("candidateWeights":"w-2"}])";
-    folder.preferences().setValue(QLatin1String(kAssistantFeedbackKey), QString::fromStdString(stored));
-    folder.reopen();
-    const auto assistant = folder.start();
-    ASSERT_EQ(assistant->feedback().size(), 1u);
-    EXPECT_EQ(assistant->feedback()[0].id.text(), "3F2504E0-4F89-11D3-9A0C-0305E82C3301");
-    EXPECT_EQ(assistant->feedback()[0].date, 788918400.5);
-    EXPECT_EQ(assistant->feedback()[0].status, "reviewed");
-    EXPECT_EQ(assistant->feedback()[0].candidateWeights, "w-2");
+    // As earlier builds stored it (a byte array), and as text.
+    for (const QVariant& value :
+         {QVariant(QByteArray::fromStdString(stored)), QVariant(QString::fromStdString(stored))}) {
+        SCOPED_TRACE(value.typeName());
+        AssistantFolder folder;
+        folder.preferences().setValue(QLatin1String(kAssistantFeedbackKey), value);
+        folder.reopen();
+        const auto assistant = folder.start();
+        ASSERT_EQ(assistant->feedback().size(), 1u);
+        EXPECT_EQ(assistant->feedback()[0].id.text(), "3F2504E0-4F89-11D3-9A0C-0305E82C3301");
+        EXPECT_EQ(assistant->feedback()[0].date, 788918400.5);
+        EXPECT_EQ(assistant->feedback()[0].comment, "Текст");
+        EXPECT_EQ(assistant->feedback()[0].status, "reviewed");
+        EXPECT_EQ(assistant->feedback()[0].candidateWeights, "w-2");
+    }
 }
 
 TEST(AssistantFeedback, QueuePythonWroteIsReadThroughThePreferencesAndExportedUnchanged) {
