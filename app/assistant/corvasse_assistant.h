@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 #include <chrono>
 #include <memory>
@@ -151,7 +152,7 @@ private:
     bool recording_ = false;
     QString status_;
     std::vector<SurgeonFeedback> feedback_;
-    std::optional<QByteArray> unreadableFeedback_;  // set aside before the first new comment
+    std::optional<QVariant> unreadableFeedback_;  // the stored value, set aside before the first new comment
 
     std::unique_ptr<DictationPermissions> permissions_;
     std::unique_ptr<SpeechRecognizer> recognizer_;

@@ -42,11 +42,12 @@ std::string encodeStoredFeedback(std::span<const SurgeonFeedback> queue);
 
 /// The export document ("exportedAt", "modelID", "records", "schema"), indented, keys of
 /// every object sorted, dates as ISO 8601 UTC texts with whole seconds and "Z". Empty when
-/// it cannot be encoded.
+/// it cannot be encoded (a date outside the years 1 to 9999).
 std::string encodeFeedbackExport(std::span<const SurgeonFeedback> queue, std::string_view modelID, double exportedAt);
 
 /// A date of the queue (seconds since 2001-01-01 UTC) as "2026-12-20T10:15:30Z", the
-/// seconds' fraction dropped.
+/// seconds' fraction dropped (rounded down, also before 2001). Empty for a date outside the
+/// years 1 to 9999, which four year digits cannot write.
 std::string feedbackInternetDate(double date);
 
 }  // namespace varnholt
