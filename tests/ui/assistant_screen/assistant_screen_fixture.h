@@ -16,6 +16,7 @@
 #include "support/loopback_http_server.h"
 #include "spin_until.h"
 #include "theme/action_icon.h"
+#include "typed_text.h"
 
 namespace varnholt::test {
 
@@ -63,7 +64,7 @@ struct AssistantScreen : ::testing::Test {
     }
 
     /// Types `text` into the editor as the doctor does.
-    void type(const QString& text) { QTest::keyClicks(view->editor(), text); }
+    void type(const QString& text) { test::type(view->editor(), text); }
     void press(ActionIcon* tile) {
         ASSERT_TRUE(tile->isEnabled()) << tile->title().toStdString();
         QTest::mouseClick(tile, Qt::LeftButton);

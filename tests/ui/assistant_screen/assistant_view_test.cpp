@@ -250,7 +250,8 @@ TEST_F(AssistantExport, TheDialogWritesTheQueueAsItStoodWhenItOpened) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(view->exporting());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Выгрузить очередь комментариев"));
-    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Ombrisk Lantrel-feedback"));
+    // The proposed name, with the extension the dialog adds.
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("Ombrisk Lantrel-feedback.json"));
     // A comment queued while the dialog is open is not in this file.
     assistant->addFeedback(QStringLiteral("Позже"), QString());
     dialog->selectFile(path(QStringLiteral("queue.json")));

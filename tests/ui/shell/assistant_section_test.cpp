@@ -14,6 +14,7 @@
 #include "spin_until.h"
 #include "theme/action_icon.h"
 #include "theme/corvasse_navigation_button.h"
+#include "typed_text.h"
 
 namespace varnholt {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(AssistantSection, AQueuedCommentCarriesTheRootModelsContext) {
     go(LabSection::assistant);
     ASSERT_NE(screen(), nullptr);
     const QString comment = QStringLiteral("Поясничный доступ: проверить корешок");
-    QTest::keyClicks(screen()->editor(), comment);
+    test::type(screen()->editor(), comment);
     QTest::mouseClick(screen()->queueButton(), Qt::LeftButton);
     ASSERT_EQ(model->assistant()->feedback().size(), 1u);
     EXPECT_EQ(QString::fromStdString(model->assistant()->feedback().front().context), model->assistantContext(comment));
