@@ -109,7 +109,12 @@ TEST_F(AssistantScreen, AChatShowsTheQuestionAndTheAnswerUnderTheirHeaders) {
     EXPECT_EQ(view->statusLine()->text(), statusText(assistant_status::kAnswered));
     EXPECT_TRUE(view->editor()->toPlainText().isEmpty());
     EXPECT_EQ(queries, QStringList{QStringLiteral("Какой уровень?")});
-    ASSERT_TRUE(spinUntil([&] { return view->chat()->builtCount() == 2; }));
+    // The screen's context of the question went with it.
+    const std::vector<RecordedRequest> requests = service.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].body.find("Контекст: контекст: Какой уровень?"), std::string::npos) << requests[0].body;
+    // A card added to the shown list is shown once the event loop is back.
+    ASSERT_TRUE(spinUntil([&] { return view->chat()->builtCount() == 2 && view->chat()->card(1)->isVisible(); }));
     const struct {
         const char* header;
         const char* symbol;
