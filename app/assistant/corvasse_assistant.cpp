@@ -79,6 +79,8 @@ void CorvasseAssistant::appendMessage(const AssistantMessage& message) {
     emit messagesChanged();
 }
 
+void CorvasseAssistant::reportExportFailure() { setStatus(QString::fromUtf16(assistant_status::kFeedbackNotExported)); }
+
 void CorvasseAssistant::persistConfig() {
     preferences_.setValue(QLatin1String(kAssistantEndpointKey), endpoint_);
     preferences_.setValue(QLatin1String(kAssistantModelKey), modelID_);

@@ -113,6 +113,8 @@ public:
     void addFeedback(const QString& comment, const QString& context);
     /// The export document of the whole queue as UTF-8 JSON; empty when it cannot be made.
     QByteArray exportFeedback() const;
+    /// Says in `status` that the queue's export did not reach its file; the queue stays.
+    void reportExportFailure();
 
 signals:
     void endpointChanged();

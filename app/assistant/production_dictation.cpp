@@ -1,10 +1,18 @@
 #include "assistant/production_dictation.h"
 
-// Interim: the program's services come with the dictation work.
 namespace varnholt {
 
-std::unique_ptr<DictationPermissions> grantedDictationPermissions() { return nullptr; }
-std::unique_ptr<AudioInput> defaultMicrophone() { return nullptr; }
-std::unique_ptr<SpeechOutput> russianSpeechOutput() { return nullptr; }
+namespace {
+
+/// The Linux desktop asks nothing before an application records or recognizes speech.
+class GrantedPermissions final : public DictationPermissions {
+public:
+    void requestSpeechRecognition(std::function<void(bool)> answer) override { answer(true); }
+    void requestMicrophone(std::function<void(bool)> answer) override { answer(true); }
+};
+
+}  // namespace
+
+std::unique_ptr<DictationPermissions> grantedDictationPermissions() { return std::make_unique<GrantedPermissions>(); }
 
 }  // namespace varnholt

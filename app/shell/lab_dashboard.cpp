@@ -19,6 +19,7 @@
 #include "practice/practice_view.h"
 #include "practice/instruments_view.h"
 #include "practice/review_view.h"
+#include "shell/assistant_binding.h"
 #include "shell/atlas_screen_binding.h"
 #include "shell/course_binding.h"
 #include "shell/dicom_browser_binding.h"
@@ -307,6 +308,7 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::atlas) return makeAtlasScreen(model_, this);
     if (section == LabSection::course) return makeCourseScreen(model_, this);
     if (section == LabSection::presentations) return makePresentationScreen(model_, this);
+    if (section == LabSection::assistant) return makeAssistantScreen(model_, this);
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 

@@ -10,10 +10,10 @@
 // The simulator's screens (practice, instruments, journal) stand over their own view of
 // the root model, and the anatomy atlas screen over the root model's atlas; a lesson
 // section shows its web lesson module (CellAtlasView), kept suspended while the window is
-// not active. Screens of later work (the cabinet, cases, assistant) are shown as
-// placeholders that name their section. The stand-in cabinet has no session yet, so the
-// rules that end the cabinet session and clear the cabinet selection have nothing to act
-// on.
+// not active; the assistant section shows the assistant screen. Screens of later work
+// (the cabinet, cases) are shown as placeholders that name their section. The stand-in
+// cabinet has no session yet, so the rules that end the cabinet session and clear the
+// cabinet selection have nothing to act on.
 #include <QSettings>
 #include <QWidget>
 

@@ -17,12 +17,15 @@
 #include <string>
 
 #include "reconstruction/mri_finding.h"
+#include "typed_text.h"
 #include "review/mri_review_binding.h"
 #include "workspace/mri_review_item.h"
 #include "workspace/mri_review_record.h"
 #include "workspace/mri_review_session.h"
 
 namespace varnholt::review_test {
+
+using test::type;
 
 /// A 10 × 10 mm square on one axial slice.
 inline MRIFinding squareContour() {
@@ -54,18 +57,6 @@ void showOver(MRIReviewSession& session, Editor& editor) {
 inline void press(QAbstractButton* button) {
     ASSERT_TRUE(button->isVisible()) << button->text().toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
-}
-
-/// Types `text` into `widget` key by key, one character per key (QTest's own typing knows
-/// Latin letters only).
-inline void type(QWidget* widget, const QString& text) {
-    for (char32_t character : text.toUcs4()) {
-        const QString typed = QString::fromUcs4(&character, 1);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
-        QApplication::sendEvent(widget, &release);
-    }
 }
 
 /// Types `text` at the end of a multi-line field, as the user does after clicking there.
