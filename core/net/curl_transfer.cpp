@@ -32,7 +32,7 @@ void addValue(std::optional<std::string>& field, std::string_view value) {
 
 }  // namespace
 
-/// The state of one get(), reached from libcurl's C callbacks.
+/// The state of one transfer, reached from libcurl's C callbacks.
 struct CurlTransfer::Callbacks {
     CURL* easy;
     const TransferHooks& hooks;
@@ -178,6 +178,44 @@ void CurlTransfer::release() {
 }
 
 CURLcode CurlTransfer::get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {
+    return perform(url, hooks, timeLimit);
+}
+
+CURLcode CurlTransfer::post(CURLU* url, std::string_view headerLine, std::string_view body, const TransferHooks& hooks,
+                            std::chrono::milliseconds timeLimit) {
+    // One header line, never a second one smuggled in through a line break.
+    if (headerLine.find_first_of("\r\n") != std::string_view::npos || headerLine.find('\0') != std::string_view::npos) {
+        return CURLE_BAD_FUNCTION_ARGUMENT;
+    }
+    curl_slist* headers = nullptr;
+    bool listed = true;
+    const auto add = [&](const std::string& line) {
+        curl_slist* longer = curl_slist_append(headers, line.c_str());
+        listed = listed && longer != nullptr;
+        if (longer != nullptr) headers = longer;
+    };
+    for (const curl_slist* line = headers_; line != nullptr; line = line->next) add(line->data);
+    add(std::string(headerLine));
+    add("Expect:");  // the body goes at once, without waiting for "100 Continue"
+    if (!listed) {
+        curl_slist_free_all(headers);
+        return CURLE_OUT_OF_MEMORY;
+    }
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    // Never a null pointer, with which libcurl would read the body from standard input.
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
+    const CURLcode result = perform(url, hooks, timeLimit);
+    // Back to a GET with the profile's headers only, for the next transfer on this handle.
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    curl_slist_free_all(headers);
+    return result;
+}
+
+CURLcode CurlTransfer::perform(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {
     Callbacks callbacks{easy_, hooks, {}, {}, false};
     curl_easy_setopt(easy_, CURLOPT_CURLU, url);
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, timeLimit.count())));

@@ -77,12 +77,14 @@ public:
     /// besides the profile's and libcurl's own, and no "Expect: 100-continue".
     CURLcode post(CURLU* url, std::string_view headerLine, std::string_view body, const TransferHooks& hooks,
                   std::chrono::milliseconds timeLimit);
-    /// Makes a running get() poll hooks.stopped at once. Any thread.
+    /// Makes a running get() or post() poll hooks.stopped at once. Any thread.
     void wake();
 
 private:
     struct Callbacks;
     void release();
+    /// The transfer the handle is set up for, driven to its end on this thread.
+    CURLcode perform(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit);
     CURLM* multi_ = nullptr;
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;

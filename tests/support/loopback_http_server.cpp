@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
@@ -24,6 +25,7 @@ namespace varnholt {
 namespace {
 
 constexpr int kPollSlice = 20;  // milliseconds between looks at the stop flag
+constexpr size_t kMaximumRecordedBody = 64 << 20;
 
 std::string trimmed(std::string text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -204,6 +206,21 @@ RecordedRequest parseRequest(const std::string& head) {
     return request;
 }
 
+/// The declared Content-Length of a request, 0 when it has none or an unreadable one.
+size_t declaredLength(const RecordedRequest& request) {
+    for (const auto& [name, value] : request.headers) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower != "content-length") continue;
+        try {
+            return std::min<size_t>(std::stoull(value), kMaximumRecordedBody);
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string replyHead(int status, const std::vector<std::string>& headerLines) {
@@ -314,7 +331,17 @@ void LoopbackHTTPServer::serve(Channel& channel) {
         // Anything but a request line (a TLS handshake, say) ends the connection at once.
         if (!std::isalpha(static_cast<unsigned char>(head.front()))) return;
     }
-    RecordedRequest request = parseRequest(head.substr(0, head.find("\r\n\r\n")));
+    const size_t headEnd = head.find("\r\n\r\n");
+    RecordedRequest request = parseRequest(head.substr(0, headEnd));
+    request.body = head.substr(headEnd + 4);
+    const size_t length = declaredLength(request);
+    while (request.body.size() < length) {
+        if (stopping_) return;
+        const ssize_t got = channel.receive(buffer, sizeof buffer);
+        if (got < 0) break;
+        request.body.append(buffer, static_cast<size_t>(got));
+    }
+    if (request.body.size() > length) request.body.resize(length);
     ScriptedReply reply;
     {
         const std::lock_guard guard(mutex_);

@@ -35,6 +35,7 @@ struct RecordedRequest {
     std::string method;
     std::string target;
     std::vector<std::pair<std::string, std::string>> headers;  // in the order sent
+    std::string body;                                          // the Content-Length bytes after the head
 };
 
 /// The server's certificate and private key, in PEM (support/test_certificates.h makes them).
