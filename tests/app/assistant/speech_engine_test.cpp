@@ -155,7 +155,9 @@ TEST_F(SpeechEngineTest, SpeechdOffersRussianWithARussianVoice) {
 // becomes ready, and speaks again, and the queue runs empty.
 TEST_F(SpeechEngineTest, QueuedTextsAreSpokenOneAfterTheOther) {
     RussianSpeechOutput output;
+    output.speak(QStringLiteral(" \n"));  // nothing to say: no engine yet
     EXPECT_EQ(output.engine(), nullptr);
+    EXPECT_EQ(output.unfinished(), 0);
     output.speak(QStringLiteral("Первый ответ."));
     ASSERT_NE(output.engine(), nullptr);
     std::vector<QTextToSpeech::State> states;
