@@ -36,7 +36,7 @@ void exchangeInBackground(QObject* receiver, const platform::TaskHandle& lifetim
         [done](Reply reply) { done(reply); }, [done](std::exception_ptr) { done(std::nullopt); });
 }
 
-/// The last `count` entries of `items` (all of them when there are fewer).
+/// Where the last `count` entries of `items` begin (the first entry when there are fewer).
 template <class Item>
 auto lastEntries(const std::vector<Item>& items, size_t count) {
     return items.begin() + static_cast<std::ptrdiff_t>(items.size() - std::min(count, items.size()));

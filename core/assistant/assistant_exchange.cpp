@@ -20,6 +20,11 @@ std::optional<AssistantResponse> exchangeWithAssistant(const ParsedURL& url, con
     const bool needsLocalPeer = assistantNeedsLocalPeer(url);
     CurlTransfer transfer(TransferProfile{{}, false, request.stallLimit}, request.test);
     const std::stop_callback wake(stop, [&transfer] { transfer.wake(); });
+    // libcurl's own low-speed check averages over several seconds, so a few bytes and then
+    // silence would outlast the stall limit; the time since the last data is watched here.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastData = Clock::now();
+    const auto stalled = [&] { return Clock::now() - lastData > request.stallLimit; };
     AssistantResponse response;
     bool answered = false;
     bool overflow = false;
@@ -27,6 +32,7 @@ std::optional<AssistantResponse> exchangeWithAssistant(const ParsedURL& url, con
         .mayConnect = [needsLocalPeer](std::string_view address) { return !needsLocalPeer || localAddress(address); },
         .head =
             [&](const ResponseHead& head) {
+                lastData = Clock::now();
                 response.status = head.status;
                 answered = true;
                 overflow = head.contentLength > static_cast<int64_t>(kMaximumAssistantReplyBytes);
@@ -39,9 +45,10 @@ std::optional<AssistantResponse> exchangeWithAssistant(const ParsedURL& url, con
                     return false;
                 }
                 response.body.append(reinterpret_cast<const char*>(chunk.data()), chunk.size());
+                lastData = Clock::now();
                 return !stop.stop_requested();
             },
-        .stopped = [&stop] { return stop.stop_requested(); },
+        .stopped = [&] { return stop.stop_requested() || stalled(); },
     };
     const CURLcode result =
         request.jsonBody ? transfer.post(url.url.get(), kJSONContentType, *request.jsonBody, hooks, kWholeTimeLimit)

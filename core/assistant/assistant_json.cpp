@@ -1,7 +1,6 @@
 #include "assistant/assistant_json.h"
 
 #include "support/json_nesting.h"
-#include "support/valid_utf8.h"
 
 namespace varnholt {
 
@@ -15,7 +14,9 @@ constexpr int kMaximumDepth = 64;
 }  // namespace
 
 std::optional<Json> parsedAnswer(std::string_view text) {
-    if (!isValidUTF8(text) || jsonNestingDepth(text) > kMaximumDepth) return std::nullopt;
+    // Text that is not UTF-8 is refused by the parser itself: outside strings such bytes are
+    // no JSON token, inside them its lexer checks every sequence.
+    if (jsonNestingDepth(text) > kMaximumDepth) return std::nullopt;
     Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded()) return std::nullopt;
     return document;

@@ -26,11 +26,19 @@ inline ScriptedReply jsonReply(const std::string& body, int status = 200) {
             body};
 }
 
-/// A reply that sends its first byte at once and the rest after `pause`.
+/// A reply that sends all but the last byte of its body at once and the last after `pause`.
 inline ScriptedReply slowReply(const std::string& body, std::chrono::milliseconds pause) {
     ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
-    reply.chunkSize = body.size() > 1 ? body.size() - 1 : 1;  // all but the last byte, then the last
+    reply.chunkSize = body.size() > 1 ? body.size() - 1 : 1;
     reply.chunkDelay = pause;
+    return reply;
+}
+
+/// A reply that falls silent after its head and the first byte of its body.
+inline ScriptedReply stallingReply(const std::string& body) {
+    ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
+    reply.chunkSize = 1;
+    reply.chunkDelay = std::chrono::seconds(8);
     return reply;
 }
 
@@ -85,6 +93,7 @@ public:
     AssistantFolder() { EXPECT_TRUE(root_.isValid()); }
 
     QString preferencesFile() const { return root_.filePath(QStringLiteral("preferences.ini")); }
+    QString path(const QString& name) const { return root_.filePath(name); }
     QSettings& preferences() { return *preferences_; }
 
     /// A new assistant over the file, as at a new start, with 1-s stall limits (or `network`).

@@ -1,7 +1,9 @@
 // The assistant's comment queue: what a comment becomes, how the queue is stored and read
 // back at the next start, what happens to a stored queue it cannot read, and its export.
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <thread>
 #include <vector>
 #include <optional>
+#include <span>
 
 #include "assistant/assistant_status.h"
 #include "assistant_stand_in.h"
@@ -124,6 +127,38 @@ TEST(AssistantFeedback, QueueStoredAsTextIsReadToo) {
     EXPECT_EQ(assistant->feedback()[0].date, 788918400.5);
     EXPECT_EQ(assistant->feedback()[0].status, "reviewed");
     EXPECT_EQ(assistant->feedback()[0].candidateWeights, "w-2");
+}
+
+TEST(AssistantFeedback, QueuePythonWroteIsReadThroughThePreferencesAndExportedUnchanged) {
+    AssistantFolder folder;
+    const QString out = folder.path(QStringLiteral("python"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString script = QStringLiteral(VARNHOLT_TEST_FIXTURES "/../../tools/feedback-queue/write_stored_queue.py");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {script, out}), 0);
+    const auto read = [&](const char* name) {
+        QFile file(out + u'/' + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const QByteArray stored = read("stored.json");
+    folder.preferences().setValue(QLatin1String(kAssistantFeedbackKey), stored);
+    folder.reopen();
+
+    auto assistant = folder.start();
+    ASSERT_EQ(assistant->feedback().size(), 4u);
+    EXPECT_EQ(assistant->feedback()[0].comment, "Не путать  L5 и S1.\nПроверить отрицание «нет»");
+    EXPECT_EQ(assistant->feedback()[1].candidateWeights, "inkling-2-mini-lantrel-1");
+    EXPECT_EQ(nlohmann::json::parse(view(assistant->exportFeedback())).at("records"),
+              nlohmann::json::parse(view(read("export-records.json"))));
+
+    assistant->addFeedback(QStringLiteral("Новый"), QString());
+    folder.reopen();
+    const auto queue = storedQueue(folder.preferences());
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(queue->size(), 5u);
+    EXPECT_EQ(nlohmann::json::parse(encodeStoredFeedback(std::span(*queue).first(4))),
+              nlohmann::json::parse(view(stored)));
+    EXPECT_FALSE(folder.preferences().contains(QLatin1String(kAssistantUnreadableFeedbackKey)));
 }
 
 TEST(AssistantFeedback, ExportCarriesTheWholeQueueAndTheCurrentModel) {

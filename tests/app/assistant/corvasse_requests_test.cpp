@@ -27,6 +27,7 @@ using test::openAIModels;
 using test::sendToEnd;
 using test::slowReply;
 using test::spinUntil;
+using test::stallingReply;
 
 namespace {
 
@@ -241,14 +242,13 @@ TEST(AssistantRequests, EveryFailureReportsItsStatusAndEndsNotBusy) {
     };
     const std::string offered = openAIModels({kModel.toStdString()});
     const std::string tooLong = R"({"data":[{"id":"lab/model-1"}],"padding":")" + std::string(8'000'000, 'x') + "\"}";
-    const std::chrono::milliseconds stall(3000);
 
     const std::vector<Row> rows = {
         {"check: endpoint refused by the rule", Operation::check, openAI, refused, assistant_status::kUnavailable},
         {"check: IPv6 loopback refused by the rule", Operation::check, openAI, ipv6Loopback,
          assistant_status::kUnavailable},
         {"check: connection refused", Operation::check, openAI, closed, assistant_status::kUnavailable},
-        {"check: stall", Operation::check, openAI, models(slowReply(offered, stall)), assistant_status::kUnavailable},
+        {"check: stall", Operation::check, openAI, models(stallingReply(offered)), assistant_status::kUnavailable},
         {"check: status 500", Operation::check, openAI, models(jsonReply(offered, 500)),
          assistant_status::kUnavailable},
         {"check: not JSON", Operation::check, openAI, models(jsonReply("<html>lab/model-1</html>")),
@@ -269,7 +269,7 @@ TEST(AssistantRequests, EveryFailureReportsItsStatusAndEndsNotBusy) {
          models(jsonReply(ollamaModels({kModel.toStdString()}))), assistant_status::kModelFound},
         {"send: endpoint refused by the rule", Operation::send, openAI, refused, assistant_status::kNoAnswer},
         {"send: connection refused", Operation::send, openAI, closed, assistant_status::kNoAnswer},
-        {"send: stall", Operation::send, openAI, chat(slowReply(openAIAnswer("поздно"), stall)),
+        {"send: stall", Operation::send, openAI, chat(stallingReply(openAIAnswer("поздно"))),
          assistant_status::kNoAnswer},
         {"send: status 500", Operation::send, openAI, chat(jsonReply(openAIAnswer("ответ"), 500)),
          assistant_status::kNoAnswer},
