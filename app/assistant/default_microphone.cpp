@@ -1,59 +1,16 @@
 // The default microphone through Qt Multimedia. Capture runs on a thread of its own, the
-// audio thread: the source writes the device's samples into a sink there, which cuts them
-// into buffers of the tap's size, turns them into floats and hands them to the tap.
+// audio thread: the source writes the device's samples into a tap sink there.
 #include <QAudioSource>
-#include <QByteArray>
-#include <QIODevice>
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <QThread>
 
-#include <mutex>
-#include <vector>
-
 #include "assistant/production_dictation.h"
+#include "assistant/tap_sink.h"
 
 namespace varnholt {
 
 namespace {
-
-/// The tap, shared between the UI thread that sets and removes it and the audio thread.
-struct TapSlot {
-    std::mutex mutex;
-    int bufferFrames = 1024;
-    std::function<void(const AudioBuffer&)> tap;
-};
-
-/// Takes what the source captures and feeds the tap buffers of `bufferFrames` frames.
-class TapSink final : public QIODevice {
-public:
-    TapSink(const QAudioFormat& format, std::shared_ptr<TapSlot> slot) : format_(format), slot_(std::move(slot)) {}
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-
-    qint64 writeData(const char* data, qint64 size) override {
-        pending_.append(data, size);
-        const std::lock_guard lock(slot_->mutex);
-        const qsizetype chunk = qsizetype(slot_->bufferFrames) * format_.bytesPerFrame();
-        qsizetype used = 0;
-        for (; pending_.size() - used >= chunk; used += chunk) {
-            samples_.resize(size_t(slot_->bufferFrames) * format_.channelCount());
-            const char* frame = pending_.constData() + used;
-            for (size_t i = 0; i < samples_.size(); ++i)
-                samples_[i] = format_.normalizedSampleValue(frame + i * format_.bytesPerSample());
-            if (slot_->tap) slot_->tap({{format_.channelCount(), format_.sampleRate()}, samples_});
-        }
-        pending_.remove(0, used);
-        return size;
-    }
-
-private:
-    QAudioFormat format_;
-    std::shared_ptr<TapSlot> slot_;
-    QByteArray pending_;
-    std::vector<float> samples_;
-};
 
 class QtMicrophone final : public AudioInput {
 public:

@@ -9,7 +9,10 @@ namespace varnholt {
 
 RussianSpeechOutput::RussianSpeechOutput(QObject* parent) : QObject(parent) {}
 
+// A text of blanks only is dropped: the engine would not report it as begun or ended, and
+// the texts behind it would wait for ever.
 void RussianSpeechOutput::speak(const QString& text) {
+    if (text.trimmed().isEmpty()) return;
     queue_.push_back(text);
     if (!engine_) makeEngine();
     sayNext();

@@ -2,7 +2,8 @@
 // Speech through Qt's "speechd" engine, in Russian with the first Russian voice, behind a
 // queue of its own: the engine cancels what it is saying when it is handed a text while
 // not ready, so each text waits here until the one before it has been spoken. The engine
-// (and with it the speech daemon) starts at the first text.
+// (and with it the speech daemon) starts at the first text; making it waits for the
+// daemon, a few seconds when it has to be started.
 #include <QObject>
 #include <QString>
 #include <QTextToSpeech>
