@@ -1,57 +1,51 @@
 #include "assistant/russian_speech_output.h"
 
-#include <QLocale>
-#include <QVoice>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include "assistant/production_dictation.h"
 
 namespace varnholt {
+namespace {
 
-RussianSpeechOutput::RussianSpeechOutput(QObject* parent) : QObject(parent) {}
+QTextToSpeech* speechdEngine(QObject* parent) { return new QTextToSpeech(QStringLiteral("speechd"), parent); }
+
+}  // namespace
+
+RussianSpeechOutput::RussianSpeechOutput(QObject* parent) : RussianSpeechOutput(speechdEngine, kEndWait, parent) {}
+
+RussianSpeechOutput::RussianSpeechOutput(SpeechEngineFactory factory, std::chrono::milliseconds endWait,
+                                         QObject* parent)
+    : QObject(parent), factory_(std::move(factory)), endWait_(endWait) {}
+
+RussianSpeechOutput::~RussianSpeechOutput() {
+    if (!thread_) return;
+    thread_->requestInterruption();
+    thread_->quit();
+    // Connected before the wait, so that a thread finishing just after it still goes.
+    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+    if (thread_->wait(QDeadlineTimer(endWait_))) delete thread_;  // its pending deletion with it
+}
 
 // A text of blanks only is dropped: the engine would not report it as begun or ended, and
 // the texts behind it would wait for ever.
 void RussianSpeechOutput::speak(const QString& text) {
     if (text.trimmed().isEmpty()) return;
-    queue_.push_back(text);
-    if (!engine_) makeEngine();
-    sayNext();
+    if (!thread_) start();
+    QMetaObject::invokeMethod(
+        queue_, [queue = queue_, text] { queue->add(text); }, Qt::QueuedConnection);
 }
 
-void RussianSpeechOutput::makeEngine() {
-    engine_ = new QTextToSpeech(QStringLiteral("speechd"), this);
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
-    engine_->setLocale(russian);
-    for (const QVoice& voice : engine_->availableVoices()) {
-        if (voice.locale().language() == QLocale::Russian) {
-            engine_->setVoice(voice);
-            break;
-        }
-    }
-    connect(engine_, &QTextToSpeech::stateChanged, this, &RussianSpeechOutput::onState);
-}
-
-// The engine reports Speaking when it begins a text and Ready when it has ended; a text
-// that fails ends in Error. Until it begins, the engine still reads Ready.
-void RussianSpeechOutput::onState(QTextToSpeech::State state) {
-    if (state == QTextToSpeech::Speaking) {
-        started_ = inFlight_;
-        return;
-    }
-    if (inFlight_ && ((state == QTextToSpeech::Ready && started_) || state == QTextToSpeech::Error)) {
-        inFlight_ = false;
-        started_ = false;
-    }
-    sayNext();
-}
-
-void RussianSpeechOutput::sayNext() {
-    if (inFlight_ || queue_.empty() || engine_->state() != QTextToSpeech::Ready) return;
-    inFlight_ = true;
-    started_ = false;
-    const QString text = queue_.front();
-    queue_.pop_front();
-    engine_->say(text);
+void RussianSpeechOutput::start() {
+    thread_ = new QThread;
+    thread_->setObjectName(QStringLiteral("speech"));
+    queue_ = new SpeechQueue(factory_);
+    queue_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, queue_, &QObject::deleteLater);
+    connect(queue_, &SpeechQueue::engineMade, this, &RussianSpeechOutput::engineMade);
+    connect(queue_, &SpeechQueue::engineStateChanged, this, &RussianSpeechOutput::engineStateChanged);
+    connect(queue_, &SpeechQueue::textEnded, this, &RussianSpeechOutput::textEnded);
+    thread_->start();
 }
 
 std::unique_ptr<SpeechOutput> russianSpeechOutput() { return std::make_unique<RussianSpeechOutput>(); }

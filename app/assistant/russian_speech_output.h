@@ -1,16 +1,18 @@
 #pragma once
-// Speech through Qt's "speechd" engine, in Russian with the first Russian voice, behind a
-// queue of its own: the engine cancels what it is saying when it is handed a text while
-// not ready, so each text waits here until the one before it has been spoken. The engine
-// (and with it the speech daemon) starts at the first text; making it waits for the
-// daemon, a few seconds when it has to be started.
+// Speech through Qt's "speechd" engine, in Russian with the first Russian voice, on a
+// thread of its own: making the engine waits for the speech daemon, a few seconds when it
+// has to be started, and the window must not freeze meanwhile. The thread and the engine
+// start at the first text; every text is spoken after the ones before it, none interrupted.
 #include <QObject>
 #include <QString>
 #include <QTextToSpeech>
 
-#include <deque>
+#include <chrono>
 
 #include "assistant/speech_output.h"
+#include "assistant/speech_queue.h"
+
+class QThread;
 
 namespace varnholt {
 
@@ -18,24 +20,35 @@ class RussianSpeechOutput final : public QObject, public SpeechOutput {
     Q_OBJECT
 
 public:
-    explicit RussianSpeechOutput(QObject* parent = nullptr);
+    /// How long the end of the output waits for the speech thread.
+    static constexpr std::chrono::milliseconds kEndWait{2000};
 
+    explicit RussianSpeechOutput(QObject* parent = nullptr);
+    /// `factory` makes the engine on the speech thread.
+    RussianSpeechOutput(SpeechEngineFactory factory, std::chrono::milliseconds endWait, QObject* parent = nullptr);
+    /// Stops the speech thread and waits for it up to the end wait. A thread still held up
+    /// (the daemon has not answered) is left to end by itself and then deletes its objects.
+    ~RussianSpeechOutput() override;
+
+    /// Hands the text to the speech thread and returns; a text of blanks only is dropped.
     void speak(const QString& text) override;
 
-    /// The engine; null before the first text.
-    QTextToSpeech* engine() const { return engine_; }
-    /// Texts not yet spoken to the end, the one being spoken included.
-    qsizetype unfinished() const { return qsizetype(queue_.size()) + (inFlight_ ? 1 : 0); }
+    /// Whether the speech thread runs (from the first text on).
+    bool started() const { return thread_ != nullptr; }
+
+signals:
+    // From the speech thread, received on this object's thread.
+    void engineMade(const QLocale& locale, const QLocale& voiceLocale);
+    void engineStateChanged(QTextToSpeech::State state);
+    void textEnded(const QString& text);
 
 private:
-    void makeEngine();
-    void onState(QTextToSpeech::State state);
-    void sayNext();
+    void start();
 
-    QTextToSpeech* engine_ = nullptr;
-    std::deque<QString> queue_;
-    bool inFlight_ = false;  // a text was handed to the engine and has not ended
-    bool started_ = false;   // ... and the engine has begun to speak it
+    SpeechEngineFactory factory_;
+    std::chrono::milliseconds endWait_;
+    QThread* thread_ = nullptr;     // owned; deletes itself when left running at the end
+    SpeechQueue* queue_ = nullptr;  // lives on `thread_`, deleted there when it finishes
 };
 
 }  // namespace varnholt

@@ -3,24 +3,33 @@
 // The speech daemon runs under a private runtime folder and home, plays into ALSA's null
 // device, and is stopped by its PID. The engine keeps its first connection for the whole
 // process, so the engine's tests share one daemon.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
+#include <QThread>
 #include <QVoice>
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "assistant/production_dictation.h"
 #include "assistant/russian_speech_output.h"
 #include "spin_until.h"
 
@@ -151,25 +160,127 @@ TEST_F(SpeechEngineTest, SpeechdOffersRussianWithARussianVoice) {
     EXPECT_TRUE(russian->name().contains(QStringLiteral("Russian"))) << russian->name().toStdString();
 }
 
-// The second text waits until the first has been spoken to the end: the engine speaks,
-// becomes ready, and speaks again, and the queue runs empty.
-TEST_F(SpeechEngineTest, QueuedTextsAreSpokenOneAfterTheOther) {
-    RussianSpeechOutput output;
-    output.speak(QStringLiteral(" \n"));  // nothing to say: no engine yet
-    EXPECT_EQ(output.engine(), nullptr);
-    EXPECT_EQ(output.unfinished(), 0);
-    output.speak(QStringLiteral("Первый ответ."));
-    ASSERT_NE(output.engine(), nullptr);
+/// Makes the real engine on the speech thread once the test opens the gate, and records
+/// what happens to it; shared, as a thread left running can outlive the test's frame.
+struct EngineGate {
+    QSemaphore open;
+    std::atomic<bool> entered = false;
+    std::atomic<bool> timedOut = false;  // the gate stayed shut: the caller was held up
+    std::atomic<QThread*> thread = nullptr;
+    std::atomic<bool> spoke = false;
+    std::atomic<bool> engineGone = false;
+};
+
+SpeechEngineFactory gatedSpeechd(const std::shared_ptr<EngineGate>& gate) {
+    return [gate](QObject* parent) {
+        gate->thread = QThread::currentThread();
+        gate->entered = true;
+        if (!gate->open.tryAcquire(1, 10000)) gate->timedOut = true;
+        auto* engine = new QTextToSpeech(QStringLiteral("speechd"), parent);
+        QObject::connect(engine, &QObject::destroyed, [gate] { gate->engineGone = true; });
+        QObject::connect(engine, &QTextToSpeech::stateChanged, [gate](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Speaking) gate->spoke = true;
+        });
+        return engine;
+    };
+}
+
+/// What the output reports back on the test's thread.
+struct Reports {
+    explicit Reports(RussianSpeechOutput& output) {
+        QObject::connect(&output, &RussianSpeechOutput::engineMade,
+                         [this](const QLocale& locale, const QLocale& voice) {
+                             this->locale = locale;
+                             voiceLocale = voice;
+                         });
+        QObject::connect(&output, &RussianSpeechOutput::engineStateChanged,
+                         [this](QTextToSpeech::State state) { states.push_back(state); });
+        QObject::connect(&output, &RussianSpeechOutput::textEnded,
+                         [this](const QString& text) { ended.push_back(text); });
+    }
+    std::optional<QLocale> locale;
+    std::optional<QLocale> voiceLocale;
     std::vector<QTextToSpeech::State> states;
-    QObject::connect(output.engine(), &QTextToSpeech::stateChanged,
-                     [&](QTextToSpeech::State state) { states.push_back(state); });
+    std::vector<QString> ended;
+};
+
+// Both texts are handed over while the engine cannot be made yet, so speak() cannot have
+// waited for it (it would have held the gate shut until it gave up). The second text then
+// waits until the first has been spoken to the end: the engine speaks, becomes ready, and
+// speaks again.
+TEST_F(SpeechEngineTest, QueuedTextsAreSpokenInOrderWithoutHoldingTheCaller) {
+    const auto gate = std::make_shared<EngineGate>();
+    RussianSpeechOutput output(gatedSpeechd(gate), RussianSpeechOutput::kEndWait);
+    Reports reports(output);
+    output.speak(QStringLiteral(" \n"));  // nothing to say: no thread, no engine
+    EXPECT_FALSE(output.started());
+    output.speak(QStringLiteral("Первый ответ."));
     output.speak(QStringLiteral("Второй ответ."));
-    EXPECT_EQ(output.unfinished(), 2);
-    EXPECT_EQ(output.engine()->locale(), kRussian);
-    EXPECT_EQ(output.engine()->voice().locale().language(), QLocale::Russian);
-    EXPECT_TRUE(spinUntil([&] { return output.unfinished() == 0; }, 20000)) << "unfinished " << output.unfinished();
-    EXPECT_EQ(states, (std::vector<QTextToSpeech::State>{QTextToSpeech::Speaking, QTextToSpeech::Ready,
-                                                         QTextToSpeech::Speaking, QTextToSpeech::Ready}));
+    EXPECT_TRUE(output.started());
+    ASSERT_TRUE(spinUntil([&] { return gate->entered.load(); }, 5000));
+    EXPECT_NE(gate->thread.load(), QThread::currentThread());
+    gate->open.release();
+    EXPECT_TRUE(spinUntil([&] { return reports.ended.size() == 2; }, 20000)) << "ended " << reports.ended.size();
+    EXPECT_FALSE(gate->timedOut);
+    EXPECT_EQ(reports.ended, (std::vector<QString>{QStringLiteral("Первый ответ."), QStringLiteral("Второй ответ.")}));
+    EXPECT_EQ(reports.states, (std::vector<QTextToSpeech::State>{QTextToSpeech::Speaking, QTextToSpeech::Ready,
+                                                                 QTextToSpeech::Speaking, QTextToSpeech::Ready}));
+    EXPECT_EQ(reports.locale, kRussian);
+    ASSERT_TRUE(reports.voiceLocale);
+    EXPECT_EQ(reports.voiceLocale->language(), QLocale::Russian);
+}
+
+// The program's own output makes nothing until it is handed a text, and then returns
+// without waiting for the engine.
+TEST_F(SpeechEngineTest, TheProgramsOutputSpeaksWithoutHoldingTheCaller) {
+    const std::unique_ptr<SpeechOutput> made = russianSpeechOutput();
+    auto* output = dynamic_cast<RussianSpeechOutput*>(made.get());
+    ASSERT_NE(output, nullptr);
+    EXPECT_FALSE(output->started());
+    Reports reports(*output);
+    QElapsedTimer timer;
+    timer.start();
+    output->speak(QStringLiteral("Ответ."));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(spinUntil([&] { return reports.ended.size() == 1; }, 20000));
+    EXPECT_EQ(reports.locale, kRussian);
+}
+
+// Ended while the engine is being made: the end waits for it, the engine goes with the
+// thread, and the queued text is never begun.
+TEST_F(SpeechEngineTest, EndingWhileTheEngineStartsWaitsForItAndSpeaksNothing) {
+    const auto gate = std::make_shared<EngineGate>();
+    auto output = std::make_unique<RussianSpeechOutput>(gatedSpeechd(gate), std::chrono::milliseconds(15000));
+    output->speak(QStringLiteral("Ответ."));
+    ASSERT_TRUE(spinUntil([&] { return gate->entered.load(); }, 5000));
+    std::thread opener([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gate->open.release();
+    });
+    output.reset();
+    opener.join();
+    EXPECT_TRUE(gate->engineGone);
+    test::settle(200);
+    EXPECT_FALSE(gate->spoke);
+}
+
+// An engine that does not come up holds the end no longer than the end wait; its thread
+// ends by itself once the engine is made, and takes the engine and itself with it.
+TEST_F(SpeechEngineTest, EndingDoesNotWaitLongerThanItsBound) {
+    const auto gate = std::make_shared<EngineGate>();
+    auto output = std::make_unique<RussianSpeechOutput>(gatedSpeechd(gate), std::chrono::milliseconds(100));
+    output->speak(QStringLiteral("Ответ."));
+    ASSERT_TRUE(spinUntil([&] { return gate->entered.load(); }, 5000));
+    const QPointer<QThread> thread(gate->thread.load());
+    QElapsedTimer timer;
+    timer.start();
+    output.reset();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_FALSE(thread.isNull());
+    gate->open.release();
+    EXPECT_TRUE(spinUntil([&] { return thread.isNull(); }, 10000));
+    EXPECT_TRUE(gate->engineGone);
+    EXPECT_FALSE(gate->spoke);
 }
 
 TEST(EspeakTest, RendersRussianAsWAV) {

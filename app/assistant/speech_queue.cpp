@@ -1,0 +1,63 @@
+#include "assistant/speech_queue.h"
+
+#include <QThread>
+#include <QVoice>
+
+namespace varnholt {
+namespace {
+
+// The output asks its thread to stop when it ends; a text is not begun after that.
+bool ending() { return QThread::currentThread()->isInterruptionRequested(); }
+
+}  // namespace
+
+SpeechQueue::SpeechQueue(SpeechEngineFactory factory) : factory_(std::move(factory)) {}
+
+void SpeechQueue::add(const QString& text) {
+    queue_.push_back(text);
+    if (!engine_) makeEngine();
+    sayNext();
+}
+
+// Making the engine connects to the speech daemon, and starts it when it does not run: this
+// can take seconds, which is why it happens on this thread.
+void SpeechQueue::makeEngine() {
+    engine_ = factory_(this);
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    engine_->setLocale(russian);
+    for (const QVoice& voice : engine_->availableVoices()) {
+        if (voice.locale().language() == QLocale::Russian) {
+            engine_->setVoice(voice);
+            break;
+        }
+    }
+    connect(engine_, &QTextToSpeech::stateChanged, this, &SpeechQueue::onState);
+    emit engineMade(engine_->locale(), engine_->voice().locale());
+}
+
+// The engine reports Speaking when it begins a text and Ready when it has ended; a text
+// that fails ends in Error. Until it begins, the engine still reads Ready.
+void SpeechQueue::onState(QTextToSpeech::State state) {
+    emit engineStateChanged(state);
+    if (state == QTextToSpeech::Speaking) {
+        started_ = inFlight_;
+        return;
+    }
+    if (inFlight_ && ((state == QTextToSpeech::Ready && started_) || state == QTextToSpeech::Error)) {
+        inFlight_ = false;
+        started_ = false;
+        emit textEnded(current_);
+    }
+    sayNext();
+}
+
+void SpeechQueue::sayNext() {
+    if (inFlight_ || queue_.empty() || ending() || engine_->state() != QTextToSpeech::Ready) return;
+    inFlight_ = true;
+    started_ = false;
+    current_ = queue_.front();
+    queue_.pop_front();
+    engine_->say(current_);
+}
+
+}  // namespace varnholt
