@@ -17,15 +17,22 @@ namespace {
 /// escaped, everything else as it is. Text that is not UTF-8 is written as the JSON
 /// writer writes it, each bad sequence as U+FFFD.
 void appendString(std::string& out, std::string_view text) {
-    if (!isValidUTF8(text)) {
-        out += compactJSON(nlohmann::json(std::string(text)));
-        return;
-    }
     static constexpr char kHex[] = "0123456789abcdef";
+    const size_t opening = out.size();
     out.push_back('"');
     size_t plain = 0;  // start of the bytes not yet copied
     for (size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            const size_t length = utf8SequenceLength(text, i);
+            if (length == 0) {
+                out.resize(opening);
+                out += compactJSON(nlohmann::json(std::string(text)));
+                return;
+            }
+            i += length - 1;
+            continue;
+        }
         if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
         out.append(text.substr(plain, i - plain));
         plain = i + 1;

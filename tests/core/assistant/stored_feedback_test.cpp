@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assistant/surgeon_feedback.h"
+#include "support/json_nesting.h"
 
 namespace varnholt {
 
@@ -18,9 +19,10 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kID = "0B8F3C4E-1D2A-4E5F-8A9B-0C1D2E3F4A5B";
 
-/// The queue read through a whole JSON document: the reader the stored form was first read
-/// with, to compare the stream reader against.
+/// The queue read through a whole JSON document after the nesting check: the reader the
+/// stored form was first read with, to compare the stream reader against.
 std::optional<std::vector<SurgeonFeedback>> documentDecoded(std::string_view bytes) {
+    if (jsonNestingDepth(bytes) > 64) return std::nullopt;
     const Json document = Json::parse(bytes, nullptr, false);
     if (document.is_discarded() || !document.is_array()) return std::nullopt;
     std::vector<SurgeonFeedback> queue;
@@ -52,6 +54,12 @@ std::optional<std::vector<SurgeonFeedback>> documentDecoded(std::string_view byt
 std::string storedRecord(std::string_view members) { return fmt::format(R"([{{"id":"{}",{}}}])", kID, members); }
 
 constexpr std::string_view kRest = R"("comment":"c","context":"x","modelID":"m","status":"s")";
+
+/// A record with an unknown member of arrays `depth` deep.
+std::string nestedMember(int depth) {
+    return storedRecord(fmt::format(R"("date":1,{},"x":{}{})", kRest, std::string(size_t(depth), '['),
+                                    std::string(size_t(depth), ']')));
+}
 
 TEST(StoredFeedbackReader, ReadsWhatTheDocumentReaderReads) {
     const std::vector<std::string> texts = {
@@ -100,12 +108,24 @@ TEST(StoredFeedbackReader, ReadsWhatTheDocumentReaderReads) {
         "[null]",
         "5",
         "\"[]\"",
+        storedRecord(fmt::format(R"("date":1e-400,{})", kRest)),
+        storedRecord(fmt::format(R"("date":1e400,{})", kRest)),
+        storedRecord(fmt::format(R"("date":1,{},"x":-1E400)", kRest)),
+        std::string("[]\0[", 4),
+        std::string("[\0]", 3),
+        std::string("[]\0", 3) + std::string(100, '['),
+        nestedMember(62),
+        nestedMember(63),
+        std::string("\0", 1),
+        "\xEF\xBB[]",
         "[",
         "",
     };
     for (const std::string& text : texts) {
         EXPECT_EQ(decodeStoredFeedback(text), documentDecoded(text)) << text;
     }
+    EXPECT_TRUE(decodeStoredFeedback(nestedMember(62)));  // 64 open at once
+    EXPECT_FALSE(decodeStoredFeedback(nestedMember(63)));
 }
 
 TEST(StoredFeedbackWriter, WritesTrickyTextsThatReadBackAndEqualTheDocumentWriter) {
