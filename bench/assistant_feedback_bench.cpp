@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
         // and as text; the rest of ours is the JSON encoding and decoding.
         const QByteArray bytes = QByteArray::fromStdString(stored);
         std::vector<StoreTimes> asBytes, asText;
+        std::vector<double> encodeTimes, decodeTimes, toTextTimes, toBytesTimes;
         std::uintmax_t written = 0;
         for (int repetition = 0; repetition < kRepetitions; ++repetition) {
             // Every file under a name of its own: the store keeps what it parsed per name.
@@ -217,6 +218,22 @@ int main(int argc, char** argv) {
             written = fileSize(work);
             for (const char* role : {"preferences", "start-earlier", "start-own"}) std::filesystem::remove(named(role));
 
+            {
+                auto start = BenchClock::now();
+                const auto decoded = decodeStoredFeedback(stored);
+                decodeTimes.push_back(secondsSince(start) * 1e3);
+                if (!decoded) throw std::runtime_error("the stored queue did not decode");
+                start = BenchClock::now();
+                const std::string encoded = encodeStoredFeedback(*decoded);
+                encodeTimes.push_back(secondsSince(start) * 1e3);
+                start = BenchClock::now();
+                const QString text = QString::fromUtf8(encoded.data(), qsizetype(encoded.size()));
+                toTextTimes.push_back(secondsSince(start) * 1e3);
+                start = BenchClock::now();
+                const QByteArray utf8 = text.toUtf8();
+                toBytesTimes.push_back(secondsSince(start) * 1e3);
+                if (utf8.size() != qsizetype(encoded.size())) throw std::runtime_error("the text did not convert back");
+            }
             asBytes.push_back(storeAlone(named("store-bytes"), QVariant(bytes)));
             asText.push_back(storeAlone(named("store-text"), QVariant(QString::fromUtf8(bytes))));
 
@@ -240,6 +257,10 @@ int main(int argc, char** argv) {
             "as text write+sync {:.1f} ms, read {:.1f} ms, {:.1f} MB\n",
             medianOf(asBytes, &StoreTimes::write), medianOf(asBytes, &StoreTimes::read), asBytes.back().size / 1e6,
             medianOf(asText, &StoreTimes::write), medianOf(asText, &StoreTimes::read), asText.back().size / 1e6);
+        fmt::print(
+            "  the JSON alone (median): encodeStoredFeedback {:.1f} ms, decodeStoredFeedback {:.1f} ms; UTF-8 to "
+            "QString {:.1f} ms, QString to UTF-8 {:.1f} ms\n",
+            median(encodeTimes), median(decodeTimes), median(toTextTimes), median(toBytesTimes));
         printResult(add);
         printResult(readEarlier);
         printResult(readOwn);

@@ -18,41 +18,6 @@ using Json = nlohmann::json;
 constexpr double kFirstWritableUnixSecond = -62'135'596'800.0;
 constexpr double kLastWritableUnixSecond = 253'402'300'799.0;
 
-/// The text member `key` of a record, moved out of the document; nothing when it is absent
-/// or not text.
-std::optional<std::string> takeText(Json& record, std::string_view key) {
-    const auto found = record.find(key);
-    if (found == record.end() || !found->is_string()) return std::nullopt;
-    return std::move(found->get_ref<std::string&>());
-}
-
-/// A stored record; nothing when a member is missing or of another type. Read without
-/// copying the texts: a queue of ten thousand records is read at every start.
-std::optional<SurgeonFeedback> takeRecord(Json& value) {
-    if (!value.is_object()) return std::nullopt;
-    const auto date = value.find("date");
-    if (date == value.end() || !date->is_number()) return std::nullopt;
-    auto idText = takeText(value, "id");
-    const auto id = idText ? UUID::parse(*idText) : std::nullopt;
-    auto comment = takeText(value, "comment");
-    auto context = takeText(value, "context");
-    auto modelID = takeText(value, "modelID");
-    auto status = takeText(value, "status");
-    if (!id || !comment || !context || !modelID || !status) return std::nullopt;
-    std::optional<std::string> weights;
-    if (const auto found = value.find("candidateWeights"); found != value.end() && !found->is_null()) {
-        weights = takeText(value, "candidateWeights");
-        if (!weights) return std::nullopt;
-    }
-    return SurgeonFeedback{*id,
-                           date->get<double>(),
-                           *std::move(comment),
-                           *std::move(context),
-                           *std::move(modelID),
-                           *std::move(status),
-                           std::move(weights)};
-}
-
 /// A record as JSON, its date written by `date`.
 template <class Date>
 Json recordJSON(const SurgeonFeedback& record, Date&& date) {
@@ -87,27 +52,6 @@ int64_t floorDivide(int64_t value, int64_t divisor) {
 }
 
 }  // namespace
-
-std::optional<std::vector<SurgeonFeedback>> decodeStoredFeedback(std::string_view bytes) {
-    std::optional<Json> document = parsedAnswer(bytes);
-    if (!document || !document->is_array()) return std::nullopt;
-    std::vector<SurgeonFeedback> queue;
-    queue.reserve(document->size());
-    for (Json& element : *document) {
-        std::optional<SurgeonFeedback> record = takeRecord(element);
-        if (!record) return std::nullopt;
-        queue.push_back(*std::move(record));
-    }
-    return queue;
-}
-
-std::string encodeStoredFeedback(std::span<const SurgeonFeedback> queue) {
-    Json records = Json::array();
-    for (const SurgeonFeedback& record : queue) {
-        records.push_back(recordJSON(record, [](double date) { return date; }));
-    }
-    return compactJSON(records);
-}
 
 std::string encodeFeedbackExport(std::span<const SurgeonFeedback> queue, std::string_view modelID, double exportedAt) {
     bool writable = true;
