@@ -17,6 +17,7 @@
 #include "theme/action_icon.h"
 #include "theme/corvasse_input.h"
 #include "theme/corvasse_theme.h"
+#include "theme/plain_text_editor.h"
 #include "theme/rounded_panel.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
@@ -118,7 +119,7 @@ QWidget* AssistantView::buildEditor() {
     auto* ground = new RoundedPanel(QColor::fromRgbF(1, 1, 1, 0.04f), kEditorRadius, this);
     auto* padding = new QVBoxLayout(ground);
     padding->setContentsMargins(kEditorPadding, kEditorPadding, kEditorPadding, kEditorPadding);
-    editor_ = new QPlainTextEdit(ground);
+    editor_ = new PlainTextEditor(ground);
     editor_->setObjectName(QStringLiteral("assistantTranscript"));
     editor_->setAccessibleName(QStringLiteral("Текст вопроса или комментария"));
     editor_->setFont(themeFont(TextStyle::body));

@@ -2,8 +2,10 @@
 // of the composed text (blanks count as text, and the client refuses them), queuing a
 // comment, a chat with the stand-in service, a send that waits and one that fails, the
 // protocol picker, the export dialog, and dictation through the microphone tile.
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +86,14 @@ TEST_F(AssistantScreen, BlanksEnableSendAndQueueWhichThenChangeNothing) {
     EXPECT_EQ(view->statusLine()->text(), statusText(assistant_status::kNotChecked));
     EXPECT_EQ(view->editor()->toPlainText(), blanks);
     EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(AssistantScreen, PastingWithNothingOnTheClipboardKeepsTheText) {
+    start();
+    type(QStringLiteral("Вопрос"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(assistant->transcript(), QStringLiteral("Вопрос"));
 }
 
 TEST_F(AssistantScreen, AQueuedCommentIsCountedAndItsTextStays) {
