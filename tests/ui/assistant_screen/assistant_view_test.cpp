@@ -17,6 +17,7 @@
 #include "assistant_screen/chat_card.h"
 #include "assistant_screen/chat_list.h"
 #include "assistant_screen/protocol_picker.h"
+#include "theme/selectable_text_view.h"
 #include "theme/corvasse_input.h"
 #include "theme/eliding_combo_box.h"
 
@@ -138,9 +139,10 @@ TEST_F(AssistantScreen, AChatShowsTheQuestionAndTheAnswerUnderTheirHeaders) {
         ChatCard* card = view->chat()->card(index);
         EXPECT_EQ(card->header(), QString::fromUtf8(expected[index].header));
         EXPECT_EQ(card->headerSymbol(), QString::fromUtf8(expected[index].symbol));
-        EXPECT_EQ(card->textLabel()->text(), QString::fromUtf8(expected[index].text));
-        EXPECT_EQ(card->textLabel()->textFormat(), Qt::PlainText);
-        EXPECT_TRUE(card->textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(card->textView()->text(), QString::fromUtf8(expected[index].text));
+        EXPECT_EQ(card->textView()->toPlainText(), QString::fromUtf8(expected[index].text));
+        EXPECT_TRUE(card->textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_TRUE(card->textView()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
         EXPECT_TRUE(card->isVisible());
     }
 }
@@ -151,9 +153,10 @@ TEST_F(AssistantScreen, AnAnswerOfMarkupIsShownAsItsCharacters) {
     type(QStringLiteral("<i>вопрос</i>"));
     sendAndWait();
     ASSERT_TRUE(spinUntil([&] { return view->chat()->builtCount() == 2; }));
-    EXPECT_EQ(view->chat()->card(0)->textLabel()->text(), QStringLiteral("<i>вопрос</i>"));
-    EXPECT_EQ(view->chat()->card(1)->textLabel()->text(), QStringLiteral("<b>жирный</b> &amp; <a href='x'>ссылка</a>"));
-    EXPECT_EQ(view->chat()->card(1)->textLabel()->textFormat(), Qt::PlainText);
+    // Shown as the characters written: the view holds them as plain text, no markup read.
+    EXPECT_EQ(view->chat()->card(0)->textView()->toPlainText(), QStringLiteral("<i>вопрос</i>"));
+    EXPECT_EQ(view->chat()->card(1)->textView()->toPlainText(),
+              QStringLiteral("<b>жирный</b> &amp; <a href='x'>ссылка</a>"));
 }
 
 TEST_F(AssistantScreen, WhileASendWaitsCheckAndSendAreDisabledAndTypingGoesOn) {
