@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -22,6 +23,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wrapping_row_layout.h"
 
 namespace varnholt {
 
@@ -33,6 +35,10 @@ constexpr int kRowSpacing = 12;
 constexpr int kEditorHeight = 100;
 constexpr int kEditorPadding = 8;
 constexpr qreal kEditorRadius = 12;
+/// About two cards of one line each: less and the chat is no longer readable.
+constexpr int kChatLeastHeight = 180;
+/// The gap above the queue count once it has to stand below the tiles.
+constexpr int kCountLineSpacing = 8;
 
 QLabel* makeNote(const QString& text, QWidget* parent) {
     return makeWrappedLabel(text, themeFont(TextStyle::caption), CorvasseTheme::muted(), parent);
@@ -43,7 +49,24 @@ QLabel* makeNote(const QString& text, QWidget* parent) {
 AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext context, QWidget* parent)
     : QWidget(parent), assistant_(assistant), context_(std::move(context)) {
     setObjectName(QStringLiteral("assistantView"));
-    auto* stack = new QVBoxLayout(this);
+    // Where the window is too short for every block, the page scrolls rather than
+    // squeezing them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("assistantPage"));
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->setWidgetResizable(true);
+    page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes through the controls on the page, which the page scrolls into view.
+    page_->setFocusPolicy(Qt::NoFocus);
+    page_->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(page_);
+    content->setAutoFillBackground(false);
+    page_->setWidget(content);
+    outer->addWidget(page_);
+    auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     stack->setSpacing(kBlockSpacing);
     stack->addWidget(buildHeader());
@@ -55,6 +78,7 @@ AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext cont
     status_->setObjectName(QStringLiteral("assistantStatus"));
     stack->addWidget(status_);
     chat_ = new ChatList(this);
+    chat_->setMinimumHeight(kChatLeastHeight);
     stack->addWidget(chat_, 1);
     stack->addWidget(buildEditor());
     stack->addWidget(buildActions());
@@ -136,28 +160,34 @@ QWidget* AssistantView::buildEditor() {
 }
 
 QWidget* AssistantView::buildActions() {
+    // The tiles, and the count at the right, or below them where both do not fit.
     auto* actions = new QWidget(this);
-    auto* row = new QHBoxLayout(actions);
+    auto* line = new WrappingRowLayout(actions, kCountLineSpacing);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(kRowSpacing);
+    auto* tiles = new QWidget(actions);
+    auto* row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kRowSpacing);
     microphone_ = new ActionIcon(
-        QStringLiteral("Микрофон"), QStringLiteral("mic.fill"), false, [this] { toggleDictation(); }, actions);
+        QStringLiteral("Микрофон"), QStringLiteral("mic.fill"), false, [this] { toggleDictation(); }, tiles);
     send_ = new ActionIcon(
-        QStringLiteral("Отправить"), QStringLiteral("paperplane.fill"), true, [this] { sendQuestion(); }, actions);
+        QStringLiteral("Отправить"), QStringLiteral("paperplane.fill"), true, [this] { sendQuestion(); }, tiles);
     speak_ = new ActionIcon(
-        QStringLiteral("Озвучить"), QStringLiteral("speaker.wave.2"), false, [this] { assistant_.speakLast(); },
-        actions);
+        QStringLiteral("Озвучить"), QStringLiteral("speaker.wave.2"), false, [this] { assistant_.speakLast(); }, tiles);
     queue_ = new ActionIcon(
         QStringLiteral("В обучение"), QStringLiteral("square.stack.3d.up.badge.automatic"), false,
-        [this] { queueComment(); }, actions);
+        [this] { queueComment(); }, tiles);
     export_ = new ActionIcon(
-        QStringLiteral("Выгрузить"), QStringLiteral("square.and.arrow.up"), false, [this] { exportQueue(); }, actions);
+        QStringLiteral("Выгрузить"), QStringLiteral("square.and.arrow.up"), false, [this] { exportQueue(); }, tiles);
     for (ActionIcon* button : {microphone_, send_, speak_, queue_, export_})
         row->addWidget(button, 0, Qt::AlignVCenter);
     row->addStretch(1);
+    line->addWidget(tiles);
     count_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), actions);
     count_->setObjectName(QStringLiteral("assistantQueueCount"));
-    row->addWidget(count_, 0, Qt::AlignVCenter);
+    count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line->addWidget(count_);
     return actions;
 }
 
