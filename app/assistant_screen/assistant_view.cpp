@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <utility>
 
 #include "assistant/corvasse_assistant.h"
@@ -18,6 +19,7 @@
 #include "theme/action_icon.h"
 #include "theme/corvasse_input.h"
 #include "theme/corvasse_theme.h"
+#include "theme/eliding_combo_box.h"
 #include "theme/plain_text_editor.h"
 #include "theme/rounded_panel.h"
 #include "theme/symbol_label.h"
@@ -79,6 +81,8 @@ AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext cont
     stack->addWidget(status_);
     chat_ = new ChatList(this);
     chat_->setMinimumHeight(kChatLeastHeight);
+    // Scrolled by the wheel or, once clicked, by the keys; Tab passes it by.
+    chat_->setFocusPolicy(Qt::ClickFocus);
     stack->addWidget(chat_, 1);
     stack->addWidget(buildEditor());
     stack->addWidget(buildActions());
@@ -96,6 +100,13 @@ AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext cont
     for (auto changed : {&CorvasseAssistant::transcriptChanged, &CorvasseAssistant::busyChanged,
                          &CorvasseAssistant::recordingChanged, &CorvasseAssistant::feedbackChanged})
         connect(client, changed, this, &AssistantView::refreshControls);
+
+    QWidget* previous = check_;
+    for (QWidget* next : std::initializer_list<QWidget*>{static_cast<QWidget*>(picker_->box()), endpoint_, model_,
+                                                         editor_, microphone_, send_, speak_, queue_, export_}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     refreshSettings();
     refreshTranscript();
@@ -152,6 +163,8 @@ QWidget* AssistantView::buildEditor() {
     editor_->viewport()->setAutoFillBackground(false);
     editor_->setAutoFillBackground(false);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the tiles; a tab character is never part of a question.
+    editor_->setTabChangesFocus(true);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         if (!showingTranscript_) assistant_.setTranscript(editor_->toPlainText());
     });

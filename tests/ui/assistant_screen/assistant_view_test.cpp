@@ -2,6 +2,7 @@
 // of the composed text (blanks count as text, and the client refuses them), queuing a
 // comment, a chat with the stand-in service, a send that waits and one that fails, the
 // protocol picker, the export dialog, and dictation through the microphone tile.
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
@@ -94,6 +95,25 @@ TEST_F(AssistantScreen, PastingWithNothingOnTheClipboardKeepsTheText) {
     type(QStringLiteral("Вопрос"));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(view->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(assistant->transcript(), QStringLiteral("Вопрос"));
+}
+
+TEST_F(AssistantScreen, TabRunsThroughTheControlsAndLeavesTheEditor) {
+    start();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    type(QStringLiteral("Вопрос"));
+    press(view->queueButton());  // so that every tile takes the focus
+    view->checkButton()->setFocus(Qt::TabFocusReason);
+    const std::vector<QWidget*> order = {view->picker()->box(), view->endpointField(),    view->modelField(),
+                                         view->editor(),        view->microphoneButton(), view->sendButton(),
+                                         view->speakButton(),   view->queueButton(),      view->exportButton()};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << expected->metaObject()->className() << " " << expected->accessibleName().toStdString();
+    }
+    // Tab in the editor put no tab character in.
     EXPECT_EQ(assistant->transcript(), QStringLiteral("Вопрос"));
 }
 
