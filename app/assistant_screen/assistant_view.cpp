@@ -239,7 +239,11 @@ void AssistantView::exportQueue() {
     platform::presentJSONSaveDialog(
         this, QStringLiteral("Выгрузить очередь комментариев"), QString::fromUtf16(kFeedbackFileName),
         [client, document](const QString& path) {
-            if (!writeFeedbackFile(path, document) && client) client->reportExportFailure();
+            if (!client) return;
+            if (writeFeedbackFile(path, document))
+                client->reportExportWritten();
+            else
+                client->reportExportFailure();
         },
         [self] {
             if (self) self->exporting_ = false;

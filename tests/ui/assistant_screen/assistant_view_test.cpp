@@ -281,6 +281,15 @@ struct AssistantExport : AssistantScreen {
         return dialog;
     }
     QString path(const QString& name) const { return folder.filePath(name); }
+    /// Exports into `name` under the test's folder and returns the status line then.
+    QString exportTo(const QString& name) {
+        QFileDialog* dialog = openDialog();
+        if (!dialog) return {};
+        dialog->selectFile(path(name));
+        static_cast<QDialog*>(dialog)->accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view->statusLine()->text();
+    }
 };
 
 TEST_F(AssistantExport, TheDialogWritesTheQueueAsItStoodWhenItOpened) {
@@ -305,7 +314,7 @@ TEST_F(AssistantExport, TheDialogWritesTheQueueAsItStoodWhenItOpened) {
     EXPECT_EQ(records.at(0).toObject().value(QStringLiteral("comment")).toString(),
               QStringLiteral("Комментарий к разбору"));
     EXPECT_EQ(assistant->feedback().size(), 2u);
-    EXPECT_EQ(view->statusLine()->text(), statusText(assistant_status::kFeedbackQueued));
+    EXPECT_EQ(view->statusLine()->text(), statusText(assistant_status::kFeedbackExported));
 }
 
 TEST_F(AssistantExport, CancellingChangesNothingAndTheTileOpensItAgain) {
@@ -335,6 +344,19 @@ TEST_F(AssistantExport, AFileThatCannotBeWrittenIsReportedAndTheQueueStays) {
     EXPECT_EQ(assistant->feedback().size(), 1u);
     EXPECT_EQ(view->queueCount()->text(), QStringLiteral("На разборе: 1"));
     EXPECT_FALSE(view->exporting());
+}
+
+TEST_F(AssistantExport, TheStatusTellsTheOutcomeOfTheLastExport) {
+    QFile blocker(path(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString written = statusText(assistant_status::kFeedbackExported);
+    const QString failed = statusText(assistant_status::kFeedbackNotExported);
+    // A failure, then a file written; then a file written, then a failure.
+    EXPECT_EQ(exportTo(QStringLiteral("blocker/first.json")), failed);
+    EXPECT_EQ(exportTo(QStringLiteral("second.json")), written);
+    EXPECT_EQ(exportTo(QStringLiteral("blocker/third.json")), failed);
+    EXPECT_EQ(assistant->feedback().size(), 1u);
 }
 
 TEST_F(AssistantScreen, TheMicrophoneTileStartsAndStopsDictation) {
