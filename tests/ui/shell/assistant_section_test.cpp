@@ -89,6 +89,26 @@ TEST_F(AssistantLaunch, TheSectionArgumentOpensTheScreen) {
     EXPECT_NE(qobject_cast<AssistantView*>(dashboard()->shownScreen()), nullptr);
 }
 
+TEST_F(AssistantLaunch, TheSelectedRowIsInViewOfTheSidebar) {
+    // At the window's first size the rows are taller than the sidebar's room for them.
+    startWindow({QStringLiteral("--section"), QStringLiteral("assistant")});
+    test::settle();
+    SectionSidebar* sidebar = dashboard()->sidebar();
+    const auto inView = [&](LabSection section) {
+        QWidget* row = sidebar->row(section);
+        const QRect shown = row->visibleRegion().boundingRect();
+        return row->isVisible() && shown.height() == row->height();
+    };
+    EXPECT_TRUE(inView(LabSection::assistant));
+    // Choosing a row at the other end brings that one into view.
+    model->setSection(LabSection::patients);
+    test::settle();
+    EXPECT_TRUE(inView(LabSection::patients));
+    model->setSection(LabSection::assistant);
+    test::settle();
+    EXPECT_TRUE(inView(LabSection::assistant));
+}
+
 TEST_F(AssistantLaunch, AtTheLeastWindowSizeNothingIsCutAndThePageScrolls) {
     startWindow({QStringLiteral("--section"), QStringLiteral("assistant")});
     window->setFixedSize(733, 659);
