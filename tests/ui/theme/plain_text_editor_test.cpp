@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "review/review_text_input.h"
 #include "theme/plain_text_editor.h"
+#include "typed_text.h"
 
 namespace varnholt {
 namespace {
@@ -35,7 +37,7 @@ TEST(PlainTextEditor, PastingNothingInsertsNothingAndMarkupGoesInAsItsText) {
         editor->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
         editor->setFocus();
-        QTest::keyClicks(editor.get(), QStringLiteral("текст "));
+        test::type(editor.get(), QStringLiteral("текст "));
 
         QGuiApplication::clipboard()->clear();
         paste(editor.get());
@@ -54,7 +56,11 @@ TEST(PlainTextEditor, PastingNothingInsertsNothingAndMarkupGoesInAsItsText) {
         paste(editor.get());
         EXPECT_EQ(editor->toPlainText(), QStringLiteral("текст жирный курсив"));
         // Nothing of the markup's formatting entered the document either.
-        EXPECT_EQ(editor->document()->toHtml().count(QStringLiteral("font-weight")), 0);
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                EXPECT_FALSE(fragment.fragment().charFormat().fontWeight() > QFont::Normal);
+                EXPECT_FALSE(fragment.fragment().charFormat().fontItalic());
+            }
         QGuiApplication::clipboard()->clear();
     }
 }
