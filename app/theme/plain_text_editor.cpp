@@ -1,8 +1,5 @@
 #include "theme/plain_text_editor.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextDocumentFragment>
 
@@ -15,24 +12,18 @@ bool PlainTextEditor::canInsertFromMimeData(const QMimeData* source) const { ret
 void PlainTextEditor::insertFromMimeData(const QMimeData* source) {
     if (isReadOnly() || !source || !source->hasText()) return;
     const QString text = source->text();
-    if (!text.isEmpty()) insertPlainText(text);
+    if (text.isEmpty()) return;
+    // As Qt inserts a paste, as one step of the undo history, without its formatting.
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(QTextDocumentFragment::fromPlainText(text));
+    setTextCursor(cursor);
+    ensureCursorVisible();
 }
 
 QMimeData* PlainTextEditor::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(textCursor().selection().toPlainText());
     return data;
-}
-
-void PlainTextEditor::keyPressEvent(QKeyEvent* event) {
-    // The paste key goes through the checked path above rather than Qt's, which reads the
-    // clipboard's data before asking whether there is any.
-    if (event == QKeySequence::Paste) {
-        if (!isReadOnly()) insertFromMimeData(QGuiApplication::clipboard()->mimeData());
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 }  // namespace varnholt

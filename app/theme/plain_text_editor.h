@@ -1,8 +1,8 @@
 #pragma once
 // A multi-line editor of plain text only. Pasting and dropping insert the text of what is
 // offered, never its formatting; an empty clipboard (no data at all, or data without
-// text) inserts nothing. Qt's own editor dereferences the clipboard's data unchecked, so
-// a paste with nothing on the clipboard would end the program.
+// text) inserts nothing. Qt's own insertion reads the offered data as rich text and image
+// as well, which with nothing on the clipboard ends the program.
 #include <QPlainTextEdit>
 
 namespace varnholt {
@@ -17,7 +17,6 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace varnholt
