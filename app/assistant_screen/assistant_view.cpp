@@ -20,6 +20,7 @@
 #include "theme/corvasse_input.h"
 #include "theme/corvasse_theme.h"
 #include "theme/eliding_combo_box.h"
+#include "theme/flow_row_layout.h"
 #include "theme/plain_text_editor.h"
 #include "theme/rounded_panel.h"
 #include "theme/symbol_label.h"
@@ -119,10 +120,11 @@ QWidget* AssistantView::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new SymbolLabel(QStringLiteral("desktopcomputer"), QStringLiteral("Модель Ombrisk · Mac Vozuvu"),
-                                   themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header),
-                   0, Qt::AlignVCenter);
-    row->addStretch(1);
+    auto* title = new SymbolLabel(QStringLiteral("desktopcomputer"), QStringLiteral("Модель Ombrisk · Mac Vozuvu"),
+                                  themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header);
+    // On a narrow screen the title takes two lines rather than pushing the check off.
+    title->textLabel()->setWordWrap(true);
+    row->addWidget(title, 1, Qt::AlignVCenter);
     check_ = new ActionIcon(
         QStringLiteral("Проверить"), QStringLiteral("network"), false, [this] { assistant_.check(); }, header);
     row->addWidget(check_, 0, Qt::AlignVCenter);
@@ -178,8 +180,9 @@ QWidget* AssistantView::buildActions() {
     auto* line = new WrappingRowLayout(actions, kCountLineSpacing);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(kRowSpacing);
+    // The tiles go on in a second line where the screen is too narrow for all five.
     auto* tiles = new QWidget(actions);
-    auto* row = new QHBoxLayout(tiles);
+    auto* row = new FlowRowLayout(tiles, kRowSpacing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kRowSpacing);
     microphone_ = new ActionIcon(
@@ -193,9 +196,7 @@ QWidget* AssistantView::buildActions() {
         [this] { queueComment(); }, tiles);
     export_ = new ActionIcon(
         QStringLiteral("Выгрузить"), QStringLiteral("square.and.arrow.up"), false, [this] { exportQueue(); }, tiles);
-    for (ActionIcon* button : {microphone_, send_, speak_, queue_, export_})
-        row->addWidget(button, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    for (ActionIcon* button : {microphone_, send_, speak_, queue_, export_}) row->addWidget(button);
     line->addWidget(tiles);
     count_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), actions);
     count_->setObjectName(QStringLiteral("assistantQueueCount"));

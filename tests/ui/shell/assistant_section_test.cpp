@@ -120,7 +120,11 @@ TEST_F(AssistantLaunch, AtTheLeastWindowSizeNothingIsCutAndThePageScrolls) {
         SCOPED_TRACE(tile->title().toStdString());
         EXPECT_GE(tile->width(), tile->minimumSizeHint().width());
         EXPECT_GE(tile->height(), tile->heightForWidth(tile->width()));
+        // Not cut at the right by the page either.
+        const QRect onPage(tile->mapTo(view->page()->widget(), QPoint()), tile->size());
+        EXPECT_LE(onPage.right(), view->page()->viewport()->width() - 1);
     }
+    EXPECT_LE(view->page()->widget()->width(), view->page()->viewport()->width());
     QLabel* count = view->queueCount();
     EXPECT_GE(count->width(), count->sizeHint().width());
     EXPECT_GE(count->width(), count->fontMetrics().horizontalAdvance(count->text()));
