@@ -5,7 +5,8 @@ namespace varnholt::assistant_status {
 inline constexpr char16_t kNotChecked[] = u"Подключение к модели не проверено";
 inline constexpr char16_t kUnavailable[] = u"Сервис модели недоступен. Проверьте адрес и доступ к Mac Vozuvu.";
 inline constexpr char16_t kModelMissing[] = u"Сервис доступен; выбранный идентификатор модели не найден.";
-inline constexpr char16_t kModelFound[] = u"Модель найдена в сервисе. Клиническая квалификация отдельно не подтверждена.";
+inline constexpr char16_t kModelFound[] =
+    u"Модель найдена в сервисе. Клиническая квалификация отдельно не подтверждена.";
 inline constexpr char16_t kNoAnswer[] =
     u"Ответ не получен. Сообщение сохранено в текущем чате; фиктивный ответ не создаётся.";
 inline constexpr char16_t kAnswered[] = u"Ответ получен от выбранного сервиса модели";
@@ -21,5 +22,6 @@ inline constexpr char16_t kDictating[] = u"Идёт локальная дикт�
 inline constexpr char16_t kFeedbackQueued[] =
     u"Комментарий сохранён в очередь экспертного разбора. Изменение весов ещё не выполнялось.";
 inline constexpr char16_t kFeedbackNotExported[] = u"Очередь комментариев не выгружена.";
+inline constexpr char16_t kFeedbackExported[] = u"Очередь комментариев выгружена.";
 
 }  // namespace varnholt::assistant_status

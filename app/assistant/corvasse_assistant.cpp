@@ -81,6 +81,8 @@ void CorvasseAssistant::appendMessage(const AssistantMessage& message) {
 
 void CorvasseAssistant::reportExportFailure() { setStatus(QString::fromUtf16(assistant_status::kFeedbackNotExported)); }
 
+void CorvasseAssistant::reportExportWritten() { setStatus(QString::fromUtf16(assistant_status::kFeedbackExported)); }
+
 void CorvasseAssistant::persistConfig() {
     preferences_.setValue(QLatin1String(kAssistantEndpointKey), endpoint_);
     preferences_.setValue(QLatin1String(kAssistantModelKey), modelID_);

@@ -115,6 +115,8 @@ public:
     QByteArray exportFeedback() const;
     /// Says in `status` that the queue's export did not reach its file; the queue stays.
     void reportExportFailure();
+    /// Says in `status` that the queue's export was written to its file.
+    void reportExportWritten();
 
 signals:
     void endpointChanged();

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <utility>
 
 #include "assistant/corvasse_assistant.h"
@@ -17,10 +19,14 @@
 #include "theme/action_icon.h"
 #include "theme/corvasse_input.h"
 #include "theme/corvasse_theme.h"
+#include "theme/eliding_combo_box.h"
+#include "theme/flow_row_layout.h"
+#include "theme/plain_text_editor.h"
 #include "theme/rounded_panel.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/wrapping_row_layout.h"
 
 namespace varnholt {
 
@@ -32,6 +38,10 @@ constexpr int kRowSpacing = 12;
 constexpr int kEditorHeight = 100;
 constexpr int kEditorPadding = 8;
 constexpr qreal kEditorRadius = 12;
+/// About two cards of one line each: less and the chat is no longer readable.
+constexpr int kChatLeastHeight = 180;
+/// The gap above the queue count once it has to stand below the tiles.
+constexpr int kCountLineSpacing = 8;
 
 QLabel* makeNote(const QString& text, QWidget* parent) {
     return makeWrappedLabel(text, themeFont(TextStyle::caption), CorvasseTheme::muted(), parent);
@@ -42,7 +52,24 @@ QLabel* makeNote(const QString& text, QWidget* parent) {
 AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext context, QWidget* parent)
     : QWidget(parent), assistant_(assistant), context_(std::move(context)) {
     setObjectName(QStringLiteral("assistantView"));
-    auto* stack = new QVBoxLayout(this);
+    // Where the window is too short for every block, the page scrolls rather than
+    // squeezing them.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("assistantPage"));
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->setWidgetResizable(true);
+    page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab goes through the controls on the page, which the page scrolls into view.
+    page_->setFocusPolicy(Qt::NoFocus);
+    page_->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(page_);
+    content->setAutoFillBackground(false);
+    page_->setWidget(content);
+    outer->addWidget(page_);
+    auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     stack->setSpacing(kBlockSpacing);
     stack->addWidget(buildHeader());
@@ -54,6 +81,9 @@ AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext cont
     status_->setObjectName(QStringLiteral("assistantStatus"));
     stack->addWidget(status_);
     chat_ = new ChatList(this);
+    chat_->setMinimumHeight(kChatLeastHeight);
+    // Scrolled by the wheel or, once clicked, by the keys; Tab passes it by.
+    chat_->setFocusPolicy(Qt::ClickFocus);
     stack->addWidget(chat_, 1);
     stack->addWidget(buildEditor());
     stack->addWidget(buildActions());
@@ -72,6 +102,13 @@ AssistantView::AssistantView(CorvasseAssistant& assistant, AssistantContext cont
                          &CorvasseAssistant::recordingChanged, &CorvasseAssistant::feedbackChanged})
         connect(client, changed, this, &AssistantView::refreshControls);
 
+    QWidget* previous = check_;
+    for (QWidget* next : std::initializer_list<QWidget*>{static_cast<QWidget*>(picker_->box()), endpoint_, model_,
+                                                         editor_, microphone_, send_, speak_, queue_, export_}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     refreshSettings();
     refreshTranscript();
     status_->setText(assistant_.status());
@@ -83,10 +120,11 @@ QWidget* AssistantView::buildHeader() {
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new SymbolLabel(QStringLiteral("desktopcomputer"), QStringLiteral("Модель Ombrisk · Mac Vozuvu"),
-                                   themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header),
-                   0, Qt::AlignVCenter);
-    row->addStretch(1);
+    auto* title = new SymbolLabel(QStringLiteral("desktopcomputer"), QStringLiteral("Модель Ombrisk · Mac Vozuvu"),
+                                  themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), header);
+    // On a narrow screen the title takes two lines rather than pushing the check off.
+    title->textLabel()->setWordWrap(true);
+    row->addWidget(title, 1, Qt::AlignVCenter);
     check_ = new ActionIcon(
         QStringLiteral("Проверить"), QStringLiteral("network"), false, [this] { assistant_.check(); }, header);
     row->addWidget(check_, 0, Qt::AlignVCenter);
@@ -118,7 +156,7 @@ QWidget* AssistantView::buildEditor() {
     auto* ground = new RoundedPanel(QColor::fromRgbF(1, 1, 1, 0.04f), kEditorRadius, this);
     auto* padding = new QVBoxLayout(ground);
     padding->setContentsMargins(kEditorPadding, kEditorPadding, kEditorPadding, kEditorPadding);
-    editor_ = new QPlainTextEdit(ground);
+    editor_ = new PlainTextEditor(ground);
     editor_->setObjectName(QStringLiteral("assistantTranscript"));
     editor_->setAccessibleName(QStringLiteral("Текст вопроса или комментария"));
     editor_->setFont(themeFont(TextStyle::body));
@@ -127,6 +165,8 @@ QWidget* AssistantView::buildEditor() {
     editor_->viewport()->setAutoFillBackground(false);
     editor_->setAutoFillBackground(false);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab moves on to the tiles; a tab character is never part of a question.
+    editor_->setTabChangesFocus(true);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         if (!showingTranscript_) assistant_.setTranscript(editor_->toPlainText());
     });
@@ -135,28 +175,33 @@ QWidget* AssistantView::buildEditor() {
 }
 
 QWidget* AssistantView::buildActions() {
+    // The tiles, and the count at the right, or below them where both do not fit.
     auto* actions = new QWidget(this);
-    auto* row = new QHBoxLayout(actions);
+    auto* line = new WrappingRowLayout(actions, kCountLineSpacing);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(kRowSpacing);
+    // The tiles go on in a second line where the screen is too narrow for all five.
+    auto* tiles = new QWidget(actions);
+    auto* row = new FlowRowLayout(tiles, kRowSpacing);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kRowSpacing);
     microphone_ = new ActionIcon(
-        QStringLiteral("Микрофон"), QStringLiteral("mic.fill"), false, [this] { toggleDictation(); }, actions);
+        QStringLiteral("Микрофон"), QStringLiteral("mic.fill"), false, [this] { toggleDictation(); }, tiles);
     send_ = new ActionIcon(
-        QStringLiteral("Отправить"), QStringLiteral("paperplane.fill"), true, [this] { sendQuestion(); }, actions);
+        QStringLiteral("Отправить"), QStringLiteral("paperplane.fill"), true, [this] { sendQuestion(); }, tiles);
     speak_ = new ActionIcon(
-        QStringLiteral("Озвучить"), QStringLiteral("speaker.wave.2"), false, [this] { assistant_.speakLast(); },
-        actions);
+        QStringLiteral("Озвучить"), QStringLiteral("speaker.wave.2"), false, [this] { assistant_.speakLast(); }, tiles);
     queue_ = new ActionIcon(
         QStringLiteral("В обучение"), QStringLiteral("square.stack.3d.up.badge.automatic"), false,
-        [this] { queueComment(); }, actions);
+        [this] { queueComment(); }, tiles);
     export_ = new ActionIcon(
-        QStringLiteral("Выгрузить"), QStringLiteral("square.and.arrow.up"), false, [this] { exportQueue(); }, actions);
-    for (ActionIcon* button : {microphone_, send_, speak_, queue_, export_})
-        row->addWidget(button, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+        QStringLiteral("Выгрузить"), QStringLiteral("square.and.arrow.up"), false, [this] { exportQueue(); }, tiles);
+    for (ActionIcon* button : {microphone_, send_, speak_, queue_, export_}) row->addWidget(button);
+    line->addWidget(tiles);
     count_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), actions);
     count_->setObjectName(QStringLiteral("assistantQueueCount"));
-    row->addWidget(count_, 0, Qt::AlignVCenter);
+    count_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    line->addWidget(count_);
     return actions;
 }
 
@@ -195,7 +240,11 @@ void AssistantView::exportQueue() {
     platform::presentJSONSaveDialog(
         this, QStringLiteral("Выгрузить очередь комментариев"), QString::fromUtf16(kFeedbackFileName),
         [client, document](const QString& path) {
-            if (!writeFeedbackFile(path, document) && client) client->reportExportFailure();
+            if (!client) return;
+            if (writeFeedbackFile(path, document))
+                client->reportExportWritten();
+            else
+                client->reportExportFailure();
         },
         [self] {
             if (self) self->exporting_ = false;

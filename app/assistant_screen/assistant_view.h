@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 
 namespace varnholt {
 
@@ -47,6 +48,8 @@ public:
     QLabel* queueCount() const { return count_; }
     QPlainTextEdit* editor() const { return editor_; }
     ChatList* chat() const { return chat_; }
+    /// The page of blocks, which scrolls where the screen is too short for them.
+    QScrollArea* page() const { return page_; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -82,6 +85,7 @@ private:
     QLabel* count_ = nullptr;
     QPlainTextEdit* editor_ = nullptr;
     ChatList* chat_ = nullptr;
+    QScrollArea* page_ = nullptr;
 };
 
 }  // namespace varnholt

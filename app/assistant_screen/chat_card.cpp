@@ -1,12 +1,11 @@
 #include "assistant_screen/chat_card.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "theme/corvasse_theme.h"
+#include "theme/selectable_text_view.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
-#include "theme/theme_widgets.h"
 
 namespace varnholt {
 
@@ -34,9 +33,7 @@ ChatCard::ChatCard(const AssistantMessage& message, QWidget* parent) : RoundedPa
     const ChatCardHeader header = chatCardHeader(message.role);
     header_ = new SymbolLabel(header.symbol, header.text, themeFont(TextStyle::caption), CorvasseTheme::mint(), this);
     stack->addWidget(header_, 0, Qt::AlignLeft);
-    text_ = makeWrappedLabel(message.text, themeFont(TextStyle::body), CorvasseTheme::text(), this);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text_ = new SelectableTextView(message.text, themeFont(TextStyle::body), CorvasseTheme::text(), this);
     stack->addWidget(text_);
 }
 

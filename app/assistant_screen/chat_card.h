@@ -1,16 +1,16 @@
 #pragma once
 // One line of the assistant's chat as a card: a header naming who wrote it (the doctor or
 // the model) above the line's text, which the doctor can select and copy. The text is
-// outside text and is shown as plain text only.
+// outside text and is shown as plain text only; it wraps to the card's width, breaking a
+// word too long for a line, so that the card is never wider than the list.
 #include <QString>
 
 #include "assistant/assistant_message.h"
 #include "theme/rounded_panel.h"
 
-class QLabel;
-
 namespace varnholt {
 
+class SelectableTextView;
 class SymbolLabel;
 
 /// The header of a card: its text and symbol.
@@ -30,11 +30,11 @@ public:
 
     QString header() const;
     QString headerSymbol() const;
-    QLabel* textLabel() const { return text_; }
+    SelectableTextView* textView() const { return text_; }
 
 private:
     SymbolLabel* header_;
-    QLabel* text_;
+    SelectableTextView* text_;
 };
 
 }  // namespace varnholt

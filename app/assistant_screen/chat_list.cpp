@@ -29,7 +29,8 @@ ChatList::ChatList(QWidget* parent) : QScrollArea(parent) {
     setObjectName(QStringLiteral("assistantChat"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The cards follow the width of the view; nothing scrolls sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget(this);

@@ -23,7 +23,7 @@ constexpr int kMostLines = 5;
 }  // namespace
 
 ReviewTextInput::ReviewTextInput(const QString& title, int limit, QWidget* parent)
-    : QPlainTextEdit(parent),
+    : PlainTextEditor(parent),
       animator_(
           this, [this](int durationMs) { refreshSurface(durationMs); }, kHoverAnimationMs) {
     setAccessibleName(title);
@@ -73,11 +73,11 @@ QSize ReviewTextInput::sizeHint() const {
     // The plain-text layout takes a line for shown only when a pixel is left below it.
     const int text = int(std::ceil(lines_ * QFontMetricsF(font()).lineSpacing())) + 2;
     const int height = text + 2 * kInputVerticalInset + 2 * frameWidth();
-    return {QPlainTextEdit::sizeHint().width(), height};
+    return {PlainTextEditor::sizeHint().width(), height};
 }
 
 QSize ReviewTextInput::minimumSizeHint() const {
-    return {QPlainTextEdit::minimumSizeHint().width(), sizeHint().height()};
+    return {PlainTextEditor::minimumSizeHint().width(), sizeHint().height()};
 }
 
 bool ReviewTextInput::event(QEvent* event) {
@@ -86,13 +86,13 @@ bool ReviewTextInput::event(QEvent* event) {
         const SurfaceColours& colours = animator_.shown();
         paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth, kInputRadius);
     }
-    const bool handled = QPlainTextEdit::event(event);
+    const bool handled = PlainTextEditor::event(event);
     animator_.follow(*event);
     return handled;
 }
 
 void ReviewTextInput::resizeEvent(QResizeEvent* event) {
-    QPlainTextEdit::resizeEvent(event);
+    PlainTextEditor::resizeEvent(event);
     refreshLines();
 }
 

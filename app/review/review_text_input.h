@@ -2,7 +2,7 @@
 // The review's multi-line text field: the title as placeholder, the theme's bordered field
 // ground, two lines high when empty, growing with its text up to five lines and scrolling
 // beyond them, at most `limit` user-visible characters. Tab moves the focus on.
-#include <QPlainTextEdit>
+#include "theme/plain_text_editor.h"
 #include <QString>
 
 #include "theme/input_surface.h"
@@ -10,7 +10,7 @@
 
 namespace varnholt {
 
-class ReviewTextInput final : public QPlainTextEdit {
+class ReviewTextInput final : public PlainTextEditor {
     Q_OBJECT
 
 public:

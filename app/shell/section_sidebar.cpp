@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QTimer>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -26,6 +27,8 @@ constexpr int kMaximumWidth = 300;
 constexpr int kRowSymbolPixels = 15;
 constexpr int kRowSymbolFrame = 20;
 constexpr int kLockSymbolPixels = 10;
+/// The room kept above and below the selected row when it is scrolled into view.
+constexpr int kRevealMargin = 12;
 
 QLabel* symbolLabel(const QString& symbol, int pixels, const QColor& colour, int frameWidth, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -71,7 +74,25 @@ SectionSidebar::SectionSidebar(LabModel* model, QSettings* preferences, QWidget*
     column->addWidget(buildFooter());
 
     connect(model_, &LabModel::sectionChanged, this, &SectionSidebar::refresh);
+    connect(model_, &LabModel::sectionChanged, this, &SectionSidebar::scheduleReveal);
     refresh();
+}
+
+void SectionSidebar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    scheduleReveal();
+}
+
+void SectionSidebar::scheduleReveal() {
+    // Once the rows are laid out at the sidebar's height.
+    QTimer::singleShot(0, this, &SectionSidebar::revealSelectedRow);
+}
+
+void SectionSidebar::revealSelectedRow() {
+    const auto selected = rows_.find(model_->section());
+    if (selected == rows_.end() || !selected->second->isVisibleTo(this)) return;
+    if (QLayout* layout = groups_->widget()->layout()) layout->activate();
+    groups_->ensureWidgetVisible(selected->second, 0, kRevealMargin);
 }
 
 QWidget* SectionSidebar::buildBrand() {
@@ -95,6 +116,7 @@ QWidget* SectionSidebar::buildBrand() {
 
 QWidget* SectionSidebar::buildGroups() {
     auto* scroll = new QScrollArea(this);
+    groups_ = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

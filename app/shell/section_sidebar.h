@@ -12,6 +12,7 @@
 #include "shell/lab_section.h"
 
 class QLabel;
+class QScrollArea;
 class QSettings;
 
 namespace varnholt {
@@ -58,6 +59,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildBrand();
@@ -67,9 +69,14 @@ private:
     QWidget* buildFooter();
     CorvasseNavigationButton* buildRow(LabSection section);
     void chooseRole(bool research);
+    /// Scrolls the rows so that the selected one is in view (on the next turn of the
+    /// event loop, when they are laid out).
+    void scheduleReveal();
+    void revealSelectedRow();
 
     LabModel* model_;
     QSettings* preferences_;
+    QScrollArea* groups_ = nullptr;
     std::map<LabSection, CorvasseNavigationButton*> rows_;
     std::map<LabSection, QLabel*> rowIcons_;
     std::map<LabSection, QLabel*> rowTexts_;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "theme/symbol_icon.h"
@@ -112,6 +113,9 @@ void ActionIcon::paintEvent(QPaintEvent*) {
     const SurfaceColours& colours = animator_.shown();
     paintSurface(painter, QRectF(rect()), colours.fill, colours.edge, colours.borderWidth,
                  buttonMetrics(controlSize_).radius);
+    // The lit tile's border is dark already: its focus shows as a ring inside it.
+    if (const std::optional<FocusRing> ring = focusRing(surfaceState()))
+        paintFocusRing(painter, QRectF(rect()), *ring, buttonMetrics(controlSize_).radius);
 
     // The stack of symbol and caption, centred in the frame inside the insets.
     const QSize inset = insets();

@@ -2,8 +2,11 @@
 // of the composed text (blanks count as text, and the client refuses them), queuing a
 // comment, a chat with the stand-in service, a send that waits and one that fails, the
 // protocol picker, the export dialog, and dictation through the microphone tile.
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +18,7 @@
 #include "assistant_screen/chat_card.h"
 #include "assistant_screen/chat_list.h"
 #include "assistant_screen/protocol_picker.h"
+#include "theme/selectable_text_view.h"
 #include "theme/corvasse_input.h"
 #include "theme/eliding_combo_box.h"
 
@@ -86,6 +90,33 @@ TEST_F(AssistantScreen, BlanksEnableSendAndQueueWhichThenChangeNothing) {
     EXPECT_TRUE(service.requests().empty());
 }
 
+TEST_F(AssistantScreen, PastingWithNothingOnTheClipboardKeepsTheText) {
+    start();
+    type(QStringLiteral("Вопрос"));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(view->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(assistant->transcript(), QStringLiteral("Вопрос"));
+}
+
+TEST_F(AssistantScreen, TabRunsThroughTheControlsAndLeavesTheEditor) {
+    start();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    type(QStringLiteral("Вопрос"));
+    press(view->queueButton());  // so that every tile takes the focus
+    view->checkButton()->setFocus(Qt::TabFocusReason);
+    const std::vector<QWidget*> order = {view->picker()->box(), view->endpointField(),    view->modelField(),
+                                         view->editor(),        view->microphoneButton(), view->sendButton(),
+                                         view->speakButton(),   view->queueButton(),      view->exportButton()};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << expected->metaObject()->className() << " " << expected->accessibleName().toStdString();
+    }
+    // Tab in the editor put no tab character in.
+    EXPECT_EQ(assistant->transcript(), QStringLiteral("Вопрос"));
+}
+
 TEST_F(AssistantScreen, AQueuedCommentIsCountedAndItsTextStays) {
     start();
     type(QStringLiteral("Корешок S1 смещён медиально"));
@@ -128,9 +159,10 @@ TEST_F(AssistantScreen, AChatShowsTheQuestionAndTheAnswerUnderTheirHeaders) {
         ChatCard* card = view->chat()->card(index);
         EXPECT_EQ(card->header(), QString::fromUtf8(expected[index].header));
         EXPECT_EQ(card->headerSymbol(), QString::fromUtf8(expected[index].symbol));
-        EXPECT_EQ(card->textLabel()->text(), QString::fromUtf8(expected[index].text));
-        EXPECT_EQ(card->textLabel()->textFormat(), Qt::PlainText);
-        EXPECT_TRUE(card->textLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_EQ(card->textView()->text(), QString::fromUtf8(expected[index].text));
+        EXPECT_EQ(card->textView()->toPlainText(), QString::fromUtf8(expected[index].text));
+        EXPECT_TRUE(card->textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        EXPECT_TRUE(card->textView()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
         EXPECT_TRUE(card->isVisible());
     }
 }
@@ -141,9 +173,10 @@ TEST_F(AssistantScreen, AnAnswerOfMarkupIsShownAsItsCharacters) {
     type(QStringLiteral("<i>вопрос</i>"));
     sendAndWait();
     ASSERT_TRUE(spinUntil([&] { return view->chat()->builtCount() == 2; }));
-    EXPECT_EQ(view->chat()->card(0)->textLabel()->text(), QStringLiteral("<i>вопрос</i>"));
-    EXPECT_EQ(view->chat()->card(1)->textLabel()->text(), QStringLiteral("<b>жирный</b> &amp; <a href='x'>ссылка</a>"));
-    EXPECT_EQ(view->chat()->card(1)->textLabel()->textFormat(), Qt::PlainText);
+    // Shown as the characters written: the view holds them as plain text, no markup read.
+    EXPECT_EQ(view->chat()->card(0)->textView()->toPlainText(), QStringLiteral("<i>вопрос</i>"));
+    EXPECT_EQ(view->chat()->card(1)->textView()->toPlainText(),
+              QStringLiteral("<b>жирный</b> &amp; <a href='x'>ссылка</a>"));
 }
 
 TEST_F(AssistantScreen, WhileASendWaitsCheckAndSendAreDisabledAndTypingGoesOn) {
@@ -248,6 +281,15 @@ struct AssistantExport : AssistantScreen {
         return dialog;
     }
     QString path(const QString& name) const { return folder.filePath(name); }
+    /// Exports into `name` under the test's folder and returns the status line then.
+    QString exportTo(const QString& name) {
+        QFileDialog* dialog = openDialog();
+        if (!dialog) return {};
+        dialog->selectFile(path(name));
+        static_cast<QDialog*>(dialog)->accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view->statusLine()->text();
+    }
 };
 
 TEST_F(AssistantExport, TheDialogWritesTheQueueAsItStoodWhenItOpened) {
@@ -272,7 +314,7 @@ TEST_F(AssistantExport, TheDialogWritesTheQueueAsItStoodWhenItOpened) {
     EXPECT_EQ(records.at(0).toObject().value(QStringLiteral("comment")).toString(),
               QStringLiteral("Комментарий к разбору"));
     EXPECT_EQ(assistant->feedback().size(), 2u);
-    EXPECT_EQ(view->statusLine()->text(), statusText(assistant_status::kFeedbackQueued));
+    EXPECT_EQ(view->statusLine()->text(), statusText(assistant_status::kFeedbackExported));
 }
 
 TEST_F(AssistantExport, CancellingChangesNothingAndTheTileOpensItAgain) {
@@ -302,6 +344,19 @@ TEST_F(AssistantExport, AFileThatCannotBeWrittenIsReportedAndTheQueueStays) {
     EXPECT_EQ(assistant->feedback().size(), 1u);
     EXPECT_EQ(view->queueCount()->text(), QStringLiteral("На разборе: 1"));
     EXPECT_FALSE(view->exporting());
+}
+
+TEST_F(AssistantExport, TheStatusTellsTheOutcomeOfTheLastExport) {
+    QFile blocker(path(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString written = statusText(assistant_status::kFeedbackExported);
+    const QString failed = statusText(assistant_status::kFeedbackNotExported);
+    // A failure, then a file written; then a file written, then a failure.
+    EXPECT_EQ(exportTo(QStringLiteral("blocker/first.json")), failed);
+    EXPECT_EQ(exportTo(QStringLiteral("second.json")), written);
+    EXPECT_EQ(exportTo(QStringLiteral("blocker/third.json")), failed);
+    EXPECT_EQ(assistant->feedback().size(), 1u);
 }
 
 TEST_F(AssistantScreen, TheMicrophoneTileStartsAndStopsDictation) {

@@ -1,7 +1,9 @@
 // The chat list: a card's header by the line's role, cards built only as far as the view
 // reaches (a long chat opens at once and builds more as it is scrolled), lines appended
 // without moving the view, and a list that does not continue the shown one starting anew.
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -11,6 +13,7 @@
 #include "assistant_screen/chat_card.h"
 #include "assistant_screen/chat_list.h"
 #include "spin_until.h"
+#include "theme/selectable_text_view.h"
 
 namespace varnholt {
 namespace {
@@ -68,7 +71,7 @@ TEST_F(ChatListOnScreen, ALongChatOpensAtOnceAndBuildsAsItIsScrolled) {
     EXPECT_GT(opened, 0u);
     EXPECT_LT(opened, 100u);
     // The first cards, in order, reach below the view.
-    EXPECT_EQ(list.card(0)->textLabel()->text(), messages[0].text);
+    EXPECT_EQ(list.card(0)->textView()->text(), messages[0].text);
     EXPECT_EQ(list.card(1)->header(), QStringLiteral("Модель"));
     EXPECT_GT(list.card(opened - 1)->geometry().bottom(), list.viewport()->height());
 
@@ -107,12 +110,44 @@ TEST_F(ChatListOnScreen, ShownCardsStayWhileTheChatGrowsAndGoWhenItIsAnother) {
     settle();
     ASSERT_EQ(list.builtCount(), 4u);
     EXPECT_EQ(list.card(0), first);
-    EXPECT_EQ(list.card(3)->textLabel()->text(), QStringLiteral("Ответ"));
+    EXPECT_EQ(list.card(3)->textView()->text(), QStringLiteral("Ответ"));
 
     list.setMessages(chat(2));
     settle();
     ASSERT_EQ(list.builtCount(), 2u);
-    EXPECT_EQ(list.card(1)->textLabel()->text(), chat(2)[1].text);
+    EXPECT_EQ(list.card(1)->textView()->text(), chat(2)[1].text);
+}
+
+TEST_F(ChatListOnScreen, ALongWordWrapsInsideTheCardAndCopiesAsWritten) {
+    const QString word = QStringLiteral("Длинноесловобезпробеловкотороенепомещаетсяводнустрокукарточки").repeated(4);
+    const QString text =
+        QStringLiteral("Ссылка: https://example.org/") + word + QStringLiteral("\nи\u00a0дальше ") + word;
+    list.setMessages({AssistantMessage::make(QStringLiteral("assistant"), text)});
+    settle();
+    ASSERT_EQ(list.builtCount(), 1u);
+    for (int width : {700, 420}) {
+        SCOPED_TRACE(width);
+        list.resize(width, 500);
+        settle();
+        ChatCard* card = list.card(0);
+        SelectableTextView* view = card->textView();
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(card->width(), list.viewport()->width());
+        EXPECT_LE(view->geometry().right(), card->width());
+        // All of the text shows: the view is as tall as its wrapped text, which never
+        // needs more than the view's width.
+        EXPECT_GE(view->height(), int(view->document()->size().height()));
+        EXPECT_LE(view->document()->idealWidth(), view->viewport()->width() + 1);
+        EXPECT_GT(view->document()->size().height(), 4 * view->fontMetrics().lineSpacing());
+    }
+
+    SelectableTextView* view = list.card(0)->textView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+    QGuiApplication::clipboard()->clear();
 }
 
 }  // namespace

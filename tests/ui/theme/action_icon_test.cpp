@@ -147,6 +147,21 @@ TEST(ActionIcon, LightingUpChangesTheSurfaceAtOnce) {
     EXPECT_TRUE(close(shown(tile).pixelColor(5, tile.height() / 2), CorvasseTheme::panel()));
 }
 
+TEST(ActionIcon, AFocusedLitTileShowsARingInsideItsBorder) {
+    // The lit tile's dark border alone hardly shows on its light fill: focus draws a ring.
+    ActionIcon tile(QStringLiteral("Отправить"), kSymbol, true, {});
+    tile.resize(tile.sizeHint());
+    tile.show();
+    tile.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tile));
+    const int middle = tile.height() / 2;
+    tile.clearFocus();
+    EXPECT_TRUE(close(shown(tile).pixelColor(4, middle), CorvasseTheme::mint(), 24));
+    tile.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tile.hasFocus());
+    EXPECT_TRUE(close(shown(tile).pixelColor(4, middle), CorvasseTheme::base(), 24));
+}
+
 TEST(ActionIcon, RunsItsActionOnlyWhileEnabled) {
     int runs = 0;
     ActionIcon tile(QStringLiteral("Проверить"), QStringLiteral("network"), true, [&runs] { ++runs; });
