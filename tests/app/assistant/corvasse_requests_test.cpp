@@ -68,14 +68,7 @@ void answerEverything(AssistantStandIn& service, const std::string& answer = "О
 }
 
 /// "http://127.0.0.1:PORT" where nothing listens any more.
-QString closedPortEndpoint() {
-    uint16_t port = 0;
-    {
-        const LoopbackHTTPServer gone;
-        port = gone.port();
-    }
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
+QString closedPortEndpoint() { return QStringLiteral("http://127.0.0.1:%1").arg(test::closedLoopbackPort()); }
 
 /// An assistant on the stand-in with kModel under `protocol`.
 std::unique_ptr<CorvasseAssistant> assistantOn(AssistantFolder& folder, const QString& endpoint,

@@ -147,6 +147,20 @@ TEST_F(AssistantExchange, PlainHTTPRefusesAPeerOutsideTheLocalNetwork) {
     EXPECT_TRUE(exchangeWithAssistant(*url, request));
 }
 
+TEST_F(AssistantExchange, AConnectToEntryKeepsAPrivateAddressOnLoopback) {
+    // The tests' refused private endpoints are sent to loopback this way: the request,
+    // were it ever made, lands on this machine and names the private host only in Host.
+    server_.on("/v1/models", {replyHead(200, {"Content-Length: 2"}), "{}"});
+    AssistantRequest request = shortRequest();
+    request.test.connectTo = {"172.16.0.5:1234:127.0.0.1:" + std::to_string(server_.port())};
+    const auto url = parseURL("http://172.16.0.5:1234/v1/models");
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(exchangeWithAssistant(*url, request));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers[0].second, "172.16.0.5:1234");
+}
+
 }  // namespace
 
 }  // namespace varnholt
