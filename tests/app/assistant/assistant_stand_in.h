@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,14 @@ inline ScriptedReply slowReply(const std::string& body, std::chrono::millisecond
     ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
     reply.chunkSize = body.size() > 1 ? body.size() - 1 : 1;
     reply.chunkDelay = pause;
+    return reply;
+}
+
+/// A reply that sends all but the last byte of its body at once and the last when `release`
+/// becomes true.
+inline ScriptedReply heldReply(const std::string& body, std::shared_ptr<const std::atomic<bool>> release) {
+    ScriptedReply reply = slowReply(body, std::chrono::milliseconds(0));
+    reply.release = std::move(release);
     return reply;
 }
 

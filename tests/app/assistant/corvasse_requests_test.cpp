@@ -19,6 +19,7 @@ namespace varnholt {
 using test::AssistantFolder;
 using test::AssistantStandIn;
 using test::checkToEnd;
+using test::heldReply;
 using test::jsonReply;
 using test::ollamaAnswer;
 using test::ollamaModels;
@@ -308,9 +309,11 @@ TEST(AssistantRequests, BlankQuestionChangesNothingAndSendWaitsForNoOneButACheck
     AssistantFolder folder;
     AssistantStandIn service;
     service.onOpenAIModels(jsonReply(openAIModels({kModel.toStdString()})));
-    service.onOpenAIChat(slowReply(openAIAnswer("Медленный ответ"), std::chrono::milliseconds(1500)));
+    // The answer is held until the check has ended; the send's stall limit outlasts any wait.
+    const auto answerReleased = std::make_shared<std::atomic<bool>>(false);
+    service.onOpenAIChat(heldReply(openAIAnswer("Медленный ответ"), answerReleased));
     auto assistant = assistantOn(folder, service.endpoint(), QStringLiteral("OpenAI compatible"),
-                                 {std::chrono::seconds(1), std::chrono::seconds(5)});
+                                 {std::chrono::seconds(1), std::chrono::seconds(60)});
     int sendsFinished = 0;
     QObject::connect(assistant.get(), &CorvasseAssistant::sendFinished, [&] { ++sendsFinished; });
 
@@ -339,6 +342,7 @@ TEST(AssistantRequests, BlankQuestionChangesNothingAndSendWaitsForNoOneButACheck
     EXPECT_FALSE(assistant->busy());  // the check ended, the send still waits
     EXPECT_EQ(assistant->status(), text(assistant_status::kModelFound));
 
+    *answerReleased = true;
     ASSERT_TRUE(spinUntil([&] { return sendsFinished == 1; }));
     EXPECT_FALSE(assistant->busy());
     EXPECT_EQ(assistant->status(), text(assistant_status::kAnswered));

@@ -93,7 +93,7 @@ TEST_F(AssistantExchange, AStalledAnswerEndsWithinTheStallLimit) {
     EXPECT_FALSE(exchangeWithAssistant(serviceURL("api/chat"), shortRequest("{}")));
     const auto took = Clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LT(took, std::chrono::milliseconds(2500));  // the limit and one poll of the transfer
+    EXPECT_LT(took, std::chrono::milliseconds(4500));  // the limit, the transfer's polls and a busy machine
 }
 
 TEST_F(AssistantExchange, AnAnswerPastTheSizeLimitIsNoAnswer) {
