@@ -351,6 +351,23 @@ TEST(AssistantRequests, BlankQuestionChangesNothingAndSendWaitsForNoOneButACheck
     EXPECT_EQ(service.requests().size(), 2u);
 }
 
+TEST(AssistantRequests, ACheckComparesTheModelSetWhenItBegan) {
+    AssistantFolder folder;
+    AssistantStandIn service;
+    const auto listReleased = std::make_shared<std::atomic<bool>>(false);
+    service.onOpenAIModels(heldReply(openAIModels({kModel.toStdString()}), listReleased));
+    auto assistant = assistantOn(folder, service.endpoint(), QStringLiteral("OpenAI compatible"),
+                                 {std::chrono::seconds(60), std::chrono::seconds(1)});
+    bool checked = false;
+    QObject::connect(assistant.get(), &CorvasseAssistant::checkFinished, [&] { checked = true; });
+    assistant->check();
+    ASSERT_TRUE(spinUntil([&] { return service.requests().size() == 1; }));
+    assistant->setModelID(QStringLiteral("другая-модель"));
+    *listReleased = true;
+    ASSERT_TRUE(spinUntil([&] { return checked; }));
+    EXPECT_EQ(assistant->status(), text(assistant_status::kModelFound));
+}
+
 TEST(AssistantRequests, SettingsAreStoredWhenACheckOrASendBeginsAndReadBackAtTheNextStart) {
     AssistantFolder folder;
     AssistantStandIn service;
