@@ -43,12 +43,6 @@ void exchangeInBackground(QObject* receiver, const platform::TaskHandle& lifetim
 
 enum class ModelCheck { found, missing, unavailable };
 
-/// Where the last `count` entries of `items` begin (the first entry when there are fewer).
-template <class Item>
-auto lastEntries(const std::vector<Item>& items, size_t count) {
-    return items.begin() + static_cast<std::ptrdiff_t>(items.size() - std::min(count, items.size()));
-}
-
 }  // namespace
 
 void CorvasseAssistant::check() {
@@ -103,13 +97,12 @@ void CorvasseAssistant::send(const QString& context) {
         finish(std::nullopt);
         return;
     }
-    std::vector<std::string> comments;
-    for (auto record = lastEntries(feedback_, kCommentsSent); record != feedback_.end(); ++record)
-        comments.push_back(record->comment);
+    // The whole chat and queue go to the request's makers, which take their tails.
     std::vector<ChatLine> chat;
-    for (auto message = lastEntries(messages_, kChatLinesSent); message != messages_.end(); ++message)
-        chat.push_back({message->role.toStdString(), message->text.toStdString()});
-    const std::string systemText = assistantSystemText(context.toStdString(), comments);
+    chat.reserve(messages_.size());
+    for (const AssistantMessage& message : messages_)
+        chat.push_back({message.role.toStdString(), message.text.toStdString()});
+    const std::string systemText = assistantSystemText(context.toStdString(), feedback_);
     AssistantRequest request{chatRequestBody(protocol, modelID_.toStdString(), systemText, chat), network_.sendStall,
                              network_.test};
 
