@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/header_text.h"
+
 namespace varnholt {
 
 namespace {
@@ -209,9 +211,7 @@ RecordedRequest parseRequest(const std::string& head) {
 /// The declared Content-Length of a request, 0 when it has none or an unreadable one.
 size_t declaredLength(const RecordedRequest& request) {
     for (const auto& [name, value] : request.headers) {
-        std::string lower = name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower != "content-length") continue;
+        if (!sameHeaderText(name, "Content-Length")) continue;
         try {
             return std::min<size_t>(std::stoull(value), kMaximumRecordedBody);
         } catch (const std::exception&) {
