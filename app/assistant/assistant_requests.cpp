@@ -23,24 +23,25 @@ namespace {
 
 using Reply = std::optional<AssistantResponse>;
 
-/// Runs one exchange on the pool and hands its answer (nothing on any failure) to `done`
-/// on the assistant's thread. The URL travels in a shared pointer: the job must be copyable.
+/// Runs one exchange on the pool, reads its answer there with `read` (nothing on any
+/// failure) and hands only the outcome to `done` on the assistant's thread: an answer may
+/// be megabytes of JSON, whose parsing and freeing must not hold up the window. The URL
+/// travels in a shared pointer: the job must be copyable.
+template <class Outcome>
 void exchangeInBackground(QObject* receiver, const platform::TaskHandle& lifetime, ParsedURL url,
-                          AssistantRequest request, std::function<void(const Reply&)> done) {
+                          AssistantRequest request, std::function<Outcome(const Reply&)> read,
+                          std::function<void(Outcome)> done) {
     auto target = std::make_shared<const ParsedURL>(std::move(url));
-    platform::runInBackground<Reply>(
+    platform::runInBackground<Outcome>(
         receiver, platform::TaskHandle::make(lifetime.token()),
-        [target, request = std::move(request)](std::stop_token stop) {
-            return exchangeWithAssistant(*target, request, stop);
+        [target, request = std::move(request), read](std::stop_token stop) {
+            return read(exchangeWithAssistant(*target, request, stop));
         },
-        [done](Reply reply) { done(reply); }, [done](std::exception_ptr) { done(std::nullopt); });
+        [done](Outcome outcome) { done(std::move(outcome)); },
+        [done, read](std::exception_ptr) { done(read(std::nullopt)); });
 }
 
-/// Where the last `count` entries of `items` begin (the first entry when there are fewer).
-template <class Item>
-auto lastEntries(const std::vector<Item>& items, size_t count) {
-    return items.begin() + static_cast<std::ptrdiff_t>(items.size() - std::min(count, items.size()));
-}
+enum class ModelCheck { found, missing, unavailable };
 
 }  // namespace
 
@@ -60,16 +61,18 @@ void CorvasseAssistant::check() {
         finish(assistant_status::kUnavailable);
         return;
     }
-    exchangeInBackground(
+    exchangeInBackground<ModelCheck>(
         this, lifetime_, std::move(*url), AssistantRequest{std::nullopt, network_.checkStall, network_.test},
-        [finish, protocol, modelID](const Reply& reply) {
+        [protocol, modelID](const Reply& reply) {
             const auto names = reply && reply->status == 200 ? modelListNames(reply->body, protocol) : std::nullopt;
-            if (!names)
-                finish(assistant_status::kUnavailable);
-            else if (std::find(names->begin(), names->end(), modelID) != names->end())
-                finish(assistant_status::kModelFound);
-            else
-                finish(assistant_status::kModelMissing);
+            if (!names) return ModelCheck::unavailable;
+            return std::find(names->begin(), names->end(), modelID) != names->end() ? ModelCheck::found
+                                                                                    : ModelCheck::missing;
+        },
+        [finish](ModelCheck outcome) {
+            finish(outcome == ModelCheck::found     ? assistant_status::kModelFound
+                   : outcome == ModelCheck::missing ? assistant_status::kModelMissing
+                                                    : assistant_status::kUnavailable);
         });
 }
 
@@ -94,19 +97,21 @@ void CorvasseAssistant::send(const QString& context) {
         finish(std::nullopt);
         return;
     }
-    std::vector<std::string> comments;
-    for (auto record = lastEntries(feedback_, kCommentsSent); record != feedback_.end(); ++record)
-        comments.push_back(record->comment);
+    // The whole chat and queue go to the request's makers, which take their tails.
     std::vector<ChatLine> chat;
-    for (auto message = lastEntries(messages_, kChatLinesSent); message != messages_.end(); ++message)
-        chat.push_back({message->role.toStdString(), message->text.toStdString()});
-    const std::string systemText = assistantSystemText(context.toStdString(), comments);
+    chat.reserve(messages_.size());
+    for (const AssistantMessage& message : messages_)
+        chat.push_back({message.role.toStdString(), message.text.toStdString()});
+    const std::string systemText = assistantSystemText(context.toStdString(), feedback_);
     AssistantRequest request{chatRequestBody(protocol, modelID_.toStdString(), systemText, chat), network_.sendStall,
                              network_.test};
 
-    exchangeInBackground(this, lifetime_, std::move(*url), std::move(request), [finish, protocol](const Reply& reply) {
-        finish(reply && reply->status == 200 ? chatReplyText(reply->body, protocol) : std::nullopt);
-    });
+    exchangeInBackground<std::optional<std::string>>(
+        this, lifetime_, std::move(*url), std::move(request),
+        [protocol](const Reply& reply) {
+            return reply && reply->status == 200 ? chatReplyText(reply->body, protocol) : std::nullopt;
+        },
+        finish);
 }
 
 }  // namespace varnholt

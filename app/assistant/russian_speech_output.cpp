@@ -12,11 +12,12 @@ QTextToSpeech* speechdEngine(QObject* parent) { return new QTextToSpeech(QString
 
 }  // namespace
 
-RussianSpeechOutput::RussianSpeechOutput(QObject* parent) : RussianSpeechOutput(speechdEngine, kEndWait, parent) {}
+RussianSpeechOutput::RussianSpeechOutput(QObject* parent)
+    : RussianSpeechOutput(speechdEngine, kEndWait, kBeginLimit, parent) {}
 
 RussianSpeechOutput::RussianSpeechOutput(SpeechEngineFactory factory, std::chrono::milliseconds endWait,
-                                         QObject* parent)
-    : QObject(parent), factory_(std::move(factory)), endWait_(endWait) {}
+                                         std::chrono::milliseconds beginLimit, QObject* parent)
+    : QObject(parent), factory_(std::move(factory)), endWait_(endWait), beginLimit_(beginLimit) {}
 
 RussianSpeechOutput::~RussianSpeechOutput() {
     if (!thread_) return;
@@ -39,7 +40,7 @@ void RussianSpeechOutput::speak(const QString& text) {
 void RussianSpeechOutput::start() {
     thread_ = new QThread;
     thread_->setObjectName(QStringLiteral("speech"));
-    queue_ = new SpeechQueue(factory_);
+    queue_ = new SpeechQueue(factory_, beginLimit_);
     queue_->moveToThread(thread_);
     connect(thread_, &QThread::finished, queue_, &QObject::deleteLater);
     connect(queue_, &SpeechQueue::engineMade, this, &RussianSpeechOutput::engineMade);

@@ -22,10 +22,13 @@ class RussianSpeechOutput final : public QObject, public SpeechOutput {
 public:
     /// How long the end of the output waits for the speech thread.
     static constexpr std::chrono::milliseconds kEndWait{2000};
+    /// How long a text may wait for the engine to begin it before it is dropped.
+    static constexpr std::chrono::milliseconds kBeginLimit{10000};
 
     explicit RussianSpeechOutput(QObject* parent = nullptr);
     /// `factory` makes the engine on the speech thread.
-    RussianSpeechOutput(SpeechEngineFactory factory, std::chrono::milliseconds endWait, QObject* parent = nullptr);
+    RussianSpeechOutput(SpeechEngineFactory factory, std::chrono::milliseconds endWait,
+                        std::chrono::milliseconds beginLimit = kBeginLimit, QObject* parent = nullptr);
     /// Stops the speech thread and waits for it up to the end wait. A thread still held up
     /// (the daemon has not answered) is left to end by itself and then deletes its objects.
     ~RussianSpeechOutput() override;
@@ -47,6 +50,7 @@ private:
 
     SpeechEngineFactory factory_;
     std::chrono::milliseconds endWait_;
+    std::chrono::milliseconds beginLimit_;
     QThread* thread_ = nullptr;     // owned; deletes itself when left running at the end
     SpeechQueue* queue_ = nullptr;  // lives on `thread_`, deleted there when it finishes
 };

@@ -1,6 +1,7 @@
 #include "assistant/speech_queue.h"
 
 #include <QThread>
+#include <QTimer>
 #include <QVoice>
 
 namespace varnholt {
@@ -11,7 +12,13 @@ bool ending() { return QThread::currentThread()->isInterruptionRequested(); }
 
 }  // namespace
 
-SpeechQueue::SpeechQueue(SpeechEngineFactory factory) : factory_(std::move(factory)) {}
+// The timer is a child, so it moves to the speech thread with the queue.
+SpeechQueue::SpeechQueue(SpeechEngineFactory factory, std::chrono::milliseconds beginLimit)
+    : factory_(std::move(factory)), beginWatch_(new QTimer(this)) {
+    beginWatch_->setSingleShot(true);
+    beginWatch_->setInterval(beginLimit);
+    connect(beginWatch_, &QTimer::timeout, this, &SpeechQueue::onBeginLimit);
+}
 
 void SpeechQueue::add(const QString& text) {
     queue_.push_back(text);
@@ -41,22 +48,37 @@ void SpeechQueue::onState(QTextToSpeech::State state) {
     emit engineStateChanged(state);
     if (state == QTextToSpeech::Speaking) {
         started_ = inFlight_;
+        beginWatch_->stop();
         return;
     }
-    if (inFlight_ && ((state == QTextToSpeech::Ready && started_) || state == QTextToSpeech::Error)) {
-        inFlight_ = false;
-        started_ = false;
-        emit textEnded(current_);
-    }
+    if (inFlight_ && ((state == QTextToSpeech::Ready && started_) || state == QTextToSpeech::Error)) endCurrent();
     sayNext();
 }
 
+void SpeechQueue::onBeginLimit() {
+    if (!inFlight_ || started_) return;
+    endCurrent();
+    sayNext();
+}
+
+void SpeechQueue::endCurrent() {
+    inFlight_ = false;
+    started_ = false;
+    beginWatch_->stop();
+    emit textEnded(current_);
+}
+
+// An engine in Error is handed the next text all the same: the failure was the last text's,
+// and a text it cannot begin either is dropped at the begin limit.
 void SpeechQueue::sayNext() {
-    if (inFlight_ || queue_.empty() || ending() || engine_->state() != QTextToSpeech::Ready) return;
+    if (inFlight_ || queue_.empty() || ending()) return;
+    const QTextToSpeech::State state = engine_->state();
+    if (state != QTextToSpeech::Ready && state != QTextToSpeech::Error) return;
     inFlight_ = true;
     started_ = false;
     current_ = queue_.front();
     queue_.pop_front();
+    beginWatch_->start();
     engine_->say(current_);
 }
 

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QTextToSpeech>
 
+#include <chrono>
 #include <deque>
 #include <functional>
+
+class QTimer;
 
 namespace varnholt {
 
@@ -19,7 +22,9 @@ class SpeechQueue final : public QObject {
     Q_OBJECT
 
 public:
-    explicit SpeechQueue(SpeechEngineFactory factory);
+    /// A text the engine has not begun within `beginLimit` is dropped (the engine's daemon
+    /// gone, a text it has nothing to say for), so the texts behind it are not held for ever.
+    SpeechQueue(SpeechEngineFactory factory, std::chrono::milliseconds beginLimit);
 
     /// Queues a text that is not blank; makes the engine first when there is none.
     void add(const QString& text);
@@ -28,15 +33,18 @@ signals:
     /// The engine was made and set to Russian; `voiceLocale` is its voice's.
     void engineMade(const QLocale& locale, const QLocale& voiceLocale);
     void engineStateChanged(QTextToSpeech::State state);
-    /// A text has been spoken to the end, or the engine failed on it.
+    /// A text has been spoken to the end, or the engine failed on it or never began it.
     void textEnded(const QString& text);
 
 private:
     void makeEngine();
     void onState(QTextToSpeech::State state);
     void sayNext();
+    void endCurrent();
+    void onBeginLimit();
 
     SpeechEngineFactory factory_;
+    QTimer* beginWatch_;  // runs from handing a text over until the engine begins it
     QTextToSpeech* engine_ = nullptr;
     std::deque<QString> queue_;
     QString current_;        // the text handed to the engine

@@ -29,7 +29,8 @@ std::optional<AssistantResponse> exchangeWithAssistant(const ParsedURL& url, con
     bool answered = false;
     bool overflow = false;
     const TransferHooks hooks{
-        .mayConnect = [needsLocalPeer](std::string_view address) { return !needsLocalPeer || localAddress(address); },
+        .mayConnect =
+            [needsLocalPeer](std::string_view address) { return !needsLocalPeer || knownLocalAddress(address); },
         .head =
             [&](const ResponseHead& head) {
                 lastData = Clock::now();

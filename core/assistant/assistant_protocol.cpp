@@ -46,13 +46,13 @@ std::string_view chatPath(AssistantProtocol protocol) {
     return protocol == AssistantProtocol::ollama ? "api/chat" : "v1/chat/completions";
 }
 
-std::string assistantSystemText(std::string_view context, std::span<const std::string> comments) {
+std::string assistantSystemText(std::string_view context, std::span<const SurgeonFeedback> queue) {
     std::string text;
     text.append(kPrompt).append(context).append(kCommentsHeader);
     bool first = true;
-    for (const std::string& comment : lastOf(comments, kCommentsSent)) {
+    for (const SurgeonFeedback& record : lastOf(queue, kCommentsSent)) {
         if (!first) text.push_back('\n');
-        text.append(comment);
+        text.append(record.comment);
         first = false;
     }
     return text;

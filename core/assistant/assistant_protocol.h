@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "assistant/surgeon_feedback.h"
+
 namespace varnholt {
 
 enum class AssistantProtocol { openAICompatible, ollama };
@@ -30,12 +32,12 @@ inline constexpr size_t kChatLinesSent = 12;
 inline constexpr size_t kCommentsSent = 5;
 
 /// The fixed teaching prompt, then `context` unchanged, then the comments' header line
-/// (ending in a line break even with no comment) and the last kCommentsSent of `comments`,
-/// oldest first, one per line.
-std::string assistantSystemText(std::string_view context, std::span<const std::string> comments);
+/// (ending in a line break even with no comment) and the comments of the last
+/// kCommentsSent records of `queue` (the whole queue is passed), oldest first, one per line.
+std::string assistantSystemText(std::string_view context, std::span<const SurgeonFeedback> queue);
 
 /// The compact JSON body of a question: the model, "stream" false, the system message and the
-/// last kChatLinesSent of `chat` (oldest first), and the protocol's sampling members.
+/// last kChatLinesSent of `chat` (the whole chat is passed; oldest first), and the protocol's sampling members.
 std::string chatRequestBody(AssistantProtocol protocol, std::string_view modelID, std::string_view systemText,
                             std::span<const ChatLine> chat);
 

@@ -264,12 +264,15 @@ bool localHost(std::string_view host) {
     return false;
 }
 
-bool localAddress(std::string_view address) {
+namespace {
+
+// Whether a numeric address lies in a local range; nothing when the text is no address.
+std::optional<bool> addressInLocalRange(std::string_view address) {
     std::string_view text = withoutBrackets(address);
     text = text.substr(0, text.find('%'));  // an IPv6 zone
     if (const auto v4 = ipv4(text)) return localIPv4(*v4);
     const auto v6 = ipv6(text);
-    if (!v6) return true;
+    if (!v6) return std::nullopt;
     const auto& a = *v6;
     const bool zeroPrefix = std::all_of(a.begin(), a.begin() + 10, [](uint8_t b) { return b == 0; });
     if (zeroPrefix && a[10] == 0xFF && a[11] == 0xFF) return localIPv4({a[12], a[13], a[14], a[15]});
@@ -277,5 +280,11 @@ bool localAddress(std::string_view address) {
     if (zeroTo15 && a[15] <= 1) return true;  // :: and ::1
     return (a[0] & 0xFE) == 0xFC || (a[0] == 0xFE && (a[1] & 0xC0) == 0x80);
 }
+
+}  // namespace
+
+bool localAddress(std::string_view address) { return addressInLocalRange(address).value_or(true); }
+
+bool knownLocalAddress(std::string_view address) { return addressInLocalRange(address).value_or(false); }
 
 }  // namespace varnholt

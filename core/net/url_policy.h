@@ -48,7 +48,10 @@ bool canRedirect(std::string_view from, std::string_view toReference);
 /// A lower-case host text that names the local machine or a private network.
 bool localHost(std::string_view host);
 /// A numeric address libcurl connected to ("127.0.0.1", "::1", …) that lies in the
-/// local machine, a private network or a link-local range. Unparsable text counts as local.
+/// local machine, a private network or a link-local range. Unparsable text counts as local:
+/// the check for refusing local peers.
 bool localAddress(std::string_view address);
+/// The same ranges, but unparsable text is not local: the check for allowing a local peer.
+bool knownLocalAddress(std::string_view address);
 
 }  // namespace varnholt

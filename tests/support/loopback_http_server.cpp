@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/header_text.h"
+
 namespace varnholt {
 
 namespace {
@@ -209,9 +211,7 @@ RecordedRequest parseRequest(const std::string& head) {
 /// The declared Content-Length of a request, 0 when it has none or an unreadable one.
 size_t declaredLength(const RecordedRequest& request) {
     for (const auto& [name, value] : request.headers) {
-        std::string lower = name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower != "content-length") continue;
+        if (!sameHeaderText(name, "Content-Length")) continue;
         try {
             return std::min<size_t>(std::stoull(value), kMaximumRecordedBody);
         } catch (const std::exception&) {
@@ -280,14 +280,13 @@ std::vector<RecordedRequest> LoopbackHTTPServer::requests() const {
     return requests_;
 }
 
-bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration) const {
+bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration, const std::atomic<bool>* release) const {
     const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end || (release && !*release)) {
         if (stopping_) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(
-            kPollSlice,
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count() +
-                1)));
+        const int64_t left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count() + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<int64_t>(left, 1, kPollSlice)));
     }
     return !stopping_;
 }
@@ -296,7 +295,7 @@ bool LoopbackHTTPServer::sendBody(Channel& channel, const ScriptedReply& reply) 
     if (!reply.bodyFile.empty()) return channel.sendFile(reply.bodyFile);
     const size_t chunk = reply.chunkSize == 0 ? std::max<size_t>(reply.body.size(), 1) : reply.chunkSize;
     for (size_t offset = 0; offset < reply.body.size(); offset += chunk) {
-        if (offset > 0 && !pause(reply.chunkDelay)) return false;
+        if (offset > 0 && !pause(reply.chunkDelay, reply.release.get())) return false;
         if (!channel.sendAll(std::string_view(reply.body).substr(offset, chunk))) return false;
     }
     return true;

@@ -24,11 +24,13 @@ namespace varnholt {
 struct ScriptedReply {
     std::string head;  // status line and header lines, each ending in CR LF; the blank line is added
     std::string body;
-    size_t chunkSize = 0;                     // 0: the body in one write
-    std::chrono::milliseconds chunkDelay{0};  // pause before every chunk after the first
-    bool holdOpen = false;                    // after the body, keep the connection until the client leaves
-    std::filesystem::path bodyFile{};         // when set, the body is this file's content (body,
-                                              // chunkSize and chunkDelay are then unused)
+    size_t chunkSize = 0;                                // 0: the body in one write
+    std::chrono::milliseconds chunkDelay{0};             // pause before every chunk after the first
+    bool holdOpen = false;                               // after the body, keep the connection until the client leaves
+    std::shared_ptr<const std::atomic<bool>> release{};  // when set, every chunk after the first
+                                                         // also waits until it is true
+    std::filesystem::path bodyFile{};                    // when set, the body is this file's content (body,
+                                                         // chunkSize and chunkDelay are then unused)
 };
 
 struct RecordedRequest {
@@ -65,7 +67,8 @@ private:
     void acceptLoop();
     void serve(Channel& channel);
     bool sendBody(Channel& channel, const ScriptedReply& reply) const;  // false when the client left
-    bool pause(std::chrono::milliseconds duration) const;               // false when stopping
+    // false when stopping; waits for `release` too when there is one
+    bool pause(std::chrono::milliseconds duration, const std::atomic<bool>* release = nullptr) const;
 
     bool ipv6_;
     std::shared_ptr<TLSContext> tls_;  // none: plain HTTP

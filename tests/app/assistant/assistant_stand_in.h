@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,14 @@ inline ScriptedReply slowReply(const std::string& body, std::chrono::millisecond
     ScriptedReply reply{replyHead(200, {"Content-Type: application/json"}), body};
     reply.chunkSize = body.size() > 1 ? body.size() - 1 : 1;
     reply.chunkDelay = pause;
+    return reply;
+}
+
+/// A reply that sends all but the last byte of its body at once and the last when `release`
+/// becomes true.
+inline ScriptedReply heldReply(const std::string& body, std::shared_ptr<const std::atomic<bool>> release) {
+    ScriptedReply reply = slowReply(body, std::chrono::milliseconds(0));
+    reply.release = std::move(release);
     return reply;
 }
 
@@ -87,6 +96,17 @@ private:
     LoopbackHTTPServer server_;
 };
 
+/// A loopback port where nothing listens any more.
+inline uint16_t closedLoopbackPort() {
+    const LoopbackHTTPServer gone;
+    return gone.port();
+}
+
+/// The private-network address the tests give as an endpoint the rule refuses. The tests'
+/// assistants connect it to a closed loopback port: should the rule ever let it through,
+/// the test still sends nothing to the private network.
+inline constexpr char kRefusedPrivateHost[] = "172.16.0.5:1234";
+
 /// A preferences file in a temporary folder, and assistants over it.
 class AssistantFolder {
 public:
@@ -96,9 +116,12 @@ public:
     QString path(const QString& name) const { return root_.filePath(name); }
     QSettings& preferences() { return *preferences_; }
 
-    /// A new assistant over the file, as at a new start, with 1-s stall limits (or `network`).
+    /// A new assistant over the file, as at a new start, with 1-s stall limits (or `network`);
+    /// connections to kRefusedPrivateHost go to a closed loopback port.
     std::unique_ptr<CorvasseAssistant> start(AssistantNetwork network = {std::chrono::seconds(1),
                                                                          std::chrono::seconds(1)}) {
+        network.test.connectTo.push_back(std::string(kRefusedPrivateHost) +
+                                         ":127.0.0.1:" + std::to_string(closedLoopbackPort()));
         AssistantServices services;
         services.network = network;
         return std::make_unique<CorvasseAssistant>(*preferences_, std::move(services));

@@ -19,6 +19,7 @@ namespace varnholt {
 using test::AssistantFolder;
 using test::AssistantStandIn;
 using test::checkToEnd;
+using test::heldReply;
 using test::jsonReply;
 using test::ollamaAnswer;
 using test::ollamaModels;
@@ -68,14 +69,7 @@ void answerEverything(AssistantStandIn& service, const std::string& answer = "О
 }
 
 /// "http://127.0.0.1:PORT" where nothing listens any more.
-QString closedPortEndpoint() {
-    uint16_t port = 0;
-    {
-        const LoopbackHTTPServer gone;
-        port = gone.port();
-    }
-    return QStringLiteral("http://127.0.0.1:%1").arg(port);
-}
+QString closedPortEndpoint() { return QStringLiteral("http://127.0.0.1:%1").arg(test::closedLoopbackPort()); }
 
 /// An assistant on the stand-in with kModel under `protocol`.
 std::unique_ptr<CorvasseAssistant> assistantOn(AssistantFolder& folder, const QString& endpoint,
@@ -315,9 +309,11 @@ TEST(AssistantRequests, BlankQuestionChangesNothingAndSendWaitsForNoOneButACheck
     AssistantFolder folder;
     AssistantStandIn service;
     service.onOpenAIModels(jsonReply(openAIModels({kModel.toStdString()})));
-    service.onOpenAIChat(slowReply(openAIAnswer("Медленный ответ"), std::chrono::milliseconds(1500)));
+    // The answer is held until the check has ended; the send's stall limit outlasts any wait.
+    const auto answerReleased = std::make_shared<std::atomic<bool>>(false);
+    service.onOpenAIChat(heldReply(openAIAnswer("Медленный ответ"), answerReleased));
     auto assistant = assistantOn(folder, service.endpoint(), QStringLiteral("OpenAI compatible"),
-                                 {std::chrono::seconds(1), std::chrono::seconds(5)});
+                                 {std::chrono::seconds(1), std::chrono::seconds(60)});
     int sendsFinished = 0;
     QObject::connect(assistant.get(), &CorvasseAssistant::sendFinished, [&] { ++sendsFinished; });
 
@@ -346,12 +342,30 @@ TEST(AssistantRequests, BlankQuestionChangesNothingAndSendWaitsForNoOneButACheck
     EXPECT_FALSE(assistant->busy());  // the check ended, the send still waits
     EXPECT_EQ(assistant->status(), text(assistant_status::kModelFound));
 
+    *answerReleased = true;
     ASSERT_TRUE(spinUntil([&] { return sendsFinished == 1; }));
     EXPECT_FALSE(assistant->busy());
     EXPECT_EQ(assistant->status(), text(assistant_status::kAnswered));
     ASSERT_EQ(assistant->messages().size(), 2u);
     EXPECT_EQ(assistant->messages()[1].text, QStringLiteral("Медленный ответ"));
     EXPECT_EQ(service.requests().size(), 2u);
+}
+
+TEST(AssistantRequests, ACheckComparesTheModelSetWhenItBegan) {
+    AssistantFolder folder;
+    AssistantStandIn service;
+    const auto listReleased = std::make_shared<std::atomic<bool>>(false);
+    service.onOpenAIModels(heldReply(openAIModels({kModel.toStdString()}), listReleased));
+    auto assistant = assistantOn(folder, service.endpoint(), QStringLiteral("OpenAI compatible"),
+                                 {std::chrono::seconds(60), std::chrono::seconds(1)});
+    bool checked = false;
+    QObject::connect(assistant.get(), &CorvasseAssistant::checkFinished, [&] { checked = true; });
+    assistant->check();
+    ASSERT_TRUE(spinUntil([&] { return service.requests().size() == 1; }));
+    assistant->setModelID(QStringLiteral("другая-модель"));
+    *listReleased = true;
+    ASSERT_TRUE(spinUntil([&] { return checked; }));
+    EXPECT_EQ(assistant->status(), text(assistant_status::kModelFound));
 }
 
 TEST(AssistantRequests, SettingsAreStoredWhenACheckOrASendBeginsAndReadBackAtTheNextStart) {

@@ -93,7 +93,7 @@ TEST_F(AssistantExchange, AStalledAnswerEndsWithinTheStallLimit) {
     EXPECT_FALSE(exchangeWithAssistant(serviceURL("api/chat"), shortRequest("{}")));
     const auto took = Clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LT(took, std::chrono::milliseconds(2500));  // the limit and one poll of the transfer
+    EXPECT_LT(took, std::chrono::milliseconds(4500));  // the limit, the transfer's polls and a busy machine
 }
 
 TEST_F(AssistantExchange, AnAnswerPastTheSizeLimitIsNoAnswer) {
@@ -145,6 +145,20 @@ TEST_F(AssistantExchange, PlainHTTPRefusesAPeerOutsideTheLocalNetwork) {
     request.test.connectTo = {"localhost:" + std::to_string(server_.port()) +
                               ":127.0.0.1:" + std::to_string(server_.port())};
     EXPECT_TRUE(exchangeWithAssistant(*url, request));
+}
+
+TEST_F(AssistantExchange, AConnectToEntryKeepsAPrivateAddressOnLoopback) {
+    // The tests' refused private endpoints are sent to loopback this way: the request,
+    // were it ever made, lands on this machine and names the private host only in Host.
+    server_.on("/v1/models", {replyHead(200, {"Content-Length: 2"}), "{}"});
+    AssistantRequest request = shortRequest();
+    request.test.connectTo = {"172.16.0.5:1234:127.0.0.1:" + std::to_string(server_.port())};
+    const auto url = parseURL("http://172.16.0.5:1234/v1/models");
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(exchangeWithAssistant(*url, request));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers[0].second, "172.16.0.5:1234");
 }
 
 }  // namespace

@@ -48,11 +48,21 @@ TEST(AssistantProtocol, OnlyOllamaSpelledExactlySelectsOllama) {
 TEST(AssistantProtocol, SystemTextIsThePromptTheContextTheHeaderAndTheLastFiveComments) {
     const std::string context = "  Случай: Ombrisk-7; этап «доступ»\n";
     EXPECT_EQ(assistantSystemText(context, {}), kPrompt + context + kHeader);
-    const std::vector<std::string> seven = {"первый", "второй", "третий",   "четвёртый\nв две строки",
-                                            "пятый",  "шестой", " седьмой "};
+    const auto queueOf = [](const std::vector<std::string>& comments) {
+        std::vector<SurgeonFeedback> queue;
+        for (const std::string& comment : comments) {
+            SurgeonFeedback record;
+            record.comment = comment;
+            record.context = "не в тексте";
+            queue.push_back(record);
+        }
+        return queue;
+    };
+    const auto seven =
+        queueOf({"первый", "второй", "третий", "четвёртый\nв две строки", "пятый", "шестой", " седьмой "});
     EXPECT_EQ(assistantSystemText(context, seven),
               kPrompt + context + kHeader + "третий\nчетвёртый\nв две строки\nпятый\nшестой\n седьмой ");
-    EXPECT_EQ(assistantSystemText("", std::vector<std::string>{"один"}), kPrompt + kHeader + "один");
+    EXPECT_EQ(assistantSystemText("", queueOf({"один"})), kPrompt + kHeader + "один");
 }
 
 TEST(AssistantProtocol, OpenAIBodyCarriesTheSamplingMembersAtTheTopLevel) {

@@ -125,6 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"::ffff:8.8.8.8", false}, HostCase{"2001:db8::1", false}, HostCase{"", true},
                     HostCase{"not an address", true}));
 
+// The check that allows a local peer: the same ranges, but text that is no address is refused.
+class KnownLocalAddress : public testing::TestWithParam<HostCase> {};
+
+TEST_P(KnownLocalAddress, AllowsOnlyParsedLocalRanges) {
+    EXPECT_EQ(knownLocalAddress(GetParam().host), GetParam().local) << GetParam().host;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KnownLocalAddress,
+    testing::Values(HostCase{"127.0.0.1", true}, HostCase{"10.2.3.4", true}, HostCase{"172.20.0.1", true},
+                    HostCase{"192.168.0.1", true}, HostCase{"169.254.169.254", true}, HostCase{"::1", true},
+                    HostCase{"[::1]", true}, HostCase{"fd12::1", true}, HostCase{"fe80::1%eth0", true},
+                    HostCase{"::ffff:192.168.1.1", true}, HostCase{"8.8.8.8", false}, HostCase{"172.32.0.1", false},
+                    HostCase{"2001:db8::1", false}, HostCase{"::ffff:8.8.8.8", false}, HostCase{"", false},
+                    HostCase{"not an address", false}, HostCase{"localhost", false}, HostCase{"127.0.0.1.evil", false},
+                    HostCase{"[::1", false}));
+
 struct RedirectCase {
     std::string from;
     std::string to;  // as a Location header may say it

@@ -180,7 +180,7 @@ TEST_F(AssistantScreen, AnAnswerOfMarkupIsShownAsItsCharacters) {
 }
 
 TEST_F(AssistantScreen, WhileASendWaitsCheckAndSendAreDisabledAndTypingGoesOn) {
-    service.on("/v1/chat/completions", chatReply("Готово", std::chrono::milliseconds(1500)));
+    service.on("/v1/chat/completions", chatReply("Готово", std::chrono::milliseconds(4000)));
     start();
     type(QStringLiteral("Первый вопрос"));
     press(view->sendButton());
