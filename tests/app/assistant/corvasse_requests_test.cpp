@@ -298,7 +298,9 @@ TEST(AssistantRequests, EveryFailureReportsItsStatusAndEndsNotBusy) {
             ASSERT_TRUE(sendToEnd(*assistant, QStringLiteral("Вопрос")));
             ASSERT_EQ(assistant->messages().size(), row.answer ? 2u : 1u);
             EXPECT_EQ(assistant->messages()[0].text, QStringLiteral("Вопрос"));
-            if (row.answer) EXPECT_EQ(assistant->messages()[1].text, *row.answer);
+            if (row.answer) {
+                EXPECT_EQ(assistant->messages()[1].text, *row.answer);
+            }
         }
         EXPECT_EQ(assistant->status(), text(row.status));
         EXPECT_FALSE(assistant->busy());
