@@ -43,7 +43,7 @@ AtlasWorkspace& LabModel::atlas() {
 }
 
 DiagnosisWorkspace& LabModel::diagnoses() {
-    if (!diagnoses_) diagnoses_ = std::make_unique<DiagnosisWorkspace>();
+    if (!diagnoses_) diagnoses_ = std::make_unique<DiagnosisWorkspace>(resources_);
     return *diagnoses_;
 }
 
