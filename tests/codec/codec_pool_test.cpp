@@ -142,10 +142,21 @@ TEST(CodecPool, AWorkerKilledInTheMiddleOfACallFailsItAsUnreadableAndIsReplaced)
 
     auto& pool = dicom_codec::client::codecWorkers();
     Opened stuckCall;
+    int writer = -1;
     std::thread caller([&] { stuckCall = openCopy(stuck, 1); });
+    // Whatever way the test ends, the FIFO's writer goes (so that the stuck call ends) and
+    // the caller is joined: a thread left joinable would abort the whole test program.
+    struct Ending {
+        std::thread& caller;
+        int& writer;
+        ~Ending() {
+            if (writer >= 0) close(std::exchange(writer, -1));
+            if (caller.joinable()) caller.join();
+        }
+    } ending{caller, writer};
     // The busy worker: the one not idle. A worker that was running before the call is
     // replaced and the call tried once more on a new one; that one is killed as well.
-    const int writer = writerOnceOpened(stuck);
+    writer = writerOnceOpened(stuck);
     ASSERT_GE(writer, 0);
     std::vector<pid_t> killed;
     const auto busyWorker = [&]() -> pid_t {
@@ -163,12 +174,15 @@ TEST(CodecPool, AWorkerKilledInTheMiddleOfACallFailsItAsUnreadableAndIsReplaced)
             if (busy < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (busy < 0) break;  // the call already ended
-        ASSERT_EQ(kill(busy, SIGKILL), 0);
+        if (kill(busy, SIGKILL) != 0) {
+            ASSERT_EQ(errno, ESRCH);  // it went between the look and the kill: look again
+            continue;
+        }
         killed.push_back(busy);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     caller.join();
-    close(writer);
+    close(std::exchange(writer, -1));
     EXPECT_FALSE(killed.empty());
     EXPECT_EQ(stuckCall.error, "Not a supported DICOM image");
 
