@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -80,9 +81,12 @@ class TitleMatcher {
 public:
     explicit TitleMatcher(std::string_view query) : query_(query) {
         plainQuery_ = PlainFolding::fold(query, foldedQuery_);
+        const auto anchor = std::find_if(query.begin(), query.end(), isCaselessByte);
+        if (anchor != query.end()) anchor_ = *anchor;
     }
 
     bool contains(std::string_view title) {
+        if (anchor_ && title.find(*anchor_) == std::string_view::npos) return false;
         if (plainQuery_ && PlainFolding::fold(title, foldedTitle_))
             return std::string_view(foldedTitle_).find(foldedQuery_) != std::string_view::npos;
         if (!icuQuery_) icuQuery_ = foldedText(query_);
@@ -90,7 +94,17 @@ public:
     }
 
 private:
+    /// An ASCII character other than a letter that no folding or composing makes from
+    /// another character (U+037E composes to ";" and U+1FEF to "`"): a title without it
+    /// cannot contain the query, whichever path folds it.
+    static bool isCaselessByte(char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        return byte < 0x80 && !letter && c != ';' && c != '`';
+    }
+
     std::string_view query_;
+    std::optional<char> anchor_;
     bool plainQuery_ = false;
     std::string foldedQuery_;
     std::string foldedTitle_;
