@@ -42,6 +42,11 @@ signals:
     void errorChanged();
 
 private:
+    // Each assignment notifies as its signal says.
+    void setCatalog(std::optional<ICD10Catalog> catalog);
+    void setModels(std::optional<CompactModelRegistry> models);
+    void setError(std::optional<QString> error);
+
     std::optional<ICD10Catalog> catalog_;
     std::optional<CompactModelRegistry> models_;
     std::optional<QString> error_;

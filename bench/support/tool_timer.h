@@ -1,14 +1,15 @@
 #pragma once
 // Times a reference command-line tool (gdcmscanner, gdcmconv, …) as a whole process:
-// fork/exec, wait, wall clock; output goes to /dev/null.
+// fork/exec, wait, wall clock; output goes to /dev/null unless a file is given.
 #include <string>
 #include <vector>
 
 namespace varnholt {
 
 /// Runs the command once and returns its exit status (−1 when it could not start or
-/// was killed).
-int runTool(const std::vector<std::string>& command);
+/// was killed). Its output goes to `output` (a tool may skip work when that is
+/// /dev/null: GNU grep then stops at the first match).
+int runTool(const std::vector<std::string>& command, const std::string& output = "/dev/null");
 
 /// Runs the command once and returns its wall time in seconds. Throws
 /// std::runtime_error when it fails.

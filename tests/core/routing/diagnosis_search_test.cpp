@@ -100,6 +100,36 @@ TEST(DiagnosisSearch, ManyMatchesAreCutToFifteenAfterSorting) {
     EXPECT_EQ(codesOf(searchDiagnoses(catalog, "m58")), expected);
 }
 
+/// Titles outside ASCII and the basic Cyrillic letters are folded by ICU: accented Latin,
+/// an en dash, a Greek question mark that composes to ";".
+struct FoldingCase {
+    const char* name;
+    std::string query;
+    std::vector<std::string> codes;
+};
+
+const FoldingCase kFoldingCases[] = {
+    {"PlainQueryInOtherTitle", "гийена", {"G61.0"}},
+    {"AccentedCapitals", "BARRÉ", {"G61.0"}},
+    {"PlainTitleOtherQuery", "ДИСК–", {}},
+    {"ComposedPunctuation", "см;", {"G62.9"}},
+    {"DigitsOnlyInTitlesThatHoldThem", "2 типа", {"G62.9"}},
+};
+
+class DiagnosisSearchFolding : public ::testing::TestWithParam<FoldingCase> {};
+
+TEST_P(DiagnosisSearchFolding, MatchesWhatFullFoldingMatches) {
+    const ICD10Catalog catalog = catalogOf({
+        {"G61.0", "Синдром Гийена–Барре (Guillain–Barré)"},
+        {"G62.9", "Полинейропатия при диабете 2 типа, см\u037E"},
+        {"M51.1", "Поражения дисков с радикулопатией"},
+    });
+    EXPECT_EQ(codesOf(searchDiagnoses(catalog, GetParam().query)), GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DiagnosisSearchFolding, ::testing::ValuesIn(kFoldingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DiagnosisSearch, WithoutCodesGivesNothing) { EXPECT_TRUE(searchDiagnoses(ICD10Catalog{}, " ").empty()); }
 
 }  // namespace
