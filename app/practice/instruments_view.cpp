@@ -6,7 +6,7 @@
 
 #include "platform/utf8_text.h"
 #include "practice/practice_look.h"
-#include "practice/card_grid_layout.h"
+#include "theme/card_grid_layout.h"
 #include "theme/instrument_glyph.h"
 #include "practice/practice_model.h"
 #include "theme/corvasse_button.h"

@@ -21,6 +21,7 @@
 #include "practice/review_view.h"
 #include "shell/assistant_binding.h"
 #include "shell/atlas_screen_binding.h"
+#include "shell/case_screen_binding.h"
 #include "shell/course_binding.h"
 #include "shell/dicom_browser_binding.h"
 #include "shell/lab_model.h"
@@ -309,6 +310,7 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::course) return makeCourseScreen(model_, this);
     if (section == LabSection::presentations) return makePresentationScreen(model_, this);
     if (section == LabSection::assistant) return makeAssistantScreen(model_, this);
+    if (section == LabSection::specialties) return makeSpecialtiesScreen(model_, this);
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 

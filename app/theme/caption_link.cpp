@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_icon.h"
@@ -28,7 +29,11 @@ CaptionLink::CaptionLink(const QString& text, const QString& symbolName, QWidget
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (address_.isValid()) QDesktopServices::openUrl(address_);
+        if (!address_.isValid()) return;
+        if (open_)
+            open_(address_);
+        else
+            QDesktopServices::openUrl(address_);
     });
 }
 
@@ -36,6 +41,8 @@ void CaptionLink::setAddress(const QUrl& address) {
     address_ = address;
     refreshToolTip();
 }
+
+void CaptionLink::setOpener(std::function<void(const QUrl&)> open) { open_ = std::move(open); }
 
 void CaptionLink::setElidesText(bool elides) {
     if (elides_ == elides) return;

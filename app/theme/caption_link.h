@@ -1,13 +1,15 @@
 #pragma once
 // A link in caption type: a symbol and a short text in the accent colour, underlined under
-// the pointer or with the focus, that opens its address in the browser through the desktop;
-// the address is its tool tip. Without a symbol name it is the text alone. Its font may be
-// changed after it is made; its size follows. Set to elide, it gives way to a narrow row
-// down to a few letters and cuts its text with "…", the whole text then joining the
-// address in the tool tip.
+// the pointer or with the focus, that opens its address in the browser through the desktop
+// or through the opener its screen gives it; the address is its tool tip. Without a symbol
+// name it is the text alone. Its font may be changed after it is made; its size follows.
+// Set to elide, it gives way to a narrow row down to a few letters and cuts its text with
+// "…", the whole text then joining the address in the tool tip.
 #include <QAbstractButton>
 #include <QString>
 #include <QUrl>
+
+#include <functional>
 
 namespace varnholt {
 
@@ -17,9 +19,12 @@ class CaptionLink final : public QAbstractButton {
 public:
     CaptionLink(const QString& text, const QString& symbolName, QWidget* parent = nullptr);
 
+    const QString& symbolName() const { return symbolName_; }
     const QUrl& address() const { return address_; }
     /// The address a click opens; a click without a valid one opens nothing.
     void setAddress(const QUrl& address);
+    /// How a click opens the address, in place of the desktop.
+    void setOpener(std::function<void(const QUrl&)> open);
 
     bool elidesText() const { return elides_; }
     void setElidesText(bool elides);
@@ -42,6 +47,7 @@ private:
 
     QString symbolName_;
     QUrl address_;
+    std::function<void(const QUrl&)> open_;
     bool hovered_ = false;
     bool elides_ = false;
 };

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "practice/card_grid_layout.h"
+#include "theme/card_grid_layout.h"
 #include "theme/wrapping_row_layout.h"
 
 namespace varnholt {

@@ -1,4 +1,4 @@
-#include "practice/card_grid_layout.h"
+#include "theme/card_grid_layout.h"
 
 #include <QWidget>
 
