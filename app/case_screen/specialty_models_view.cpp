@@ -7,6 +7,7 @@
 #include "case_screen/case_screen_model.h"
 #include "case_screen/direction_card.h"
 #include "cases/diagnosis_workspace.h"
+#include "theme/page_scroll_area.h"
 #include "theme/card_grid_layout.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
@@ -32,12 +33,7 @@ SpecialtyModelsView::SpecialtyModelsView(CaseScreenModel& model, QWidget* parent
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = makePageScrollArea(this);
     stack->addWidget(scroll_);
 
     auto* page = new QWidget(scroll_);

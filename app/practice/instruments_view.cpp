@@ -6,6 +6,7 @@
 
 #include "platform/utf8_text.h"
 #include "practice/practice_look.h"
+#include "theme/page_scroll_area.h"
 #include "theme/card_grid_layout.h"
 #include "theme/instrument_glyph.h"
 #include "practice/practice_model.h"
@@ -72,12 +73,7 @@ InstrumentsView::InstrumentsView(PracticeModel* model, QWidget* parent) : QWidge
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = makePageScrollArea(this);
     stack->addWidget(scroll_);
 
     auto* content = new QWidget(scroll_);
