@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 
 #include "case_screen/specialty_models_view.h"
+#include "shell/case_cabinet_block.h"
 #include "shell/lab_model.h"
 
 namespace varnholt {
@@ -11,8 +12,31 @@ PatientWorkspace& LabCaseScreenModel::patients() { return *model_->patients(); }
 
 DiagnosisWorkspace& LabCaseScreenModel::diagnoses() { return model_->diagnoses(); }
 
-void LabCaseScreenModel::showPatients() {
-    if (model_->section() != LabSection::patients) model_->setSection(LabSection::patients);
+CorvasseAssistant& LabCaseScreenModel::assistant() { return *model_->assistant(); }
+
+DICOMWorkspace& LabCaseScreenModel::viewer() { return model_->dicom(); }
+
+RestoreViewer LabCaseScreenModel::restoreViewer() { return model_->restoreViewer(); }
+
+void LabCaseScreenModel::startPatientAttempt() { model_->startPatientAttempt(); }
+
+void LabCaseScreenModel::show(LabSection section) {
+    if (model_->section() != section) model_->setSection(section);
+}
+
+void LabCaseScreenModel::showPatients() { show(LabSection::patients); }
+
+void LabCaseScreenModel::showLibrary() { show(LabSection::library); }
+
+void LabCaseScreenModel::showDICOM() {
+    model_->setImagingFormat(QStringLiteral("dicom"));
+    show(LabSection::imaging);
+}
+
+void LabCaseScreenModel::showSpecialties() { show(LabSection::specialties); }
+
+QWidget* LabCaseScreenModel::makeCabinetBlock(const PatientRehearsal& patient, QWidget* parent) {
+    return makeCaseCabinetBlock(model_, patient, parent);
 }
 
 void LabCaseScreenModel::openInBrowser(const QUrl& address) {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "case_screen/case_screen_model.h"
+#include "shell/lab_section.h"
 
 class QWidget;
 
@@ -10,8 +11,9 @@ namespace varnholt {
 
 class LabModel;
 
-/// The case screens' view of `model`: its case store, its diagnosis catalogues, its
-/// section and the user's browser through the desktop. `model` must outlive it.
+/// The case screens' view of `model`: its case store, diagnosis catalogues, assistant and
+/// DICOM viewer, its sections and the user's browser through the desktop. `model` must
+/// outlive it.
 class LabCaseScreenModel final : public QObject, public CaseScreenModel {
     Q_OBJECT
 
@@ -20,12 +22,22 @@ public:
 
     PatientWorkspace& patients() override;
     DiagnosisWorkspace& diagnoses() override;
+    CorvasseAssistant& assistant() override;
+    DICOMWorkspace& viewer() override;
+    RestoreViewer restoreViewer() override;
+    void startPatientAttempt() override;
     void showPatients() override;
+    void showLibrary() override;
+    void showDICOM() override;
+    void showSpecialties() override;
+    QWidget* makeCabinetBlock(const PatientRehearsal& patient, QWidget* parent) override;
     /// Anything but an http or https address with a host is refused, so no other program
     /// is started through the desktop.
     void openInBrowser(const QUrl& address) override;
 
 private:
+    void show(LabSection section);
+
     LabModel* model_;
 };
 

@@ -362,7 +362,7 @@ def frame_dataset(slice_index, pixels):
     ds.StudyTime = ""
     ds.AccessionNumber = ""
     ds.Modality = "MR"
-    ds.Manufacturer = "Varnholt"
+    ds.Manufacturer = "Ombrisk Corvasse"
     ds.ReferringPhysicianName = ""
     ds.StudyDescription = "Synthetic lumbar phantom"
     ds.SeriesDescription = "SYNTHETIC PHANTOM sag T2-like, not patient data"
