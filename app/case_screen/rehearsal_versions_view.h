@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cases/case_records.h"
 #include "support/uuid_value.h"
@@ -16,6 +17,10 @@
 namespace varnholt {
 
 class CaseScreenModel;
+class ContentUnavailable;
+class DebriefEditor;
+class VersionPanel;
+class VersionRow;
 
 class RehearsalVersionsView final : public QWidget {
     Q_OBJECT
@@ -31,10 +36,33 @@ public:
     /// Closes the open version's panel (a card was pressed in the list).
     void closePanel();
 
-    /// The version whose panel is open; nothing when none is.
+    /// The version chosen to be open; nothing when none is. Its panel shows only while it
+    /// is a version of the card shown.
     std::optional<UUID> selectedAttempt() const;
 
+    /// The version rows in the order shown.
+    std::vector<VersionRow*> rows() const;
+    /// The open version's panel; null when none is open.
+    VersionPanel* panel() const;
+    /// The one debrief editor of the screen, shown inside the open panel.
+    DebriefEditor* debriefEditor() const;
+    /// "Версий ещё нет", shown for a card without versions.
+    ContentUnavailable* emptyState() const;
+
 private:
+    void open(const UUID& versionID);
+    /// Rows for the card's versions, newest first, reusing those of versions still there.
+    void syncRows();
+    /// The panel of the open version, kept while the same version stays open.
+    void syncPanel();
+    void dropPanel();
+    /// Lays the rows out with the panel under its row, or the empty state.
+    void arrange();
+    void saveDebrief();
+    void queueDraft();
+    /// The open version of the shown card; null when none is open.
+    const RehearsalAttempt* openVersion() const;
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -1,0 +1,110 @@
+#include "case_screen/version_row.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "cases/attempt_assessment.h"
+#include "platform/utf8_text.h"
+#include "theme/corvasse_theme.h"
+#include "theme/rounded_panel.h"
+#include "theme/symbol_label.h"
+#include "theme/theme_fonts.h"
+#include "theme/theme_widgets.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kPadding = 18;
+constexpr int kSpacing = 9;
+constexpr qreal kRadius = 14;
+constexpr qreal kOpenOpacity = 0.1;
+constexpr qreal kClosedOpacity = 0.035;
+constexpr qreal kFocusWidth = 1.5;
+
+}  // namespace
+
+QString versionCounters(const AttemptAssessment& assessment) {
+    return QString::number(assessment.completedStages) + QStringLiteral("/") + QString::number(assessment.totalStages) +
+           QStringLiteral(" этапов · ") + QString::number(assessment.recordedActions) + QStringLiteral(" записей · ") +
+           QString::number(assessment.rejectedActions) + QStringLiteral(" событий/отклонений");
+}
+
+QString versionDate(Timestamp moment) {
+    const auto milliseconds = static_cast<qint64>(std::floor(moment.unixSeconds() * 1000));
+    return QLocale(QLocale::Russian)
+        .toString(QDateTime::fromMSecsSinceEpoch(milliseconds).date(), QLocale::ShortFormat);
+}
+
+VersionRow::VersionRow(const RehearsalAttempt& version, QWidget* parent)
+    : QAbstractButton(parent), versionID_(version.id) {
+    setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; a click leaves no focus mark behind.
+    setFocusPolicy(Qt::TabFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kSpacing);
+
+    auto* heading = new QHBoxLayout;
+    heading->setSpacing(kSpacing);
+    title_ = new SymbolLabel(QStringLiteral("square.stack.3d.up"), QString(), themeFont(TextStyle::headline),
+                             CorvasseTheme::text(), this);
+    heading->addWidget(title_, 0, Qt::AlignVCenter);
+    heading->addStretch(1);
+    date_ = makeLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::text(), this);
+    heading->addWidget(date_, 0, Qt::AlignVCenter);
+    column->addLayout(heading);
+
+    verdict_ = makeWrappedLabel(QString(), themeFont(TextStyle::subheadline), CorvasseTheme::text(), this);
+    column->addWidget(verdict_);
+    counters_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
+    column->addWidget(counters_);
+    model_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
+    column->addWidget(model_);
+    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setVersion(version);
+}
+
+void VersionRow::setVersion(const RehearsalAttempt& version) {
+    const QString title = QStringLiteral("Версия ") + QString::number(version.number);
+    title_->setText(title);
+    setText(title);
+    setAccessibleName(title);
+    date_->setText(versionDate(version.createdAt));
+    const AttemptAssessment assessment = assessAttempt(version);
+    verdict_->setText(platform::utf8Text(assessmentTitle(assessment)));
+    counters_->setText(versionCounters(assessment));
+    model_->setText(QStringLiteral("Модель: ") + platform::utf8Text(version.modelID));
+}
+
+void VersionRow::setOpen(bool open) {
+    if (open_ == open) return;
+    open_ = open;
+    update();
+}
+
+QStringList VersionRow::texts() const {
+    return {title_->text(), date_->text(), verdict_->text(), counters_->text(), model_->text()};
+}
+
+void VersionRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor ground = open_ ? CorvasseTheme::systemMint() : QColor(Qt::white);
+    ground.setAlphaF(open_ ? kOpenOpacity : kClosedOpacity);
+    const QRectF area(rect());
+    paintRoundedGround(painter, area, kRadius, ground);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(QPen(CorvasseTheme::mint(), kFocusWidth));
+        const qreal inset = kFocusWidth / 2;
+        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), kRadius - inset, kRadius - inset);
+    }
+}
+
+}  // namespace varnholt
