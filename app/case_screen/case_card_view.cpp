@@ -78,8 +78,9 @@ QWidget* CaseCardView::makeHeader() {
     lines->addWidget(name_);
     lines->addWidget(summary_);
     row->addLayout(lines, 1);
-    newVersion_ = new ActionIcon(QStringLiteral("Новая версия"), QStringLiteral("plus.square.on.square"), true,
-                                 [this] { model_.startPatientAttempt(); }, header);
+    newVersion_ = new ActionIcon(
+        QStringLiteral("Новая версия"), QStringLiteral("plus.square.on.square"), true,
+        [this] { model_.startPatientAttempt(); }, header);
     row->addWidget(newVersion_, 0, Qt::AlignTop);
     return header;
 }
@@ -89,12 +90,14 @@ QWidget* CaseCardView::makeTiles() {
     auto* row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kTileSpacing);
-    materials_ = new ActionIcon(QStringLiteral("Материалы"), QStringLiteral("books.vertical"), false,
-                                [this] { model_.showLibrary(); }, tiles);
-    dicom_ = new ActionIcon(QStringLiteral("DICOM и МРТ"), QStringLiteral("square.stack.3d.up"), false,
-                            [this] { model_.showDICOM(); }, tiles);
-    direction_ = new ActionIcon(QStringLiteral("Модель направления"), QStringLiteral("square.stack.3d.up.fill"), false,
-                                [this] { model_.showSpecialties(); }, tiles);
+    materials_ = new ActionIcon(
+        QStringLiteral("Материалы"), QStringLiteral("books.vertical"), false, [this] { model_.showLibrary(); }, tiles);
+    dicom_ = new ActionIcon(
+        QStringLiteral("DICOM и МРТ"), QStringLiteral("square.stack.3d.up"), false, [this] { model_.showDICOM(); },
+        tiles);
+    direction_ = new ActionIcon(
+        QStringLiteral("Модель направления"), QStringLiteral("square.stack.3d.up.fill"), false,
+        [this] { model_.showSpecialties(); }, tiles);
     for (ActionIcon* tile : {materials_, dicom_, direction_}) row->addWidget(tile);
     row->addStretch(1);
     return tiles;

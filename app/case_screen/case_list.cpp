@@ -42,7 +42,8 @@ RowButton* makeRow(const PatientRehearsal& patient, QWidget* parent) {
     title->setWordWrap(true);
     RowButton::decorate(title);
     column->addWidget(title);
-    QLabel* summary = makeWrappedLabel(caseSummary(patient), themeFont(TextStyle::caption2), CorvasseTheme::muted(), row);
+    QLabel* summary =
+        makeWrappedLabel(caseSummary(patient), themeFont(TextStyle::caption2), CorvasseTheme::muted(), row);
     RowButton::decorate(summary);
     column->addWidget(summary);
     return row;

@@ -132,8 +132,8 @@ NewCaseFormView::NewCaseFormView(CaseScreenModel& model, QWidget* parent) : QWid
     rootRow_ = makePickerRow(QStringLiteral("Корешок"), root_);
     column->addWidget(rootRow_);
 
-    create_ = new ActionIcon(QStringLiteral("Создать операцию"), QStringLiteral("person.badge.plus"), true,
-                             [this] { create(); }, this);
+    create_ = new ActionIcon(
+        QStringLiteral("Создать операцию"), QStringLiteral("person.badge.plus"), true, [this] { create(); }, this);
     column->addWidget(create_, 0, Qt::AlignLeft);
 
     DiagnosisWorkspace& diagnoses = model_.diagnoses();
