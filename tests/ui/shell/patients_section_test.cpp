@@ -1,8 +1,7 @@
 // The section "Операции" in the window: the sidebar row leads to the case screen (no
 // longer the placeholder of a later version), a card made in its form is kept by the
 // program's store, and a direction's "Новая операция" on the modules screen lands on it
-// with its hint. With VARNHOLT_CASE_SHOTS naming a folder, the window at its own size is
-// saved there as case-empty.png and case-card.png.
+// with its hint.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -61,13 +60,6 @@ struct PatientsSection : test::DashboardFixture {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    /// Saves the window as `name` into the folder VARNHOLT_CASE_SHOTS names, if any.
-    void shoot(const char* name) const {
-        const QString shots = qEnvironmentVariable("VARNHOLT_CASE_SHOTS");
-        if (shots.isEmpty()) return;
-        QDir().mkpath(shots);
-        EXPECT_TRUE(dashboard->grab().save(QDir(shots).filePath(QString::fromLatin1(name)))) << name;
-    }
 };
 
 TEST_F(PatientsSection, TheSidebarRowShowsTheCaseScreenInPlaceOfThePlaceholder) {
@@ -79,18 +71,16 @@ TEST_F(PatientsSection, TheSidebarRowShowsTheCaseScreenInPlaceOfThePlaceholder) 
     EXPECT_TRUE(screen()->isVisible());
     EXPECT_FALSE(test::showsLabel(dashboard.get(), laterScreenNote()));
     EXPECT_TRUE(screen()->emptyState()->isVisible());
-    // The form offers the program's directions, starting on the simulator's.
+    // The form offers the program's directions and starts on the simulator's route.
     EXPECT_EQ(screen()->form()->directionPicker()->count(), int(model->diagnoses().models()->directions.size()));
-    EXPECT_EQ(screen()->form()->directionPicker()->currentData().toString(), QStringLiteral("spine-decompression"));
+    EXPECT_EQ(screen()->form()->form().directionID, QStringLiteral("spine-decompression"));
 }
 
 TEST_F(PatientsSection, ACardMadeInTheFormIsTheStoresSelectedCard) {
     start();
-    dashboard->resize(1600, 1000);
     go(LabSection::patients);
     ASSERT_NE(screen(), nullptr);
     settle();
-    shoot("case-empty.png");
 
     NewCaseFormView* form = screen()->form();
     typeAtOnce(form->nameField(), QStringLiteral("Иванов Иван Иванович"));
@@ -116,7 +106,6 @@ TEST_F(PatientsSection, ACardMadeInTheFormIsTheStoresSelectedCard) {
     EXPECT_TRUE(screen()->card()->isVisible());
     // The shell's cabinet block opens the cabinet section.
     EXPECT_NE(test::buttonTitled(screen()->card(), QStringLiteral("Кабинеты Ombrisk · карты боли")), nullptr);
-    shoot("case-card.png");
 }
 
 TEST_F(PatientsSection, NewOperationOnTheModulesScreenLandsOnTheCaseScreenWithItsHint) {
