@@ -196,6 +196,29 @@ TEST_F(CaseScreen, OnlyAPressedResultPicksTheDiagnosisAndAnEditedQueryUndoesItUn
     EXPECT_TRUE(form().createTile()->isEnabled());
 }
 
+TEST_F(CaseScreen, TheAimGrowsFromTwoLinesToFourAndScrollsBeyond) {
+    show();
+    GoalField* goal = form().goalField();
+    // Lines typed so far → lines shown.
+    const std::vector<std::pair<int, int>> steps{{1, 2}, {2, 2}, {3, 3}, {4, 4}, {6, 4}};
+    int typed = 0;
+    std::vector<int> heights;
+    for (const auto& [lines, shown] : steps) {
+        for (; typed < lines; ++typed) {
+            if (typed > 0) QTest::keyClick(goal, Qt::Key_Return);
+            typeAtOnce(goal, QStringLiteral("строка"));
+        }
+        settle();
+        EXPECT_EQ(goal->shownLines(), shown) << lines;
+        heights.push_back(goal->height());
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_LT(heights[1], heights[2]);
+    EXPECT_LT(heights[2], heights[3]);
+    EXPECT_EQ(heights[3], heights[4]) << "no taller than four lines";
+    EXPECT_EQ(form().form().goal, QStringLiteral("строка\nстрока\nстрока\nстрока\nстрока\nстрока"));
+}
+
 // What the create tile allows and what pressing it makes.
 struct CreateCase {
     const char* label;
