@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,7 @@ struct CreateCase {
     bool enabled;
     std::optional<std::string> stored;  ///< the card's name; nothing: no card
 };
+void PrintTo(const CreateCase& c, std::ostream* out) { *out << c.label; }
 
 class CreateTile : public CaseScreen, public ::testing::WithParamInterface<CreateCase> {};
 
@@ -309,6 +311,7 @@ struct FailedSave {
     const char* label;
     int cardsBefore;
 };
+void PrintTo(const FailedSave& c, std::ostream* out) { *out << c.label; }
 
 class FailedCreate : public CaseScreen, public ::testing::WithParamInterface<FailedSave> {};
 
@@ -395,6 +398,7 @@ struct PickCase {
     const char* direction;
     const char* level;
 };
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.label; }
 
 class DiagnosisPick : public CaseScreen, public ::testing::WithParamInterface<PickCase> {};
 
@@ -438,6 +442,7 @@ struct HeaderCase {
     const char* diagnosisLine;
     const char* goalLine;
 };
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.label; }
 
 class CardHeader : public CaseScreen, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -499,6 +504,7 @@ struct TileCase {
     bool accent;
     const char* section;
 };
+void PrintTo(const TileCase& c, std::ostream* out) { *out << c.label; }
 
 class CardTile : public CaseScreen, public ::testing::WithParamInterface<TileCase> {};
 
