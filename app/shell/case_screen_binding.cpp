@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 
+#include "case_screen/patient_workspace_view.h"
 #include "case_screen/specialty_models_view.h"
 #include "shell/case_cabinet_block.h"
 #include "shell/lab_model.h"
@@ -44,13 +45,26 @@ void LabCaseScreenModel::openInBrowser(const QUrl& address) {
     if (web && !address.host().isEmpty()) QDesktopServices::openUrl(address);
 }
 
-QWidget* makeSpecialtiesScreen(LabModel* model, QWidget* parent) {
+namespace {
+
+/// A case screen of type `Screen` with a model of its own, which goes with the screen
+/// after the screen's own children (they go in the order they came).
+template <class Screen>
+QWidget* makeCaseScreen(LabModel* model, QWidget* parent) {
     auto* caseModel = new LabCaseScreenModel(model);
-    auto* screen = new SpecialtyModelsView(*caseModel, parent);
-    // The screen's model goes with it, after the screen's own children (they go in the
-    // order they came).
+    auto* screen = new Screen(*caseModel, parent);
     caseModel->setParent(screen);
     return screen;
+}
+
+}  // namespace
+
+QWidget* makeSpecialtiesScreen(LabModel* model, QWidget* parent) {
+    return makeCaseScreen<SpecialtyModelsView>(model, parent);
+}
+
+QWidget* makePatientsScreen(LabModel* model, QWidget* parent) {
+    return makeCaseScreen<PatientWorkspaceView>(model, parent);
 }
 
 }  // namespace varnholt

@@ -43,5 +43,7 @@ private:
 
 /// The screen of the section "Направления" over `model`.
 QWidget* makeSpecialtiesScreen(LabModel* model, QWidget* parent);
+/// The case screen of the section "Операции" over `model`.
+QWidget* makePatientsScreen(LabModel* model, QWidget* parent);
 
 }  // namespace varnholt

@@ -311,6 +311,7 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::presentations) return makePresentationScreen(model_, this);
     if (section == LabSection::assistant) return makeAssistantScreen(model_, this);
     if (section == LabSection::specialties) return makeSpecialtiesScreen(model_, this);
+    if (section == LabSection::patients) return makePatientsScreen(model_, this);
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 

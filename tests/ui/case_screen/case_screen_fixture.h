@@ -48,8 +48,10 @@ public:
               QJsonObject{{QStringLiteral("source"), QStringLiteral("тестовая выборка")},
                           {QStringLiteral("document"), QStringLiteral("МКБ-10")},
                           {QStringLiteral("sha256"), QStringLiteral("0")},
-                          {QStringLiteral("titles"), QJsonObject{{QStringLiteral("M51.1"), QStringLiteral("Грыжа")},
-                                                                 {QStringLiteral("C71"), QStringLiteral("Опухоль")}}}});
+                          {QStringLiteral("titles"),
+                           QJsonObject{{QStringLiteral("M51.1"), QStringLiteral("Грыжа")},
+                                       {QStringLiteral("C71"), QStringLiteral("Опухоль")},
+                                       {QStringLiteral("G56.0"), QStringLiteral("Синдром запястного канала")}}}});
         if (!directions) return;
         QJsonArray listed;
         for (const TestDirection& direction : *directions)
@@ -91,8 +93,7 @@ private:
 /// The root model as the case screens see it, with what they ask of the window recorded.
 class FakeCaseScreenModel final : public CaseScreenModel {
 public:
-    explicit FakeCaseScreenModel(const std::optional<std::vector<TestDirection>>& directions,
-                                 bool preview = false)
+    explicit FakeCaseScreenModel(const std::optional<std::vector<TestDirection>>& directions, bool preview = false)
         : bundle_(directions),
           store_(folder_.open(preview)),
           diagnoses_(bundle_.resources()),
@@ -144,6 +145,13 @@ public:
 
     /// The folder of the store, its keyring and preferences.
     CaseStoreFolder& folder() { return folder_; }
+    /// Opens the store again over the same folder, as the next start of the program would
+    /// (e.g. after writing a vault that does not open). Screens made before it hold the
+    /// store that goes, so make them afterwards.
+    void restartStore() {
+        store_.reset();
+        store_ = folder_.open();
+    }
 
     /// The section the window would show: "patients" (where the screens live), "library",
     /// "imaging", "specialties" or "practice".
