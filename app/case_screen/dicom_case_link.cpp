@@ -194,6 +194,7 @@ void DICOMCaseLink::buildSource() {
     lines->addWidget(form_);
 
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, sourceBlock_);
+    sourceBlock_->show();
 }
 
 void DICOMCaseLink::fillPicker() {
@@ -252,7 +253,7 @@ void DICOMCaseLink::refresh() {
         } else {
             notice_->setVisible(false);
         }
-        confirmation_->setEnabled(chosen && !saving);
+        confirmation_->setEnabled(chosen != nullptr && !saving);
     }
 
     errorLine_->setText(error_.value_or(QString()));
@@ -262,7 +263,7 @@ void DICOMCaseLink::refresh() {
     progress_->setVisible(saving);
     progress_->setValue(int(store.transferFraction() * kProgressSteps));
     const bool confirmed = confirmation_ && confirmation_->isChecked();
-    attach_->setEnabled(source_ && confirmed && chosen && !saving && !model_.viewer().busy() &&
+    attach_->setEnabled(source_.has_value() && confirmed && chosen != nullptr && !saving && !model_.viewer().busy() &&
                         store.vaultAvailable() && !store.transferID());
 }
 

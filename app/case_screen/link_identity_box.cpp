@@ -90,7 +90,7 @@ LinkIdentityBox::LinkIdentityBox(const LinkSource& source, QWidget* parent)
 
 void LinkIdentityBox::setPatient(const PatientRehearsal* patient) {
     noCard_->setVisible(!patient);
-    card_->setVisible(patient);
+    card_->setVisible(patient != nullptr);
     if (!patient) return;
     fullName_->setText(platform::utf8Text(patient->fullName));
     pseudonym_->setText(platform::utf8Text(patient->pseudonym()));

@@ -34,9 +34,10 @@ TEST_F(LinkSheetFixture, WarnsWhenTheNamesDifferBeyondLetterCaseWithoutBlockingT
         EXPECT_FALSE(noticeShown()) << "no warning before a card is chosen";
         choose(card);
         EXPECT_EQ(noticeShown(), entry.warns);
-        if (entry.warns)
+        if (entry.warns) {
             EXPECT_EQ(sheet->notice()->text(),
                       QStringLiteral("ФИО различаются. Сверьте ID пациента, дату рождения и источник исследования."));
+        }
         confirm();
         EXPECT_TRUE(sheet->attachButton()->isEnabled());
         sheet.reset();
@@ -211,7 +212,7 @@ TEST_F(LinkSheetFixture, RefusesEveryInteractiveCloseWhileSavingAndCancelsWithOt
 }
 
 TEST_F(LinkSheetFixture, SealsTheStudyIntoTheChosenCardAndCloses) {
-    TestSeries mr = test::oneFileSeries("1.1", "MR");
+    test::TestSeries mr = test::oneFileSeries("1.1", "MR");
     mr.files = 2;
     openStudy({{test::oneFileSeries("1.0", "CT"), {test::patientID("P-7")}},
                {mr, {test::patientID("P-7")}},

@@ -24,7 +24,7 @@
 namespace varnholt::test {
 
 class LinkSheetFixture : public ::testing::Test {
-protected:
+public:
     void TearDown() override {
         // An attach still running ends before the store goes.
         spinUntil([&] { return !model.patients().transferID(); });

@@ -38,8 +38,8 @@ void setTag(DICOMSeries& series, size_t index, const std::string& key, const std
     series.documents[index] = std::make_shared<const DICOMDocument>(std::move(changed));
 }
 
-TestSeries twoFiles(std::string seriesUID) {
-    TestSeries series = test::oneFileSeries(std::move(seriesUID));
+test::TestSeries twoFiles(std::string seriesUID) {
+    test::TestSeries series = test::oneFileSeries(std::move(seriesUID));
     series.files = 2;
     return series;
 }
@@ -138,7 +138,9 @@ TEST(LinkSourceSnapshot, TakesTheActiveSeriesStudyOrRefusesIt) {
         if (entry.afterReading) entry.afterReading(series);
         const std::optional<DICOMSeries> active =
             entry.active ? test::seriesWithUID(series, *entry.active) : std::nullopt;
-        if (entry.active) ASSERT_TRUE(active.has_value());
+        if (entry.active) {
+            ASSERT_TRUE(active.has_value());
+        }
         if (entry.refusal) {
             try {
                 LinkSource::make(series, active);

@@ -33,7 +33,7 @@ DICOMToolbarTile* tileTitled(const DICOMToolbar& bar, const QString& title) {
     return nullptr;
 }
 
-std::vector<DICOMCaseLink*> sheets(const DICOMBrowser& browser) { return browser.findChildren<DICOMCaseLink*>(); }
+QList<DICOMCaseLink*> sheets(const DICOMBrowser& browser) { return browser.findChildren<DICOMCaseLink*>(); }
 
 TEST(CaseLinkFromTheDICOMScreen, TheTileAndTheExportItemOpenOneWindowModalSheet) {
     test::LessonScreen screen;
