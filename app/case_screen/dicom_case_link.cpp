@@ -56,11 +56,10 @@ SymbolLabel* captionLine(const QString& symbol, const QColor& colour, QWidget* p
 
 DICOMCaseLink::DICOMCaseLink(CaseScreenModel& model, QWidget* parent) : QDialog(parent), model_(model) {
     setWindowTitle(QStringLiteral("Прикрепить исследование к операции"));
-    setFixedWidth(kWidth);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(kInset, kInset, kInset, kInset);
     stack->setSpacing(kBlockSpacing);
-    stack->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    stack->setSizeConstraint(QLayout::SetNoConstraint);
 
     auto* header = new SymbolLabel(QStringLiteral("paperclip"), QStringLiteral("Прикрепить исследование к операции"),
                                    themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), this);
@@ -265,6 +264,15 @@ void DICOMCaseLink::refresh() {
     const bool confirmed = confirmation_ && confirmation_->isChecked();
     attach_->setEnabled(source_.has_value() && confirmed && chosen != nullptr && !saving && !model_.viewer().busy() &&
                         store.vaultAvailable() && !store.transferID());
+    fitHeight();
+}
+
+void DICOMCaseLink::fitHeight() {
+    // A window does not take the height its wrapping lines need at its width by itself.
+    QLayout* stack = layout();
+    stack->invalidate();
+    setFixedSize(kWidth, stack->hasHeightForWidth() ? stack->totalHeightForWidth(kWidth)
+                                                    : stack->totalSizeHint().height());
 }
 
 void DICOMCaseLink::save() {

@@ -77,6 +77,8 @@ private:
     void choose(std::optional<UUID> id);
     /// Shows every state anew from the store, the snapshot and this sheet's own state.
     void refresh();
+    /// The sheet's fixed width and the height its content needs at that width.
+    void fitHeight();
     void save();
     void finishSave(std::exception_ptr error, const QString& pseudonym);
     void cancel();

@@ -5,13 +5,37 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
 #include "link_sheet_fixture.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt {
 namespace {
 
-using test::LinkSheetFixture;
+/// The sheet in the program's theme (style, palette, font), put back afterwards for the
+/// other tests of the run.
+struct LinkSheetPicture : test::LinkSheetFixture {
+    void SetUp() override {
+        styleName_ = QApplication::style()->name();
+        palette_ = QApplication::palette();
+        font_ = QApplication::font();
+        installCorvasseTheme(*qApp);
+    }
+    void TearDown() override {
+        LinkSheetFixture::TearDown();
+        QApplication::setStyle(QStyleFactory::create(styleName_));
+        QApplication::setPalette(palette_);
+        QApplication::setFont(font_);
+    }
+
+private:
+    QString styleName_;
+    QPalette palette_;
+    QFont font_;
+};
 
 /// Texts of the sheet that are shown cut: a label or button narrower than its one line,
 /// or a wrapping label lower than its lines.
@@ -45,7 +69,7 @@ void keep(QWidget& sheet, const char* name) {
     EXPECT_TRUE(overWindow(sheet).save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(name)));
 }
 
-TEST_F(LinkSheetFixture, ShowsTheNameWarningUncut) {
+TEST_F(LinkSheetPicture, ShowsTheNameWarningUncut) {
     openPatient("ИВАНОВ^ПЁТР^СЕРГЕЕВИЧ");
     const UUID card = addCard("Иванов Петр Сергеевич");
     showSheet();
@@ -53,12 +77,12 @@ TEST_F(LinkSheetFixture, ShowsTheNameWarningUncut) {
     confirm();
     QCoreApplication::processEvents();
     ASSERT_TRUE(noticeShown());
-    EXPECT_EQ(cutTexts(*sheet), QStringList());
+    EXPECT_EQ(cutTexts(*sheet).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_LE(sheet->height(), 1000 - 28);
     keep(*sheet, "sheet-name-warning.png");
 }
 
-TEST_F(LinkSheetFixture, ShowsTheTeachingNoticeUncut) {
+TEST_F(LinkSheetPicture, ShowsTheTeachingNoticeUncut) {
     ASSERT_TRUE(studyFolder.isValid());
     const auto series = test::teachingStudySeries(studyFolder.path().toStdString());
     ASSERT_EQ(series.size(), 1u);
@@ -68,7 +92,7 @@ TEST_F(LinkSheetFixture, ShowsTheTeachingNoticeUncut) {
     showSheet();
     QCoreApplication::processEvents();
     ASSERT_TRUE(noticeShown());
-    EXPECT_EQ(cutTexts(*sheet), QStringList());
+    EXPECT_EQ(cutTexts(*sheet).join(QStringLiteral("; ")).toStdString(), "");
     keep(*sheet, "sheet-teaching.png");
 }
 
