@@ -246,6 +246,22 @@ TEST_F(LinkSheetFixture, SealsTheStudyIntoTheChosenCardAndCloses) {
     EXPECT_TRUE(std::filesystem::is_directory(model.folder().folder() / "studies" / attachment.id.text()));
 }
 
+TEST_F(LinkSheetFixture, AnAttachThatEndsAfterTheSheetIsGoneTouchesNothingOfIt) {
+    openPatient("Petrov^Ivan");
+    const UUID card = addCard("Petrov Ivan");
+    showSheet();
+    choose(card);
+    confirm();
+    const QString before = model.viewer().status();
+    sheet->attachButton()->click();
+    ASSERT_TRUE(model.patients().transferID().has_value());
+    sheet.reset();
+    ASSERT_TRUE(test::spinUntil([&] { return !model.patients().transferID(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.viewer().status(), before);
+    ASSERT_TRUE(model.patients().records().back().studies.has_value()) << "the store finished the attach";
+}
+
 TEST_F(LinkSheetFixture, WithoutCardsOffersTheCaseScreen) {
     openPatient("Petrov^Ivan");
     showSheet();

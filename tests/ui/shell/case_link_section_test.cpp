@@ -3,6 +3,7 @@
 // deleted when it closes; while one is open no second one is made.
 #include <QCoreApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,30 @@ TEST(CaseLinkFromTheDICOMScreen, TheTileAndTheExportItemOpenOneWindowModalSheet)
         sheet->cancelButton()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(sheets(screen.browser()).empty()) << "deleted on close";
+    }
+}
+
+TEST(CaseLinkFromTheDICOMScreen, WithoutCardsLeadsToTheCaseSectionOnlyWhenItIsNotShown) {
+    for (const LabSection before : {LabSection::imaging, LabSection::patients}) {
+        SCOPED_TRACE(before == LabSection::imaging ? "from the imaging section" : "the case section shown already");
+        test::LessonScreen screen;
+        DICOMWorkspaceTestSeam::setSeries(screen.workspace(), {test::memorySeries("s1", 3)});
+        screen.workspace().selectForPanel("s1", std::nullopt, std::nullopt);
+        screen.model().setSection(before);
+        screen.show();
+        ASSERT_TRUE(screen.model().patients()->records().empty());
+        DICOMToolbarTile* tile = tileTitled(*screen.browser().toolbar(), QStringLiteral("В карту"));
+        ASSERT_NE(tile, nullptr);
+        tile->click();
+        ASSERT_EQ(sheets(screen.browser()).size(), 1u);
+        DICOMCaseLink* sheet = sheets(screen.browser()).front();
+        ASSERT_NE(sheet->toPatientsButton(), nullptr);
+        QSignalSpy switches(&screen.model(), &LabModel::sectionChanged);
+        sheet->toPatientsButton()->click();
+        EXPECT_EQ(screen.model().section(), LabSection::patients);
+        EXPECT_EQ(switches.size(), before == LabSection::patients ? 0 : 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(sheets(screen.browser()).empty());
     }
 }
 
