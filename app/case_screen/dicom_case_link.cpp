@@ -132,12 +132,11 @@ void DICOMCaseLink::buildSource() {
     lines->setSpacing(kBlockSpacing);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
-    heading->addWidget(makeWrappedLabel(source_->title, themeFont(TextStyle::headline), CorvasseTheme::text(),
-                                        sourceBlock_));
-    heading->addWidget(makeWrappedLabel(QStringLiteral("Серий %1 · файлов %2")
-                                            .arg(source_->seriesCount)
-                                            .arg(qsizetype(source_->documents.size())),
-                                        themeFont(TextStyle::caption), CorvasseTheme::muted(), sourceBlock_));
+    heading->addWidget(
+        makeWrappedLabel(source_->title, themeFont(TextStyle::headline), CorvasseTheme::text(), sourceBlock_));
+    heading->addWidget(makeWrappedLabel(
+        QStringLiteral("Серий %1 · файлов %2").arg(source_->seriesCount).arg(qsizetype(source_->documents.size())),
+        themeFont(TextStyle::caption), CorvasseTheme::muted(), sourceBlock_));
     lines->addLayout(heading);
 
     auto* emptyBlock = new QWidget(sourceBlock_);
@@ -149,7 +148,8 @@ void DICOMCaseLink::buildSource() {
                                     emptyBlock);
     empty_->setDescription(QStringLiteral("Создайте операцию, затем вернитесь к открытому исследованию."));
     emptyLines->addWidget(empty_);
-    toPatients_ = new CorvasseButton(QStringLiteral("К операциям"), QStringLiteral("person.text.rectangle"), emptyBlock);
+    toPatients_ =
+        new CorvasseButton(QStringLiteral("К операциям"), QStringLiteral("person.text.rectangle"), emptyBlock);
     toPatients_->setAutoDefault(false);
     connect(toPatients_, &QAbstractButton::clicked, this, &DICOMCaseLink::showPatients);
     emptyLines->addWidget(toPatients_, 0, Qt::AlignHCenter);
@@ -162,26 +162,26 @@ void DICOMCaseLink::buildSource() {
     form->setSpacing(kBlockSpacing);
     auto* pickerRow = new QHBoxLayout;
     pickerRow->setSpacing(12);
-    pickerRow->addWidget(makeLabel(QStringLiteral("Операция"), themeFont(TextStyle::body), CorvasseTheme::text(), form_));
+    pickerRow->addWidget(
+        makeLabel(QStringLiteral("Операция"), themeFont(TextStyle::body), CorvasseTheme::text(), form_));
     picker_ = new QComboBox(form_);
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(20);
     pickerRow->addWidget(picker_, 1);
     form->addLayout(pickerRow);
     fillPicker();
-    connect(picker_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        choose(UUID::parse(picker_->itemData(index).toString().toStdString()));
-    });
+    connect(picker_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { choose(UUID::parse(picker_->itemData(index).toString().toStdString())); });
 
     identity_ = new LinkIdentityBox(*source_, form_);
     form->addWidget(identity_);
     notice_ = captionLine({}, CorvasseTheme::orange(), form_);
     notice_->setObjectName(QStringLiteral("notice"));
     form->addWidget(notice_);
-    confirmation_ = new QCheckBox(source_->teaching
-                                      ? QStringLiteral("Подтверждаю выбор карточки для учебной копии")
-                                      : QStringLiteral("Я сверил данные пациента и подтверждаю принадлежность исследования"),
-                                  form_);
+    confirmation_ = new QCheckBox(
+        source_->teaching ? QStringLiteral("Подтверждаю выбор карточки для учебной копии")
+                          : QStringLiteral("Я сверил данные пациента и подтверждаю принадлежность исследования"),
+        form_);
     connect(confirmation_, &QCheckBox::toggled, this, &DICOMCaseLink::refresh);
     form->addWidget(confirmation_);
     storageNote_ = makeWrappedLabel(model_.patients().qaMode()
@@ -203,9 +203,9 @@ void DICOMCaseLink::fillPicker() {
     picker_->addItem(QStringLiteral("Выберите карточку"), QString());
     int chosen = 0;
     for (const PatientRehearsal& record : model_.patients().records()) {
-        picker_->addItem(platform::utf8Text(record.fullName) + QStringLiteral(" · ") +
-                             platform::utf8Text(record.pseudonym()),
-                         QString::fromStdString(record.id.text()));
+        picker_->addItem(
+            platform::utf8Text(record.fullName) + QStringLiteral(" · ") + platform::utf8Text(record.pseudonym()),
+            QString::fromStdString(record.id.text()));
         if (selectedID_ == record.id) chosen = picker_->count() - 1;
     }
     picker_->setCurrentIndex(chosen);
@@ -243,11 +243,13 @@ void DICOMCaseLink::refresh() {
         identity_->setPatient(chosen);
         if (source_->teaching) {
             notice_->setSymbolName(QStringLiteral("graduationcap"));
-            notice_->setText(QStringLiteral("Открытый учебный случай SPIDER 29. В карточку будет добавлена учебная копия."));
+            notice_->setText(
+                QStringLiteral("Открытый учебный случай SPIDER 29. В карточку будет добавлена учебная копия."));
             notice_->setVisible(true);
         } else if (chosen && patientNamesDiffer(source_->name, platform::utf8Text(chosen->fullName))) {
             notice_->setSymbolName(QStringLiteral("exclamationmark.triangle"));
-            notice_->setText(QStringLiteral("ФИО различаются. Сверьте ID пациента, дату рождения и источник исследования."));
+            notice_->setText(
+                QStringLiteral("ФИО различаются. Сверьте ID пациента, дату рождения и источник исследования."));
             notice_->setVisible(true);
         } else {
             notice_->setVisible(false);
@@ -271,8 +273,8 @@ void DICOMCaseLink::fitHeight() {
     // A window does not take the height its wrapping lines need at its width by itself.
     QLayout* stack = layout();
     stack->invalidate();
-    setFixedSize(kWidth, stack->hasHeightForWidth() ? stack->totalHeightForWidth(kWidth)
-                                                    : stack->totalSizeHint().height());
+    setFixedSize(kWidth,
+                 stack->hasHeightForWidth() ? stack->totalHeightForWidth(kWidth) : stack->totalSizeHint().height());
 }
 
 void DICOMCaseLink::save() {

@@ -41,8 +41,7 @@ QLabel* line(const QString& text, const QFont& font, QWidget* parent) {
 
 }  // namespace
 
-LinkIdentityBox::LinkIdentityBox(const LinkSource& source, QWidget* parent)
-    : RoundedPanel(boxFill(), kRadius, parent) {
+LinkIdentityBox::LinkIdentityBox(const LinkSource& source, QWidget* parent) : RoundedPanel(boxFill(), kRadius, parent) {
     setObjectName(QStringLiteral("identityBox"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kInset, kInset, kInset, kInset);
@@ -75,9 +74,9 @@ LinkIdentityBox::LinkIdentityBox(const LinkSource& source, QWidget* parent)
     const QString id = source.patientID.empty() ? QStringLiteral("не указан") : platform::utf8Text(source.patientID);
     studyLines->addWidget(line(QStringLiteral("ID ") + id, monospaced, studyColumn));
     studyLines->addWidget(line(QStringLiteral("Дата рождения · ") + source.birthDate, body, studyColumn));
-    studyLines->addWidget(line((source.teaching ? QStringLiteral("Конвертация · ") : QStringLiteral("Исследование · ")) +
-                                   source.studyDate,
-                               body, studyColumn));
+    studyLines->addWidget(line(
+        (source.teaching ? QStringLiteral("Конвертация · ") : QStringLiteral("Исследование · ")) + source.studyDate,
+        body, studyColumn));
     studyLines->addStretch(1);
 
     // Equal shares whatever the texts ask for.

@@ -84,9 +84,10 @@ LinkSource LinkSource::make(const std::vector<DICOMSeries>& series, const std::o
     QStringList modalityTexts;
     for (const std::string& modality : modalities) modalityTexts << platform::utf8Text(modality);
     const QString description =
-        source.teaching ? QStringLiteral("SPIDER 29 · учебная конвертация")
-                        : firstGraphemes(platform::utf8Text(tagText(reference, tag_key::kStudyDescription).value_or("")),
-                                         kTitleDescriptionLimit);
+        source.teaching
+            ? QStringLiteral("SPIDER 29 · учебная конвертация")
+            : firstGraphemes(platform::utf8Text(tagText(reference, tag_key::kStudyDescription).value_or("")),
+                             kTitleDescriptionLimit);
     QStringList parts{modalityTexts.join(QStringLiteral(" + ")), description,
                       source.teaching ? QString() : source.studyDate};
     parts.removeAll(QString());

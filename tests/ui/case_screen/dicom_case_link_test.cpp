@@ -21,9 +21,9 @@ struct NameCase {
 
 TEST_F(LinkSheetFixture, WarnsWhenTheNamesDifferBeyondLetterCaseWithoutBlockingTheAttach) {
     const std::vector<NameCase> cases{
-        {"IVANOV^PETR", "ivanov petr", false},  {"IVANOV^PETR", "petr ivanov", true},
-        {"IVANOV^PETR", "ivanov petr ", true},  {"ИВАНОВ^ПЁТР", "иванов пётр", false},
-        {"ИВАНОВ^ПЁТР", "Иванов Петр", true},   {"ИВАНОВ^ПЕТР", "Иванов Пётр", true},
+        {"IVANOV^PETR", "ivanov petr", false}, {"IVANOV^PETR", "petr ivanov", true},
+        {"IVANOV^PETR", "ivanov petr ", true}, {"ИВАНОВ^ПЁТР", "иванов пётр", false},
+        {"ИВАНОВ^ПЁТР", "Иванов Петр", true},  {"ИВАНОВ^ПЕТР", "Иванов Пётр", true},
         {"IVANOV^PETR", "ivanov  petr", true},
     };
     for (const NameCase& entry : cases) {
@@ -58,8 +58,8 @@ TEST_F(LinkSheetFixture, EnablesTheToggleAndTheAttachButtonOnlyWhenEverythingHol
         {"everything in order", [](LinkSheetFixture&) {}, true, true},
         {"no card chosen", [](LinkSheetFixture& f) { f.choose(std::nullopt); }, false, false},
         {"not confirmed", [](LinkSheetFixture& f) { f.sheet->confirmation()->setChecked(false); }, true, false},
-        {"the viewer imports",
-         [](LinkSheetFixture& f) { DICOMWorkspaceTestSeam::setBusy(f.model.viewer(), true); }, true, false},
+        {"the viewer imports", [](LinkSheetFixture& f) { DICOMWorkspaceTestSeam::setBusy(f.model.viewer(), true); },
+         true, false},
     };
     for (const EnablingCase& entry : cases) {
         SCOPED_TRACE(entry.name);

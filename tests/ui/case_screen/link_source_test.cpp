@@ -54,20 +54,27 @@ std::string accentedDescription(int letters) {
 std::vector<SnapshotCase> snapshotCases() {
     using namespace test;
     return {
-        {.name = "no active series", .study = {{oneFileSeries("1.1")}}, .active = std::nullopt,
+        {.name = "no active series",
+         .study = {{oneFileSeries("1.1")}},
+         .active = std::nullopt,
          .refusal = kNoStudyUIDMessage},
         {.name = "the active series has an empty Study Instance UID while another carries one",
          .study = {{oneFileSeries("1.1", "MR", "")}, {oneFileSeries("1.2", "CT", kStudy)}},
-         .active = "1.1", .refusal = kNoStudyUIDMessage},
-        {.name = "one file's Patient Name has a trailing blank", .study = {{twoFiles("1.1")}}, .active = "1.1",
+         .active = "1.1",
+         .refusal = kNoStudyUIDMessage},
+        {.name = "one file's Patient Name has a trailing blank",
+         .study = {{twoFiles("1.1")}},
+         .active = "1.1",
          .afterReading = [](std::vector<DICOMSeries>& series) { setTag(series[0], 1, "00100010", "Petrov^Ivan "); },
          .refusal = kMixedPatientMessage},
         {.name = "Issuer of Patient ID in one file only",
-         .study = {{twoFiles("1.1"), {patientID("P-1")}, {issuer("Городская больница")}}}, .active = "1.1",
+         .study = {{twoFiles("1.1"), {patientID("P-1")}, {issuer("Городская больница")}}},
+         .active = "1.1",
          .refusal = kMixedPatientMessage},
         {.name = "another birth date in another series of the study",
          .study = {{oneFileSeries("1.1"), {birthDate("19700102")}}, {oneFileSeries("1.2"), {birthDate("19700103")}}},
-         .active = "1.1", .refusal = kMixedPatientMessage},
+         .active = "1.1",
+         .refusal = kMixedPatientMessage},
         {.name = "MR and CT series of one study, a third series of another study",
          .study = {{twoFiles("1.1"), {patientID("P-1"), studyDescription("Поясничный отдел")}},
                    {oneFileSeries("1.2", "CT"), {patientID("P-1")}},
@@ -86,18 +93,20 @@ std::vector<SnapshotCase> snapshotCases() {
                  EXPECT_FALSE(source.teaching);
              }},
         {.name = "the reference document is the active series' first, not the study's first",
-         .study = {{oneFileSeries("1.1", "CT")}, {oneFileSeries("1.2", "MR")}}, .active = "1.2",
+         .study = {{oneFileSeries("1.1", "CT")}, {oneFileSeries("1.2", "MR")}},
+         .active = "1.2",
          .check = [](const LinkSource& source) { EXPECT_EQ(source.seriesUID, "1.2"); }},
         {.name = "a description of 200 characters is cut to 120",
-         .study = {{oneFileSeries("1.1"), {studyDescription(accentedDescription(200))}}}, .active = "1.1",
+         .study = {{oneFileSeries("1.1"), {studyDescription(accentedDescription(200))}}},
+         .active = "1.1",
          .check =
              [](const LinkSource& source) {
-                 EXPECT_EQ(source.title, QStringLiteral("MR · ") +
-                                             QString::fromStdString(accentedDescription(120)) +
+                 EXPECT_EQ(source.title, QStringLiteral("MR · ") + QString::fromStdString(accentedDescription(120)) +
                                              QStringLiteral(" · 15.04.2023"));
              }},
         {.name = "a birth date of eight digits, no study date",
-         .study = {{oneFileSeries("1.1"), {birthDate("19700102"), noStudyDate()}}}, .active = "1.1",
+         .study = {{oneFileSeries("1.1"), {birthDate("19700102"), noStudyDate()}}},
+         .active = "1.1",
          .check =
              [](const LinkSource& source) {
                  EXPECT_EQ(source.birthDate, QStringLiteral("02.01.1970"));
@@ -106,11 +115,12 @@ std::vector<SnapshotCase> snapshotCases() {
                  EXPECT_EQ(source.patientID, "");
              }},
         {.name = "a birth date with hyphens is shown as stored",
-         .study = {{oneFileSeries("1.1"), {birthDate("1970-01-02")}}}, .active = "1.1",
+         .study = {{oneFileSeries("1.1"), {birthDate("1970-01-02")}}},
+         .active = "1.1",
          .check = [](const LinkSource& source) { EXPECT_EQ(source.birthDate, QStringLiteral("1970-01-02")); }},
         {.name = "SPIDER-029 from the program's maker is the teaching conversion",
-         .study = {{oneFileSeries("1.1"), {patientID("SPIDER-029"), manufacturer("Ombrisk Corvasse"),
-                                           studyDescription("Другое описание")}}},
+         .study = {{oneFileSeries("1.1"),
+                    {patientID("SPIDER-029"), manufacturer("Ombrisk Corvasse"), studyDescription("Другое описание")}}},
          .active = "1.1",
          .check =
              [](const LinkSource& source) {
@@ -118,8 +128,8 @@ std::vector<SnapshotCase> snapshotCases() {
                  EXPECT_EQ(source.title, QStringLiteral("MR · SPIDER 29 · учебная конвертация"));
              }},
         {.name = "SPIDER-029 from another maker is an ordinary study",
-         .study = {{oneFileSeries("1.1"), {patientID("SPIDER-029"), manufacturer("Ombrisk"),
-                                           studyDescription("Другое описание")}}},
+         .study = {{oneFileSeries("1.1"),
+                    {patientID("SPIDER-029"), manufacturer("Ombrisk"), studyDescription("Другое описание")}}},
          .active = "1.1",
          .check =
              [](const LinkSource& source) {
@@ -168,7 +178,7 @@ TEST(LinkSourceSnapshot, RecognisesTheGeneratedTeachingStudy) {
 
 TEST(LinkSourceDate, ShowsEightDigitsAsDayMonthYearAndAnythingElseAsStored) {
     const std::vector<std::pair<std::optional<std::string>, QString>> dates{
-        {"19700102", QStringLiteral("02.01.1970")}, {"1970-01-02", QStringLiteral("1970-01-02")},
+        {"19700102", QStringLiteral("02.01.1970")},   {"1970-01-02", QStringLiteral("1970-01-02")},
         {std::nullopt, QStringLiteral("нет данных")}, {"", QStringLiteral("нет данных")},
         {"1970010", QStringLiteral("1970010")},       {"1970010x", QStringLiteral("1970010x")},
         {" 1970010", QStringLiteral(" 1970010")}};

@@ -75,8 +75,8 @@ inline std::optional<DICOMSeries> seriesWithUID(const std::vector<DICOMSeries>& 
 
 /// The teaching study of the build's bundle, unpacked into `folder`.
 inline std::vector<DICOMSeries> teachingStudySeries(const std::filesystem::path& folder) {
-    const auto files = DICOMZIP::extract(std::filesystem::path(VARNHOLT_BUNDLE_DIR) / "SPIDER29-DICOM.zip",
-                                         folder / "teaching-study");
+    const auto files =
+        DICOMZIP::extract(std::filesystem::path(VARNHOLT_BUNDLE_DIR) / "SPIDER29-DICOM.zip", folder / "teaching-study");
     return DICOMImport::scan(files, {}).series();
 }
 
