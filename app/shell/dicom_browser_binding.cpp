@@ -1,5 +1,10 @@
 #include "shell/dicom_browser_binding.h"
 
+#include <QPointer>
+
+#include <memory>
+
+#include "shell/case_link_binding.h"
 #include "shell/field_screen_binding.h"
 #include "shell/lab_model.h"
 
@@ -26,8 +31,15 @@ DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWid
         model->setOpenVolumeRequested(true);
     };
     hooks.toolbar.showRecommendations = std::move(showRecommendations);
+    // The sheet opens over the screen, which exists only once the hooks are handed over.
+    const auto screen = std::make_shared<QPointer<DICOMBrowser>>();
+    hooks.toolbar.linkCase = [model, screen] {
+        if (*screen) presentCaseLink(model, *screen);
+    };
     hooks.fieldScreen = [model](QWidget* parent) { return makeFieldScreen(model, parent); };
-    return new DICOMBrowser(&model->dicom(), std::move(hooks), parent);
+    auto* browser = new DICOMBrowser(&model->dicom(), std::move(hooks), parent);
+    *screen = browser;
+    return browser;
 }
 
 }  // namespace varnholt

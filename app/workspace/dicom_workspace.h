@@ -339,6 +339,9 @@ public:
     void setRendering(bool rendering);
     double progress() const { return opening_.progress; }
     const QString& status() const { return opening_.status; }
+    /// Puts the outcome of a command of another screen that acted on the open study (a
+    /// finished sentence) on the status line.
+    void reportStatus(const QString& status) { setStatus(status); }
     const std::optional<QString>& error() const { return opening_.error; }
     /// Hides the error shown (the viewer's close button).
     void dismissError();
