@@ -11,7 +11,11 @@ directions cannot be bundled yet, so the program ships these stand-ins:
   ("M50-M54") that is not a diagnosis code. Its "source" and "document" say that it is
   a stand-in; "sha256" is the digest of the titles as written (provenance only).
 - FOLDER/compact-models.json: five directions with their code prefixes; their status and
-  the registry's reference fields say that nothing is trained or installed.
+  the registry's reference fields say that nothing is trained or installed. The spine
+  directions' identifiers begin with "spine" (the case form asks for a nerve root only
+  there), and the lumbar one is "spine-decompression", the direction of the one route
+  the simulator runs, so that a card for M51.1 made with the form's defaults can be
+  rehearsed.
 
 Determinism: everything is fixed here and written in a fixed order, so repeated runs
 write identical bytes.
@@ -70,15 +74,15 @@ def direction(id, title, goal, prefixes, keywords, urls, budget):
 
 
 DIRECTIONS = [
-    direction("lumbar-spine", "Поясничный отдел позвоночника",
+    direction("spine-decompression", "Поясничный отдел позвоночника",
               "Декомпрессия корешка при грыже диска L5–S1 с сохранением связочного аппарата",
               ["M51", "M48.0", "M43.1", "M54.1", "M54.3", "M54.4", "G55.1"],
               ["микродискэктомия", "L5–S1", "корешок S1"],
-              ["https://example.org/varnholt/directions/lumbar-spine", "materials/lumbar-spine.pdf"], 1536),
-    direction("cervical-spine", "Шейный отдел позвоночника",
+              ["https://example.org/varnholt/directions/spine-decompression", "materials/spine-decompression.pdf"], 1536),
+    direction("spine-cervical", "Шейный отдел позвоночника",
               "Передняя декомпрессия при грыже диска шейного отдела",
               ["M50-"], ["дискэктомия", "шейный отдел"],
-              ["https://example.org/varnholt/directions/cervical-spine"], 1024),
+              ["https://example.org/varnholt/directions/spine-cervical"], 1024),
     direction("spine-trauma", "Травма позвоночника",
               "Стабилизация и декомпрессия при переломе поясничного позвонка",
               ["S32"], ["перелом", "стабилизация"],

@@ -34,7 +34,7 @@ TEST(BundledCatalogues, DecodeAndServeTheCaseFormExamples) {
     const CompactModelRegistry registry = decodeCompactModelRegistry(bundled("compact-models.json").dump());
     const auto candidates = registry.candidates("м51,1");
     ASSERT_FALSE(candidates.empty());
-    EXPECT_EQ(candidates.front().id, "lumbar-spine");
+    EXPECT_EQ(candidates.front().id, "spine-decompression");
     EXPECT_EQ(candidates.front().adapterBudgetMiB, 1536);
     EXPECT_THAT(candidates.front().status, ::testing::HasSubstr("Заглушка"));
 }
