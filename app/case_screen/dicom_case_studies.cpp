@@ -40,6 +40,9 @@ QString emptyText(bool ofVersion) {
 }  // namespace
 
 struct DICOMCaseStudies::Parts {
+    Parts(CaseScreenModel& model, PatientRehearsal patient, std::optional<RehearsalAttempt> version)
+        : model(model), patient(std::move(patient)), version(std::move(version)) {}
+
     CaseScreenModel& model;
     PatientRehearsal patient;
     std::optional<RehearsalAttempt> version;
@@ -56,7 +59,7 @@ struct DICOMCaseStudies::Parts {
 DICOMCaseStudies::DICOMCaseStudies(CaseScreenModel& model, PatientRehearsal patient,
                                    std::optional<RehearsalAttempt> version, QWidget* parent)
     : RoundedPanel(panelFill(), kRadius, parent),
-      parts_(std::make_unique<Parts>(Parts{model, std::move(patient), std::move(version)})) {
+      parts_(std::make_unique<Parts>(model, std::move(patient), std::move(version))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kInset, kInset, kInset, kInset);
     column->setSpacing(kSpacing);
@@ -120,8 +123,9 @@ void DICOMCaseStudies::rebuildRows() {
     parts_->empty->setText(emptyText(ofVersion));
 
     for (CaseStudyRow* row : parts_->rows) {
-        // Later, not now: the row's own button may be what led here.
+        // Deleted later, not now: the row's own button may be what led here.
         row->hide();
+        row->setParent(nullptr);
         row->deleteLater();
     }
     parts_->rows.clear();
