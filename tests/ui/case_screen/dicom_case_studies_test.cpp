@@ -241,7 +241,7 @@ TEST_F(CaseStudiesTransfers, AVersionMadeBeforeAStudyListsNothingAfterItWhileThe
 
 TEST_F(CaseStudiesTransfers, ARestoreOfTheVersionPanelShowsItsProgressInBothPanelsButCancelOnlyInItsOwn) {
     const DICOMAttachment first = seal("Первое");
-    const DICOMAttachment second = seal("Второе");
+    seal("Второе");
     ASSERT_TRUE(store().start(QStringLiteral("model")));
     auto casePanel = panel();
     auto versionPanel = panel(card(caseID_).attempts.back());
@@ -267,7 +267,6 @@ TEST_F(CaseStudiesTransfers, ARestoreOfTheVersionPanelShowsItsProgressInBothPane
     ASSERT_TRUE(transferEnded());
     EXPECT_EQ(controlsOf(*casePanel), (std::vector<std::string>{"open", "open"}));
     EXPECT_EQ(controlsOf(*versionPanel), (std::vector<std::string>{"open", "open"}));
-    (void)second;
 }
 
 TEST_F(CaseStudiesTransfers, ATransferOfAStudyNoRowListsDisablesEveryOpenAndShowsNoProgress) {
