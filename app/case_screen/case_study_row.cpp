@@ -34,8 +34,8 @@ CaseStudyRow::CaseStudyRow(const DICOMAttachment& attachment, QWidget* parent)
     lines->setSpacing(kLineSpacing);
     title_ = makeWrappedLabel(platform::utf8Text(attachment.title), themeFont(TextStyle::subheadline),
                               CorvasseTheme::text(), this);
-    detail_ = makeWrappedLabel(studyDetailLine(attachment), themeFont(TextStyle::caption), CorvasseTheme::muted(),
-                               this);
+    detail_ =
+        makeWrappedLabel(studyDetailLine(attachment), themeFont(TextStyle::caption), CorvasseTheme::muted(), this);
     lines->addWidget(title_);
     lines->addWidget(detail_);
     row->addLayout(lines, 1);

@@ -106,18 +106,43 @@ TEST(CaseStudiesListing, ListsTheCardsOwnStudiesNewestFirstAndAVersionOnlyWhatIt
         QString empty;
     };
     const Case cases[] = {
-        {"case, stored A X B C", std::vector{a, foreign, b, c}, std::nullopt, {"C", "B", "A"}, "Исследования DICOM", {}},
+        {"case, stored A X B C",
+         std::vector{a, foreign, b, c},
+         std::nullopt,
+         {"C", "B", "A"},
+         "Исследования DICOM",
+         {}},
         {"case without a list", std::nullopt, std::nullopt, {}, "Исследования DICOM", kCaseEmpty},
-        {"case with only another card's study", std::vector{foreign}, std::nullopt, {}, "Исследования DICOM",
+        {"case with only another card's study",
+         std::vector{foreign},
+         std::nullopt,
+         {},
+         "Исследования DICOM",
          kCaseEmpty},
-        {"version of A and C", std::vector{a, b, c}, std::optional{std::optional{std::vector{a.id, c.id}}},
-         {"C", "A"}, "Исследования этой версии", {}},
-        {"version naming another card's study", std::vector{a, foreign},
-         std::optional{std::optional{std::vector{foreign.id}}}, {}, "Исследования этой версии", kVersionEmpty},
-        {"version without a list", std::vector{a, b}, std::optional{std::optional<std::vector<UUID>>{}}, {},
-         "Исследования этой версии", kVersionEmpty},
-        {"version with an empty list", std::vector{a}, std::optional{std::optional{std::vector<UUID>{}}}, {},
-         "Исследования этой версии", kVersionEmpty},
+        {"version of A and C",
+         std::vector{a, b, c},
+         std::optional{std::optional{std::vector{a.id, c.id}}},
+         {"C", "A"},
+         "Исследования этой версии",
+         {}},
+        {"version naming another card's study",
+         std::vector{a, foreign},
+         std::optional{std::optional{std::vector{foreign.id}}},
+         {},
+         "Исследования этой версии",
+         kVersionEmpty},
+        {"version without a list",
+         std::vector{a, b},
+         std::optional{std::optional<std::vector<UUID>>{}},
+         {},
+         "Исследования этой версии",
+         kVersionEmpty},
+        {"version with an empty list",
+         std::vector{a},
+         std::optional{std::optional{std::vector<UUID>{}}},
+         {},
+         "Исследования этой версии",
+         kVersionEmpty},
     };
     test::FakeCaseScreenModel model(std::nullopt);
     for (const Case& c : cases) {
@@ -190,7 +215,8 @@ protected:
         });
         EXPECT_TRUE(spinUntil([&] { return ended; }));
         EXPECT_FALSE(error) << title;
-        for (const DICOMDocument& document : documents) sopUIDs_[attachment.id.text()].insert(document.tags.at("00080018"));
+        for (const DICOMDocument& document : documents)
+            sopUIDs_[attachment.id.text()].insert(document.tags.at("00080018"));
         return attachment;
     }
 
