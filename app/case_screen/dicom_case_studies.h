@@ -6,11 +6,12 @@
 // any transfer of the store disables every "Открыть". A restore runs to its end even when
 // the panel goes; a restore that is given up shows nothing, any other failure one fixed
 // sentence.
-#include <QWidget>
-
+#include <exception>
+#include <memory>
 #include <optional>
 
 #include "cases/case_records.h"
+#include "theme/rounded_panel.h"
 
 namespace varnholt {
 
@@ -20,7 +21,7 @@ class CaseScreenModel;
 inline constexpr char kRestoreFailedMessage[] =
     "Не удалось открыть зашифрованную копию. Проверьте доступ к связке ключей и целостность архива.";
 
-class DICOMCaseStudies final : public QWidget {
+class DICOMCaseStudies final : public RoundedPanel {
     Q_OBJECT
 
 public:
@@ -36,6 +37,17 @@ public:
 
 private:
     struct Parts;
+
+    /// Takes the shown card and version anew from the store's records.
+    void rereadPatient();
+    void rebuildRows();
+    /// The trailing control of every row, from the store's transfer, the viewer and this
+    /// panel's task.
+    void refreshControls();
+    void showError(std::optional<QString> text);
+    void open(const DICOMAttachment& attachment);
+    void restoreEnded(std::exception_ptr error);
+
     std::unique_ptr<Parts> parts_;
 };
 
