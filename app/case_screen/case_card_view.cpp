@@ -15,6 +15,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/remove_later.h"
 
 namespace varnholt {
 
@@ -109,13 +110,8 @@ void CaseCardView::setPatient(const PatientRehearsal& patient) {
     diagnosis_->setText(diagnosisLineText(patient));
     goal_->setText(goalLineText(patient));
 
-    if (cabinet_) {
-        // The block's own button may be what changed the records; it goes once the event
-        // loop is back.
-        cabinet_->hide();
-        cabinetHolder_->layout()->removeWidget(cabinet_);
-        cabinet_->deleteLater();
-    }
+    // The block's own button may be what changed the records.
+    removeLater(cabinet_, cabinetHolder_->layout());
     cabinet_ = model_.makeCabinetBlock(patient, cabinetHolder_);
     cabinetHolder_->layout()->addWidget(cabinet_);
 

@@ -11,6 +11,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/remove_later.h"
 
 namespace varnholt {
 
@@ -70,12 +71,8 @@ std::vector<RowButton*> CaseList::rows() const {
 bool CaseList::highlighted(const RowButton* row) const { return row->ground() == groundFor(true); }
 
 void CaseList::rebuild() {
-    for (RowButton* row : rows()) {
-        // The pressed row may be what changed the records; it goes once the event loop is back.
-        row->hide();
-        column_->removeWidget(row);
-        row->deleteLater();
-    }
+    // The pressed row may be what changed the records.
+    for (RowButton* row : rows()) removeLater(row, column_);
     for (const PatientRehearsal& patient : store_.records()) {
         RowButton* row = makeRow(patient, this);
         const UUID id = patient.id;

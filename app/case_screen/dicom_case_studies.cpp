@@ -16,6 +16,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/remove_later.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
@@ -122,12 +123,8 @@ void DICOMCaseStudies::rebuildRows() {
     parts_->header->setText(headerText(ofVersion));
     parts_->empty->setText(emptyText(ofVersion));
 
-    for (CaseStudyRow* row : parts_->rows) {
-        // Deleted later, not now: the row's own button may be what led here.
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
+    // The row's own button may be what led here.
+    for (CaseStudyRow* row : parts_->rows) removeLater(row, parts_->rowColumn);
     parts_->rows.clear();
     for (const DICOMAttachment& study : listedStudies(parts_->patient, parts_->version)) {
         auto* row = new CaseStudyRow(study, this);

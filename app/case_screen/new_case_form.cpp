@@ -18,6 +18,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/remove_later.h"
 
 namespace varnholt {
 
@@ -216,12 +217,8 @@ void NewCaseFormView::create() {
 }
 
 void NewCaseFormView::refreshResults() {
-    for (RowButton* row : resultRows()) {
-        // The pressed row may be what changed the results; it goes once the event loop is back.
-        row->hide();
-        resultsColumn_->removeWidget(row);
-        row->deleteLater();
-    }
+    // The pressed row may be what changed the results.
+    for (RowButton* row : resultRows()) removeLater(row, resultsColumn_);
     const bool shown = showsDiagnosisResults(form_);
     if (shown)
         for (const DiagnosisChoice& choice : model_.diagnoses().search(form_.diagnosisQuery)) {

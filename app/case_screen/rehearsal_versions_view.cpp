@@ -13,6 +13,7 @@
 #include "cases/patient_workspace.h"
 #include "platform/utf8_text.h"
 #include "theme/content_unavailable.h"
+#include "theme/remove_later.h"
 
 namespace varnholt {
 
@@ -112,11 +113,7 @@ void RehearsalVersionsView::syncRows() {
         }
         parts_->rows.push_back(row);
     }
-    for (VersionRow* gone : previous) {
-        gone->hide();
-        parts_->column->removeWidget(gone);
-        gone->deleteLater();
-    }
+    for (VersionRow* gone : previous) removeLater(gone, parts_->column);
 }
 
 void RehearsalVersionsView::syncPanel() {
@@ -139,9 +136,7 @@ void RehearsalVersionsView::dropPanel() {
     // The editor outlives every panel.
     parts_->editor->hide();
     parts_->editor->setParent(this);
-    parts_->panel->hide();
-    parts_->column->removeWidget(parts_->panel);
-    parts_->panel->deleteLater();
+    removeLater(parts_->panel, parts_->column);
     parts_->panel = nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
 #include "theme/wrapping_row_layout.h"
+#include "theme/remove_later.h"
 
 namespace varnholt {
 
@@ -77,13 +78,8 @@ QWidget* SpecialtyModelsView::buildHeader(QWidget* parent) {
 }
 
 void SpecialtyModelsView::refreshCards() {
-    for (DirectionCard* card : cards()) {
-        // A card's button may be what changed the registry; the card goes once the event
-        // loop is back.
-        card->hide();
-        gridLayout_->removeWidget(card);
-        card->deleteLater();
-    }
+    // A card's button may be what changed the registry.
+    for (DirectionCard* card : cards()) removeLater(card, gridLayout_);
     if (const auto& registry = model_.diagnoses().models())
         for (const NeurosurgicalDirection& direction : registry->directions)
             gridLayout_->addWidget(new DirectionCard(direction, model_, grid_));

@@ -1,0 +1,18 @@
+#include "theme/remove_later.h"
+
+#include <QLayout>
+#include <QWidget>
+
+namespace varnholt {
+
+void removeLater(QWidget* widget, QLayout* layout) {
+    if (!widget) return;
+    widget->hide();
+    if (!layout && widget->parentWidget()) layout = widget->parentWidget()->layout();
+    if (layout) layout->removeWidget(widget);
+    // Out of its parent too, so that nothing looking for the parent's children finds it.
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+}  // namespace varnholt
