@@ -53,7 +53,7 @@ CaseCardView::CaseCardView(CaseScreenModel& model, const PatientRehearsal& patie
     goal_->setWordWrap(true);
     column_->addWidget(goal_);
     column_->addWidget(makeTiles());
-    // The cabinet block is made for each card shown.
+    // The cabinet block is made for each card shown, once.
     cabinetHolder_ = new QWidget(this);
     auto* holder = new QVBoxLayout(cabinetHolder_);
     holder->setContentsMargins(0, 0, 0, 0);
@@ -110,10 +110,14 @@ void CaseCardView::setPatient(const PatientRehearsal& patient) {
     diagnosis_->setText(diagnosisLineText(patient));
     goal_->setText(goalLineText(patient));
 
-    // The block's own button may be what changed the records.
-    removeLater(cabinet_, cabinetHolder_->layout());
-    cabinet_ = model_.makeCabinetBlock(patient, cabinetHolder_);
-    cabinetHolder_->layout()->addWidget(cabinet_);
+    // The block belongs to one card: made again only when another card is shown. Its own
+    // button may be what changed the records, so the old one goes later.
+    if (!cabinet_ || cabinetCardID_ != patient.id) {
+        cabinetCardID_ = patient.id;
+        removeLater(cabinet_, cabinetHolder_->layout());
+        cabinet_ = model_.makeCabinetBlock(patient, cabinetHolder_);
+        cabinetHolder_->layout()->addWidget(cabinet_);
+    }
 
     studies_->setPatient(patient, std::nullopt);
 }

@@ -56,6 +56,7 @@ private:
     ActionIcon* direction_;
     QWidget* cabinetHolder_;
     QWidget* cabinet_ = nullptr;
+    UUID cabinetCardID_;  ///< the card `cabinet_` was made for
     DICOMCaseStudies* studies_;
 };
 

@@ -4,14 +4,14 @@
 #include <QVBoxLayout>
 
 #include "case_screen/case_summary.h"
-#include "case_screen/row_button.h"
 #include "cases/patient_workspace.h"
 #include "platform/utf8_text.h"
 #include "theme/corvasse_theme.h"
+#include "theme/ground_button.h"
+#include "theme/remove_later.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
-#include "theme/remove_later.h"
 
 namespace varnholt {
 
@@ -29,8 +29,8 @@ QColor groundFor(bool selected) {
     return mint;
 }
 
-RowButton* makeRow(const PatientRehearsal& patient, QWidget* parent) {
-    auto* row = new RowButton(groundFor(false), kRowRadius, parent);
+GroundButton* makeRow(const PatientRehearsal& patient, QWidget* parent) {
+    auto* row = makeRowButton(groundFor(false), kRowRadius, parent);
     const QString id = QString::fromStdString(patient.id.text());
     row->setObjectName(id);
     const QString name = platform::utf8Text(patient.fullName);
@@ -41,11 +41,9 @@ RowButton* makeRow(const PatientRehearsal& patient, QWidget* parent) {
     auto* title = new SymbolLabel(QStringLiteral("person.crop.rectangle"), name, themeFont(TextStyle::subheadline),
                                   CorvasseTheme::text(), row);
     title->setWordWrap(true);
-    RowButton::decorate(title);
     column->addWidget(title);
     QLabel* summary =
         makeWrappedLabel(caseSummary(patient), themeFont(TextStyle::caption2), CorvasseTheme::muted(), row);
-    RowButton::decorate(summary);
     column->addWidget(summary);
     return row;
 }
@@ -61,20 +59,20 @@ CaseList::CaseList(PatientWorkspace& store, QWidget* parent) : QWidget(parent), 
     rebuild();
 }
 
-std::vector<RowButton*> CaseList::rows() const {
-    std::vector<RowButton*> shown;
+std::vector<GroundButton*> CaseList::rows() const {
+    std::vector<GroundButton*> shown;
     for (int index = 0; index < column_->count(); ++index)
-        if (auto* row = qobject_cast<RowButton*>(column_->itemAt(index)->widget())) shown.push_back(row);
+        if (auto* row = qobject_cast<GroundButton*>(column_->itemAt(index)->widget())) shown.push_back(row);
     return shown;
 }
 
-bool CaseList::highlighted(const RowButton* row) const { return row->ground() == groundFor(true); }
+bool CaseList::highlighted(const GroundButton* row) const { return row->ground().rest == groundFor(true); }
 
 void CaseList::rebuild() {
     // The pressed row may be what changed the records.
-    for (RowButton* row : rows()) removeLater(row, column_);
+    for (GroundButton* row : rows()) removeLater(row, column_);
     for (const PatientRehearsal& patient : store_.records()) {
-        RowButton* row = makeRow(patient, this);
+        GroundButton* row = makeRow(patient, this);
         const UUID id = patient.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] {
             store_.select(id);
@@ -87,8 +85,9 @@ void CaseList::rebuild() {
 
 void CaseList::refreshHighlight() {
     const std::optional<UUID> selected = store_.selectedID();
-    for (RowButton* row : rows())
-        row->setGround(groundFor(selected && row->objectName() == QString::fromStdString(selected->text())));
+    for (GroundButton* row : rows())
+        row->setGround(
+            brighteningGround(groundFor(selected && row->objectName() == QString::fromStdString(selected->text()))));
 }
 
 }  // namespace varnholt

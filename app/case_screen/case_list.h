@@ -11,7 +11,7 @@ class QVBoxLayout;
 namespace varnholt {
 
 class PatientWorkspace;
-class RowButton;
+class GroundButton;
 
 class CaseList final : public QWidget {
     Q_OBJECT
@@ -21,9 +21,9 @@ public:
     explicit CaseList(PatientWorkspace& store, QWidget* parent = nullptr);
 
     /// The rows in the order shown; each row's object name is its card's id.
-    std::vector<RowButton*> rows() const;
+    std::vector<GroundButton*> rows() const;
     /// Whether `row` stands on the selected card's ground.
-    bool highlighted(const RowButton* row) const;
+    bool highlighted(const GroundButton* row) const;
 
 signals:
     /// A row was pressed (also the selected card's own), after the store selected it.

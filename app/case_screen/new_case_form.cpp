@@ -6,8 +6,6 @@
 #include <QVBoxLayout>
 
 #include "case_screen/case_screen_model.h"
-#include "case_screen/goal_field.h"
-#include "case_screen/row_button.h"
 #include "cases/diagnosis_workspace.h"
 #include "cases/patient_workspace.h"
 #include "platform/utf8_text.h"
@@ -15,6 +13,8 @@
 #include "theme/corvasse_input.h"
 #include "theme/corvasse_theme.h"
 #include "theme/eliding_combo_box.h"
+#include "theme/ground_button.h"
+#include "theme/growing_text_input.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
@@ -25,6 +25,8 @@ namespace varnholt {
 namespace {
 
 constexpr int kSpacing = 15;
+constexpr int kGoalFewestLines = 2;
+constexpr int kGoalMostLines = 4;
 constexpr int kResultLineSpacing = 4;
 constexpr int kResultSpacing = 2;
 constexpr int kResultPadding = 4;
@@ -49,8 +51,8 @@ CorvasseInput* makeInput(const QString& prompt, QWidget* parent) {
     return field;
 }
 
-RowButton* makeResultRow(const DiagnosisChoice& choice, QWidget* parent) {
-    auto* row = new RowButton(Qt::transparent, kResultRadius, parent);
+GroundButton* makeResultRow(const DiagnosisChoice& choice, QWidget* parent) {
+    auto* row = makeRowButton(Qt::transparent, kResultRadius, parent);
     const QString code = platform::utf8Text(choice.code);
     const QString title = platform::utf8Text(choice.title);
     row->setObjectName(code);
@@ -59,10 +61,8 @@ RowButton* makeResultRow(const DiagnosisChoice& choice, QWidget* parent) {
     column->setContentsMargins(kResultPadding, kResultPadding, kResultPadding, kResultPadding);
     column->setSpacing(kResultLineSpacing);
     for (QLabel* line : {makeLabel(code, themeMonospacedFont(TextStyle::caption), CorvasseTheme::mint(), row),
-                         makeWrappedLabel(title, themeFont(TextStyle::caption2), CorvasseTheme::text(), row)}) {
-        RowButton::decorate(line);
+                         makeWrappedLabel(title, themeFont(TextStyle::caption2), CorvasseTheme::text(), row)})
         column->addWidget(line);
-    }
     return row;
 }
 
@@ -101,7 +101,8 @@ NewCaseFormView::NewCaseFormView(CaseScreenModel& model, QWidget* parent) : QWid
     title_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::mint(), this);
     column->addWidget(title_);
 
-    goal_ = new GoalField(QStringLiteral("Цель вмешательства"), this);
+    goal_ = new GrowingTextInput(QStringLiteral("Цель вмешательства"), kGoalFewestLines, kGoalMostLines, this);
+    goal_->setFont(themeFont(TextStyle::body));
     connect(goal_, &QPlainTextEdit::textChanged, this, [this] {
         form_.goal = goal_->toPlainText();
         refreshCreate();
@@ -169,10 +170,10 @@ QWidget* NewCaseFormView::makePickerRow(const QString& title, QComboBox* picker)
     return holder;
 }
 
-std::vector<RowButton*> NewCaseFormView::resultRows() const {
-    std::vector<RowButton*> rows;
+std::vector<GroundButton*> NewCaseFormView::resultRows() const {
+    std::vector<GroundButton*> rows;
     for (int index = 0; index < resultsColumn_->count(); ++index)
-        if (auto* row = qobject_cast<RowButton*>(resultsColumn_->itemAt(index)->widget())) rows.push_back(row);
+        if (auto* row = qobject_cast<GroundButton*>(resultsColumn_->itemAt(index)->widget())) rows.push_back(row);
     return rows;
 }
 
@@ -218,11 +219,11 @@ void NewCaseFormView::create() {
 
 void NewCaseFormView::refreshResults() {
     // The pressed row may be what changed the results.
-    for (RowButton* row : resultRows()) removeLater(row, resultsColumn_);
+    for (GroundButton* row : resultRows()) removeLater(row, resultsColumn_);
     const bool shown = showsDiagnosisResults(form_);
     if (shown)
         for (const DiagnosisChoice& choice : model_.diagnoses().search(form_.diagnosisQuery)) {
-            RowButton* row = makeResultRow(choice, results_);
+            GroundButton* row = makeResultRow(choice, results_);
             const QString code = platform::utf8Text(choice.code);
             connect(row, &QAbstractButton::clicked, this, [this, code] { pick(code); });
             resultsColumn_->addWidget(row);

@@ -19,8 +19,8 @@ namespace varnholt {
 
 class ActionIcon;
 class CaseScreenModel;
-class GoalField;
-class RowButton;
+class GrowingTextInput;
+class GroundButton;
 
 class NewCaseFormView final : public QWidget {
     Q_OBJECT
@@ -34,10 +34,10 @@ public:
     QLineEdit* nameField() const { return name_; }
     QLineEdit* queryField() const { return query_; }
     /// One row per result shown; each row's object name is its code.
-    std::vector<RowButton*> resultRows() const;
+    std::vector<GroundButton*> resultRows() const;
     /// The chosen code's title; hidden while there is none.
     QLabel* titleLine() const { return title_; }
-    GoalField* goalField() const { return goal_; }
+    GrowingTextInput* goalField() const { return goal_; }
     QComboBox* directionPicker() const { return direction_; }
     QLineEdit* levelField() const { return level_; }
     QComboBox* sidePicker() const { return side_; }
@@ -66,7 +66,7 @@ private:
     QWidget* results_;
     QVBoxLayout* resultsColumn_;
     QLabel* title_;
-    GoalField* goal_;
+    GrowingTextInput* goal_;
     QComboBox* direction_;
     QLineEdit* level_;
     QComboBox* side_;

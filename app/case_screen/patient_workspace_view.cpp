@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "case_screen/case_card_view.h"
 #include "case_screen/case_list.h"
 #include "case_screen/case_screen_model.h"
@@ -90,19 +92,22 @@ QScrollArea* PatientWorkspaceView::makeRightColumn() {
 }
 
 void PatientWorkspaceView::refreshCard() {
+    // A copy: the card and the versions call into other code, and any change of the
+    // records there would leave a pointer into them dangling.
     const PatientRehearsal* selected = model_.patients().selected();
-    empty_->setVisible(!selected);
-    if (selected) {
+    const std::optional<PatientRehearsal> shown = selected ? std::optional<PatientRehearsal>(*selected) : std::nullopt;
+    empty_->setVisible(!shown);
+    if (shown) {
         if (!card_) {
-            card_ = new CaseCardView(model_, *selected, right_->widget());
+            card_ = new CaseCardView(model_, *shown, right_->widget());
             rightColumn_->insertWidget(rightColumn_->indexOf(versions_), card_);
         } else {
-            card_->setPatient(*selected);
+            card_->setPatient(*shown);
         }
-        versions_->setPatient(*selected);
+        versions_->setPatient(*shown);
     }
-    if (card_) card_->setVisible(selected != nullptr);
-    versions_->setVisible(selected != nullptr);
+    if (card_) card_->setVisible(shown.has_value());
+    versions_->setVisible(shown.has_value());
 }
 
 }  // namespace varnholt

@@ -85,13 +85,14 @@ DebriefEditor* RehearsalVersionsView::debriefEditor() const { return parts_->edi
 
 ContentUnavailable* RehearsalVersionsView::emptyState() const { return parts_->empty; }
 
-const RehearsalAttempt* RehearsalVersionsView::openVersion() const {
-    if (!parts_->patient || !parts_->selectedAttempt) return nullptr;
+std::optional<RehearsalAttempt> RehearsalVersionsView::openVersion() const {
+    if (!parts_->patient || !parts_->selectedAttempt) return std::nullopt;
     const auto& versions = parts_->patient->attempts;
     const auto found = std::find_if(versions.begin(), versions.end(), [&](const RehearsalAttempt& version) {
         return version.id == *parts_->selectedAttempt;
     });
-    return found == versions.end() ? nullptr : &*found;
+    if (found == versions.end()) return std::nullopt;
+    return *found;
 }
 
 void RehearsalVersionsView::syncRows() {
@@ -117,17 +118,18 @@ void RehearsalVersionsView::syncRows() {
 }
 
 void RehearsalVersionsView::syncPanel() {
-    const RehearsalAttempt* version = openVersion();
+    const std::optional<RehearsalAttempt> version = openVersion();
     if (!version) {
         dropPanel();
         return;
     }
+    const PatientRehearsal patient = *parts_->patient;
     if (parts_->panel && parts_->panel->versionID() == version->id) {
-        parts_->panel->setVersion(*parts_->patient, *version);
+        parts_->panel->setVersion(patient, *version);
         return;
     }
     dropPanel();
-    parts_->panel = new VersionPanel(parts_->model, *parts_->patient, *version, this);
+    parts_->panel = new VersionPanel(parts_->model, patient, *version, this);
     parts_->panel->holdEditor(parts_->editor);
 }
 
@@ -159,7 +161,7 @@ void RehearsalVersionsView::arrange() {
 }
 
 void RehearsalVersionsView::saveDebrief() {
-    const RehearsalAttempt* version = openVersion();
+    const std::optional<RehearsalAttempt> version = openVersion();
     if (!version) return;
     const UUID id = version->id;
     // The store's change comes back through setPatient before the editor is emptied.
@@ -168,9 +170,9 @@ void RehearsalVersionsView::saveDebrief() {
 }
 
 void RehearsalVersionsView::queueDraft() {
-    const RehearsalAttempt* version = openVersion();
+    const std::optional<RehearsalAttempt> version = openVersion();
     if (!version) return;
-    const PatientRehearsal& patient = *parts_->patient;
+    const PatientRehearsal patient = *parts_->patient;
     parts_->model.assistant().addFeedback(
         deidentifiedDraft(parts_->editor->comment(), platform::utf8Text(patient.fullName)),
         draftContext(patient, *version));

@@ -60,8 +60,9 @@ private:
     void arrange();
     void saveDebrief();
     void queueDraft();
-    /// The open version of the shown card; null when none is open.
-    const RehearsalAttempt* openVersion() const;
+    /// The open version of the shown card, nothing when none is open. A copy: the panel
+    /// and the store are called with it, and any of them may change the records.
+    std::optional<RehearsalAttempt> openVersion() const;
 
     struct Parts;
     std::unique_ptr<Parts> parts_;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -12,7 +11,6 @@
 #include "cases/attempt_assessment.h"
 #include "platform/utf8_text.h"
 #include "theme/corvasse_theme.h"
-#include "theme/rounded_panel.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
@@ -26,7 +24,12 @@ constexpr int kSpacing = 9;
 constexpr qreal kRadius = 14;
 constexpr qreal kOpenOpacity = 0.1;
 constexpr qreal kClosedOpacity = 0.035;
-constexpr qreal kFocusWidth = 1.5;
+
+GroundColours groundFor(bool open) {
+    QColor ground = open ? CorvasseTheme::systemMint() : QColor(Qt::white);
+    ground.setAlphaF(open ? kOpenOpacity : kClosedOpacity);
+    return brighteningGround(ground);
+}
 
 }  // namespace
 
@@ -43,10 +46,9 @@ QString versionDate(Timestamp moment) {
 }
 
 VersionRow::VersionRow(const RehearsalAttempt& version, QWidget* parent)
-    : QAbstractButton(parent), versionID_(version.id) {
+    : GroundButton(groundFor(false), kRadius, parent), versionID_(version.id) {
     setCursor(Qt::PointingHandCursor);
-    // Reached with Tab; a click leaves no focus mark behind.
-    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kSpacing);
@@ -67,7 +69,6 @@ VersionRow::VersionRow(const RehearsalAttempt& version, QWidget* parent)
     column->addWidget(counters_);
     model_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
     column->addWidget(model_);
-    for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     setVersion(version);
 }
 
@@ -86,25 +87,11 @@ void VersionRow::setVersion(const RehearsalAttempt& version) {
 void VersionRow::setOpen(bool open) {
     if (open_ == open) return;
     open_ = open;
-    update();
+    setGround(groundFor(open));
 }
 
 QStringList VersionRow::texts() const {
     return {title_->text(), date_->text(), verdict_->text(), counters_->text(), model_->text()};
-}
-
-void VersionRow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QColor ground = open_ ? CorvasseTheme::systemMint() : QColor(Qt::white);
-    ground.setAlphaF(open_ ? kOpenOpacity : kClosedOpacity);
-    const QRectF area(rect());
-    paintRoundedGround(painter, area, kRadius, ground);
-    if (hasFocus()) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(CorvasseTheme::mint(), kFocusWidth));
-        const qreal inset = kFocusWidth / 2;
-        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), kRadius - inset, kRadius - inset);
-    }
 }
 
 }  // namespace varnholt

@@ -1,14 +1,14 @@
 #pragma once
 // One rehearsal version in the list of a case card: "Версия N" with the day it was made,
 // the verdict of its session, its counters and the model it ran with. The whole row is a
-// plain button; the open version's row lies on a mint ground, the others on a faint
-// white one.
-#include <QAbstractButton>
+// list row of the theme; the open version's row lies on a mint ground, the others on a
+// faint white one.
 #include <QStringList>
 
 #include "cases/case_records.h"
 #include "simulator/anonymous_attempt.h"
 #include "simulator/timestamp.h"
+#include "theme/ground_button.h"
 
 class QLabel;
 
@@ -16,7 +16,7 @@ namespace varnholt {
 
 class SymbolLabel;
 
-class VersionRow final : public QAbstractButton {
+class VersionRow final : public GroundButton {
     Q_OBJECT
 
 public:
@@ -32,9 +32,6 @@ public:
 
     /// The texts in reading order: title, date, verdict, counters, model.
     QStringList texts() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     UUID versionID_;

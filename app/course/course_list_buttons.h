@@ -3,7 +3,7 @@
 // row per module.
 #include <QString>
 
-#include "course/ground_button.h"
+#include "theme/ground_button.h"
 #include "simulator/course_module.h"
 
 namespace varnholt {

@@ -1,16 +1,14 @@
 #pragma once
-// The review's multi-line text field: the title as placeholder, the theme's bordered field
-// ground, two lines high when empty, growing with its text up to five lines and scrolling
-// beyond them, at most `limit` user-visible characters. Tab moves the focus on.
-#include "theme/plain_text_editor.h"
+// The review's multi-line text field: the theme's growing field with the title as
+// placeholder, two lines high when empty and up to five lines, at most `limit`
+// user-visible characters.
 #include <QString>
 
-#include "theme/input_surface.h"
-#include "theme/surface_animator.h"
+#include "theme/growing_text_input.h"
 
 namespace varnholt {
 
-class ReviewTextInput final : public PlainTextEditor {
+class ReviewTextInput final : public GrowingTextInput {
     Q_OBJECT
 
 public:
@@ -19,30 +17,12 @@ public:
     /// Shows `text` unless the field already holds it, so that an unchanged value never
     /// moves the cursor of the doctor typing; the cursor keeps its place when it does.
     void showText(const QString& text);
-    /// The lines the field is tall now (2 … 5).
-    int shownLines() const { return lines_; }
 
 signals:
     /// The doctor changed the text (already cut to the limit); showText() never announces.
     void edited(const QString& text);
 
-public:
-    InputSurfaceState surfaceState() const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void refreshSurface(int durationMs);
-    void refreshLines();
-    /// The lines the text takes at the viewport's width, counted up to `most`.
-    int wrappedLines(int most) const;
-
-    SurfaceAnimator animator_;
-    int lines_ = 2;
     bool showing_ = false;
 };
 

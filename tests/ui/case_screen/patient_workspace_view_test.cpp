@@ -3,7 +3,6 @@
 // selected card's header lines and tiles, a remembered selection that names no card,
 // and the card's parts that must outlive a change of the records.
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -11,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,14 +21,19 @@
 #include "case_screen/case_card_view.h"
 #include "case_screen/case_list.h"
 #include "case_screen/case_screen_fixture.h"
-#include "case_screen/goal_field.h"
 #include "case_screen/new_case_form.h"
 #include "case_screen/patient_workspace_view.h"
-#include "case_screen/row_button.h"
+#include "case_screen/rehearsal_versions_view.h"
+#include "case_screen/version_panel.h"
+#include "case_screen/version_row.h"
 #include "cases/patient_workspace.h"
+#include "settle_widgets.h"
 #include "theme/action_icon.h"
 #include "theme/content_unavailable.h"
+#include "theme/ground_button.h"
+#include "theme/growing_text_input.h"
 #include "theme/symbol_label.h"
+#include "typed_text.h"
 
 namespace varnholt {
 namespace {
@@ -46,14 +51,6 @@ std::vector<TestDirection> registry() {
          {QStringLiteral("M51"), QStringLiteral("M48")},
          {}},
     };
-}
-
-/// `text` typed as one key press, as an input method hands over a composed character.
-void typeAtOnce(QWidget* field, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &release);
 }
 
 /// `count` user-visible characters of two UTF-16 units each (a letter and a combining acute).
@@ -74,26 +71,33 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
         settle();
     }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void settle() { test::settleWidgets(); }
 
     NewCaseFormView& form() const { return *screen->form(); }
     PatientWorkspace& store() const { return model->patients(); }
 
-    void typeName(const QString& text) { typeAtOnce(form().nameField(), text); }
-    void typeQuery(const QString& text) { typeAtOnce(form().queryField(), text); }
-    void typeGoal(const QString& text) { typeAtOnce(form().goalField(), text); }
+    // Rows added to a shown list appear once the event loop has run.
+    void typeName(const QString& text) {
+        test::type(form().nameField(), text);
+        settle();
+    }
+    void typeQuery(const QString& text) {
+        test::type(form().queryField(), text);
+        settle();
+    }
+    void typeGoal(const QString& text) {
+        test::type(form().goalField(), text);
+        settle();
+    }
     QStringList resultCodes() const {
         QStringList codes;
-        for (RowButton* row : form().resultRows())
+        for (GroundButton* row : form().resultRows())
             if (row->isVisibleTo(screen.get())) codes << row->objectName();
         return codes;
     }
     /// Presses the result row of `code`, which must be shown.
     void pickResult(const QString& code) {
-        for (RowButton* row : form().resultRows())
+        for (GroundButton* row : form().resultRows())
             if (row->objectName() == code) {
                 QTest::mouseClick(row, Qt::LeftButton);
                 settle();
@@ -112,7 +116,7 @@ protected:
     }
     void setLevel(const QString& level) {
         form().levelField()->selectAll();
-        typeAtOnce(form().levelField(), level);
+        test::type(form().levelField(), level);
     }
     /// Fills name, diagnosis (by its result) and aim, leaving the rest as it is.
     void fill(const QString& name, const QString& code = QStringLiteral("M51.1"),
@@ -199,7 +203,7 @@ TEST_F(CaseScreen, OnlyAPressedResultPicksTheDiagnosisAndAnEditedQueryUndoesItUn
 
 TEST_F(CaseScreen, TheAimGrowsFromTwoLinesToFourAndScrollsBeyond) {
     show();
-    GoalField* goal = form().goalField();
+    GrowingTextInput* goal = form().goalField();
     // Lines typed so far → lines shown.
     const std::vector<std::pair<int, int>> steps{{1, 2}, {2, 2}, {3, 3}, {4, 4}, {6, 4}};
     int typed = 0;
@@ -207,7 +211,7 @@ TEST_F(CaseScreen, TheAimGrowsFromTwoLinesToFourAndScrollsBeyond) {
     for (const auto& [lines, shown] : steps) {
         for (; typed < lines; ++typed) {
             if (typed > 0) QTest::keyClick(goal, Qt::Key_Return);
-            typeAtOnce(goal, QStringLiteral("строка"));
+            test::type(goal, QStringLiteral("строка"));
         }
         settle();
         EXPECT_EQ(goal->shownLines(), shown) << lines;
@@ -568,6 +572,118 @@ TEST_F(CaseScreen, TheCardsStudiesVersionsAndCabinetBlockFollowTheSelectedCard) 
     EXPECT_EQ(card->nameLine()->text(), QStringLiteral("Второй"));
     EXPECT_EQ(card->cabinetBlock()->accessibleName(), QString::fromStdString(second.pseudonym()));
     EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("cabinetBlock")).size(), 1);
+}
+
+TEST_F(CaseScreen, TheCabinetBlockIsMadeOncePerCardNotOnEveryChangeOfTheRecords) {
+    show();
+    selectCard(test::routeCard());
+    QWidget* block = screen->card()->cabinetBlock();
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(store().start(QStringLiteral("модель")));  // each of these changes the records
+    store().record(TrainingSession());
+    store().setRecords(store().records());
+    settle();
+    EXPECT_EQ(screen->card()->cabinetBlock(), block);
+    EXPECT_EQ(screen->findChildren<QWidget*>(QStringLiteral("cabinetBlock")).size(), 1);
+}
+
+// The screen with a route card of three versions made by the store, beside another card.
+class CaseScreenVersions : public CaseScreen {
+protected:
+    void SetUp() override {
+        CaseScreen::SetUp();
+        show();
+        store().setRecords({test::routeCard("Другой Пациент"), test::routeCard()});
+        cardID = store().records().back().id;
+        store().select(cardID);
+        for (int made = 0; made < 3; ++made) ASSERT_TRUE(store().start(QStringLiteral("модель")));
+        settle();
+        ASSERT_EQ(screen->versions()->rows().size(), 3u);
+    }
+
+    /// The screen's row of version `number` (the rows run 3, 2, 1).
+    VersionRow* versionRow(int number) const { return screen->versions()->rows()[3 - number]; }
+    void openVersion(int number) {
+        QTest::mouseClick(versionRow(number), Qt::LeftButton);
+        settle();
+        ASSERT_NE(screen->versions()->panel(), nullptr);
+        ASSERT_EQ(screen->versions()->selectedAttempt(), versionRow(number)->versionID());
+    }
+    /// Presses the case list's row of the card `id`.
+    void pressCard(const UUID& id) {
+        const std::vector<GroundButton*> rows = screen->cases()->rows();
+        const auto& records = store().records();
+        for (size_t index = 0; index < records.size(); ++index)
+            if (records[index].id == id) {
+                QTest::mouseClick(rows.at(index), Qt::LeftButton);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no row of the card";
+    }
+
+    UUID cardID;
+};
+
+TEST_F(CaseScreenVersions, PressingAnyCardEvenTheShownOneClosesTheOpenVersion) {
+    const UUID otherID = store().records().front().id;
+    struct Press {
+        const char* label;
+        UUID card;
+    };
+    for (const Press& press : {Press{"another card", otherID}, Press{"the same card", cardID}}) {
+        SCOPED_TRACE(press.label);
+        pressCard(cardID);
+        openVersion(2);
+        pressCard(press.card);
+        EXPECT_EQ(store().selectedID(), press.card);
+        EXPECT_EQ(screen->versions()->selectedAttempt(), std::nullopt);
+        EXPECT_EQ(screen->versions()->panel(), nullptr);
+    }
+}
+
+TEST_F(CaseScreenVersions, ASessionRecordedIntoTheActiveVersionShowsOnItsRow) {
+    openVersion(3);
+    EXPECT_EQ(versionRow(3)->texts()[3], QStringLiteral("0/12 этапов · 0 записей · 0 событий/отклонений"));
+    TrainingSession played;
+    played.stageIndex = 4;
+    for (bool accepted : {false, true, true}) played.events.push_back(SessionEvent::make("access", "шаг", accepted));
+    store().record(played);  // version 3 is the store's active one
+    settle();
+    EXPECT_EQ(versionRow(3)->texts()[3], QStringLiteral("4/12 этапов · 3 записей · 1 событий/отклонений"));
+    EXPECT_EQ(versionRow(2)->texts()[3], QStringLiteral("0/12 этапов · 0 записей · 0 событий/отклонений"));
+    EXPECT_EQ(screen->versions()->selectedAttempt(), versionRow(3)->versionID()) << "the panel stays open";
+}
+
+TEST(CaseScreenPreview, ACardMadeInTheFormLivesInMemoryOnlyWhileTheStatusSaysSaved) {
+    test::FakeCaseScreenModel model(registry(), /*preview*/ true);
+    ASSERT_EQ(model.patients().records().size(), 1u) << "the preview's synthetic card";
+    PatientWorkspaceView screen(model);
+    screen.resize(1350, 1000);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    NewCaseFormView& form = *screen.form();
+    test::type(form.nameField(), QStringLiteral("Петров Пётр"));
+    test::type(form.queryField(), QStringLiteral("M51.1"));
+    test::settleWidgets();
+    for (GroundButton* row : form.resultRows())
+        if (row->objectName() == QLatin1String("M51.1")) QTest::mouseClick(row, Qt::LeftButton);
+    test::type(form.goalField(), QStringLiteral("Декомпрессия корешка"));
+    test::settleWidgets();
+    ASSERT_TRUE(form.createTile()->isEnabled());
+    QTest::mouseClick(form.createTile(), Qt::LeftButton);
+    test::settleWidgets();
+
+    ASSERT_EQ(model.patients().records().size(), 2u);
+    const PatientRehearsal& made = model.patients().records().back();
+    EXPECT_EQ(made.fullName, "Петров Пётр");
+    EXPECT_EQ(model.patients().selectedID(), made.id);
+    EXPECT_EQ(model.patients().status(), QStringLiteral("Карточка сохранена локально"));
+    EXPECT_EQ(screen.statusLine()->text(), QStringLiteral("Карточка сохранена локально"));
+    EXPECT_FALSE(std::filesystem::exists(model.folder().vault())) << "preview mode writes no vault";
+    EXPECT_TRUE(model.folder().keys->items.empty()) << "nor a key";
+    ASSERT_NE(screen.card(), nullptr);
+    EXPECT_EQ(screen.card()->nameLine()->text(), QStringLiteral("Петров Пётр"));
 }
 
 }  // namespace

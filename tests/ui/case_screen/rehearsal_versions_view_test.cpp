@@ -4,6 +4,7 @@
 // stored queue.
 #include <QCheckBox>
 #include <QDate>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -225,6 +226,27 @@ TEST_F(RehearsalVersions, OneVersionIsOpenAtATimeAndStaysOpenWithItsStudiesAcros
     EXPECT_FALSE(view->panel());
     EXPECT_FALSE(view->selectedAttempt());
     for (const VersionRow* shown : view->rows()) EXPECT_FALSE(shown->isOpen());
+}
+
+TEST_F(RehearsalVersions, EveryRowBrightensUnderThePointerAndTheOpenOneLiesOnMint) {
+    addVersions(2);
+    open(2);
+    for (VersionRow* shown : {row(1), row(2)}) {
+        SCOPED_TRACE(shown->text().toStdString());
+        const QPointF inside(5, 5);
+        const QPointF outside(-1, -1);
+        QHoverEvent leave(QEvent::HoverLeave, outside, shown->mapToGlobal(outside), inside);
+        QHoverEvent enter(QEvent::HoverEnter, inside, shown->mapToGlobal(inside), outside);
+        QApplication::sendEvent(shown, &leave);  // wherever the screen's pointer is
+        const QColor rest = shown->ground().rest;
+        EXPECT_EQ(shown->groundNow(), rest);
+        QApplication::sendEvent(shown, &enter);
+        EXPECT_GT(shown->groundNow().lightnessF() * shown->groundNow().alphaF(), rest.lightnessF() * rest.alphaF());
+        QApplication::sendEvent(shown, &leave);
+        EXPECT_EQ(shown->groundNow(), rest);
+    }
+    EXPECT_GT(row(2)->ground().rest.green(), row(2)->ground().rest.red()) << "mint";
+    EXPECT_NE(row(1)->ground().rest, row(2)->ground().rest);
 }
 
 TEST_F(RehearsalVersions, AnOpenVersionOfAnotherCardOpensNothing) {

@@ -3,9 +3,6 @@
 // program's store, and a direction's "Новая операция" on the modules screen lands on it
 // with its hint.
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -15,57 +12,35 @@
 #include "case_screen/case_card_view.h"
 #include "case_screen/case_list.h"
 #include "case_screen/direction_card.h"
-#include "case_screen/goal_field.h"
 #include "case_screen/new_case_form.h"
 #include "case_screen/patient_workspace_view.h"
-#include "case_screen/row_button.h"
 #include "case_screen/specialty_models_view.h"
 #include "cases/patient_workspace.h"
-#include "shell/dashboard_fixture.h"
+#include "settle_widgets.h"
+#include "shell/diagnosis_dashboard_fixture.h"
 #include "shell/section_placeholder.h"
 #include "shell/section_sidebar.h"
 #include "theme/action_icon.h"
 #include "theme/content_unavailable.h"
-#include "theme/corvasse_navigation_button.h"
 #include "theme/corvasse_button.h"
+#include "theme/corvasse_navigation_button.h"
+#include "theme/ground_button.h"
+#include "theme/growing_text_input.h"
+#include "typed_text.h"
 
 namespace varnholt {
 namespace {
 
-void typeAtOnce(QWidget* field, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &release);
-}
+using test::settleWidgets;
 
-struct PatientsSection : test::DashboardFixture {
-    void SetUp() override {
-        // The diagnosis catalogues are written at build time into the program's bundle.
-        for (const char* name : {"icd10-ru.json", "compact-models.json"}) {
-            const QString target = QDir(folder.bundle()).filePath(QString::fromLatin1(name));
-            QFile::remove(target);
-            ASSERT_TRUE(
-                QFile::copy(QDir(QStringLiteral(VARNHOLT_BUNDLE_DIR)).filePath(QString::fromLatin1(name)), target))
-                << name;
-        }
-    }
-    void TearDown() override {
-        dashboard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        model.reset();
-    }
+struct PatientsSection : test::DiagnosisDashboardFixture {
     PatientWorkspaceView* screen() const { return qobject_cast<PatientWorkspaceView*>(dashboard->shownScreen()); }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 };
 
 TEST_F(PatientsSection, TheSidebarRowShowsTheCaseScreenInPlaceOfThePlaceholder) {
     start();
     QTest::mouseClick(dashboard->sidebar()->row(LabSection::patients), Qt::LeftButton);
-    settle();
+    settleWidgets();
     EXPECT_EQ(model->section(), LabSection::patients);
     ASSERT_NE(screen(), nullptr);
     EXPECT_TRUE(screen()->isVisible());
@@ -80,22 +55,22 @@ TEST_F(PatientsSection, ACardMadeInTheFormIsTheStoresSelectedCard) {
     start();
     go(LabSection::patients);
     ASSERT_NE(screen(), nullptr);
-    settle();
+    settleWidgets();
 
     NewCaseFormView* form = screen()->form();
-    typeAtOnce(form->nameField(), QStringLiteral("Иванов Иван Иванович"));
-    typeAtOnce(form->queryField(), QStringLiteral("M51.1"));
-    settle();
-    RowButton* result = nullptr;
-    for (RowButton* row : form->resultRows())
+    test::type(form->nameField(), QStringLiteral("Иванов Иван Иванович"));
+    test::type(form->queryField(), QStringLiteral("M51.1"));
+    settleWidgets();
+    GroundButton* result = nullptr;
+    for (GroundButton* row : form->resultRows())
         if (row->objectName() == QLatin1String("M51.1")) result = row;
     ASSERT_NE(result, nullptr);
     QTest::mouseClick(result, Qt::LeftButton);
-    settle();
-    typeAtOnce(form->goalField(), QStringLiteral("Декомпрессия корешка S1 справа"));
+    settleWidgets();
+    test::type(form->goalField(), QStringLiteral("Декомпрессия корешка S1 справа"));
     ASSERT_TRUE(form->createTile()->isEnabled());
     QTest::mouseClick(form->createTile(), Qt::LeftButton);
-    settle();
+    settleWidgets();
 
     ASSERT_EQ(model->patients()->records().size(), 1u);
     const PatientRehearsal& card = model->patients()->records().front();
@@ -115,7 +90,7 @@ TEST_F(PatientsSection, NewOperationOnTheModulesScreenLandsOnTheCaseScreenWithIt
     ASSERT_NE(modules, nullptr);
     ASSERT_FALSE(modules->cards().empty());
     QTest::mouseClick(modules->cards().front()->newOperationButton(), Qt::LeftButton);
-    settle();
+    settleWidgets();
     ASSERT_NE(screen(), nullptr);
     const QString title = QString::fromStdString(model->diagnoses().models()->directions.front().title);
     EXPECT_EQ(screen()->statusLine()->text(), QStringLiteral("Выбрано направление: ") + title +

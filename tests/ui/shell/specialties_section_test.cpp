@@ -1,7 +1,5 @@
 // The section "Направления" in the window: the sidebar row leads to the modules screen over the program's registry, and a card's "Новая операция" leaves a
 // hint on the case store and switches to the case screen.
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -9,7 +7,7 @@
 #include "case_screen/direction_card.h"
 #include "case_screen/specialty_models_view.h"
 #include "cases/patient_workspace.h"
-#include "shell/dashboard_fixture.h"
+#include "shell/diagnosis_dashboard_fixture.h"
 #include "shell/section_sidebar.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_navigation_button.h"
@@ -17,22 +15,7 @@
 namespace varnholt {
 namespace {
 
-struct SpecialtiesSection : test::DashboardFixture {
-    void SetUp() override {
-        // The diagnosis catalogues are written at build time into the program's bundle.
-        for (const char* name : {"icd10-ru.json", "compact-models.json"}) {
-            const QString target = QDir(folder.bundle()).filePath(QString::fromLatin1(name));
-            QFile::remove(target);
-            ASSERT_TRUE(
-                QFile::copy(QDir(QStringLiteral(VARNHOLT_BUNDLE_DIR)).filePath(QString::fromLatin1(name)), target))
-                << name;
-        }
-    }
-    void TearDown() override {
-        dashboard.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        model.reset();
-    }
+struct SpecialtiesSection : test::DiagnosisDashboardFixture {
     SpecialtyModelsView* screen() const { return qobject_cast<SpecialtyModelsView*>(dashboard->shownScreen()); }
 };
 

@@ -1,4 +1,4 @@
-#include "course/ground_button.h"
+#include "theme/ground_button.h"
 
 #include <QChildEvent>
 #include <QPainter>
@@ -19,7 +19,38 @@ void passPointerThrough(QObject* object) {
     for (QObject* child : object->children()) passPointerThrough(child);
 }
 
+/// `overlay` laid over `ground` (source over).
+QColor laidOver(const QColor& ground, const QColor& overlay) {
+    const qreal top = overlay.alphaF();
+    const qreal under = ground.alphaF() * (1 - top);
+    const qreal alpha = top + under;
+    if (alpha <= 0) return Qt::transparent;
+    auto mix = [&](qreal upper, qreal lower) { return (upper * top + lower * under) / alpha; };
+    return QColor::fromRgbF(mix(overlay.redF(), ground.redF()), mix(overlay.greenF(), ground.greenF()),
+                            mix(overlay.blueF(), ground.blueF()), alpha);
+}
+
+QColor whiteAt(qreal opacity) {
+    QColor white(Qt::white);
+    white.setAlphaF(opacity);
+    return white;
+}
+
+constexpr qreal kHoverBrightening = 0.03;
+constexpr qreal kPressBrightening = 0.06;
+
 }  // namespace
+
+GroundColours brighteningGround(const QColor& rest) {
+    return {rest, laidOver(rest, whiteAt(kHoverBrightening)), laidOver(rest, whiteAt(kPressBrightening))};
+}
+
+GroundButton* makeRowButton(const QColor& rest, qreal radius, QWidget* parent) {
+    auto* row = new GroundButton(brighteningGround(rest), radius, parent);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return row;
+}
 
 GroundButton::GroundButton(const GroundColours& ground, qreal radius, QWidget* parent)
     : QAbstractButton(parent),

@@ -3,7 +3,8 @@
 // the button's own layout, drawn on a rounded ground whose colour follows the pointer
 // and the press. The content widgets are the button's own children (nested layouts
 // place them) and only decoration: clicks, hover and focus are the button's.
-// With the keyboard focus the ground gets a thin mint edge.
+// With the keyboard focus the ground gets a thin mint edge. Lists use it for their rows
+// (see makeRowButton), screens for their wide plain buttons.
 #include <QAbstractButton>
 #include <QColor>
 
@@ -19,7 +20,7 @@ struct GroundColours {
     friend bool operator==(const GroundColours&, const GroundColours&) = default;
 };
 
-class GroundButton final : public QAbstractButton {
+class GroundButton : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -41,5 +42,13 @@ private:
     qreal radius_;
     SurfaceAnimator animator_;
 };
+
+/// A ground of `rest` that brightens a little under the pointer and a little more held down;
+/// a fully transparent `rest` lies bare until the pointer comes.
+GroundColours brighteningGround(const QColor& rest);
+
+/// A row of a list: a GroundButton on a brightening ground of `rest`, as wide as its
+/// column, with the pointing hand over it.
+GroundButton* makeRowButton(const QColor& rest, qreal radius, QWidget* parent);
 
 }  // namespace varnholt
