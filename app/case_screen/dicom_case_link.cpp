@@ -273,6 +273,9 @@ void DICOMCaseLink::showProgress() { showFraction(progress_, model_.patients().t
 
 void DICOMCaseLink::fitHeight() {
     // A window does not take the height its wrapping lines need at its width by itself.
+    // A text changed deep inside leaves the sizes its enclosing widgets remember stale
+    // until their layout requests have gone up one by one; the height is wanted now.
+    for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
     QLayout* stack = layout();
     stack->invalidate();
     setFixedSize(kWidth,
