@@ -5,12 +5,11 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "case_screen/case_study_items.h"
 #include "platform/utf8_text.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
+#include "theme/fraction_bar.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
 
@@ -19,7 +18,6 @@ namespace varnholt {
 namespace {
 
 constexpr int kProgressWidth = 105;
-constexpr int kProgressSteps = 1000;
 constexpr int kLineSpacing = 4;
 
 }  // namespace
@@ -40,10 +38,7 @@ CaseStudyRow::CaseStudyRow(const DICOMAttachment& attachment, QWidget* parent)
     lines->addWidget(detail_);
     row->addLayout(lines, 1);
 
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, kProgressSteps);
-    progress_->setTextVisible(false);
-    progress_->setFixedWidth(kProgressWidth);
+    progress_ = makeFractionBar(kProgressWidth, this);
     progress_->hide();
     row->addWidget(progress_, 0, Qt::AlignVCenter);
 
@@ -59,7 +54,7 @@ CaseStudyRow::CaseStudyRow(const DICOMAttachment& attachment, QWidget* parent)
 
 void CaseStudyRow::setControl(const StudyRowControl& control) {
     progress_->setVisible(control.progress.has_value());
-    if (control.progress) progress_->setValue(static_cast<int>(std::lround(*control.progress * kProgressSteps)));
+    if (control.progress) showFraction(progress_, *control.progress);
     cancel_->setVisible(control.progress && control.offersCancel);
     open_->setVisible(!control.progress);
     open_->setEnabled(control.opens);

@@ -19,6 +19,7 @@
 #include "theme/content_unavailable.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
+#include "theme/fraction_bar.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
@@ -32,7 +33,6 @@ constexpr int kWidth = 700;
 constexpr int kInset = 26;
 constexpr int kBlockSpacing = 18;
 constexpr int kProgressWidth = 190;
-constexpr int kProgressSteps = 1000;
 
 QString failureText(const std::exception_ptr& error) {
     try {
@@ -80,10 +80,7 @@ DICOMCaseLink::DICOMCaseLink(CaseScreenModel& model, QWidget* parent) : QDialog(
     connect(cancel_, &QAbstractButton::clicked, this, &DICOMCaseLink::cancel);
     controls->addWidget(cancel_);
     controls->addStretch(1);
-    progress_ = new QProgressBar(this);
-    progress_->setRange(0, kProgressSteps);
-    progress_->setTextVisible(false);
-    progress_->setFixedWidth(kProgressWidth);
+    progress_ = makeFractionBar(kProgressWidth, this);
     controls->addWidget(progress_);
     attach_ = new CorvasseButton(QStringLiteral("Прикрепить"), QStringLiteral("paperclip"), this);
     attach_->setProminent(true);
@@ -98,8 +95,10 @@ DICOMCaseLink::DICOMCaseLink(CaseScreenModel& model, QWidget* parent) : QDialog(
         refresh();
     });
     for (auto change : {&PatientWorkspace::vaultAvailableChanged, &PatientWorkspace::statusChanged,
-                        &PatientWorkspace::transferIDChanged, &PatientWorkspace::transferFractionChanged})
+                        &PatientWorkspace::transferIDChanged})
         connect(&store, change, this, &DICOMCaseLink::refresh);
+    // A tick of the transfer changes the bar alone; laying the sheet out anew for each would be wasted.
+    connect(&store, &PatientWorkspace::transferFractionChanged, this, &DICOMCaseLink::showProgress);
     connect(&model_.viewer(), &DICOMWorkspace::busyChanged, this, &DICOMCaseLink::refresh);
     refresh();
 }
@@ -189,6 +188,7 @@ void DICOMCaseLink::buildSource() {
                                         : QStringLiteral("Зашифрованная копия останется на устройстве. Новые версии "
                                                          "репетиции сохранят ссылку на неё."),
                                     themeFont(TextStyle::caption), CorvasseTheme::muted(), form_);
+    storageNote_->setObjectName(QStringLiteral("storageNote"));
     form->addWidget(storageNote_);
     lines->addWidget(form_);
 
@@ -262,15 +262,20 @@ void DICOMCaseLink::refresh() {
     vaultStatus_->setText(store.status());
     vaultStatus_->setVisible(!store.vaultAvailable());
     progress_->setVisible(saving);
-    progress_->setValue(int(store.transferFraction() * kProgressSteps));
+    showProgress();
     const bool confirmed = confirmation_ && confirmation_->isChecked();
     attach_->setEnabled(source_.has_value() && confirmed && chosen != nullptr && !saving && !model_.viewer().busy() &&
                         store.vaultAvailable() && !store.transferID());
     fitHeight();
 }
 
+void DICOMCaseLink::showProgress() { showFraction(progress_, model_.patients().transferFraction()); }
+
 void DICOMCaseLink::fitHeight() {
     // A window does not take the height its wrapping lines need at its width by itself.
+    // A text changed deep inside leaves the sizes its enclosing widgets remember stale
+    // until their layout requests have gone up one by one; the height is wanted now.
+    for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
     QLayout* stack = layout();
     stack->invalidate();
     setFixedSize(kWidth,

@@ -77,6 +77,8 @@ private:
     void choose(std::optional<UUID> id);
     /// Shows every state anew from the store, the snapshot and this sheet's own state.
     void refresh();
+    /// The transfer's fraction on the bar, and nothing else.
+    void showProgress();
     /// The sheet's fixed width and the height its content needs at that width.
     void fitHeight();
     void save();

@@ -9,6 +9,7 @@
 #include "cases/case_records.h"
 #include "platform/utf8_text.h"
 #include "theme/corvasse_theme.h"
+#include "theme/line_limited_label.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
@@ -62,9 +63,9 @@ LinkIdentityBox::LinkIdentityBox(const LinkSource& source, QWidget* parent) : Ro
     fullName_ = line({}, headline, card_);
     pseudonym_ = line({}, monospaced, card_);
     diagnosis_ = line({}, body, card_);
-    goal_ = line({}, body, card_);
-    goal_->setMaximumHeight(kGoalLines * QFontMetrics(body).lineSpacing());
-    for (QLabel* label : {fullName_, pseudonym_, diagnosis_, goal_}) cardLines->addWidget(label);
+    goal_ = new LineLimitedLabel(kGoalLines, body, CorvasseTheme::text(), card_);
+    for (QLabel* label : {fullName_, pseudonym_, diagnosis_}) cardLines->addWidget(label);
+    cardLines->addWidget(goal_);
     caseLines->addWidget(card_);
     caseLines->addStretch(1);
 

@@ -7,6 +7,7 @@ class QLabel;
 
 namespace varnholt {
 
+class LineLimitedLabel;
 struct LinkSource;
 struct PatientRehearsal;
 
@@ -18,6 +19,8 @@ public:
 
     /// The card shown in the case column; null: none chosen.
     void setPatient(const PatientRehearsal* patient);
+    /// The card's aim, in at most three lines.
+    LineLimitedLabel* goal() const { return goal_; }
 
 private:
     QLabel* noCard_;
@@ -25,7 +28,7 @@ private:
     QLabel* fullName_;
     QLabel* pseudonym_;
     QLabel* diagnosis_;
-    QLabel* goal_;
+    LineLimitedLabel* goal_;
 };
 
 }  // namespace varnholt

@@ -1,7 +1,6 @@
 #include "case_screen/link_source.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -10,14 +9,13 @@
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_tag_keys.h"
+#include "platform/grapheme_text.h"
 #include "platform/utf8_text.h"
 #include "workspace/dicom_workspace.h"
 
 namespace varnholt {
 
 namespace {
-
-constexpr std::string_view kManufacturer = "00080070";
 
 /// The patient attributes every document of a study must share, in the order compared.
 constexpr std::array<std::string_view, 4> kPatientKeys{tag_key::kPatientName, tag_key::kPatientID,
@@ -36,14 +34,6 @@ bool agreesWith(const DICOMDocument& document, const DICOMDocument& reference, c
 }
 
 }  // namespace
-
-QString firstGraphemes(const QString& text, int limit) {
-    if (text.size() <= limit) return text;  // no grapheme is shorter than one unit
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    for (int count = 0; count < limit; ++count)
-        if (graphemes.toNextBoundary() < 0) return text;
-    return text.left(graphemes.position());
-}
 
 QString LinkSource::date(const std::optional<std::string>& value) {
     if (!value || value->empty()) return QStringLiteral("нет данных");
@@ -78,7 +68,7 @@ LinkSource LinkSource::make(const std::vector<DICOMSeries>& series, const std::o
     source.birthDate = date(tagText(reference, tag_key::kPatientBirthDate));
     source.studyDate = date(tagText(reference, tag_key::kStudyDate));
     source.teaching = source.patientID == kTeachingPatientID &&
-                      reference.tag(kManufacturer) == std::optional<std::string_view>(kTeachingManufacturer);
+                      reference.tag(tag_key::kManufacturer) == std::optional<std::string_view>(kTeachingManufacturer);
 
     // std::set orders UTF-8 bytes, which is the order of the code points.
     QStringList modalityTexts;
@@ -86,8 +76,8 @@ LinkSource LinkSource::make(const std::vector<DICOMSeries>& series, const std::o
     const QString description =
         source.teaching
             ? QStringLiteral("SPIDER 29 · учебная конвертация")
-            : firstGraphemes(platform::utf8Text(tagText(reference, tag_key::kStudyDescription).value_or("")),
-                             kTitleDescriptionLimit);
+            : platform::firstGraphemes(platform::utf8Text(tagText(reference, tag_key::kStudyDescription).value_or("")),
+                                       kTitleDescriptionLimit);
     QStringList parts{modalityTexts.join(QStringLiteral(" + ")), description,
                       source.teaching ? QString() : source.studyDate};
     parts.removeAll(QString());

@@ -53,7 +53,4 @@ struct LinkSource {
     static QString date(const std::optional<std::string>& value);
 };
 
-/// The first `limit` user-visible characters (grapheme clusters) of `text`.
-QString firstGraphemes(const QString& text, int limit);
-
 }  // namespace varnholt

@@ -1,13 +1,12 @@
 #include "case_screen/new_case_rules.h"
 
-#include <QTextBoundaryFinder>
-
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cases/diagnosis_workspace.h"
 #include "cases/patient_workspace.h"
+#include "platform/grapheme_text.h"
 #include "support/unicode_blanks.h"
 
 namespace varnholt {
@@ -39,13 +38,6 @@ QString levelForDirection(const QString& directionID, const QString& level) {
     return level;
 }
 
-int characterCount(const QString& text) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (graphemes.toNextBoundary() >= 0) ++count;
-    return count;
-}
-
 bool canCreateCase(const NewCaseForm& form, const DiagnosisWorkspace& diagnoses, const PatientWorkspace& store) {
     return !trimmed(form.name).empty() && !trimmed(form.goal).empty() && form.diagnosisQuery == form.diagnosisCode &&
            diagnoses.catalog() && diagnoses.catalog()->isDiagnosisCode(form.diagnosisCode.toStdString()) &&
@@ -55,8 +47,8 @@ bool canCreateCase(const NewCaseForm& form, const DiagnosisWorkspace& diagnoses,
 void createCase(NewCaseForm& form, const DiagnosisWorkspace& diagnoses, PatientWorkspace& store) {
     const std::string name = trimmed(form.name);
     form.name.clear();
-    if (name.empty() || characterCount(QString::fromStdString(name)) > kFullNameLimit || !store.vaultAvailable() ||
-        form.diagnosisCode.isEmpty() || trimmed(form.goal).empty())
+    if (name.empty() || platform::graphemeCount(QString::fromStdString(name)) > kFullNameLimit ||
+        !store.vaultAvailable() || form.diagnosisCode.isEmpty() || trimmed(form.goal).empty())
         return;
 
     const std::string code = form.diagnosisCode.toStdString();

@@ -54,9 +54,6 @@ void pickDiagnosis(NewCaseForm& form, const QString& code, const DiagnosisWorksp
 /// other level is kept.
 QString levelForDirection(const QString& directionID, const QString& level);
 
-/// The number of user-visible characters (grapheme clusters) of `text`.
-int characterCount(const QString& text);
-
 /// Name and aim not blank, the query equal to the picked code, a catalogue that knows
 /// the code, and a vault that takes writes.
 bool canCreateCase(const NewCaseForm& form, const DiagnosisWorkspace& diagnoses, const PatientWorkspace& store);

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "practice/line_limited_label.h"
 #include "practice/practice_actions.h"
 #include "practice/session_button.h"
 #include "simulator/curriculum.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
+#include "theme/line_limited_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
 

@@ -2,25 +2,16 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QValidator>
 
 #include <algorithm>
 
+#include "platform/grapheme_text.h"
+
 namespace varnholt {
 
 namespace {
-
-/// The UTF-16 position after the first `limit` graphemes, or -1 when the text has no more.
-qsizetype cutPosition(const QString& text, int limit) {
-    if (text.size() <= limit) return -1;  // no grapheme is shorter than one unit
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    for (int count = 0; count < limit; ++count)
-        if (graphemes.toNextBoundary() < 0) return -1;
-    const qsizetype position = graphemes.position();
-    return position < text.size() ? position : -1;
-}
 
 /// A validator that accepts every text and shortens it to the limit; QLineEdit applies
 /// the changed text and cursor before it emits textEdited or textChanged.
@@ -43,10 +34,7 @@ private:
 
 }  // namespace
 
-QString firstCharacters(const QString& text, int limit) {
-    const qsizetype cut = cutPosition(text, limit);
-    return cut < 0 ? text : text.left(cut);
-}
+QString firstCharacters(const QString& text, int limit) { return platform::firstGraphemes(text, limit); }
 
 void limitCharacters(QLineEdit* field, int limit) { field->setValidator(new CharacterLimit(limit, field)); }
 

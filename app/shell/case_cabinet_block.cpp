@@ -13,10 +13,9 @@ QWidget* makeCaseCabinetBlock(LabModel* model, const PatientRehearsal&, QWidget*
     block->setObjectName(QStringLiteral("caseCabinetBlock"));
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* open = new CorvasseButton(QStringLiteral("Кабинеты Ombrisk · карты боли"), QStringLiteral("lock.shield"), block);
-    QObject::connect(open, &CorvasseButton::clicked, block, [model] {
-        if (model->section() != LabSection::cabinet) model->setSection(LabSection::cabinet);
-    });
+    auto* open =
+        new CorvasseButton(QStringLiteral("Кабинеты Ombrisk · карты боли"), QStringLiteral("lock.shield"), block);
+    QObject::connect(open, &CorvasseButton::clicked, block, [model] { model->setSection(LabSection::cabinet); });
     row->addWidget(open);
     row->addStretch(1);
     return block;

@@ -21,20 +21,16 @@ RestoreViewer LabCaseScreenModel::restoreViewer() { return model_->restoreViewer
 
 void LabCaseScreenModel::startPatientAttempt() { model_->startPatientAttempt(); }
 
-void LabCaseScreenModel::show(LabSection section) {
-    if (model_->section() != section) model_->setSection(section);
-}
+void LabCaseScreenModel::showPatients() { model_->setSection(LabSection::patients); }
 
-void LabCaseScreenModel::showPatients() { show(LabSection::patients); }
-
-void LabCaseScreenModel::showLibrary() { show(LabSection::library); }
+void LabCaseScreenModel::showLibrary() { model_->setSection(LabSection::library); }
 
 void LabCaseScreenModel::showDICOM() {
     model_->setImagingFormat(QStringLiteral("dicom"));
-    show(LabSection::imaging);
+    model_->setSection(LabSection::imaging);
 }
 
-void LabCaseScreenModel::showSpecialties() { show(LabSection::specialties); }
+void LabCaseScreenModel::showSpecialties() { model_->setSection(LabSection::specialties); }
 
 QWidget* LabCaseScreenModel::makeCabinetBlock(const PatientRehearsal& patient, QWidget* parent) {
     return makeCaseCabinetBlock(model_, patient, parent);

@@ -3,7 +3,6 @@
 #include <QObject>
 
 #include "case_screen/case_screen_model.h"
-#include "shell/lab_section.h"
 
 class QWidget;
 
@@ -36,8 +35,6 @@ public:
     void openInBrowser(const QUrl& address) override;
 
 private:
-    void show(LabSection section);
-
     LabModel* model_;
 };
 

@@ -14,15 +14,9 @@ DICOMBrowser* makeDICOMBrowser(LabModel* model, LabSection previousSection, QWid
                                std::function<void()> showRecommendations) {
     const LabSection target = previousSection == LabSection::imaging ? LabSection::patients : previousSection;
     DICOMBrowserHooks hooks;
-    hooks.leave = [model, target] {
-        if (model->section() != target) model->setSection(target);
-    };
+    hooks.leave = [model, target] { model->setSection(target); };
     hooks.appeared = [model] { model->openTeachingStudyIfWanted(); };
-    const auto goTo = [model](LabSection section) {
-        return [model, section] {
-            if (model->section() != section) model->setSection(section);
-        };
-    };
+    const auto goTo = [model](LabSection section) { return [model, section] { model->setSection(section); }; };
     hooks.toolbar.openCabinet = goTo(LabSection::cabinet);
     hooks.toolbar.openPatients = goTo(LabSection::patients);
     // The NIfTI view takes the DICOM screen's place, and the dialog for a volume opens over it.

@@ -142,6 +142,8 @@ public:
     void setOpenFileRequested(bool requested);
     void setExportRequested(bool requested);
     void setOpenVolumeRequested(bool requested);
+    /// Shows `section`; nothing changes and nothing is announced when it is shown already,
+    /// so callers need not ask first.
     void setSection(LabSection section);
     /// Screens that change the session in place (tool tiles, the instructor panel, the
     /// microscope and exam toggles) write it back here and then call persist().

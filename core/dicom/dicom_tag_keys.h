@@ -12,6 +12,7 @@ inline constexpr std::string_view kImageType = "00080008";
 inline constexpr std::string_view kSOPInstanceUID = "00080018";
 inline constexpr std::string_view kStudyDate = "00080020";
 inline constexpr std::string_view kModality = "00080060";
+inline constexpr std::string_view kManufacturer = "00080070";
 inline constexpr std::string_view kStudyDescription = "00081030";
 inline constexpr std::string_view kSeriesDescription = "0008103e";
 inline constexpr std::string_view kDerivationDescription = "00082111";

@@ -5,13 +5,18 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "case_screen/link_identity_box.h"
 #include "cases/patient_workspace.h"
+#include "cases/study_transfers.h"
+#include "file_bytes.h"
 #include "link_sheet_fixture.h"
+#include "theme/line_limited_label.h"
 
 namespace varnholt {
 namespace {
 
 using test::LinkSheetFixture;
+using test::TestSeries;
 
 struct NameCase {
     const char* study;  ///< Patient Name as stored
@@ -75,51 +80,118 @@ TEST_F(LinkSheetFixture, EnablesTheToggleAndTheAttachButtonOnlyWhenEverythingHol
     DICOMWorkspaceTestSeam::setBusy(model.viewer(), false);
 }
 
-/// The fake root model with another case store in its place.
-class OtherStoreModel final : public CaseScreenModel {
-public:
-    OtherStoreModel(test::FakeCaseScreenModel& rest, PatientWorkspace& store) : rest_(rest), store_(store) {}
-    PatientWorkspace& patients() override { return store_; }
-    DiagnosisWorkspace& diagnoses() override { return rest_.diagnoses(); }
-    CorvasseAssistant& assistant() override { return rest_.assistant(); }
-    DICOMWorkspace& viewer() override { return rest_.viewer(); }
-    RestoreViewer restoreViewer() override { return rest_.restoreViewer(); }
-    void startPatientAttempt() override { rest_.startPatientAttempt(); }
-    void showPatients() override { rest_.showPatients(); }
-    void showLibrary() override { rest_.showLibrary(); }
-    void showDICOM() override { rest_.showDICOM(); }
-    void showSpecialties() override { rest_.showSpecialties(); }
-    QWidget* makeCabinetBlock(const PatientRehearsal& patient, QWidget* parent) override {
-        return rest_.makeCabinetBlock(patient, parent);
-    }
-    void openInBrowser(const QUrl& address) override { rest_.openInBrowser(address); }
-
-private:
-    test::FakeCaseScreenModel& rest_;
-    PatientWorkspace& store_;
-};
-
 TEST_F(LinkSheetFixture, AnUnavailableVaultShowsTheStoresStatusAndKeepsTheAttachOff) {
     openPatient("Petrov^Ivan");
     // A vault sealed under another key than the keyring's does not open.
-    test::CaseStoreFolder locked;
-    locked.putKey(test::randomKey());
-    locked.writeVault({test::routeCard()}, test::randomKey());
-    const auto store = locked.open();
-    ASSERT_FALSE(store->vaultAvailable());
-    store->setRecords({test::routeCard("Petrov Ivan")});
-    OtherStoreModel other(model, *store);
-    DICOMCaseLink locking(other);
-    locking.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&locking));
-    locking.picker()->setCurrentIndex(1);
-    locking.confirmation()->setChecked(true);
-    EXPECT_FALSE(locking.attachButton()->isEnabled());
-    auto* status = locking.findChild<QLabel*>(QStringLiteral("vaultStatus"));
+    model.folder().putKey(test::randomKey());
+    model.folder().writeVault({test::routeCard()}, test::randomKey());
+    model.restartStore();
+    PatientWorkspace& store = model.patients();
+    ASSERT_FALSE(store.vaultAvailable());
+    store.setRecords({test::routeCard("Petrov Ivan")});
+    showSheet();
+    sheet->picker()->setCurrentIndex(1);
+    sheet->confirmation()->setChecked(true);
+    EXPECT_FALSE(sheet->attachButton()->isEnabled());
+    auto* status = sheet->findChild<QLabel*>(QStringLiteral("vaultStatus"));
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisible());
-    EXPECT_EQ(status->text(), store->status());
-    EXPECT_FALSE(store->status().isEmpty());
+    EXPECT_EQ(status->text(), store.status());
+    EXPECT_FALSE(store.status().isEmpty());
+}
+
+TEST_F(LinkSheetFixture, AFailedAttachShowsItsTextAndLeavesTheCardsTheVaultAndTheFormAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool keyringFailsBeforeTheSeal;  ///< else once the seal has its key, so only the card's save fails
+        QString shown;
+    };
+    const Case cases[] = {
+        {"the keyring refuses the archive's key", true, QString::fromUtf8(kAttachFailedMessage)},
+        {"the card's save fails", false, QString::fromUtf8(kAttachSaveFailedMessage)},
+    };
+    openPatient("Petrov^Ivan");
+    addCard("Другая карточка");
+    const UUID card = addCard("Petrov Ivan");
+    const auto cardIDs = [&] {
+        std::vector<std::string> ids;
+        for (const PatientRehearsal& record : model.patients().records()) ids.push_back(record.id.text());
+        return ids;
+    };
+    const std::vector<std::string> cards = cardIDs();
+    const std::string vault = readBytes(model.folder().vault());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.folder().keys->failing = false;
+        showSheet();
+        choose(card);
+        confirm();
+        if (c.keyringFailsBeforeTheSeal) model.folder().keys->failing = true;
+        sheet->attachButton()->click();
+        if (!c.keyringFailsBeforeTheSeal) {
+            ASSERT_TRUE(model.patients().transferID().has_value()) << "the seal runs";
+            model.folder().keys->failing = true;
+        }
+        ASSERT_TRUE(test::spinUntil([&] { return !sheet->saving(); }));
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(errorShown(), c.shown);
+        EXPECT_EQ(sheet->picker()->currentData().toString(), QString::fromStdString(card.text()));
+        EXPECT_TRUE(sheet->confirmation()->isChecked());
+        EXPECT_EQ(cardIDs(), cards);
+        for (const PatientRehearsal& record : model.patients().records())
+            EXPECT_FALSE(record.studies.has_value()) << record.fullName;
+        EXPECT_EQ(readBytes(model.folder().vault()), vault);
+        EXPECT_FALSE(model.viewer().status().startsWith(QString::fromUtf8(kAttachedStatusPrefix)));
+        sheet.reset();
+    }
+    model.folder().keys->failing = false;
+}
+
+TEST_F(LinkSheetFixture, TheStorageNoteTellsAPreviewCopyFromOneKeptOnTheDevice) {
+    struct Case {
+        bool preview;
+        QString note;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("Зашифрованная копия останется на устройстве. Новые версии репетиции сохранят ссылку "
+                               "на неё.")},
+        {true, QStringLiteral("Режим примера. Копия доступна в этой сессии.")},
+    };
+    ASSERT_TRUE(studyFolder.isValid());
+    TestSeries series = test::oneFileSeries("1.1", "MR");
+    const std::vector<DICOMSeries> study = test::writeLinkStudy(studyFolder.path().toStdString(), {{series}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preview ? "preview" : "on the device");
+        test::FakeCaseScreenModel shown(std::nullopt, c.preview);
+        ASSERT_EQ(shown.patients().qaMode(), c.preview);
+        DICOMWorkspaceTestSeam::setSeries(shown.viewer(), study);
+        shown.viewer().selectForPanel(study.front().id, std::nullopt, std::nullopt);
+        shown.patients().setRecords({test::routeCard("Petrov Ivan")});
+        DICOMCaseLink linking(shown);
+        linking.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&linking));
+        auto* note = linking.findChild<QLabel*>(QStringLiteral("storageNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), c.note);
+    }
+}
+
+TEST_F(LinkSheetFixture, TheCardsAimTakesAtMostThreeLinesEndingInAnEllipsis) {
+    openPatient("Petrov^Ivan");
+    std::vector<PatientRehearsal> records{test::routeCard("Petrov Ivan")};
+    std::string aim;
+    for (int word = 0; word < 60; ++word) aim += "декомпрессия ";
+    records.front().operationGoal = aim;
+    model.patients().setRecords(records);
+    showSheet();
+    choose(records.front().id);
+    auto* box = sheet->findChild<LinkIdentityBox*>();
+    ASSERT_NE(box, nullptr);
+    const QStringList lines = box->goal()->shownLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.back().endsWith(u'…')) << lines.back().toStdString();
+    EXPECT_EQ(box->goal()->height(), 3 * QFontMetrics(box->goal()->font()).lineSpacing());
 }
 
 TEST_F(LinkSheetFixture, AnotherTransferOfTheStoreDisablesTheAttachUntilItEnds) {

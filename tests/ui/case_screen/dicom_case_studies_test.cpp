@@ -339,22 +339,16 @@ TEST_F(CaseStudiesTransfers, EveryFailureShowsTheOneSentenceUntilTheNextOpenOrAn
         std::function<void()> spoil;
         std::function<void()> mend;
     };
+    // Flipping the same bit again undoes the damage.
+    const auto flipByte = [&] {
+        std::fstream file(archive / "1.aes", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(40);
+        const char byte = static_cast<char>(file.get());
+        file.seekp(40);
+        file.put(static_cast<char>(byte ^ 0x01));
+    };
     const Case cases[] = {
-        {"one byte of a sealed file flipped",
-         [&] {
-             std::fstream file(archive / "1.aes", std::ios::in | std::ios::out | std::ios::binary);
-             file.seekg(40);
-             const char byte = static_cast<char>(file.get());
-             file.seekp(40);
-             file.put(static_cast<char>(byte ^ 0x01));
-         },
-         [&] {
-             std::fstream file(archive / "1.aes", std::ios::in | std::ios::out | std::ios::binary);
-             file.seekg(40);
-             const char byte = static_cast<char>(file.get());
-             file.seekp(40);
-             file.put(static_cast<char>(byte ^ 0x01));
-         }},
+        {"one byte of a sealed file flipped", flipByte, flipByte},
         {"the vault key gone from the keyring", [&] { model_.folder().keys->items.clear(); },
          [key = model_.folder().storedKey(), this] { model_.folder().putKey(key); }},
         {"another card selected in the store", [&] { store().select(otherID_); }, [&] { store().select(caseID_); }},

@@ -14,12 +14,10 @@
 #include <functional>
 #include <memory>
 
-#include "practice/fake_practice_model.h"
 #include "practice/event_card.h"
-#include "practice/operative_stage.h"
+#include "practice/fake_practice_model.h"
 #include "practice/instructor_panel.h"
-#include "practice/line_limited_label.h"
-#include "theme/model_slider.h"
+#include "practice/operative_stage.h"
 #include "practice/optics_column.h"
 #include "practice/practice_look.h"
 #include "practice/practice_view.h"
@@ -29,6 +27,8 @@
 #include "simulator/curriculum.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
+#include "theme/line_limited_label.h"
+#include "theme/model_slider.h"
 
 namespace varnholt {
 namespace {

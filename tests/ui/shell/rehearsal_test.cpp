@@ -19,7 +19,6 @@
 #include <cmath>
 
 #include "lesson_views/cell_atlas_view.h"
-#include "practice/line_limited_label.h"
 #include "practice/operative_field_probe.h"
 #include "practice/operative_view.h"
 #include "practice/optics_column.h"
@@ -34,6 +33,7 @@
 #include "simulator/curriculum.h"
 #include "simulator/training_journal.h"
 #include "theme/corvasse_navigation_button.h"
+#include "theme/line_limited_label.h"
 
 namespace varnholt {
 namespace {

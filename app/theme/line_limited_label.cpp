@@ -1,4 +1,4 @@
-#include "practice/line_limited_label.h"
+#include "theme/line_limited_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>
