@@ -78,6 +78,8 @@ QWidget* CaseCardView::makeHeader() {
     summary_ = makeWrappedLabel(QString(), themeFont(TextStyle::caption), CorvasseTheme::mint(), header);
     lines->addWidget(name_);
     lines->addWidget(summary_);
+    // The lines keep together at the top when the tile beside them is taller.
+    lines->addStretch(1);
     row->addLayout(lines, 1);
     newVersion_ = new ActionIcon(
         QStringLiteral("Новая версия"), QStringLiteral("plus.square.on.square"), true,

@@ -67,7 +67,12 @@ DebriefEditor::DebriefEditor(QWidget* parent) : QWidget(parent) {
 
 QString DebriefEditor::comment() const { return editor_->toPlainText(); }
 
-void DebriefEditor::clearComment() { editor_->clear(); }
+void DebriefEditor::clearComment() {
+    // The emptied editor takes the focus before the tiles are disabled, so that the focus
+    // does not wander off (scrolling the screen with it) from the tile just pressed.
+    editor_->setFocus(Qt::OtherFocusReason);
+    editor_->clear();
+}
 
 bool DebriefEditor::systemError() const { return toggle_->isChecked(); }
 

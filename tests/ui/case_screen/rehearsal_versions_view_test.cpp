@@ -295,9 +295,13 @@ TEST_F(RehearsalVersions, OneEditorServesEveryVersionAndSavingStoresTheDebriefIn
     EXPECT_TRUE(view->panel()->isAncestorOf(&editor()));
     EXPECT_TRUE(editor().isVisible());
     EXPECT_EQ(editor().comment(), QStringLiteral("Доступ выбран верно"));
+    editor().saveTile()->setFocus();
     press(editor().saveTile());
 
     EXPECT_TRUE(editor().comment().isEmpty());
+    // The emptied editor holds the focus: it does not wander off (and scroll the screen
+    // with it) when the pressed tile goes dim.
+    EXPECT_EQ(view->window()->focusWidget(), editor().editor());
     EXPECT_TRUE(editor().systemError());
     EXPECT_FALSE(editor().saveTile()->isEnabled());
     ASSERT_EQ(version(2).reviews.size(), 1u);
