@@ -76,11 +76,12 @@ TEST_F(ChatListOnScreen, ALongChatOpensAtOnceAndBuildsAsItIsScrolled) {
     EXPECT_GT(list.card(opened - 1)->geometry().bottom(), list.viewport()->height());
 
     QScrollBar* bar = list.verticalScrollBar();
-    // On a busy machine the scroll range may still be the empty list's: scroll once it
-    // covers the cards.
-    ASSERT_TRUE(spinUntil([&] { return bar->maximum() > 0; }));
-    bar->setValue(bar->maximum());
-    ASSERT_TRUE(spinUntil([&] { return list.builtCount() > opened; }));
+    // To the end as a reader drags there: on a busy machine the range may still grow under
+    // the first drag, which would leave the view short of the end.
+    ASSERT_TRUE(spinUntil([&] {
+        bar->setValue(bar->maximum());
+        return list.builtCount() > opened;
+    }));
     EXPECT_LT(list.builtCount(), 300u);
 }
 
