@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cases/cabinet_link.h"
+#include "cases/cabinet_link_coding.h"
 #include "simulator/data_coding.h"
 #include "simulator/timestamp.h"
 #include "simulator/training_session.h"

@@ -1,12 +1,11 @@
 #pragma once
-// A link from a case card or a rehearsal version to an entry of the doctor's cabinet.
-// The case records keep such links without interpreting them.
+// A link from a case card or a rehearsal version to an entry of a cabinet: the account,
+// the entry's kind (a tab of the cabinet) and its identifier. A plain value; the case
+// records keep such links without interpreting them.
 #include <array>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "support/enum_labels.h"
 
@@ -31,9 +30,5 @@ struct CabinetLink {
 
     friend bool operator==(const CabinetLink&, const CabinetLink&) = default;
 };
-
-nlohmann::json toJSON(const CabinetLink& link);
-/// Throws DataDecodingError for a missing key or a kind that names no case.
-CabinetLink cabinetLinkFromJSON(const nlohmann::json& value);
 
 }  // namespace varnholt

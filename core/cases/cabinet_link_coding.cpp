@@ -1,4 +1,4 @@
-#include "cases/cabinet_link.h"
+#include "cases/cabinet_link_coding.h"
 
 #include "simulator/json_fields.h"
 
