@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include "support/header_text.h"
+
 namespace varnholt {
 
 namespace {
@@ -47,10 +49,7 @@ bool isLowerHex(std::string_view text) {
 }
 
 bool isFrameID(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (isLowerUUID(lower)) return true;
+    if (isLowerUUID(asciiLowercase(text))) return true;
     // "draft:" + UUID + ":" + number, split at every ":" (an empty part counts).
     const std::size_t first = text.find(':');
     if (first == std::string_view::npos) return false;

@@ -4,28 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/header_text.h"
+
 namespace varnholt {
 
 namespace {
 
 using Clock = std::chrono::system_clock;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equalsFolded(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -72,7 +57,7 @@ std::optional<int> monthToken(std::string_view token) {
                                                                  "jul", "aug", "sep", "oct", "nov", "dec"};
     if (token.size() < 3) return std::nullopt;
     for (std::size_t month = 0; month < kMonths.size(); ++month)
-        if (equalsFolded(token.substr(0, 3), kMonths[month])) return int(month) + 1;
+        if (sameHeaderText(token.substr(0, 3), kMonths[month])) return int(month) + 1;
     return std::nullopt;
 }
 
@@ -151,8 +136,8 @@ std::optional<SetCookie> parseSetCookie(std::string_view line, std::string_view 
     const std::size_t equals = pair.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
     SetCookie cookie;
-    cookie.name = std::string(trimmed(pair.substr(0, equals)));
-    cookie.value = std::string(trimmed(pair.substr(equals + 1)));
+    cookie.name = std::string(trimmedHeaderText(pair.substr(0, equals)));
+    cookie.value = std::string(trimmedHeaderText(pair.substr(equals + 1)));
     if (cookie.name.empty()) return std::nullopt;
 
     std::optional<Clock::time_point> expires;
@@ -165,23 +150,23 @@ std::optional<SetCookie> parseSetCookie(std::string_view line, std::string_view 
         const std::string_view attribute = rest.substr(0, next);
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
         const std::size_t sign = attribute.find('=');
-        const std::string_view name = trimmed(attribute.substr(0, sign));
+        const std::string_view name = trimmedHeaderText(attribute.substr(0, sign));
         const std::string_view value =
-            sign == std::string_view::npos ? std::string_view() : trimmed(attribute.substr(sign + 1));
-        if (equalsFolded(name, "expires")) {
+            sign == std::string_view::npos ? std::string_view() : trimmedHeaderText(attribute.substr(sign + 1));
+        if (sameHeaderText(name, "expires")) {
             if (const auto date = parseCookieDate(value)) expires = date;
-        } else if (equalsFolded(name, "max-age")) {
+        } else if (sameHeaderText(name, "max-age")) {
             if (const auto age = maxAge(value, now)) lastMaxAge = age;
-        } else if (equalsFolded(name, "domain")) {
+        } else if (sameHeaderText(name, "domain")) {
             if (value.empty()) continue;
             std::string domain(value.front() == '.' ? value.substr(1) : value);
-            for (char& c : domain) c = lower(c);
+            for (char& c : domain) c = asciiLowercase(c);
             cookie.domain = std::move(domain);
-        } else if (equalsFolded(name, "path")) {
+        } else if (sameHeaderText(name, "path")) {
             path = value.empty() || value.front() != '/' ? std::nullopt : std::optional<std::string>(value);
-        } else if (equalsFolded(name, "secure")) {
+        } else if (sameHeaderText(name, "secure")) {
             cookie.secure = true;
-        } else if (equalsFolded(name, "httponly")) {
+        } else if (sameHeaderText(name, "httponly")) {
             cookie.httpOnly = true;
         }
     }
