@@ -4,7 +4,8 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
+
+#include "platform/timestamp_time.h"
 
 namespace varnholt {
 
@@ -30,10 +31,9 @@ std::vector<DICOMAttachment> listedStudies(const PatientRehearsal& patient,
 }
 
 QString studyDetailLine(const DICOMAttachment& attachment) {
-    const auto millis = static_cast<qint64>(std::llround(attachment.createdAt.unixSeconds() * 1000));
-    const QDateTime added = QDateTime::fromMSecsSinceEpoch(millis).toLocalTime();
+    const std::optional<QDateTime> added = platform::localDateTime(attachment.createdAt);
     return QStringLiteral("Файлов ") + QString::number(attachment.count) + QStringLiteral(" · добавлено ") +
-           QLocale(QLocale::Russian).toString(added, QLocale::ShortFormat);
+           (added ? platform::russianLocale().toString(*added, QLocale::ShortFormat) : QString());
 }
 
 }  // namespace varnholt

@@ -6,9 +6,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include "cases/attempt_assessment.h"
+#include "platform/timestamp_time.h"
 #include "platform/utf8_text.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
@@ -40,9 +39,8 @@ QString versionCounters(const AttemptAssessment& assessment) {
 }
 
 QString versionDate(Timestamp moment) {
-    const auto milliseconds = static_cast<qint64>(std::floor(moment.unixSeconds() * 1000));
-    return QLocale(QLocale::Russian)
-        .toString(QDateTime::fromMSecsSinceEpoch(milliseconds).date(), QLocale::ShortFormat);
+    const std::optional<QDateTime> local = platform::localDateTime(moment);
+    return local ? platform::russianLocale().toString(local->date(), QLocale::ShortFormat) : QString();
 }
 
 VersionRow::VersionRow(const RehearsalAttempt& version, QWidget* parent)

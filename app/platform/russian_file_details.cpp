@@ -6,20 +6,16 @@
 
 #include <iterator>
 
+#include "platform/timestamp_time.h"
+
 namespace varnholt::platform {
-
-namespace {
-
-QLocale russian() { return QLocale(QLocale::Russian, QLocale::Russia); }
-
-}  // namespace
 
 QString russianFileSize(qint64 bytes) {
     // Qt's own form keeps the English "KiB" and, through its catalogue, "байты".
     if (bytes < 1024 && bytes > -1024) {
         const qint64 units = bytes < 0 ? -bytes : bytes;
         const bool few = units % 10 >= 2 && units % 10 <= 4 && (units % 100 < 12 || units % 100 > 14);
-        return russian().toString(bytes) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+        return russianLocale().toString(bytes) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
     }
     static const char* const kUnits[] = {"КиБ", "МиБ", "ГиБ", "ТиБ", "ПиБ", "ЭиБ"};
     double value = double(bytes) / 1024;
@@ -28,10 +24,10 @@ QString russianFileSize(qint64 bytes) {
         value /= 1024;
         ++unit;
     }
-    return russian().toString(value, 'f', 2) + QLatin1Char(' ') + QString::fromUtf8(kUnits[unit]);
+    return russianLocale().toString(value, 'f', 2) + QLatin1Char(' ') + QString::fromUtf8(kUnits[unit]);
 }
 
-QString russianFileTime(const QDateTime& time) { return russian().toString(time, QLocale::ShortFormat); }
+QString russianFileTime(const QDateTime& time) { return russianLocale().toString(time, QLocale::ShortFormat); }
 
 QVariant RussianFileDetails::data(const QModelIndex& index, int role) const {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());

@@ -4,8 +4,8 @@
 #include <QTime>
 
 #include <algorithm>
-#include <cmath>
 
+#include "platform/timestamp_time.h"
 #include "platform/utf8_text.h"
 #include "practice/practice_look.h"
 #include "simulator/curriculum.h"
@@ -30,12 +30,9 @@ QString stageText(const std::string& id) {
 }
 
 QString timeOfDay(Timestamp moment, const QLocale& locale) {
-    const double millis = std::round(moment.unixSeconds() * 1000);
     // Beyond what a date can hold the time is left out rather than made up.
-    constexpr double kLargest = 253402300800000.0;  // 10000-01-01 in milliseconds
-    if (!std::isfinite(millis) || std::abs(millis) >= kLargest) return {};
-    const QTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(millis)).toLocalTime().time();
-    return locale.toString(time, QLocale::ShortFormat);
+    const std::optional<QDateTime> local = platform::localDateTime(moment);
+    return local ? locale.toString(local->time(), QLocale::ShortFormat) : QString();
 }
 
 }  // namespace
