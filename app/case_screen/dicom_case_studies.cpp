@@ -97,6 +97,11 @@ DICOMCaseStudies::DICOMCaseStudies(CaseScreenModel& model, PatientRehearsal pati
 DICOMCaseStudies::~DICOMCaseStudies() = default;
 
 void DICOMCaseStudies::setPatient(PatientRehearsal patient, std::optional<RehearsalAttempt> version) {
+    const auto versionID = [](const std::optional<RehearsalAttempt>& shown) {
+        return shown ? std::optional<UUID>(shown->id) : std::nullopt;
+    };
+    // The same card and version: the panel follows the store's records on its own.
+    if (patient.id == parts_->patient.id && versionID(version) == versionID(parts_->version)) return;
     if (patient.id != parts_->patient.id) {
         parts_->opening.cancel();  // the task clears `opening` when it ends
         showError(std::nullopt);

@@ -31,8 +31,9 @@ public:
                      QWidget* parent = nullptr);
     ~DICOMCaseStudies() override;
 
-    /// The card (and version) shown from now on, e.g. after the store's records changed.
-    /// Another card than before cancels this panel's restore and clears its failure text.
+    /// The card (and version) shown from now on. The panel follows the store's records of
+    /// the card it shows by itself, so the same card and version change nothing. Another
+    /// card than before cancels this panel's restore and clears its failure text.
     void setPatient(PatientRehearsal patient, std::optional<RehearsalAttempt> version);
 
 private:
