@@ -1,30 +1,22 @@
 #pragma once
-// The failures of the cabinet client, each with the Russian sentence the screens show.
-// A cancelled operation is not one of them: it ends with Cancelled (support/cancelled.h).
+// The failures of the cabinet record readers. They carry no sentence the screens show:
+// the cabinet workspace reports every reader failure with its own general sentence.
 #include <stdexcept>
 
 namespace varnholt {
 
 enum class CabinetFailure {
-    busy,
-    invalidRoute,
-    pairingExpired,
-    sessionExpired,
-    accessDenied,
-    invalidResponse,
-    unavailable,
-    tooLarge,
-    integrity,
-    localStorage,
+    format,      ///< the reply is not what the protocol prescribes
+    account,     ///< the reply belongs to another account or names none
+    permission,  ///< the reply does not confirm the doctor's access
+    selection,   ///< the reply does not belong to the entry or path asked for
+    integrity,   ///< a file's size or digest is malformed, or two mentions of one file disagree
 };
 
-/// The sentence shown for `failure`.
-const char* cabinetFailureText(CabinetFailure failure);
-
-/// A cabinet failure as an exception; what() is its sentence.
-class CabinetError : public std::runtime_error {
+/// A reader failure as an exception; what() names the case (for logs and tests only).
+class CabinetReadError : public std::runtime_error {
 public:
-    explicit CabinetError(CabinetFailure failure) : std::runtime_error(cabinetFailureText(failure)), failure_(failure) {}
+    explicit CabinetReadError(CabinetFailure failure);
     CabinetFailure failure() const { return failure_; }
 
 private:

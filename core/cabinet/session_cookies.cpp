@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "cabinet/cabinet_failure.h"
+#include "cabinet/session_failure.h"
 #include "cabinet/cabinet_identifiers.h"
 
 namespace varnholt {
@@ -21,7 +21,7 @@ SessionCookies acceptSessionCookies(const std::vector<SetCookie>& reply, std::st
         const bool repeated = before != held.end() && before->second == cookie.value;
         if (!cookie.secure || !forService || cookie.path != "/" || !fresh || !isCabinetToken(cookie.value) ||
             !seen.insert(cookie.name).second || (!rotate && !repeated))
-            throw CabinetError(CabinetFailure::sessionExpired);
+            throw SessionError(SessionFailure::sessionExpired);
         taken[cookie.name] = cookie.value;
     }
     return taken;

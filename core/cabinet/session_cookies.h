@@ -19,7 +19,7 @@ inline constexpr char kCSRFCookie[] = "csrftoken";
 using SessionCookies = std::map<std::string, std::string, std::less<>>;
 
 /// `held` with the session cookies of `reply` (in its order) taken in. Throws
-/// CabinetError(sessionExpired) when one of them is refused; cookies of other names are
+/// SessionError(sessionExpired) when one of them is refused; cookies of other names are
 /// ignored. `serviceHost` is the origin's host in lower case.
 SessionCookies acceptSessionCookies(const std::vector<SetCookie>& reply, std::string_view serviceHost,
                                     const SessionCookies& held, bool rotate,

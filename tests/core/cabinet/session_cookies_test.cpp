@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/cabinet_failure.h"
+#include "cabinet/session_failure.h"
 #include "cabinet/session_cookies.h"
 
 namespace varnholt {
@@ -69,9 +69,9 @@ TEST(SessionCookies, WhatAReplyMayDoToTheHeldCookies) {
             const SessionCookies taken = acceptSessionCookies(cookies, kHost, held, c.rotate, kNow);
             ASSERT_TRUE(c.expected.has_value()) << "a refused reply was taken";
             EXPECT_EQ(taken, *c.expected);
-        } catch (const CabinetError& error) {
+        } catch (const SessionError& error) {
             EXPECT_FALSE(c.expected.has_value()) << error.what();
-            EXPECT_EQ(error.failure(), CabinetFailure::sessionExpired);
+            EXPECT_EQ(error.failure(), SessionFailure::sessionExpired);
             EXPECT_STREQ(error.what(), "Сеанс кабинета завершён. Подключитесь заново.");
         }
     }
@@ -81,7 +81,7 @@ TEST(SessionCookies, WithoutRotationAReplyMayNotAddACookieTheSessionLacks) {
     const SessionCookies onlyCSRF{{"csrftoken", kCSRF}};
     const std::vector<SetCookie> adding = reply({"sessionid=newSessionValue_0002; Secure; Path=/"});
     ASSERT_EQ(adding.size(), 1u);
-    EXPECT_THROW(acceptSessionCookies(adding, kHost, onlyCSRF, false, kNow), CabinetError);
+    EXPECT_THROW(acceptSessionCookies(adding, kHost, onlyCSRF, false, kNow), SessionError);
     EXPECT_EQ(acceptSessionCookies(adding, kHost, onlyCSRF, true, kNow),
               (SessionCookies{{"sessionid", kNew}, {"csrftoken", kCSRF}}));
 }
