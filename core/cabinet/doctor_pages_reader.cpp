@@ -36,11 +36,6 @@ constexpr std::size_t kMaximumRows = 500;
 
 bool contains(std::string_view text, std::string_view piece) { return text.find(piece) != std::string_view::npos; }
 
-/// What the patient page adds to the imaging page's files.
-struct DocumentRows {
-    std::size_t prepared = 0;
-};
-
 }  // namespace
 
 OmbriskImages readDoctorImages(std::string_view gallery, std::string_view documentsPage, int64_t patientID) {
