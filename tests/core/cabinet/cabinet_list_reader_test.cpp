@@ -99,14 +99,14 @@ TEST(CabinetListReader, PatientsPageOfBothShapes) {
     EXPECT_FALSE(list.limited);
 
     const CabinetList bare = read(CabinetKind::patients,
-                                  {assignedCase({{"visits", json::array()}, {"diagnosis", nullptr}})});
+                                  json::array({assignedCase({{"visits", json::array()}, {"diagnosis", nullptr}})}));
     EXPECT_EQ(bare.entries.at(0).subtitle, "Клинический случай");
-    EXPECT_EQ(read(CabinetKind::patients, {assignedCase()}).entries,
-              read(CabinetKind::patients, {[] {
+    EXPECT_EQ(read(CabinetKind::patients, json::array({assignedCase()})).entries,
+              read(CabinetKind::patients, json::array({[] {
                        json item = assignedCase();
                        item.erase("id");
                        return item;
-                   }()})
+                   }()}))
                   .entries);
 }
 
@@ -160,11 +160,11 @@ TEST(CabinetListReader, PatientItemsRefused) {
         {"no kind", sharedAtlas({{"kind", nullptr}}), CabinetFailure::format},
     };
     for (const ItemCase& c : cases)
-        EXPECT_EQ(failureReading(CabinetKind::patients, {c.item}), c.failure) << c.label;
+        EXPECT_EQ(failureReading(CabinetKind::patients, json::array({c.item})), c.failure) << c.label;
 }
 
 TEST(CabinetListReader, ChartsProjectsAndPlansEntries) {
-    EXPECT_EQ(read(CabinetKind::charts, {{{"id", kCase}, {"name", "Карта боли"}, {"updated_at", " 2026-03-01 "}}},
+    EXPECT_EQ(read(CabinetKind::charts, json::array({{{"id", kCase}, {"name", "Карта боли"}, {"updated_at", " 2026-03-01 "}}}),
                    {{"page", 1}})
                   .entries,
               std::vector<CabinetEntry>({{.id = kCase,
@@ -172,7 +172,7 @@ TEST(CabinetListReader, ChartsProjectsAndPlansEntries) {
                                           .title = "Карта боли",
                                           .subtitle = "2026-03-01",
                                           .grantID = std::nullopt}}));
-    EXPECT_EQ(read(CabinetKind::projects, {{{"id", 42}, {"title", "Исследование"}, {"updated_at", 5}}}).entries,
+    EXPECT_EQ(read(CabinetKind::projects, json::array({{{"id", 42}, {"title", "Исследование"}, {"updated_at", 5}}})).entries,
               std::vector<CabinetEntry>({{.id = "42",
                                           .kind = CabinetKind::projects,
                                           .title = "Исследование",
@@ -195,7 +195,7 @@ TEST(CabinetListReader, ChartsProjectsAndPlansEntries) {
         json item = c.item;
         item["id"] = id;
         item["title"] = "План";
-        const CabinetList list = read(CabinetKind::plans, {item});
+        const CabinetList list = read(CabinetKind::plans, json::array({item}));
         EXPECT_EQ(list.entries.at(0).subtitle, c.subtitle) << c.item.dump();
         EXPECT_EQ(list.entries.at(0).kind, CabinetKind::plans);
     }
@@ -231,7 +231,7 @@ TEST(CabinetListReader, ItemsRefused) {
          CabinetFailure::format},
     };
     for (const ItemCase& c : cases)
-        EXPECT_EQ(failureReading(c.kind, {c.item}, c.extra), c.failure) << c.label;
+        EXPECT_EQ(failureReading(c.kind, json::array({c.item}), c.extra), c.failure) << c.label;
 }
 
 TEST(CabinetListReader, RepliesRefusedWhole) {
@@ -253,7 +253,7 @@ TEST(CabinetListReader, RepliesRefusedWhole) {
          CabinetKind::patients, CabinetFailure::format},
         {"a bad item after good ones", page(CabinetKind::projects, {project(3), project(2), project(0)}),
          CabinetKind::projects, CabinetFailure::format},
-        {"items under another kind", page(CabinetKind::charts, {chart(kCase)}, firstPage), CabinetKind::projects,
+        {"items under another kind", page(CabinetKind::charts, json::array({chart(kCase)}), firstPage), CabinetKind::projects,
          CabinetFailure::format},
         {"items not an array", cabinet_replies::nativeAboutSubject({{"projects", {{"id", 1}}}}), CabinetKind::projects,
          CabinetFailure::format},
@@ -298,7 +298,7 @@ TEST(CabinetListReader, ChartsPaging) {
     };
     for (const PagingCase& c : cases) {
         std::optional<std::string> next;
-        const auto failure = failureOf([&] { next = read(CabinetKind::charts, {chart(kCase)}, c.members).next; });
+        const auto failure = failureOf([&] { next = read(CabinetKind::charts, json::array({chart(kCase)}), c.members).next; });
         EXPECT_EQ(failure, c.fails ? std::optional(CabinetFailure::format) : std::nullopt) << c.members.dump();
         EXPECT_EQ(next, c.next) << c.members.dump();
     }
@@ -319,12 +319,12 @@ TEST(CabinetListReader, ProjectsCursor) {
         {"not the last entry's id", {project(9), project(4)}, {{"next_before", 9}}, std::nullopt, true},
         {"below the last entry", {project(9), project(4)}, {{"next_before", 3}}, std::nullopt, true},
         {"an empty page with a cursor", json::array(), {{"next_before", 4}}, std::nullopt, true},
-        {"as text", {project(4)}, {{"next_before", "4"}}, std::nullopt, true},
-        {"18 digits", {project(999'999'999'999'999'999)}, {{"next_before", 999'999'999'999'999'999}},
+        {"as text", json::array({project(4)}), {{"next_before", "4"}}, std::nullopt, true},
+        {"18 digits", json::array({project(999'999'999'999'999'999)}), {{"next_before", 999'999'999'999'999'999}},
          "999999999999999999", false},
-        {"19 digits, matching", {project(1'000'000'000'000'000'000)}, {{"next_before", 1'000'000'000'000'000'000}},
+        {"19 digits, matching", json::array({project(1'000'000'000'000'000'000)}), {{"next_before", 1'000'000'000'000'000'000}},
          std::nullopt, true},
-        {"paging members of charts are not read", {project(4)}, {{"page", 500}, {"next_page", "x"}}, std::nullopt,
+        {"paging members of charts are not read", json::array({project(4)}), {{"page", 500}, {"next_page", "x"}}, std::nullopt,
          false},
     };
     for (const CursorCase& c : cases) {
@@ -334,7 +334,7 @@ TEST(CabinetListReader, ProjectsCursor) {
         EXPECT_EQ(next, c.next) << c.label;
     }
     // Patients and plans have no paging at all.
-    EXPECT_EQ(read(CabinetKind::patients, {sharedAtlas()}, {{"next_before", 4}, {"next_page", 2}}).next, std::nullopt);
+    EXPECT_EQ(read(CabinetKind::patients, json::array({sharedAtlas()}), {{"next_before", 4}, {"next_page", 2}}).next, std::nullopt);
     EXPECT_EQ(read(CabinetKind::plans, plans(1), {{"next_before", 4}, {"page", 0}}).next, std::nullopt);
 }
 
@@ -355,16 +355,18 @@ TEST(CabinetListReader, Limited) {
         {"49 plans, limited true", CabinetKind::plans, plans(49), {{"limited", true}}, true},
         {"no plans", CabinetKind::plans, json::array(), json::object(), false},
         {"plans, limited as text", CabinetKind::plans, plans(50), {{"limited", "true"}}, std::nullopt},
-        {"charts, limited true", CabinetKind::charts, {chart(kCase)}, {{"page", 1}, {"limited", true}}, true},
-        {"charts, no limited", CabinetKind::charts, {chart(kCase)}, firstPage, false},
-        {"projects, limited 1", CabinetKind::projects, {project(1)}, {{"limited", 1}}, std::nullopt},
-        {"patients, limited null", CabinetKind::patients, {sharedAtlas()}, {{"limited", nullptr}}, std::nullopt},
+        {"charts, limited true", CabinetKind::charts, json::array({chart(kCase)}), {{"page", 1}, {"limited", true}}, true},
+        {"charts, no limited", CabinetKind::charts, json::array({chart(kCase)}), firstPage, false},
+        {"projects, limited 1", CabinetKind::projects, json::array({project(1)}), {{"limited", 1}}, std::nullopt},
+        {"patients, limited null", CabinetKind::patients, json::array({sharedAtlas()}), {{"limited", nullptr}}, std::nullopt},
     };
     for (const LimitedCase& c : cases) {
         std::optional<bool> limited;
         const auto failure = failureOf([&] { limited = read(c.kind, c.items, c.members).limited; });
         EXPECT_EQ(limited, c.limited) << c.label;
-        if (!c.limited) EXPECT_EQ(failure, CabinetFailure::format) << c.label;
+        if (!c.limited) {
+            EXPECT_EQ(failure, CabinetFailure::format) << c.label;
+        }
     }
 }
 

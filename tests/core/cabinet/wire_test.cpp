@@ -99,7 +99,9 @@ TEST(CabinetWire, Booleans) {
         std::optional<bool> read;
         const auto failure = failureOf([&] { read = wire::boolean(value.get()); });
         EXPECT_EQ(read, expected) << text;
-        if (!expected) EXPECT_EQ(failure, CabinetFailure::format) << text;
+        if (!expected) {
+            EXPECT_EQ(failure, CabinetFailure::format) << text;
+        }
     }
 }
 
@@ -140,7 +142,9 @@ TEST(CabinetWire, Integers) {
         std::optional<int64_t> read;
         const auto failure = failureOf([&] { read = wire::integer(value.get(), c.minimum); });
         EXPECT_EQ(read, c.expected) << c.text << " from " << c.minimum;
-        if (!c.expected) EXPECT_EQ(failure, CabinetFailure::format) << c.text;
+        if (!c.expected) {
+            EXPECT_EQ(failure, CabinetFailure::format) << c.text;
+        }
     }
 }
 
@@ -168,7 +172,9 @@ TEST(CabinetWire, UUIDs) {
         std::optional<std::string> read;
         const auto failure = failureOf([&] { read = wire::uuid(value.get()); });
         EXPECT_EQ(read, c.expected) << c.text;
-        if (!c.expected) EXPECT_EQ(failure, CabinetFailure::format) << c.text;
+        if (!c.expected) {
+            EXPECT_EQ(failure, CabinetFailure::format) << c.text;
+        }
     }
 }
 
@@ -178,7 +184,7 @@ TEST(CabinetWire, TextsTrimmedOrRequired) {
         {R"(" \t Иванов И. И.\r\n")", "Иванов И. И."},
         {"\"\u00A0\u2028x y\u3000\u0085\"", "x y"},
         {R"("   ")", std::nullopt},
-        {"\"\n\u2029\"", std::nullopt},
+        {R"("\n\u2029")", std::nullopt},
         {R"("")", std::nullopt},
         {"5", std::nullopt},
         {"true", std::nullopt},
@@ -192,7 +198,9 @@ TEST(CabinetWire, TextsTrimmedOrRequired) {
         std::optional<std::string> read;
         const auto failure = failureOf([&] { read = wire::required(value.get()); });
         EXPECT_EQ(read, c.expected) << c.text;
-        if (!c.expected) EXPECT_EQ(failure, CabinetFailure::format) << c.text;
+        if (!c.expected) {
+            EXPECT_EQ(failure, CabinetFailure::format) << c.text;
+        }
     }
 }
 
@@ -214,7 +222,9 @@ TEST(CabinetWire, Digests) {
         std::optional<std::string> read;
         const auto failure = failureOf([&] { read = wire::digest(&value); });
         EXPECT_EQ(read, expected) << value.dump();
-        if (!expected) EXPECT_EQ(failure, CabinetFailure::integrity) << value.dump();
+        if (!expected) {
+            EXPECT_EQ(failure, CabinetFailure::integrity) << value.dump();
+        }
     }
     EXPECT_EQ(failureOf([] { wire::digest(nullptr); }), CabinetFailure::integrity);
 }
@@ -256,7 +266,9 @@ TEST(CabinetWire, Objects) {
         std::optional<size_t> count;
         const auto failure = failureOf([&] { count = wire::objects(value.get()).size(); });
         EXPECT_EQ(count, expected) << text;
-        if (!expected) EXPECT_EQ(failure, CabinetFailure::format) << text;
+        if (!expected) {
+            EXPECT_EQ(failure, CabinetFailure::format) << text;
+        }
     }
     const Value two(R"([{"a": 1}, {"b": 2}])");
     const auto items = wire::objects(two.get());
