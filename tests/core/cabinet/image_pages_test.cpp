@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cabinet/ombrisk_images.h"
+#include "cabinet_file_printer.h"
 #include "session_failure_checks.h"
 
 namespace varnholt {

@@ -10,6 +10,7 @@
 
 #include "cabinet/cabinet_display_name.h"
 #include "cabinet/ombrisk_images.h"
+#include "cabinet_file_printer.h"
 #include "session_failure_checks.h"
 
 namespace varnholt {
@@ -64,11 +65,12 @@ json without(json upload, const std::string& key) {
 
 TEST(CabinetUploadList, ListsStoredSupportedUploadsInOrder) {
     const std::vector<json> uploads{
-        storedUpload(1, "  МРТ поясницы.DCM\n"),
+        storedUpload(1, " \tМРТ поясницы.DCM"),
+        storedUpload(8, "МРТ шеи.dcm\n"),  // the untrimmed name decides the type
         {{"upload_id", "not-a-uuid"}, {"state", "pending"}},  // no optional key at all
         with(storedUpload(2, "снимок"), "mime_type", "Application/DICOM"),
         storedUpload(3, "снимок без типа"),
-        storedUpload(4, "scan.dcm "),  // the untrimmed name decides the type
+        storedUpload(4, "scan.dcm "),
         with(with(storedUpload(5, "notes.txt"), "mime_type", "text/plain"), "size_bytes", 7),
         with(storedUpload(6, "фото.jpeg"), "size_bytes", 20'000'000'000),
         with(storedUpload(7, "rejected.dcm"), "state", "rejected"),
