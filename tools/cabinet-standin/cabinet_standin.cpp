@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin_approval.h"
 #include "standin_demo.h"
 #include "standin_reads.h"
 #include "standin_reply.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr std::string_view kPairSchema = "ombrisk.account-pair/v1";
 constexpr std::string_view kPairsPath = "/api/account/device-pairs/";
 constexpr std::string_view kLinksPath = "/api/account/app-links/";
+constexpr std::string_view kApprovalPath = "/account/connect/";
 /// The subject a reply names when a test wants it to belong to another account.
 constexpr std::string_view kOtherSubject = "e5325d6964807bed0af5b3768a69c28951ed8e557bb77b6a9407fca0166c750f";
 
@@ -262,10 +264,28 @@ struct CabinetStandIn::State {
         return reply;
     }
 
+    /// The approval page of a pair, and its buttons' answer: the pair approved for an account.
+    RouteReply approval(const RecordedRequest& request, std::string_view pairID) {
+        Pair* pair = findPair(pairID);
+        if (!pair) return refusal(404, "Not found.");
+        if (request.method == "POST" && !pair->consumed) {
+            const std::string name = standin::formAccount(request.body);
+            const auto& all = accounts();
+            const auto chosen =
+                std::find_if(all.begin(), all.end(), [&](const StandInAccount& one) { return one.name == name; });
+            if (chosen == all.end()) return refusal(400, "Bad request.");
+            pair->approvedFor = &*chosen;
+        }
+        RouteReply reply = standin::bodyReply(
+            standin::approvalPage(pair->id, accounts(), pair->approvedFor ? pair->approvedFor->name : ""));
+        return reply;
+    }
+
     /// The pairing routes; nothing for another route.
     std::optional<RouteReply> pairingRoute(const RecordedRequest& request, std::string_view path, bool otherSubject) {
         const std::string& method = request.method;
         if (method == "GET" && path == "/api/atlas/account/") return accountCheck();
+        if (const auto id = pairOfPath(path, kApprovalPath, "/")) return approval(request, *id);
         if (method != "POST") return std::nullopt;
         if (path == kPairsPath) return createPair(request);
         if (const auto id = pairOfPath(path, kPairsPath, "/consume/")) return consume(request, *id, otherSubject);

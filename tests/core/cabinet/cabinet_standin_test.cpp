@@ -152,6 +152,28 @@ TEST_F(CabinetStandInTest, GivesEachAccountItsRoles) {
     }
 }
 
+TEST_F(CabinetStandInTest, ApprovesAPairFromItsApprovalPage) {
+    StandInVisitor client = visitor();
+    startPairing(client);
+    StandInVisitor browser = visitor();
+    const std::string page = "/account/connect/" + client.pairID + "/";
+    const StandInExchange shown = browser.get(page, "text/html");
+    ASSERT_EQ(shown.status, 200);
+    EXPECT_EQ(shown.contentType, "text/html; charset=utf-8");
+    for (const StandInAccount& account : CabinetStandIn::accounts()) {
+        EXPECT_NE(shown.body.find("value=\"" + account.name + "\""), std::string::npos) << account.name;
+    }
+    EXPECT_EQ(consume(client, client.secret).status, 202);
+
+    const StandInExchange pressed = browser.send(
+        "POST", page, {"Content-Type: application/x-www-form-urlencoded"}, "account=doctor%2Bresearcher");
+    ASSERT_EQ(pressed.status, 200);
+    const StandInExchange approved = consume(client, client.secret);
+    ASSERT_EQ(approved.status, 200);
+    EXPECT_EQ(nlohmann::json::parse(approved.body).at("subject"), CabinetStandIn::doctorResearcher().subject);
+    EXPECT_EQ(browser.get("/account/connect/00000000-0000-4000-8000-000000000000/", "text/html").status, 404);
+}
+
 TEST_F(CabinetStandInTest, RefusesRequestsThatLackTheirCredentials) {
     StandInVisitor client = visitor();
     EXPECT_EQ(client.get(kCapabilities).status, 401) << "no cookies at all";
