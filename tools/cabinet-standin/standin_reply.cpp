@@ -45,8 +45,8 @@ ScriptedReply render(RouteReply reply, const StandInFault& fault) {
         file.bytes = fault.body.value_or(reply.body);
         if (fault.bodySize) fitBody(file.bytes, *fault.bodySize);
     }
-    // A truncated file body is sent from memory: half of it, under the full length.
-    if (fault.truncate && !file.bodyFile.empty()) {
+    // A truncated or trickled file body is sent from memory.
+    if ((fault.truncate || fault.trickle.count() > 0) && !file.bodyFile.empty()) {
         file.bytes = fileBytes(file.bodyFile);
         file.bodyFile.clear();
     }
