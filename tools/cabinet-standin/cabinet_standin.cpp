@@ -276,9 +276,8 @@ struct CabinetStandIn::State {
             if (chosen == all.end()) return refusal(400, "Bad request.");
             pair->approvedFor = &*chosen;
         }
-        RouteReply reply = standin::bodyReply(
+        return standin::bodyReply(
             standin::approvalPage(pair->id, accounts(), pair->approvedFor ? pair->approvedFor->name : ""));
-        return reply;
     }
 
     /// The pairing routes; nothing for another route.
