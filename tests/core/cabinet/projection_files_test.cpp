@@ -2,6 +2,7 @@
 // evidence documents of chart entries, and the rule every file name passes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,15 +160,20 @@ TEST(ProjectionFiles, CollectsUploadedEvidence) {
 
 TEST(ProjectionFiles, SearchesEvidenceUpToDepthThirtyOne) {
     // The evidence list itself and its items lie below the deepest object searched.
-    const auto buried = [](int depth) {
-        json value = {{"evidence", {upload(kDocumentLower)}}};
-        for (int level = 0; level < depth; ++level) value = {{"inner", value}};
-        return value;
-    };
-    Projection projection;
-    EXPECT_EQ(failureOf([&] { projection.collectEvidence(buried(31), 42, "Осмотр", 0); }), std::nullopt);
-    EXPECT_EQ(projection.files(), std::vector{evidenceFile(kDocumentLower, std::nullopt)});
-    EXPECT_EQ(failureOf([&] { projection.collectEvidence(buried(32), 42, "Осмотр", 0); }), CabinetFailure::format);
+    const auto inObjects = [](json value) { return json{{"inner", std::move(value)}}; };
+    const auto inArrays = [](json value) { return json::array({std::move(value)}); };
+    for (const auto& wrap : {std::function<json(json)>(inObjects), std::function<json(json)>(inArrays)}) {
+        const auto buried = [&](int depth) {
+            json value = {{"evidence", {upload(kDocumentLower)}}};
+            for (int level = 0; level < depth; ++level) value = wrap(std::move(value));
+            return value;
+        };
+        Projection projection;
+        EXPECT_EQ(failureOf([&] { projection.collectEvidence(buried(31), 42, "Осмотр", 0); }), std::nullopt);
+        EXPECT_EQ(projection.files(), std::vector{evidenceFile(kDocumentLower, std::nullopt)});
+        EXPECT_EQ(failureOf([&] { projection.collectEvidence(buried(32), 42, "Осмотр", 0); }),
+                  CabinetFailure::format);
+    }
 }
 
 TEST(ProjectionFiles, FileNameRule) {
