@@ -81,6 +81,28 @@ struct Call {
     std::optional<CabinetOutput> output;
     bool html = false;
     std::optional<Revocation> revoke;
+
+    static Call json(std::string path, CabinetQuery query = {}) {
+        Call call;
+        call.path = std::move(path);
+        call.query = std::move(query);
+        return call;
+    }
+    static Call page(std::string path) {
+        Call call = json(std::move(path));
+        call.html = true;
+        return call;
+    }
+    static Call posting(std::string path, std::map<std::string, std::string> body) {
+        Call call = json(std::move(path));
+        call.post = std::move(body);
+        return call;
+    }
+    static Call file(std::string path, CabinetOutput output) {
+        Call call = json(std::move(path));
+        call.output = std::move(output);
+        return call;
+    }
 };
 
 /// The device pair created by beginPairing and not yet approved.

@@ -98,7 +98,7 @@ void SessionCore::download(std::string path, std::filesystem::path destination, 
                 checkCallerValues(expectedBytes, expectedSHA256);
                 start(confirmed.bytes, confirmed.sha256);
             };
-            return request(task, Call{"/api/patient/uploads/" + lastPart(path) + "/"}, std::move(receipt), fail);
+            return request(task, Call::json("/api/patient/uploads/" + lastPart(path) + "/"), std::move(receipt), fail);
         }
         if (path.starts_with(kDoctorDocuments) && !doctorFiles.contains(path)) refuse(SessionFailure::accessDenied);
         checkCallerValues(expectedBytes, expectedSHA256);
@@ -123,7 +123,7 @@ void SessionCore::transfer(const platform::TaskHandle& task, std::string path, s
     };
     output.file = folder / "payload";
     const std::filesystem::path payload = output.file;
-    Call call{std::move(path), {}, std::nullopt, std::move(output)};
+    Call call = Call::file(std::move(path), std::move(output));
     request(
         task, std::move(call),
         [core = shared_from_this(), task, scope, payload, destination, ended](CabinetReply) {

@@ -29,10 +29,10 @@ void SessionCore::ownImages(const platform::TaskHandle& task, Report<OmbriskImag
         if (!images.limited) return listed(std::move(images));
         // The upload list stops at its cap: the own imaging page holds the rest.
         core->request(
-            task, Call{"/patient/imaging/", {}, std::nullopt, std::nullopt, true},
+            task, Call::page("/patient/imaging/"),
             [listed, images](CabinetReply page) { listed(appendingOwnGallery(images, page.body)); }, fail);
     };
-    request(task, Call{"/api/patient/uploads/"}, std::move(uploads), fail);
+    request(task, Call::json("/api/patient/uploads/"), std::move(uploads), fail);
 }
 
 void SessionCore::doctorImages(int64_t patientID, const platform::TaskHandle& task, Report<OmbriskImages> report) {
@@ -52,11 +52,11 @@ void SessionCore::doctorImages(int64_t patientID, const platform::TaskHandle& ta
     auto gallery = [core, task, scope, base, fail, documents](CabinetReply page) {
         if (core->imageScope != scope) throw Cancelled{};
         core->request(
-            task, Call{base, {}, std::nullopt, std::nullopt, true},
+            task, Call::page(base),
             [documents, gallery = std::move(page.body)](CabinetReply patient) { documents(gallery, std::move(patient)); },
             fail);
     };
-    request(task, Call{base + "imaging/", {}, std::nullopt, std::nullopt, true}, std::move(gallery), fail);
+    request(task, Call::page(base + "imaging/"), std::move(gallery), fail);
 }
 
 }  // namespace varnholt::cabinet_session

@@ -85,10 +85,10 @@ void SessionCore::beginPairing(const platform::TaskHandle& task, Report<OmbriskS
         checkAccount(account);
         core->acceptCookies(reply, kAccountPath, true);
         core->csrf = account.csrfToken;
-        Call create{kPairsPath, {}, std::map<std::string, std::string>{{"device_label", kDeviceLabel}}};
+        Call create = Call::posting(kPairsPath, {{"device_label", kDeviceLabel}});
         core->request(task, std::move(create), created, fail);
     };
-    request(task, Call{kAccountPath}, std::move(visited), fail);
+    request(task, Call::json(kAccountPath), std::move(visited), fail);
 }
 
 void SessionCore::waitForApproval(const platform::TaskHandle& task, Report<std::string> report) {
@@ -117,7 +117,7 @@ void SessionCore::poll(const platform::TaskHandle& task, Ticket pair, uint64_t s
         if (task.cancelled() || core->epoch != started) return fail(std::make_exception_ptr(Cancelled{}));
         if (core->options.now() >= pair.expires) return fail(failure(SessionFailure::pairingExpired));
         const std::string path = kPairsPath + pair.id + "/consume/";
-        Call consume{path, {}, std::map<std::string, std::string>{{"device_secret", pair.secret}}};
+        Call consume = Call::posting(path, {{"device_secret", pair.secret}});
         auto answered = [core, task, pair, started, fail, done, path](CabinetReply reply) {
             const PairReply answer = decodePair(reply.body);
             if (answer.schema != kPairSchema) refuse(SessionFailure::invalidResponse);
@@ -145,7 +145,7 @@ void SessionCore::disconnect(Report<bool> report) {
     Revocation credentials{cookies, csrf};
     clear();
     if (!link) return report.value(true);
-    Call revoke{"/api/account/app-links/" + *link + "/revoke/", {}, std::map<std::string, std::string>{}};
+    Call revoke = Call::posting("/api/account/app-links/" + *link + "/revoke/", {});
     revoke.revoke = std::move(credentials);
     request(
         platform::TaskHandle::make(), std::move(revoke),

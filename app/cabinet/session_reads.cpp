@@ -68,7 +68,7 @@ void SessionCore::get(std::string path, CabinetQuery query, const platform::Task
             }
             report.value(std::move(reply.body));
         };
-        request(task, Call{read.path, read.query}, std::move(answered), fail);
+        request(task, Call::json(read.path, read.query), std::move(answered), fail);
     });
 }
 
