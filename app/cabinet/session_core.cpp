@@ -33,9 +33,11 @@ SessionCore::~SessionCore() {
 }
 
 void SessionCore::post(std::function<void()> job) {
-    queue_->post([queue = queue_.get(), job = std::move(job)] {
+    queue_->post([queue = queue_.get(), job = std::move(job)]() mutable {
         runningQueue = queue;
-        job();
+        std::function<void()> run = std::move(job);
+        run();
+        run = nullptr;  // what the job holds goes while this thread is marked as the queue's
         runningQueue = nullptr;
     });
 }
