@@ -32,7 +32,7 @@
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
 #include "support/sha256_digest.h"
-#include "support/test_certificates.h"
+#include "test_certificates.h"
 #include "support/tool_timer.h"
 
 using namespace varnholt;
