@@ -118,28 +118,61 @@ TEST_F(CabinetSessionTest, RefusesAPairReplyWithABadExpiryLinkOrSecret) {
     }
 }
 
+/// The value of cookie `name` in a Cookie header "sessionid=…; csrftoken=…".
+std::string cookieValue(const std::string& header, const std::string& name) {
+    const auto start = header.find(name + "=");
+    if (start == std::string::npos) return {};
+    const auto value = start + name.size() + 1;
+    return header.substr(value, header.find(';', value) - value);
+}
+
 TEST_F(CabinetSessionTest, APendingPollMayNotChangeOrAddSessionCookies) {
-    const std::string token(32, 'T');
     struct Case {
         const char* what;
-        std::vector<std::string> setCookies;
+        std::function<std::vector<std::string>(const std::string& session)> setCookies;
     };
+    const std::string token(32, 'T');
     const std::vector<Case> cases = {
-        {"another CSRF cookie", {"csrftoken=" + token + "; Secure; Path=/"}},
-        {"a session cookie twice", {"sessionid=" + token + "; Secure; Path=/", "sessionid=" + token + "; Secure; Path=/"}},
-        {"a session cookie without Secure", {"sessionid=" + token + "; Path=/"}},
+        {"another CSRF cookie", [&](const std::string&) { return std::vector<std::string>{"csrftoken=" + token + "; Secure; Path=/"}; }},
+        {"the session cookie twice",
+         [](const std::string& held) {
+             return std::vector<std::string>{"sessionid=" + held + "; Secure; Path=/", "sessionid=" + held + "; Secure; Path=/"};
+         }},
+        {"the session cookie without Secure",
+         [](const std::string& held) { return std::vector<std::string>{"sessionid=" + held + "; Path=/"}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         standIn.clearFaults();
         session = OmbriskSession::make(options(standIn.endpoint()));
         ASSERT_TRUE(beginPairing().value);
+        const std::string held = cookieValue(cookieHeader(requestsTo(kPairs).back()), "sessionid");
+        ASSERT_FALSE(held.empty());
         StandInFault fault;
-        fault.extraSetCookies = c.setCookies;
+        fault.extraSetCookies = c.setCookies(held);
         standIn.setFault("POST", std::string(kPairs) + standIn.pairs().back() + "/consume/", fault);
         EXPECT_EQ(waitForApproval().failure(), SessionFailure::sessionExpired);
         EXPECT_EQ(waitForApproval().failure(), SessionFailure::pairingExpired);  // the ticket is gone
     }
+}
+
+TEST_F(CabinetSessionTest, APendingPollRepeatingTheHeldCookiesGoesOn) {
+    ASSERT_TRUE(beginPairing().value);
+    const std::string header = cookieHeader(requestsTo(kPairs).back());
+    StandInFault fault;
+    fault.extraSetCookies = {"sessionid=" + cookieValue(header, "sessionid") + "; Secure; Path=/",
+                             "csrftoken=" + cookieValue(header, "csrftoken") + "; Secure; Path=/", "theme=dark; Path=/"};
+    const std::string pair = standIn.pairs().back();
+    standIn.setFault("POST", std::string(kPairs) + pair + "/consume/", fault);
+    auto poll = std::make_shared<Outcome<std::string>>();
+    session->waitForApproval(
+        &receiver, platform::TaskHandle::make(), [poll](std::string subject) { poll->value = subject, poll->done = true; },
+        [poll](std::exception_ptr error) { poll->error = error, poll->done = true; });
+    ASSERT_TRUE(spinUntil([&] { return waits().size() >= 2; }));
+    standIn.clearFaults();
+    standIn.approve(pair, CabinetStandIn::patient());
+    ASSERT_TRUE(spinUntil([&] { return poll->done; }));
+    EXPECT_EQ(poll->value, CabinetStandIn::patient().subject);
 }
 
 TEST_F(CabinetSessionTest, AClearWhileThePollSleepsEndsThePollCancelled) {
