@@ -175,6 +175,24 @@ TEST_F(CabinetSessionTest, APendingPollRepeatingTheHeldCookiesGoesOn) {
     EXPECT_EQ(poll->value, CabinetStandIn::patient().subject);
 }
 
+TEST_F(CabinetSessionTest, AnApprovalRepeatingTheOldSessionCookieEndsTheSession) {
+    ASSERT_TRUE(beginPairing().value);
+    const std::string pair = standIn.pairs().back();
+    const std::string held = cookieValue(cookieHeader(requestsTo(kPairs).back()), "sessionid");
+    const nlohmann::json connected = {{"schema", "ombrisk.account-pair/v1"}, {"state", "connected"},
+                                      {"scope", "own_account"}, {"pair_id", pair},
+                                      {"subject", CabinetStandIn::doctor().subject}, {"csrf_token", std::string(32, 'C')}};
+    StandInFault fault;
+    fault.status = 200;
+    fault.body = connected.dump();
+    fault.extraSetCookies = {"sessionid=" + held + "; Secure; Path=/"};
+    standIn.setFault("POST", std::string(kPairs) + pair + "/consume/", fault);
+    EXPECT_EQ(waitForApproval().failure(), SessionFailure::sessionExpired);
+    standIn.forgetRequests();
+    EXPECT_EQ(get("/api/native/v1/capabilities/").failure(), SessionFailure::sessionExpired);
+    EXPECT_TRUE(standIn.requests().empty());
+}
+
 TEST_F(CabinetSessionTest, AClearWhileThePollSleepsEndsThePollCancelled) {
     pollPause = std::chrono::milliseconds(400);
     ASSERT_TRUE(beginPairing().value);
