@@ -127,19 +127,30 @@ std::string cookieValue(const std::string& header, const std::string& name) {
 }
 
 TEST_F(CabinetSessionTest, APendingPollMayNotChangeOrAddSessionCookies) {
+    // The stand-in's pending reply repeats both held cookies; each case spoils that.
     struct Case {
         const char* what;
-        std::function<std::vector<std::string>(const std::string& session)> setCookies;
+        std::function<StandInFault(const std::string& session)> fault;
     };
-    const std::string token(32, 'T');
     const std::vector<Case> cases = {
-        {"another CSRF cookie", [&](const std::string&) { return std::vector<std::string>{"csrftoken=" + token + "; Secure; Path=/"}; }},
+        {"another CSRF cookie",
+         [](const std::string&) {
+             StandInFault fault;
+             fault.extraSetCookies = {"csrftoken=" + std::string(32, 'T') + "; Secure; Path=/"};
+             return fault;
+         }},
         {"the session cookie twice",
          [](const std::string& held) {
-             return std::vector<std::string>{"sessionid=" + held + "; Secure; Path=/", "sessionid=" + held + "; Secure; Path=/"};
+             StandInFault fault;
+             fault.extraSetCookies = {"sessionid=" + held + "; Secure; Path=/"};
+             return fault;
          }},
-        {"the session cookie without Secure",
-         [](const std::string& held) { return std::vector<std::string>{"sessionid=" + held + "; Path=/"}; }},
+        {"the cookies without Secure",
+         [](const std::string&) {
+             StandInFault fault;
+             fault.cookieAttributes = "Path=/; HttpOnly";
+             return fault;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,20 +159,16 @@ TEST_F(CabinetSessionTest, APendingPollMayNotChangeOrAddSessionCookies) {
         ASSERT_TRUE(beginPairing().value);
         const std::string held = cookieValue(cookieHeader(requestsTo(kPairs).back()), "sessionid");
         ASSERT_FALSE(held.empty());
-        StandInFault fault;
-        fault.extraSetCookies = c.setCookies(held);
-        standIn.setFault("POST", std::string(kPairs) + standIn.pairs().back() + "/consume/", fault);
+        standIn.setFault("POST", std::string(kPairs) + standIn.pairs().back() + "/consume/", c.fault(held));
         EXPECT_EQ(waitForApproval().failure(), SessionFailure::sessionExpired);
         EXPECT_EQ(waitForApproval().failure(), SessionFailure::pairingExpired);  // the ticket is gone
     }
 }
 
-TEST_F(CabinetSessionTest, APendingPollRepeatingTheHeldCookiesGoesOn) {
+TEST_F(CabinetSessionTest, APendingPollSettingOtherCookiesGoesOn) {
     ASSERT_TRUE(beginPairing().value);
-    const std::string header = cookieHeader(requestsTo(kPairs).back());
     StandInFault fault;
-    fault.extraSetCookies = {"sessionid=" + cookieValue(header, "sessionid") + "; Secure; Path=/",
-                             "csrftoken=" + cookieValue(header, "csrftoken") + "; Secure; Path=/", "theme=dark; Path=/"};
+    fault.extraSetCookies = {"theme=dark; Path=/"};
     const std::string pair = standIn.pairs().back();
     standIn.setFault("POST", std::string(kPairs) + pair + "/consume/", fault);
     auto poll = std::make_shared<Outcome<std::string>>();
