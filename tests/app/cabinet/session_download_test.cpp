@@ -1,6 +1,7 @@
 // Checked downloads from the stand-in: the size and digest rules, the private folder that
 // never stays behind, the move that never replaces a file, and what ends a download.
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -168,6 +169,38 @@ TEST_F(CabinetDownloadTest, AnOwnFileMustBeListedInThisScope) {
     // A native read withdraws what the listing handed out.
     ASSERT_TRUE(get("/api/native/v1/capabilities/").value);
     EXPECT_EQ(download(file.path, destination(), file.bytes, file.sha256).failure(), SessionFailure::accessDenied);
+}
+
+TEST_F(CabinetDownloadTest, AGalleryOnlyOwnFileReadsItsReceiptFirst) {
+    // A full upload list of 100: the own imaging page is read too and adds the gallery's file.
+    nlohmann::json uploads = nlohmann::json::parse(standin::uploadsReply(CabinetStandIn::patient().subject));
+    const nlohmann::json model = uploads["uploads"][0];
+    nlohmann::json full = uploads["uploads"];
+    for (int index = 0; full.size() < 100; ++index) {
+        nlohmann::json upload = model;
+        char id[40];
+        std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", index + 1);
+        upload["upload_id"] = id;
+        upload["receipt_id"] = id;
+        full.push_back(upload);
+    }
+    uploads["uploads"] = full;
+    standIn.setBody("GET", "/api/patient/uploads/", uploads.dump());
+    connect(CabinetStandIn::patient());
+    const auto images = ownImages();
+    ASSERT_TRUE(images.value);
+    const std::string galleryOnly = "/patient/files/" + std::string(standin::kOwnGalleryOnlyID) + "/";
+    const auto listed = std::find_if(images.value->files.begin(), images.value->files.end(),
+                                     [&](const CabinetFile& file) { return file.path == galleryOnly; });
+    ASSERT_NE(listed, images.value->files.end());
+    EXPECT_FALSE(listed->sha256);
+    standIn.forgetRequests();
+    ASSERT_TRUE(download(galleryOnly, destination(), std::nullopt, std::nullopt).value);
+    const auto sent = standIn.requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].target, "/api/patient/uploads/" + std::string(standin::kOwnGalleryOnlyID) + "/");
+    EXPECT_EQ(sent[1].target, galleryOnly);
+    EXPECT_TRUE(noPrivateFolder());
 }
 
 }  // namespace
