@@ -53,16 +53,18 @@ void OmbriskSession::doctorImages(int64_t patientID, QObject* receiver, const pl
     state_->core->post([core = state_->core, patientID, task, report] { core->doctorImages(patientID, task, report); });
 }
 
-void OmbriskSession::download(std::string path, std::filesystem::path destination,
-                              std::optional<int64_t> expectedBytes, std::optional<std::string> expectedSHA256,
-                              QObject* receiver, const platform::TaskHandle& task, std::function<void()> onDone,
-                              OnError onError) {
+void OmbriskSession::download(std::string path, std::filesystem::path destination, std::optional<int64_t> expectedBytes,
+                              std::optional<std::string> expectedSHA256, QObject* receiver,
+                              const platform::TaskHandle& task, std::function<void()> onDone, OnError onError) {
     Report<bool> report(
-        receiver, [onDone = std::move(onDone)](bool) { if (onDone) onDone(); }, std::move(onError));
+        receiver,
+        [onDone = std::move(onDone)](bool) {
+            if (onDone) onDone();
+        },
+        std::move(onError));
     state_->core->post([core = state_->core, path = std::move(path), destination = std::move(destination),
-                        expectedBytes, expectedSHA256 = std::move(expectedSHA256), task, report] {
-        core->download(path, destination, expectedBytes, expectedSHA256, task, report);
-    });
+                        expectedBytes, expectedSHA256 = std::move(expectedSHA256), task,
+                        report] { core->download(path, destination, expectedBytes, expectedSHA256, task, report); });
 }
 
 void OmbriskSession::disconnect(QObject* receiver, std::function<void(bool)> onDone) {

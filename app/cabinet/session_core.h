@@ -123,8 +123,8 @@ public:
     const CabinetSessionOptions options;
 
     // ---- state: touched only on the queue ----
-    uint64_t epoch = 1;       ///< renewed by clear() and nothing else
-    uint64_t imageScope = 1;  ///< renewed by resetImageAccess()
+    uint64_t epoch = 1;                           ///< renewed by clear() and nothing else
+    uint64_t imageScope = 1;                      ///< renewed by resetImageAccess()
     std::map<uint64_t, std::stop_source> active;  ///< the transfers in flight
     bool pairing = false;
     bool polling = false;
@@ -168,8 +168,7 @@ public:
     void ownImages(const platform::TaskHandle& task, Report<OmbriskImages> report);
     void doctorImages(int64_t patientID, const platform::TaskHandle& task, Report<OmbriskImages> report);
     void download(std::string path, std::filesystem::path destination, std::optional<int64_t> expectedBytes,
-                  std::optional<std::string> expectedSHA256, const platform::TaskHandle& task,
-                  Report<bool> report);
+                  std::optional<std::string> expectedSHA256, const platform::TaskHandle& task, Report<bool> report);
 
 private:
     void poll(const platform::TaskHandle& task, Ticket ticket, uint64_t epoch, Fail fail,

@@ -118,8 +118,10 @@ void SessionCore::transfer(const platform::TaskHandle& task, std::string path, s
     auto ended = [folder, report](std::exception_ptr error) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
-        if (error) report.error(storageFailure(error));
-        else report.value(true);
+        if (error)
+            report.error(storageFailure(error));
+        else
+            report.value(true);
     };
     output.file = folder / "payload";
     const std::filesystem::path payload = output.file;

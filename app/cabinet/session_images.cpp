@@ -53,7 +53,9 @@ void SessionCore::doctorImages(int64_t patientID, const platform::TaskHandle& ta
         if (core->imageScope != scope) throw Cancelled{};
         core->request(
             task, Call::page(base),
-            [documents, gallery = std::move(page.body)](CabinetReply patient) { documents(gallery, std::move(patient)); },
+            [documents, gallery = std::move(page.body)](CabinetReply patient) {
+                documents(gallery, std::move(patient));
+            },
             fail);
     };
     request(task, Call::page(base + "imaging/"), std::move(gallery), fail);

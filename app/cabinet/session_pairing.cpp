@@ -31,8 +31,7 @@ void checkAccount(const AccountReply& account) {
         refuse(SessionFailure::invalidResponse);
 }
 
-Ticket ticketOf(const PairReply& reply, const CabinetEndpoint& endpoint,
-                std::chrono::system_clock::time_point now) {
+Ticket ticketOf(const PairReply& reply, const CabinetEndpoint& endpoint, std::chrono::system_clock::time_point now) {
     if (reply.schema != kPairSchema) refuse(SessionFailure::invalidResponse);
     if (!reply.pairID || !isLowerUUID(*reply.pairID)) refuse(SessionFailure::invalidResponse);
     if (!reply.deviceSecret || !isCabinetToken(*reply.deviceSecret) || reply.deviceSecret->size() != 43)
@@ -77,8 +76,8 @@ void SessionCore::beginPairing(const platform::TaskHandle& task, Report<OmbriskS
         core->acceptCookies(reply, kPairsPath, false);
         core->ticket = made;
         if (core->epoch == started) core->pairing = false;
-        report.value(OmbriskSession::Pairing{
-            core->options.endpoint.origin() + "/account/connect/" + made.id + "/", made.expires});
+        report.value(OmbriskSession::Pairing{core->options.endpoint.origin() + "/account/connect/" + made.id + "/",
+                                             made.expires});
     };
     auto visited = [core, task, fail, created = std::move(created)](CabinetReply reply) {
         const AccountReply account = decodeAccount(reply.body);
@@ -112,32 +111,32 @@ void SessionCore::poll(const platform::TaskHandle& task, Ticket pair, uint64_t s
                        std::function<void(std::string)> done) {
     if (options.now() >= pair.expires) return fail(failure(SessionFailure::pairingExpired));
     const int delay = pair.delay;
-    sleep(task, delay, [core = shared_from_this(), task, pair = std::move(pair), started, fail,
-                        done = std::move(done)]() mutable {
-        if (task.cancelled() || core->epoch != started) return fail(std::make_exception_ptr(Cancelled{}));
-        if (core->options.now() >= pair.expires) return fail(failure(SessionFailure::pairingExpired));
-        const std::string path = kPairsPath + pair.id + "/consume/";
-        Call consume = Call::posting(path, {{"device_secret", pair.secret}});
-        auto answered = [core, task, pair, started, fail, done, path](CabinetReply reply) {
-            const PairReply answer = decodePair(reply.body);
-            if (answer.schema != kPairSchema) refuse(SessionFailure::invalidResponse);
-            if (reply.status == 202 && answer.state == "pending") {
-                core->acceptCookies(reply, path, false);
-                return core->poll(task, pair, started, fail, done);
-            }
-            if (reply.status != 200 || answer.state != "connected") refuse(SessionFailure::invalidResponse);
-            checkApproval(answer, pair);
-            const auto previous = heldValue(core->cookies, kSessionCookie);
-            core->acceptCookies(reply, path, true);
-            if (heldValue(core->cookies, kSessionCookie) == previous) refuse(SessionFailure::sessionExpired);
-            core->csrf = *answer.csrfToken;
-            core->pairID = pair.id;
-            core->subject = *answer.subject;
-            core->ticket.reset();
-            done(*answer.subject);
-        };
-        core->request(task, std::move(consume), std::move(answered), fail);
-    });
+    sleep(task, delay,
+          [core = shared_from_this(), task, pair = std::move(pair), started, fail, done = std::move(done)]() mutable {
+              if (task.cancelled() || core->epoch != started) return fail(std::make_exception_ptr(Cancelled{}));
+              if (core->options.now() >= pair.expires) return fail(failure(SessionFailure::pairingExpired));
+              const std::string path = kPairsPath + pair.id + "/consume/";
+              Call consume = Call::posting(path, {{"device_secret", pair.secret}});
+              auto answered = [core, task, pair, started, fail, done, path](CabinetReply reply) {
+                  const PairReply answer = decodePair(reply.body);
+                  if (answer.schema != kPairSchema) refuse(SessionFailure::invalidResponse);
+                  if (reply.status == 202 && answer.state == "pending") {
+                      core->acceptCookies(reply, path, false);
+                      return core->poll(task, pair, started, fail, done);
+                  }
+                  if (reply.status != 200 || answer.state != "connected") refuse(SessionFailure::invalidResponse);
+                  checkApproval(answer, pair);
+                  const auto previous = heldValue(core->cookies, kSessionCookie);
+                  core->acceptCookies(reply, path, true);
+                  if (heldValue(core->cookies, kSessionCookie) == previous) refuse(SessionFailure::sessionExpired);
+                  core->csrf = *answer.csrfToken;
+                  core->pairID = pair.id;
+                  core->subject = *answer.subject;
+                  core->ticket.reset();
+                  done(*answer.subject);
+              };
+              core->request(task, std::move(consume), std::move(answered), fail);
+          });
 }
 
 void SessionCore::disconnect(Report<bool> report) {
@@ -154,8 +153,7 @@ void SessionCore::disconnect(Report<bool> report) {
             try {
                 const PairReply answer = decodePair(reply.body);
                 confirmed = answer.schema == kPairSchema && answer.pairID == link && answer.state == "revoked";
-            } catch (const SessionError&) {
-            }
+            } catch (const SessionError&) {}
             report.value(confirmed);
         },
         [report](std::exception_ptr) { report.value(false); });

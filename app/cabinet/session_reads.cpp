@@ -26,7 +26,8 @@ std::string_view lastPart(std::string_view path) {
 }
 
 std::string_view nativeSchema(std::string_view path) {
-    const bool research = path.starts_with(kProjects) && (path.ends_with("/workbench/") || path.ends_with("/document/"));
+    const bool research =
+        path.starts_with(kProjects) && (path.ends_with("/workbench/") || path.ends_with("/document/"));
     return research ? "ombrisk.native-research/v1" : "ombrisk.native-cabinet/v1";
 }
 

@@ -31,7 +31,9 @@ std::string contentOf(const std::filesystem::path& file) {
 class CabinetDownloadTest : public CabinetSessionTest {
 protected:
     QTemporaryDir folder;
-    std::filesystem::path destination() const { return std::filesystem::path(folder.path().toStdString()) / "file.zip"; }
+    std::filesystem::path destination() const {
+        return std::filesystem::path(folder.path().toStdString()) / "file.zip";
+    }
 
     /// Nothing of the download's own is left in the folder.
     bool noPrivateFolder() const {
@@ -88,7 +90,7 @@ TEST_F(CabinetDownloadTest, ChecksSizeAndDigestAndLeavesNothingOnAFailure) {
         } else {
             ASSERT_TRUE(done.value);
             EXPECT_EQ(contentOf(destination()), kContent);
-            struct stat info{};
+            struct stat info {};
             ASSERT_EQ(::stat(destination().c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0600u);
         }

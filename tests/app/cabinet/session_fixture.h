@@ -121,8 +121,9 @@ protected:
     Outcome<bool> download(const std::string& path, const std::filesystem::path& destination,
                            std::optional<int64_t> bytes, std::optional<std::string> sha256) {
         return await<bool>([&](auto onValue, auto onError) {
-            session->download(path, destination, bytes, sha256, &receiver, platform::TaskHandle::make(),
-                              [onValue] { onValue(true); }, onError);
+            session->download(
+                path, destination, bytes, sha256, &receiver, platform::TaskHandle::make(), [onValue] { onValue(true); },
+                onError);
         });
     }
     bool disconnect() {

@@ -82,10 +82,12 @@ TEST_F(CabinetSessionTest, RefusesAPairReplyWithABadExpiryLinkOrSecret) {
     const std::vector<Case> cases = {
         {"as sent", [](json&) {}, true},
         {"expires in 600 s", expiresIn(600), true},
-        {"fractional expiry", [now](json& reply) {
+        {"fractional expiry",
+         [now](json& reply) {
              std::string text = internetDate(now + std::chrono::seconds(60));
              reply["expires_at"] = text.substr(0, text.size() - 1) + ".250Z";
-         }, true},
+         },
+         true},
         {"expires now", expiresIn(0), false},
         {"expired", expiresIn(-30), false},
         {"expires in 601 s", expiresIn(601), false},
@@ -173,7 +175,8 @@ TEST_F(CabinetSessionTest, APendingPollSettingOtherCookiesGoesOn) {
     standIn.setFault("POST", std::string(kPairs) + pair + "/consume/", fault);
     auto poll = std::make_shared<Outcome<std::string>>();
     session->waitForApproval(
-        &receiver, platform::TaskHandle::make(), [poll](std::string subject) { poll->value = subject, poll->done = true; },
+        &receiver, platform::TaskHandle::make(),
+        [poll](std::string subject) { poll->value = subject, poll->done = true; },
         [poll](std::exception_ptr error) { poll->error = error, poll->done = true; });
     ASSERT_TRUE(spinUntil([&] { return waits().size() >= 2; }));
     standIn.clearFaults();
@@ -186,9 +189,12 @@ TEST_F(CabinetSessionTest, AnApprovalRepeatingTheOldSessionCookieEndsTheSession)
     ASSERT_TRUE(beginPairing().value);
     const std::string pair = standIn.pairs().back();
     const std::string held = cookieValue(cookieHeader(requestsTo(kPairs).back()), "sessionid");
-    const nlohmann::json connected = {{"schema", "ombrisk.account-pair/v1"}, {"state", "connected"},
-                                      {"scope", "own_account"}, {"pair_id", pair},
-                                      {"subject", CabinetStandIn::doctor().subject}, {"csrf_token", std::string(32, 'C')}};
+    const nlohmann::json connected = {{"schema", "ombrisk.account-pair/v1"},
+                                      {"state", "connected"},
+                                      {"scope", "own_account"},
+                                      {"pair_id", pair},
+                                      {"subject", CabinetStandIn::doctor().subject},
+                                      {"csrf_token", std::string(32, 'C')}};
     StandInFault fault;
     fault.status = 200;
     fault.body = connected.dump();

@@ -34,8 +34,8 @@ TEST_F(CabinetSessionTest, ANativeReplyWithoutTheSubjectEndsTheSession) {
     };
     const std::vector<Case> cases = {
         {"no subject", R"({"schema":"ombrisk.native-cabinet/v1","results":[]})"},
-        {"another subject", R"({"schema":"ombrisk.native-cabinet/v1","subject":")" +
-                                CabinetStandIn::patient().subject + R"(","results":[]})"},
+        {"another subject", R"({"schema":"ombrisk.native-cabinet/v1","subject":")" + CabinetStandIn::patient().subject +
+                                R"(","results":[]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
