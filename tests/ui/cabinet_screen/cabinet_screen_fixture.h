@@ -4,6 +4,7 @@
 // switches and the browser replaced by recorders.
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,11 +33,15 @@ public:
         return viewer;
     }
     bool cabinetShown() const override { return cabinetSection; }
-    void showCabinet() override { cabinetSection = true; }
+    void showCabinet() override {
+        cabinetSection = true;
+        if (onShowCabinet) onShowCabinet();
+    }
     void showPatients() override { cabinetSection = false; }
     void openInBrowser(const QUrl& address) override { opened.push_back(address); }
 
     bool cabinetSection = true;
+    std::function<void()> onShowCabinet;
     int viewerClears = 0;
     std::vector<QUrl> opened;
 
