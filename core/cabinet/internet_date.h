@@ -9,6 +9,9 @@
 
 namespace varnholt {
 
+/// The moment the text names; nothing for any other form, or a moment beyond the clock's range.
 std::optional<std::chrono::system_clock::time_point> parseInternetDate(std::string_view text);
+/// Whether the text has the form, whatever the clock can hold.
+bool isInternetDate(std::string_view text);
 
 }  // namespace varnholt

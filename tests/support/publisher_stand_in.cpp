@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "support/test_certificates.h"
+#include "test_certificates.h"
 
 namespace varnholt {
 

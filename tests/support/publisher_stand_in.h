@@ -8,7 +8,7 @@
 #include <string>
 
 #include "net/curl_transfer.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 
 namespace varnholt {
 

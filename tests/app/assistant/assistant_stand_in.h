@@ -17,7 +17,7 @@
 
 #include "assistant/corvasse_assistant.h"
 #include "spin_until.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 
 namespace varnholt::test {
 

@@ -9,7 +9,7 @@
 #include "dicom/dicom_error.h"
 #include "support/cancelled.h"
 #include "support/file_bytes.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 #include "workspace/dicom_workspace_test_seam.h"
 #include "workspace/import_scenario.h"
 

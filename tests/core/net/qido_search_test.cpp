@@ -14,7 +14,7 @@
 #include "net/qido_messages.h"
 #include "net/qido_query.h"
 #include "support/cancelled.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 
 namespace varnholt {
 

@@ -6,7 +6,7 @@
 #include "support/cancelled.h"
 #include "support/deflate.h"
 #include "support/dicom_writer.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 #include "support/file_bytes.h"
 #include "support/test_folder.h"
 

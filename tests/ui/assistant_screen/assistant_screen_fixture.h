@@ -13,7 +13,7 @@
 #include "assistant/corvasse_assistant.h"
 #include "assistant_screen/assistant_fakes.h"
 #include "assistant_screen/assistant_view.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 #include "spin_until.h"
 #include "theme/action_icon.h"
 #include "typed_text.h"

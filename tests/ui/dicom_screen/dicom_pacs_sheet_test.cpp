@@ -8,7 +8,7 @@
 
 #include "lesson_screen.h"
 #include "pacs_sheet_driver.h"
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 
 namespace varnholt {
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <sys/stat.h>
 
-#include "support/loopback_http_server.h"
+#include "loopback_http_server.h"
 #include "support/test_folder.h"
 #include "video_screen/publisher_video_page.h"
 

@@ -1,4 +1,4 @@
-#include "support/test_certificates.h"
+#include "test_certificates.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -42,15 +43,15 @@ void addExtension(X509* certificate, X509* issuer, int nid, const std::string& v
     X509_EXTENSION_free(extension);
 }
 
-/// A certificate for `key` named `commonName`, signed by `issuerKey` as `issuer` (itself
-/// when null).
-Certificate newCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, EVP_PKEY* issuerKey) {
+/// A certificate for `key` named `commonName`, valid from an hour ago for `lifetime`
+/// seconds, issued by `issuer` (itself when null); the caller signs it.
+Certificate newCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, long lifetime) {
     Certificate certificate(X509_new());
     require(certificate != nullptr, "certificate");
     X509_set_version(certificate.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial);
     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), lifetime);
     X509_NAME* name = X509_get_subject_name(certificate.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509* signer = issuer != nullptr ? issuer : certificate.get();
@@ -80,19 +81,48 @@ std::string keyText(EVP_PKEY* key) {
     return text(memory);
 }
 
+Key readKey(const std::string& pem) {
+    Memory memory(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    Key key(memory ? PEM_read_bio_PrivateKey(memory.get(), nullptr, nullptr, nullptr) : nullptr);
+    require(key != nullptr, "authority key");
+    return key;
+}
+
+Certificate readCertificate(const std::string& pem) {
+    Memory memory(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    Certificate certificate(memory ? PEM_read_bio_X509(memory.get(), nullptr, nullptr, nullptr) : nullptr);
+    require(certificate != nullptr, "authority certificate");
+    return certificate;
+}
+
+constexpr long kDay = 24 * 3600;
+
 }  // namespace
 
 TestCertificates makeTestCertificates(const std::vector<std::string>& dnsNames) {
+    return issueTestCertificates(makeTestAuthority(), dnsNames);
+}
+
+TestAuthority makeTestAuthority() {
     const Key authorityKey = newKey();
-    const Certificate authority = newCertificate(authorityKey.get(), "Varnholt test authority", 1, nullptr, nullptr);
+    const Certificate authority =
+        newCertificate(authorityKey.get(), "Varnholt test authority", 1, nullptr, 3650 * kDay);
     addExtension(authority.get(), authority.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(authority.get(), authority.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(authority.get(), authority.get(), NID_subject_key_identifier, "hash");
     sign(authority.get(), authorityKey.get());
+    return {certificateText(authority.get()), keyText(authorityKey.get())};
+}
+
+TestCertificates issueTestCertificates(const TestAuthority& authorityPEM, const std::vector<std::string>& dnsNames) {
+    const Key authorityKey = readKey(authorityPEM.keyPEM);
+    const Certificate authority = readCertificate(authorityPEM.certificatePEM);
 
     const Key serverKey = newKey();
-    const Certificate server =
-        newCertificate(serverKey.get(), "Varnholt test server", 2, authority.get(), authorityKey.get());
+    // A serial of its own for every certificate, so a browser that saw an earlier one of
+    // the same authority does not take this one for a forgery.
+    const Certificate server = newCertificate(serverKey.get(), "Varnholt test server",
+                                              static_cast<long>(time(nullptr) & 0x7fffffff), authority.get(), kDay);
     std::string names = "IP:127.0.0.1,IP:::1";
     for (const std::string& name : dnsNames) names += ",DNS:" + name;
     addExtension(server.get(), authority.get(), NID_basic_constraints, "critical,CA:FALSE");
@@ -102,7 +132,7 @@ TestCertificates makeTestCertificates(const std::vector<std::string>& dnsNames) 
     addExtension(server.get(), authority.get(), NID_authority_key_identifier, "keyid");
     sign(server.get(), authorityKey.get());
 
-    return {certificateText(authority.get()), certificateText(server.get()), keyText(serverKey.get())};
+    return {authorityPEM.certificatePEM, certificateText(server.get()), keyText(serverKey.get())};
 }
 
 }  // namespace varnholt

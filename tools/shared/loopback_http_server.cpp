@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -229,20 +230,27 @@ std::string replyHead(int status, const std::vector<std::string>& headerLines) {
     return head + "Connection: close\r\n";
 }
 
-LoopbackHTTPServer::LoopbackHTTPServer(bool ipv6, std::optional<LoopbackIdentity> identity)
+LoopbackHTTPServer::LoopbackHTTPServer(bool ipv6, std::optional<LoopbackIdentity> identity, uint16_t port)
     : ipv6_(ipv6), tls_(identity ? std::make_shared<TLSContext>(*identity) : nullptr) {
     listener_ = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
+    if (port != 0) {
+        // A fixed port is taken again at once after an earlier run of the same program.
+        const int reuse = 1;
+        setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    }
     int result;
     if (ipv6) {
         sockaddr_in6 address{};
         address.sin6_family = AF_INET6;
         address.sin6_addr = in6addr_loopback;
+        address.sin6_port = htons(port);
         result = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     } else {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
         result = bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     if (result != 0 || listen(listener_, 64) != 0) {
@@ -270,6 +278,11 @@ void LoopbackHTTPServer::on(const std::string& target, ScriptedReply reply) {
     replies_[target] = std::move(reply);
 }
 
+void LoopbackHTTPServer::handle(Handler handler) {
+    const std::lock_guard guard(mutex_);
+    handler_ = std::move(handler);
+}
+
 std::string LoopbackHTTPServer::url(std::string_view target) const {
     const std::string scheme = tls_ ? "https://" : "http://";
     return scheme + (ipv6_ ? "[::1]:" : "127.0.0.1:") + std::to_string(port_) + std::string(target);
@@ -292,6 +305,28 @@ bool LoopbackHTTPServer::pause(std::chrono::milliseconds duration, const std::at
 }
 
 bool LoopbackHTTPServer::sendBody(Channel& channel, const ScriptedReply& reply) const {
+    if (reply.chunkedCoding) {
+        const auto framed = [&](std::string_view piece) {
+            if (piece.empty()) return true;
+            char size[24];
+            snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            return channel.sendAll(size) && channel.sendAll(piece) && channel.sendAll("\r\n");
+        };
+        if (!reply.bodyFile.empty()) {
+            std::ifstream file(reply.bodyFile, std::ios::binary);
+            std::string chunk(1 << 16, '\0');
+            while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+                if (!framed(std::string_view(chunk.data(), static_cast<size_t>(file.gcount())))) return false;
+            }
+        } else {
+            const size_t chunk = reply.chunkSize == 0 ? std::max<size_t>(reply.body.size(), 1) : reply.chunkSize;
+            for (size_t offset = 0; offset < reply.body.size(); offset += chunk) {
+                if (offset > 0 && !pause(reply.chunkDelay, reply.release.get())) return false;
+                if (!framed(std::string_view(reply.body).substr(offset, chunk))) return false;
+            }
+        }
+        return channel.sendAll("0\r\n\r\n");
+    }
     if (!reply.bodyFile.empty()) return channel.sendFile(reply.bodyFile);
     const size_t chunk = reply.chunkSize == 0 ? std::max<size_t>(reply.body.size(), 1) : reply.chunkSize;
     for (size_t offset = 0; offset < reply.body.size(); offset += chunk) {
@@ -342,12 +377,20 @@ void LoopbackHTTPServer::serve(Channel& channel) {
     }
     if (request.body.size() > length) request.body.resize(length);
     ScriptedReply reply;
+    Handler handler;
     {
         const std::lock_guard guard(mutex_);
         requests_.push_back(request);
         const auto found = replies_.find(request.target);
-        reply = found != replies_.end() ? found->second : ScriptedReply{replyHead(404, {"Content-Length: 0"}), ""};
+        if (found != replies_.end()) {
+            reply = found->second;
+        } else if (handler_) {
+            handler = handler_;
+        } else {
+            reply = ScriptedReply{replyHead(404, {"Content-Length: 0"}), ""};
+        }
     }
+    if (handler) reply = handler(request);
     if (!channel.sendAll(reply.head + "\r\n") || !sendBody(channel, reply)) return;
     if (!reply.holdOpen) {
         channel.endWriting();
