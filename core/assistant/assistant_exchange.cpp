@@ -8,7 +8,7 @@ namespace varnholt {
 
 namespace {
 
-constexpr std::string_view kJSONContentType = "Content-Type: application/json";
+constexpr char kJSONContentType[] = "Content-Type: application/json";
 // However steadily an answer trickles in, the whole exchange ends after this long.
 constexpr auto kWholeTimeLimit = std::chrono::minutes(15);
 
@@ -52,7 +52,7 @@ std::optional<AssistantResponse> exchangeWithAssistant(const ParsedURL& url, con
         .stopped = [&] { return stop.stop_requested() || stalled(); },
     };
     const CURLcode result =
-        request.jsonBody ? transfer.post(url.url.get(), kJSONContentType, *request.jsonBody, hooks, kWholeTimeLimit)
+        request.jsonBody ? transfer.post(url.url.get(), {kJSONContentType}, *request.jsonBody, hooks, kWholeTimeLimit)
                          : transfer.get(url.url.get(), hooks, kWholeTimeLimit);
     if (result != CURLE_OK || !answered || overflow || stop.stop_requested()) return std::nullopt;
     return response;

@@ -30,6 +30,11 @@ void addValue(std::optional<std::string>& field, std::string_view value) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+/// One line, never a second one smuggled in through a line break.
+bool singleLine(std::string_view line) { return line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
 }  // namespace
 
 /// The state of one transfer, reached from libcurl's C callbacks.
@@ -39,6 +44,9 @@ struct CurlTransfer::Callbacks {
     ResponseHead head;
     std::optional<std::string> contentType;
     bool headDecided = false;
+    Clock::time_point lastActivity = Clock::now();  // the last byte received or sent
+    curl_off_t received = 0;
+    curl_off_t sent = 0;
 
     void headerLine(std::string_view line) {
         if (headDecided) return;  // trailers of a chunked body
@@ -52,6 +60,7 @@ struct CurlTransfer::Callbacks {
         if (colon == std::string_view::npos) return;
         const std::string_view name = trimmedHeaderText(line.substr(0, colon), kHeaderLineBlanks);
         const std::string_view value = trimmedHeaderText(line.substr(colon + 1), kHeaderLineBlanks);
+        head.fields.emplace_back(name, value);
         if (sameHeaderText(name, "Content-Type")) {
             addValue(contentType, value);
         } else if (sameHeaderText(name, "Content-Encoding")) {
@@ -79,6 +88,7 @@ struct CurlTransfer::Callbacks {
 
     static size_t onHeader(char* data, size_t size, size_t count, void* context) {
         auto& self = *static_cast<Callbacks*>(context);
+        self.lastActivity = Clock::now();
         const std::string_view line(data, size * count);
         if (trimmedHeaderText(line, kHeaderLineBlanks).empty() && !self.headDecided) {
             return self.headEnded() ? size * count : 0;
@@ -93,8 +103,14 @@ struct CurlTransfer::Callbacks {
         return self.hooks.body(chunk) ? size * count : CURL_WRITEFUNC_ERROR;
     }
 
-    static int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Callbacks*>(context)->hooks.stopped() ? 1 : 0;
+    static int onProgress(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+        auto& self = *static_cast<Callbacks*>(context);
+        if (received != self.received || sent != self.sent) {
+            self.received = received;
+            self.sent = sent;
+            self.lastActivity = Clock::now();
+        }
+        return self.hooks.stopped() ? 1 : 0;
     }
 
     static curl_socket_t onOpenSocket(void* context, curlsocktype, curl_sockaddr* address) {
@@ -119,7 +135,8 @@ struct CurlTransfer::Callbacks {
     }
 };
 
-CurlTransfer::CurlTransfer(const TransferProfile& profile, const TestTransport& test) {
+CurlTransfer::CurlTransfer(const TransferProfile& profile, const TestTransport& test)
+    : profileStall_(profile.stallLimit) {
     multi_ = curl_multi_init();
     easy_ = curl_easy_init();
     bool listed = true;
@@ -150,10 +167,6 @@ CurlTransfer::CurlTransfer(const TransferProfile& profile, const TestTransport& 
         curl_easy_setopt(easy_, CURLOPT_CAINFO, test.certificateAuthorities.c_str());
     if (connectTo_ != nullptr) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
     if (profile.identityEncoding) curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "identity");
-    const long stallSeconds = static_cast<long>(profile.stallLimit.count());
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, stallSeconds);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
     // Large bodies arrive in fewer, larger reads and file writes than with the 16 KiB default.
     curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
@@ -178,57 +191,89 @@ void CurlTransfer::release() {
 }
 
 CURLcode CurlTransfer::get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {
-    return perform(url, hooks, timeLimit);
+    TransferRequest request;
+    request.timeLimit = timeLimit;
+    return send(url, request, hooks);
 }
 
-CURLcode CurlTransfer::post(CURLU* url, std::string_view headerLine, std::string_view body, const TransferHooks& hooks,
-                            std::chrono::milliseconds timeLimit) {
-    // One header line, never a second one smuggled in through a line break.
-    if (headerLine.find_first_of("\r\n") != std::string_view::npos || headerLine.find('\0') != std::string_view::npos) {
-        return CURLE_BAD_FUNCTION_ARGUMENT;
-    }
+CURLcode CurlTransfer::post(CURLU* url, std::vector<std::string> headerLines, std::string_view body,
+                            const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {
+    TransferRequest request;
+    request.headerLines = std::move(headerLines);
+    request.body = body;
+    request.timeLimit = timeLimit;
+    return send(url, request, hooks);
+}
+
+CURLcode CurlTransfer::send(CURLU* url, const TransferRequest& request, const TransferHooks& hooks) {
+    if (!std::ranges::all_of(request.headerLines, singleLine)) return CURLE_BAD_FUNCTION_ARGUMENT;
     curl_slist* headers = nullptr;
     bool listed = true;
-    const auto add = [&](const std::string& line) {
-        curl_slist* longer = curl_slist_append(headers, line.c_str());
+    const auto add = [&](const char* line) {
+        curl_slist* longer = curl_slist_append(headers, line);
         listed = listed && longer != nullptr;
         if (longer != nullptr) headers = longer;
     };
     for (const curl_slist* line = headers_; line != nullptr; line = line->next) add(line->data);
-    add(std::string(headerLine));
-    add("Expect:");  // the body goes at once, without waiting for "100 Continue"
+    for (const std::string& line : request.headerLines) add(line.c_str());
+    if (request.body) add("Expect:");  // the body goes at once, without waiting for "100 Continue"
     if (!listed) {
         curl_slist_free_all(headers);
         return CURLE_OUT_OF_MEMORY;
     }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    // Never a null pointer, with which libcurl would read the body from standard input.
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body.empty() ? "" : body.data());
-    const CURLcode result = perform(url, hooks, timeLimit);
+    if (request.body) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        // Never a null pointer, with which libcurl would read the body from standard input.
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request.body->empty() ? "" : request.body->data());
+    }
+    if (request.stallLimit) {
+        // Watched in perform(): libcurl's low-speed check counts whole seconds and averages.
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, request.stallLimit->count())));
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, 0L);
+    } else {
+        const long stallSeconds =
+            static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(profileStall_).count());
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, stallSeconds);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    }
+    const CURLcode result = perform(url, request, hooks);
     // Back to a GET with the profile's headers only, for the next transfer on this handle.
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
-    curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    if (request.body) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
     curl_slist_free_all(headers);
     return result;
 }
 
-CURLcode CurlTransfer::perform(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit) {
+CURLcode CurlTransfer::perform(CURLU* url, const TransferRequest& request, const TransferHooks& hooks) {
     Callbacks callbacks{easy_, hooks, {}, {}, false};
     curl_easy_setopt(easy_, CURLOPT_CURLU, url);
-    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, timeLimit.count())));
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, request.timeLimit.count())));
     for (CURLoption option :
          {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_XFERINFODATA, CURLOPT_OPENSOCKETDATA, CURLOPT_PREREQDATA}) {
         curl_easy_setopt(easy_, option, &callbacks);
     }
     if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) return CURLE_FAILED_INIT;
+    constexpr std::chrono::milliseconds kLongestPoll{1000};
     CURLcode result = CURLE_OK;
     for (bool done = false; !done;) {
         if (hooks.stopped()) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
+        }
+        std::chrono::milliseconds poll = kLongestPoll;
+        if (request.stallLimit) {
+            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - callbacks.lastActivity);
+            if (quiet >= *request.stallLimit) {
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            poll = std::clamp(*request.stallLimit - quiet, std::chrono::milliseconds(1), kLongestPoll);
         }
         int running = 0;
         if (curl_multi_perform(multi_, &running) != CURLM_OK) {
@@ -242,7 +287,7 @@ CURLcode CurlTransfer::perform(CURLU* url, const TransferHooks& hooks, std::chro
                 done = true;
             }
         }
-        if (!done && curl_multi_poll(multi_, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+        if (!done && curl_multi_poll(multi_, nullptr, 0, static_cast<int>(poll.count()), nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }

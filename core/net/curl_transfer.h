@@ -2,7 +2,8 @@
 // One plain HTTP(S) GET or POST at a time on a single libcurl easy handle, driven on the
 // calling thread so that every callback runs there, one at a time. Fixed network
 // policy: no proxy, HTTP and HTTPS only, redirects not followed, TLS verified, no
-// cookies, no credentials, and only the request headers of the transfer's profile.
+// cookie engine, no netrc, no HTTP authentication, no client certificate, and only the
+// request headers of the transfer's profile and of the request itself.
 #include <curl/curl.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace varnholt {
@@ -24,6 +26,9 @@ struct ResponseHead {
     std::optional<std::string> contentEncoding;
     std::optional<std::string> location;
     std::optional<std::string> warning;  // every Warning header, joined by ", "
+    /// Every header line of this response as name and value (blanks trimmed), in the order
+    /// received, repeated names included (several Set-Cookie lines each arrive).
+    std::vector<std::pair<std::string, std::string>> fields;
 };
 
 /// What a kind of transfer asks of the server and how long it may stall.
@@ -32,10 +37,12 @@ struct TransferProfile {
                                           // libcurl's own request headers only
     bool identityEncoding = false;        // also send "Accept-Encoding: identity"
     std::chrono::seconds stallLimit{60};  // no connection or no data for this long ends it
+                                          // (unless the request sets its own)
 };
 
-/// For tests only, never from the environment or a setting: a trusted certificate file in
-/// place of the system's (CURLOPT_CAINFO), and "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"
+/// Never from the environment or a setting: a trusted certificate file in place of the
+/// system's (CURLOPT_CAINFO) — for tests, and for a build configured against a local
+/// stand-in of a service — and, for tests only, "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"
 /// entries that send a name's connections elsewhere (CURLOPT_CONNECT_TO) while TLS still
 /// checks the name.
 struct TestTransport {
@@ -56,6 +63,22 @@ struct TransferHooks {
     std::function<bool()> stopped;
 };
 
+/// One request on the transfer: what it adds to the profile.
+struct TransferRequest {
+    /// Request header lines besides the profile's and libcurl's own ("Name: value"), each
+    /// one line: a line break or NUL refuses the request (CURLE_BAD_FUNCTION_ARGUMENT).
+    std::vector<std::string> headerLines;
+    /// A POST of these bytes (which must stay alive meanwhile), without
+    /// "Expect: 100-continue"; none: a GET.
+    std::optional<std::string_view> body;
+    /// The whole transfer ends (CURLE_OPERATION_TIMEDOUT) after this long.
+    std::chrono::milliseconds timeLimit{60'000};
+    /// No connection, or no byte received or sent, for this long ends it
+    /// (CURLE_OPERATION_TIMEDOUT), watched to the millisecond; none: the profile's limit
+    /// through libcurl's own low-speed check.
+    std::optional<std::chrono::milliseconds> stallLimit;
+};
+
 class CurlTransfer final {
 public:
     static constexpr std::string_view kAcceptHeader =
@@ -73,10 +96,12 @@ public:
     /// libcurl's result.
     CURLcode get(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit);
     /// POSTs `body` (which must stay alive meanwhile) to url within timeLimit, with
-    /// `headerLine` (e.g. "Content-Type: application/json") as the request's one header
-    /// besides the profile's and libcurl's own, and no "Expect: 100-continue".
-    CURLcode post(CURLU* url, std::string_view headerLine, std::string_view body, const TransferHooks& hooks,
-                  std::chrono::milliseconds timeLimit);
+    /// `headerLines` (e.g. "Content-Type: application/json") besides the profile's and
+    /// libcurl's own, and no "Expect: 100-continue".
+    CURLcode post(CURLU* url, std::vector<std::string> headerLines, std::string_view body,
+                  const TransferHooks& hooks, std::chrono::milliseconds timeLimit);
+    /// Sends `request` to url (which must stay alive meanwhile) and returns libcurl's result.
+    CURLcode send(CURLU* url, const TransferRequest& request, const TransferHooks& hooks);
     /// Makes a running get() or post() poll hooks.stopped at once. Any thread.
     void wake();
 
@@ -84,7 +109,8 @@ private:
     struct Callbacks;
     void release();
     /// The transfer the handle is set up for, driven to its end on this thread.
-    CURLcode perform(CURLU* url, const TransferHooks& hooks, std::chrono::milliseconds timeLimit);
+    CURLcode perform(CURLU* url, const TransferRequest& request, const TransferHooks& hooks);
+    std::chrono::milliseconds profileStall_;
     CURLM* multi_ = nullptr;
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;

@@ -17,7 +17,7 @@ namespace {
 
 using Headers = std::vector<std::string>;
 
-constexpr std::string_view kJSONType = "Content-Type: application/json";
+const std::string kJSONType = "Content-Type: application/json";
 
 Headers headerNames(const RecordedRequest& request) {
     Headers names;
@@ -51,7 +51,7 @@ protected:
         const auto post = parseURL(server_.url("/post"));
         const auto get = parseURL(server_.url("/get"));
         std::string answer;
-        ASSERT_EQ(transfer.post(post->url.get(), kJSONType, body, acceptingHooks(answer), std::chrono::seconds(20)),
+        ASSERT_EQ(transfer.post(post->url.get(), {kJSONType}, body, acceptingHooks(answer), std::chrono::seconds(20)),
                   CURLE_OK);
         EXPECT_EQ(answer, "ok");
         answer.clear();
@@ -99,8 +99,8 @@ TEST_F(CurlTransferPost, RefusesAHeaderLineWithALineBreak) {
     CurlTransfer transfer(TransferProfile{{}, false, std::chrono::seconds(5)});
     const auto post = parseURL(server_.url("/post"));
     std::string answer;
-    for (std::string_view line : {"Content-Type: a\r\nAuthorization: b", "Content-Type: a\nX: b"}) {
-        EXPECT_EQ(transfer.post(post->url.get(), line, "{}", acceptingHooks(answer), std::chrono::seconds(5)),
+    for (const char* line : {"Content-Type: a\r\nAuthorization: b", "Content-Type: a\nX: b"}) {
+        EXPECT_EQ(transfer.post(post->url.get(), {kJSONType, line}, "{}", acceptingHooks(answer), std::chrono::seconds(5)),
                   CURLE_BAD_FUNCTION_ARGUMENT);
     }
     EXPECT_TRUE(server_.requests().empty());
