@@ -59,11 +59,11 @@ ReceivedPreview previewOf(const std::filesystem::path& file) {
         case ReceivedKind::pdf:
             if (std::filesystem::file_size(file) > static_cast<std::uintmax_t>(kLargestPreviewPDF))
                 throw SessionError(SessionFailure::tooLarge);
-            return {.pdf = wholeOf(file)};
+            return {.pdf = wholeOf(file), .photo = std::nullopt};
         case ReceivedKind::photo: {
             QImage photo = photoThumbnail(file);
             if (photo.isNull()) throw SessionError(SessionFailure::invalidResponse);
-            return {.photo = std::move(photo)};
+            return {.pdf = std::nullopt, .photo = std::move(photo)};
         }
         case ReceivedKind::other: break;
     }

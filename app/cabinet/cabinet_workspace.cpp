@@ -37,9 +37,9 @@ const std::shared_ptr<OmbriskSession>& CabinetWorkspace::session() const { retur
 bool CabinetWorkspace::connected() const { return !state_->subject.empty() && state_->capabilities.has_value(); }
 
 std::vector<CabinetKind> CabinetWorkspace::tabs() const {
+    if (!state_->capabilities) return {};
     std::vector<CabinetKind> kinds;
-    if (!state_->capabilities) return kinds;
-    if (state_->capabilities->doctor) kinds.insert(kinds.end(), {CabinetKind::patients, CabinetKind::charts, CabinetKind::plans});
+    if (state_->capabilities->doctor) kinds = {CabinetKind::patients, CabinetKind::charts, CabinetKind::plans};
     if (state_->capabilities->researcher) kinds.push_back(CabinetKind::projects);
     return kinds;
 }
