@@ -18,6 +18,7 @@
 #include "cabinet/cabinet_endpoint.h"
 #include "cabinet/cabinet_records.h"
 #include "loopback_http_server.h"
+#include "test_certificates.h"
 
 namespace varnholt {
 
@@ -43,16 +44,25 @@ struct StandInFault {
 
 /// How a file is served by the download routes.
 struct StandInFile {
-    std::string bytes;                            ///< the content (or bodyFile)
-    std::filesystem::path bodyFile;               ///< when set, the content is this file's (large files)
+    std::string bytes;               ///< the content (or bodyFile)
+    std::filesystem::path bodyFile;  ///< when set, the content is this file's (large files)
     std::string mediaType = "application/octet-stream";
-    bool declareLength = true;                    ///< send Content-Length
-    bool chunked = false;                         ///< chunked transfer coding
+    bool declareLength = true;  ///< send Content-Length
+    bool chunked = false;       ///< chunked transfer coding
 };
 
 class CabinetStandIn {
 public:
+    /// How the program serves: a fixed port, an authority kept across runs, and the trust
+    /// file it already wrote (none: a private temporary file of this run's authority).
+    struct Options {
+        uint16_t port = 0;
+        std::optional<TestAuthority> authority;
+        std::optional<std::filesystem::path> trustFile;
+    };
+
     CabinetStandIn();
+    explicit CabinetStandIn(Options options);
     ~CabinetStandIn();
     CabinetStandIn(const CabinetStandIn&) = delete;
     CabinetStandIn& operator=(const CabinetStandIn&) = delete;

@@ -45,7 +45,8 @@ inline constexpr std::string_view kOwnGalleryOnlyID = "b0314253-7485-496a-bb8c-f
 struct DemoFile {
     std::string bytes;
     std::string mediaType;
-    bool chunked = false;
+    bool declareLength = true;  ///< send Content-Length (else the end of the connection ends it)
+    bool chunked = false;       ///< chunked transfer coding
 };
 
 /// Every demo file by its download path.
@@ -59,19 +60,24 @@ std::string chartsReply(std::string_view subject, int page);
 /// The detail of kChartID or kSecondChartID; empty for another id.
 std::string chartReply(std::string_view subject, std::string_view chartID);
 std::string plansReply();
-std::string planReply();
-/// The first page (no cursor) or the page before project `before`.
+/// The detail of kPlanID; empty for another id.
+std::string planReply(std::string_view planID);
+/// The first page (`before` 0) or the page before project `before`; empty for another cursor.
 std::string projectsReply(std::string_view subject, int64_t before);
 /// The detail of one of kProjectIDs; empty for another.
 std::string projectReply(std::string_view subject, int64_t projectID);
+/// The workbench and the document of one of kProjectIDs; empty for another.
 std::string workbenchReply(std::string_view subject, int64_t projectID);
 std::string researchDocumentReply(std::string_view subject, int64_t projectID);
 std::string uploadsReply(std::string_view subject);
 /// The receipt of one own upload (a listed or the gallery-only one); empty for another id.
 std::string receiptReply(std::string_view uploadID);
+/// A stand-in page of the pain history of kGrantID (its format is not settled yet).
 std::string painHistoryReply(std::string_view subject);
 
+/// The patient's own imaging page: every listed upload and kOwnGalleryOnlyID.
 std::string ownImagingPage();
+/// The doctor's imaging page and patient page of kChartPatientNumber.
 std::string doctorImagingPage();
 std::string doctorPatientPage();
 

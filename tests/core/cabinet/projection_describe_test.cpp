@@ -29,7 +29,7 @@ TEST(ProjectionDescribe, RendersValuesWithLabelsAndStates) {
     const DescribeCase cases[] = {
         {"hidden members", {{"a", 1}, {"b_id", 2}, {"evidence", json::array()}, {"id", 3}, {"sha256", "x"}, {"_id", 4}},
          "a — 1"},
-        {"an id inside a longer name stays", {{"idea", "x"}, {"id_card", "y"}}, "id_card — y\nidea — x"},
+        {"an id inside a longer name stays", {{"idea", "x"}, {"id_card", "y"}}, "id card — y\nidea — x"},
         {"code-point order, not the alphabet", {{"ё", 1}, {"я", 2}, {"b", 3}, {"Z", 4}},
          "Z — 4\nb — 3\nя — 2\nё — 1"},
         {"label from the table", {{"follow_up", "через месяц"}}, "Наблюдение — через месяц"},
