@@ -94,7 +94,9 @@ TEST(CabinetFileSniff, WhatIsNotAPreviewGoesOnAndWhatCannotBeShownFails) {
             EXPECT_FALSE(c.failure) << c.what;
             EXPECT_FALSE(shown.photo) << c.what;
             ASSERT_EQ(shown.pdf.has_value(), c.pdf) << c.what;
-            if (c.pdf) EXPECT_EQ(shown.pdf->toStdString(), c.bytes) << c.what;
+            if (c.pdf) {
+                EXPECT_EQ(shown.pdf->toStdString(), c.bytes) << c.what;
+            }
         } catch (const SessionError& error) {
             EXPECT_EQ(std::optional(error.failure()), c.failure) << c.what;
         }

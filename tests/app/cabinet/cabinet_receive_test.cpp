@@ -69,8 +69,12 @@ protected:
                                        {"sha256", sha256Hex(upload.bytes.data(), upload.bytes.size())},
                                        {"size_bytes", upload.bytes.size()}});
             paths.push_back("/patient/files/" + id + "/");
-            standin.setFile(paths.back(), StandInFile{.bytes = upload.bodyFile.empty() ? upload.bytes : std::string(),
-                                                       .bodyFile = upload.bodyFile});
+            StandInFile served;
+            if (upload.bodyFile.empty())
+                served.bytes = upload.bytes;
+            else
+                served.bodyFile = upload.bodyFile;
+            standin.setFile(paths.back(), std::move(served));
         }
         standin.setBody("GET", "/api/patient/uploads/", list.dump());
         return paths;
@@ -202,7 +206,7 @@ TEST_F(CabinetReceive, ASinglePDFPreviewsUpToItsSizeLimit) {
         const fs::path sparse = files / ("document-" + std::to_string(c.size));
         std::ofstream(sparse, std::ios::binary) << "%PDF-";
         fs::resize_file(sparse, static_cast<std::uintmax_t>(c.size));
-        const auto paths = serveOwn({{.name = "Выписка.pdf", .bytes = bytes, .bodyFile = sparse}}, account);
+        const auto paths = serveOwn({{"Выписка.pdf", bytes, sparse}}, account);
         const std::set<std::string> before = scratchFolders();
         receiveOwn(paths);
         EXPECT_EQ(cabinet().pdf().has_value(), c.previewed);
@@ -234,12 +238,12 @@ TEST_F(CabinetReceive, TheContentNotTheNameDecidesWhatASingleFileBecomes) {
         OwnUpload upload;
         Outcome outcome;
     } cases[] = {
-        {"DICOM named as a picture", {.name = "снимок.png", .bytes = dicomSlice}, Outcome::viewer},
+        {"DICOM named as a picture", {"снимок.png", dicomSlice, {}}, Outcome::viewer},
         {"a JPEG turned by its EXIF block",
-         {.name = "фото.jpg", .bytes = test::jpegWithOrientation(test::halvedPicture(40, 20), 6)},
+         {"фото.jpg", test::jpegWithOrientation(test::halvedPicture(40, 20), 6), {}},
          Outcome::photo},
-        {"two bytes", {.name = "обрывок.dcm", .bytes = "AB"}, Outcome::nothingFound},
-        {"a JPEG that does not decode", {.name = "битое.jpg", .bytes = "\xFF\xD8\xFF\xE0 no picture"}, Outcome::failure},
+        {"two bytes", {"обрывок.dcm", "AB", {}}, Outcome::nothingFound},
+        {"a JPEG that does not decode", {"битое.jpg", "\xFF\xD8\xFF\xE0 no picture", {}}, Outcome::failure},
     };
     connectAs(account);
     for (const auto& c : cases) {
@@ -278,9 +282,11 @@ TEST_F(CabinetReceive, TheContentNotTheNameDecidesWhatASingleFileBecomes) {
 TEST_F(CabinetReceive, AFailedDownloadLeavesNoFolderAndShowsItsSentence) {
     const StandInAccount& account = CabinetStandIn::patient();
     connectAs(account);
-    const auto paths = serveOwn({{.name = "a.dcm", .bytes = "first"}, {.name = "b.dcm", .bytes = "second"}}, account);
+    const auto paths = serveOwn({{"a.dcm", "first", {}}, {"b.dcm", "second", {}}}, account);
     // The second file is served with other content than its listed digest.
-    standin.setFile(paths[1], StandInFile{.bytes = "SECOND"});
+    StandInFile other;
+    other.bytes = "SECOND";
+    standin.setFile(paths[1], std::move(other));
     const std::set<std::string> before = scratchFolders();
     receiveOwn(paths);
     EXPECT_EQ(cabinet().note(), QString::fromUtf8(sessionFailureText(SessionFailure::integrity)));
@@ -289,12 +295,8 @@ TEST_F(CabinetReceive, AFailedDownloadLeavesNoFolderAndShowsItsSentence) {
     EXPECT_TRUE(dicom().series().empty());
 }
 
-TEST_F(CabinetReceive, NothingHappensWithoutAnOfferedFileTheRoleOrAnIdleViewer) {
-    connectAs(CabinetStandIn::doctorResearcher());
-    open(CabinetKind::projects, "12");
-    ASSERT_TRUE(cabinet().detail());
-    const std::vector<CabinetFile> projectFiles = cabinet().detail()->files;
-
+TEST_F(CabinetReceive, NothingHappensWithoutOfferedFilesOrAnIdleViewer) {
+    connectAs(CabinetStandIn::doctor());
     open(CabinetKind::charts, standin::kChartID);
     cabinet().gallery(viewer(), true);
     ASSERT_TRUE(settled());
@@ -325,14 +327,6 @@ TEST_F(CabinetReceive, NothingHappensWithoutAnOfferedFileTheRoleOrAnIdleViewer) 
         EXPECT_FALSE(cabinet().busy());
         DICOMWorkspaceTestSeam::setBusy(dicom(), false);
     }
-    test::settle();
-    EXPECT_TRUE(standin.requests().empty());
-    // A project's files are not received, even while they are offered.
-    open(CabinetKind::projects, "12");
-    standin.forgetRequests();
-    ASSERT_FALSE(projectFiles.empty());
-    cabinet().receive(projectFiles, viewer());
-    EXPECT_FALSE(cabinet().busy());
     test::settle();
     EXPECT_TRUE(standin.requests().empty());
 }

@@ -21,6 +21,27 @@ using K = CabinetKind;
 QString sentence(SessionFailure failure) { return QString::fromUtf8(sessionFailureText(failure)); }
 const QString kGeneral = QString::fromUtf8(CabinetWorkspace::kGeneralFailure);
 
+StandInFault withStatus(int status) {
+    StandInFault fault;
+    fault.status = status;
+    return fault;
+}
+StandInFault withBody(std::string body) {
+    StandInFault fault;
+    fault.body = std::move(body);
+    return fault;
+}
+StandInFault ofAnotherAccount() {
+    StandInFault fault;
+    fault.otherSubject = true;
+    return fault;
+}
+StandInFault trickled(std::chrono::milliseconds pause) {
+    StandInFault fault;
+    fault.trickle = pause;
+    return fault;
+}
+
 using CabinetWorkspaceFlow = CabinetScenario;
 
 TEST_F(CabinetWorkspaceFlow, EachAccountIsOfferedTheKindsOfItsRolesAndLandsWhereTheyLead) {
@@ -46,7 +67,9 @@ TEST_F(CabinetWorkspaceFlow, EachAccountIsOfferedTheKindsOfItsRolesAndLandsWhere
         EXPECT_EQ(cabinet().tabs(), c.tabs);
         EXPECT_EQ(cabinet().personal(), c.ownImages);
         EXPECT_EQ(cabinet().images().has_value(), c.ownImages);
-        if (c.ownImages) EXPECT_FALSE(cabinet().images()->files.empty());
+        if (c.ownImages) {
+            EXPECT_FALSE(cabinet().images()->files.empty());
+        }
         if (c.listed) {
             EXPECT_EQ(cabinet().tab(), *c.listed);
             EXPECT_FALSE(cabinet().items().empty());
@@ -250,7 +273,7 @@ TEST_F(CabinetWorkspaceFlow, APainReadOutlivingItsSelectionEndsAsACancellationAn
     ASSERT_NE(grant, items.end());
     cabinet().choose(*grant, viewer());
     const std::string id(standin::kGrantID);
-    standin.setFault("GET", "/care/grants/" + id + "/atlas/history/", {.trickle = std::chrono::milliseconds(2)});
+    standin.setFault("GET", "/care/grants/" + id + "/atlas/history/", trickled(std::chrono::milliseconds(2)));
     QObject receiver;
     std::exception_ptr error;
     cabinet().fetchPain("/care/grants/" + id + "/atlas/history/?kind=all&page=1", id, viewer(), &receiver,
@@ -288,11 +311,11 @@ TEST_F(CabinetWorkspaceFlow, AFailedListShowsItsSentenceAndOnlyAnExpiredSessionD
         QString note;
         bool connected;
     } cases[] = {
-        {"a malformed page", {.body = malformed.dump()}, kGeneral, true},
-        {"another account's page", {.otherSubject = true}, sentence(SessionFailure::sessionExpired), false},
-        {"a refusal", {.status = 403}, sentence(SessionFailure::accessDenied), true},
-        {"an expired session", {.status = 401}, sentence(SessionFailure::sessionExpired), false},
-        {"a server error", {.status = 503}, sentence(SessionFailure::unavailable), true},
+        {"a malformed page", withBody(malformed.dump()), kGeneral, true},
+        {"another account's page", ofAnotherAccount(), sentence(SessionFailure::sessionExpired), false},
+        {"a refusal", withStatus(403), sentence(SessionFailure::accessDenied), true},
+        {"an expired session", withStatus(401), sentence(SessionFailure::sessionExpired), false},
+        {"a server error", withStatus(503), sentence(SessionFailure::unavailable), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,15 +333,15 @@ TEST_F(CabinetWorkspaceFlow, AFailedListShowsItsSentenceAndOnlyAnExpiredSessionD
         EXPECT_FALSE(cabinet().selected());
         EXPECT_FALSE(cabinet().detail());
         EXPECT_EQ(cabinet().tab(), K::charts);
-        if (!c.connected) EXPECT_TRUE(cabinet().subject().empty());
+        EXPECT_EQ(cabinet().subject().empty(), !c.connected);
     }
 }
 
 TEST_F(CabinetWorkspaceFlow, APairingFailureShowsItsSentenceEvenWhenTheOldLinkIsNotRevoked) {
     connectAs(CabinetStandIn::doctor());
     const std::string pair = standin.pairs().back();
-    standin.setFault("POST", "/api/account/app-links/" + pair + "/revoke/", {.status = 500});
-    standin.setFault("POST", "/api/account/device-pairs/", {.status = 503});
+    standin.setFault("POST", "/api/account/app-links/" + pair + "/revoke/", withStatus(500));
+    standin.setFault("POST", "/api/account/device-pairs/", withStatus(503));
     cabinet().connectAccount(viewer());
     EXPECT_FALSE(cabinet().connected());
     ASSERT_TRUE(settled());
@@ -350,7 +373,7 @@ TEST_F(CabinetWorkspaceFlow, DisconnectingClearsAtOnceAndNotesOnlyAnUnconfirmedR
         open(K::charts, standin::kChartID);
         const std::string pair = standin.pairs().back();
         if (c.revocationStatus)
-            standin.setFault("POST", "/api/account/app-links/" + pair + "/revoke/", {.status = c.revocationStatus});
+            standin.setFault("POST", "/api/account/app-links/" + pair + "/revoke/", withStatus(*c.revocationStatus));
         const std::shared_ptr<OmbriskSession> old = cabinet().session();
         int connectedChanges = 0;
         const auto counting =
@@ -371,10 +394,11 @@ TEST_F(CabinetWorkspaceFlow, DisconnectingClearsAtOnceAndNotesOnlyAnUnconfirmedR
             return false;
         };
         ASSERT_TRUE(spinUntil(revoked));
-        if (c.note.isEmpty())
+        if (c.note.isEmpty()) {
             settle(200);
-        else
+        } else {
             ASSERT_TRUE(spinUntil([&] { return !cabinet().note().isEmpty(); }));
+        }
         EXPECT_EQ(cabinet().note(), c.note);
         standin.clearFaults();
     }
