@@ -43,8 +43,7 @@ void CabinetWorkspace::readRoles(const Run& run, std::shared_ptr<OmbriskSession>
         }
         finish(run);
     };
-    session->get("/api/native/v1/capabilities/", {}, this, run.task, resume<std::string>(run, connected),
-                 failure(run));
+    session->get("/api/native/v1/capabilities/", {}, this, run.task, resume<std::string>(run, connected), failure(run));
 }
 
 }  // namespace varnholt

@@ -65,7 +65,8 @@ ReceivedPreview previewOf(const std::filesystem::path& file) {
             if (photo.isNull()) throw SessionError(SessionFailure::invalidResponse);
             return {.pdf = std::nullopt, .photo = std::move(photo)};
         }
-        case ReceivedKind::other: break;
+        case ReceivedKind::other:
+            break;
     }
     return {};
 }

@@ -32,7 +32,8 @@ void CabinetWorkspace::gallery(const CabinetViewer& viewer, bool doctor) {
     assign(state_->next, {}, &CabinetWorkspace::nextChanged);
     assign(state_->limited, false, &CabinetWorkspace::limitedChanged);
     assign(state_->personal, true, &CabinetWorkspace::personalChanged);
-    start(viewer, [this, session, shown](const Run& run) { session->ownImages(this, run.task, shown(run), failure(run)); });
+    start(viewer,
+          [this, session, shown](const Run& run) { session->ownImages(this, run.task, shown(run), failure(run)); });
 }
 
 }  // namespace varnholt

@@ -13,10 +13,14 @@ namespace {
 
 std::string listPath(CabinetKind kind) {
     switch (kind) {
-        case CabinetKind::patients: return "/api/native/v1/doctor/patients/";
-        case CabinetKind::charts: return "/api/native/v1/doctor/charts/";
-        case CabinetKind::plans: return "/api/care/preparation/";
-        case CabinetKind::projects: return "/api/native/v1/research/projects/";
+        case CabinetKind::patients:
+            return "/api/native/v1/doctor/patients/";
+        case CabinetKind::charts:
+            return "/api/native/v1/doctor/charts/";
+        case CabinetKind::plans:
+            return "/api/care/preparation/";
+        case CabinetKind::projects:
+            return "/api/native/v1/research/projects/";
     }
     return {};
 }
@@ -29,10 +33,14 @@ CabinetQuery pageQuery(CabinetKind kind, const std::optional<std::string>& curso
 
 CabinetRead detailRead(const CabinetEntry& entry) {
     switch (entry.kind) {
-        case CabinetKind::patients: return {"/api/native/v1/doctor/cases/" + entry.id + "/", {}};
-        case CabinetKind::charts: return {"/api/native/v1/doctor/charts/" + entry.id + "/", {}};
-        case CabinetKind::plans: return {"/api/care/preparation/", {{"plan_id", entry.id}}};
-        case CabinetKind::projects: return {"/api/native/v1/research/projects/" + entry.id + "/", {}};
+        case CabinetKind::patients:
+            return {"/api/native/v1/doctor/cases/" + entry.id + "/", {}};
+        case CabinetKind::charts:
+            return {"/api/native/v1/doctor/charts/" + entry.id + "/", {}};
+        case CabinetKind::plans:
+            return {"/api/care/preparation/", {{"plan_id", entry.id}}};
+        case CabinetKind::projects:
+            return {"/api/native/v1/research/projects/" + entry.id + "/", {}};
     }
     return {};
 }

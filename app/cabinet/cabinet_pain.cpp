@@ -37,8 +37,8 @@ void CabinetWorkspace::fetchPain(std::string path, std::string grant, const Cabi
         if (caller && onError) onError(error);
     };
     const auto arrived = [this, revision, grant, task, caller, onValue, failed](std::string bytes) {
-        const bool stillAsked = !task.cancelled() && state_->revision == revision && state_->selected &&
-                                state_->selected->grantID == grant;
+        const bool stillAsked =
+            !task.cancelled() && state_->revision == revision && state_->selected && state_->selected->grantID == grant;
         if (!stillAsked) {
             failed(std::make_exception_ptr(Cancelled{}));
             return;

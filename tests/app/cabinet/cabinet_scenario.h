@@ -63,9 +63,10 @@ protected:
     CabinetFile offered(std::string_view id) const {
         std::vector<CabinetFile> files;
         if (cabinet().images()) files = cabinet().images()->files;
-        if (cabinet().detail()) files.insert(files.end(), cabinet().detail()->files.begin(), cabinet().detail()->files.end());
-        const auto found =
-            std::find_if(files.begin(), files.end(), [&](const CabinetFile& f) { return f.path.find(id) != std::string::npos; });
+        if (cabinet().detail())
+            files.insert(files.end(), cabinet().detail()->files.begin(), cabinet().detail()->files.end());
+        const auto found = std::find_if(files.begin(), files.end(),
+                                        [&](const CabinetFile& f) { return f.path.find(id) != std::string::npos; });
         if (found == files.end()) {
             ADD_FAILURE() << "not offered: " << id;
             return {};

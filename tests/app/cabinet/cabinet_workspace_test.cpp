@@ -276,9 +276,9 @@ TEST_F(CabinetWorkspaceFlow, APainReadOutlivingItsSelectionEndsAsACancellationAn
     standin.setFault("GET", "/care/grants/" + id + "/atlas/history/", trickled(std::chrono::milliseconds(2)));
     QObject receiver;
     std::exception_ptr error;
-    cabinet().fetchPain("/care/grants/" + id + "/atlas/history/?kind=all&page=1", id, viewer(), &receiver,
-                        platform::TaskHandle::make(), [](std::string) { ADD_FAILURE() << "a stale answer"; },
-                        [&](std::exception_ptr e) { error = e; });
+    cabinet().fetchPain(
+        "/care/grants/" + id + "/atlas/history/?kind=all&page=1", id, viewer(), &receiver, platform::TaskHandle::make(),
+        [](std::string) { ADD_FAILURE() << "a stale answer"; }, [&](std::exception_ptr e) { error = e; });
     cabinet().clearSelection(viewer());
     ASSERT_TRUE(spinUntil([&] { return error != nullptr; }));
     EXPECT_TRUE(isCancellation(error));

@@ -31,14 +31,14 @@ inline std::string jpegWithOrientation(const QImage& picture, int orientation) {
     std::string jpeg(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 
     std::string tiff("MM\x00\x2A\x00\x00\x00\x08", 8);
-    tiff += std::string("\x00\x01", 2);                              // one entry
-    tiff += std::string("\x01\x12\x00\x03\x00\x00\x00\x01", 8);      // Orientation, SHORT, count 1
+    tiff += std::string("\x00\x01", 2);                          // one entry
+    tiff += std::string("\x01\x12\x00\x03\x00\x00\x00\x01", 8);  // Orientation, SHORT, count 1
     tiff += std::string{'\x00', static_cast<char>(orientation), '\x00', '\x00'};
-    tiff += std::string("\x00\x00\x00\x00", 4);                      // no further IFD
+    tiff += std::string("\x00\x00\x00\x00", 4);  // no further IFD
     const std::string payload = std::string("Exif\x00\x00", 6) + tiff;
     const std::size_t length = payload.size() + 2;
-    const std::string segment = std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
-                                static_cast<char>(length & 0xFF) + payload;
+    const std::string segment =
+        std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
     // After the JFIF header when the writer put one there, else right after SOI.
     std::size_t at = 2;
     if (jpeg.compare(2, 2, "\xFF\xE0") == 0)
