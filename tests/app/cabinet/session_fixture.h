@@ -1,0 +1,162 @@
+#pragma once
+// A cabinet session on the loopback stand-in over TLS, with short time limits, a clock the
+// test may stop, and poll waits of a few milliseconds whose asked-for seconds are recorded.
+// Every operation is awaited on the Qt event loop.
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../spin_until.h"
+#include "cabinet/ombrisk_session.h"
+#include "cabinet/session_failure.h"
+#include "cabinet_standin.h"
+#include "platform/tasks/task_handle.h"
+#include "support/cancelled.h"
+
+namespace varnholt::test {
+
+template <class T>
+struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+
+    std::optional<SessionFailure> failure() const {
+        if (!error) return std::nullopt;
+        try {
+            std::rethrow_exception(error);
+        } catch (const SessionError& failure) {
+            return failure.failure();
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    bool cancelled() const { return isCancellation(error); }
+};
+
+/// "2026-12-20T09:15:00Z".
+inline std::string internetDate(std::chrono::system_clock::time_point moment) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+class CabinetSessionTest : public ::testing::Test {
+protected:
+    CabinetStandIn standIn;
+    QObject receiver;
+    /// When set, the session's clock stands here.
+    std::optional<std::chrono::system_clock::time_point> stoppedClock;
+    std::chrono::milliseconds pollPause{3};
+    std::shared_ptr<OmbriskSession> session;
+
+    CabinetSessionOptions options(CabinetEndpoint endpoint) {
+        CabinetSessionOptions made;
+        made.endpoint = std::move(endpoint);
+        made.timeouts.stall = std::chrono::milliseconds(3000);
+        made.timeouts.revokeStall = std::chrono::milliseconds(1000);
+        made.timeouts.exchange = std::chrono::milliseconds(8000);
+        made.timeouts.download = std::chrono::milliseconds(15000);
+        made.now = [this] { return stoppedClock ? *stoppedClock : std::chrono::system_clock::now(); };
+        made.pollWait = [this](int seconds) {
+            std::lock_guard lock(waitsMutex_);
+            waits_.push_back(seconds);
+            return pollPause;
+        };
+        return made;
+    }
+
+    void SetUp() override { session = OmbriskSession::make(options(standIn.endpoint())); }
+
+    std::vector<int> waits() {
+        std::lock_guard lock(waitsMutex_);
+        return waits_;
+    }
+
+    template <class T, class Start>
+    Outcome<T> await(Start start) {
+        auto outcome = std::make_shared<Outcome<T>>();
+        start([outcome](T value) { outcome->value = std::move(value), outcome->done = true; },
+              [outcome](std::exception_ptr error) { outcome->error = error, outcome->done = true; });
+        EXPECT_TRUE(spinUntil([&] { return outcome->done; }));
+        return *outcome;
+    }
+
+    Outcome<OmbriskSession::Pairing> beginPairing(platform::TaskHandle task = platform::TaskHandle::make()) {
+        return await<OmbriskSession::Pairing>(
+            [&](auto onValue, auto onError) { session->beginPairing(&receiver, task, onValue, onError); });
+    }
+    Outcome<std::string> waitForApproval(platform::TaskHandle task = platform::TaskHandle::make()) {
+        return await<std::string>(
+            [&](auto onValue, auto onError) { session->waitForApproval(&receiver, task, onValue, onError); });
+    }
+    Outcome<std::string> get(const std::string& path, CabinetQuery query = {},
+                             platform::TaskHandle task = platform::TaskHandle::make()) {
+        return await<std::string>(
+            [&](auto onValue, auto onError) { session->get(path, query, &receiver, task, onValue, onError); });
+    }
+    Outcome<OmbriskImages> doctorImages(int64_t patient) {
+        return await<OmbriskImages>([&](auto onValue, auto onError) {
+            session->doctorImages(patient, &receiver, platform::TaskHandle::make(), onValue, onError);
+        });
+    }
+    Outcome<OmbriskImages> ownImages() {
+        return await<OmbriskImages>([&](auto onValue, auto onError) {
+            session->ownImages(&receiver, platform::TaskHandle::make(), onValue, onError);
+        });
+    }
+    Outcome<bool> download(const std::string& path, const std::filesystem::path& destination,
+                           std::optional<int64_t> bytes, std::optional<std::string> sha256) {
+        return await<bool>([&](auto onValue, auto onError) {
+            session->download(
+                path, destination, bytes, sha256, &receiver, platform::TaskHandle::make(), [onValue] { onValue(true); },
+                onError);
+        });
+    }
+    bool disconnect() {
+        return await<bool>([&](auto onValue, auto) { session->disconnect(&receiver, onValue); }).value.value_or(false);
+    }
+
+    /// Pairs with `account` (approved before the first poll) and reads its capabilities.
+    void connect(const StandInAccount& account) {
+        const auto pairing = beginPairing();
+        ASSERT_TRUE(pairing.value) << "pairing failed";
+        standIn.approve(standIn.pairs().back(), account);
+        const auto subject = waitForApproval();
+        ASSERT_EQ(subject.value, account.subject);
+        ASSERT_TRUE(get("/api/native/v1/capabilities/").value) << "capabilities not read";
+    }
+
+    /// The requests the stand-in received to `path` (query left out).
+    std::vector<RecordedRequest> requestsTo(std::string_view path) const {
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& request : standIn.requests())
+            if (std::string_view(request.target).substr(0, request.target.find('?')) == path) found.push_back(request);
+        return found;
+    }
+    /// The Cookie header of a recorded request; empty when none was sent.
+    static std::string cookieHeader(const RecordedRequest& request) {
+        for (const auto& [name, value] : request.headers)
+            if (name == "Cookie" || name == "cookie") return value;
+        return {};
+    }
+
+private:
+    std::mutex waitsMutex_;
+    std::vector<int> waits_;
+};
+
+}  // namespace varnholt::test
