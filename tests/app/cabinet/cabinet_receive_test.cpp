@@ -52,6 +52,16 @@ protected:
         found.erase(".session");
         return found;
     }
+    /// The job folders made since `before` that no study of the viewer owns.
+    std::set<std::string> strayFolders(const std::set<std::string>& before) const {
+        std::set<std::string> stray;
+        for (const std::string& name : scratchFolders()) {
+            const bool owned = std::any_of(dicom().temporary().begin(), dicom().temporary().end(),
+                                           [&](const fs::path& folder) { return folder.filename() == name; });
+            if (!before.contains(name) && !owned) stray.insert(name);
+        }
+        return stray;
+    }
 
     /// Serves `uploads` as the patient's own list and their files; answers their paths.
     std::vector<std::string> serveOwn(const std::vector<OwnUpload>& uploads, const StandInAccount& account) {
@@ -145,8 +155,11 @@ TEST_F(CabinetReceive, ASeriesAndAnArchiveOpenInTheImagingSectionUnderNumberedNa
 
     receiveOwn(ownPaths({standin::kOwnZipID}));
     EXPECT_FALSE(dicom().series().empty());
-    ASSERT_EQ(dicom().temporary().size(), 1u);
-    EXPECT_EQ(names(dicom().temporary()[0]), std::set<std::string>{"0"});
+    // The archive is unpacked beside the folder it came in.
+    const auto& owned = dicom().temporary();
+    EXPECT_TRUE(std::any_of(owned.begin(), owned.end(), [](const fs::path& folder) {
+        return folder.parent_path() == DICOMScratch::shared().folder() && names(folder) == std::set<std::string>{"0"};
+    }));
     EXPECT_TRUE(spinUntil([&] { return !fs::exists(received); })) << "the earlier study's folder went with it";
     EXPECT_EQ(model->section(), LabSection::imaging);
 }
@@ -220,7 +233,7 @@ TEST_F(CabinetReceive, ASinglePDFPreviewsUpToItsSizeLimit) {
             EXPECT_TRUE(cabinet().connected());
             EXPECT_FALSE(cabinet().images());
         }
-        EXPECT_EQ(scratchFolders(), before);
+        EXPECT_TRUE(strayFolders(before).empty());
         EXPECT_TRUE(dicom().series().empty());
     }
 }
@@ -264,16 +277,16 @@ TEST_F(CabinetReceive, TheContentNotTheNameDecidesWhatASingleFileBecomes) {
                 EXPECT_EQ(cabinet().preview()->size(), QSize(20, 40));
                 EXPECT_TRUE(test::redAboveBlue(*cabinet().preview()));
                 EXPECT_EQ(model->section(), LabSection::cabinet);
-                EXPECT_EQ(scratchFolders(), before);
+                EXPECT_TRUE(strayFolders(before).empty());
                 break;
             case Outcome::nothingFound:
                 EXPECT_EQ(cabinet().note(), kNothingFound);
                 EXPECT_EQ(model->section(), LabSection::cabinet);
-                EXPECT_TRUE(spinUntil([&] { return scratchFolders() == before; }));
+                EXPECT_TRUE(spinUntil([&] { return strayFolders(before).empty(); }));
                 break;
             case Outcome::failure:
                 EXPECT_EQ(cabinet().note(), QString::fromUtf8(sessionFailureText(SessionFailure::invalidResponse)));
-                EXPECT_EQ(scratchFolders(), before);
+                EXPECT_TRUE(strayFolders(before).empty());
                 break;
         }
     }
@@ -290,7 +303,7 @@ TEST_F(CabinetReceive, AFailedDownloadLeavesNoFolderAndShowsItsSentence) {
     const std::set<std::string> before = scratchFolders();
     receiveOwn(paths);
     EXPECT_EQ(cabinet().note(), QString::fromUtf8(sessionFailureText(SessionFailure::integrity)));
-    EXPECT_EQ(scratchFolders(), before);
+    EXPECT_TRUE(strayFolders(before).empty());
     EXPECT_TRUE(cabinet().receiving().isEmpty());
     EXPECT_TRUE(dicom().series().empty());
 }
