@@ -1,34 +1,20 @@
+// The workspace's fields, what the screens write, and the two synchronous operations that
+// tear state down: ending the session and clearing the selection.
 #include "cabinet/cabinet_workspace.h"
 
-#include <stdexcept>
+#include <utility>
+
+#include "cabinet/cabinet_workspace_state.h"
 
 namespace varnholt {
 
-struct CabinetWorkspace::State {
-    std::shared_ptr<OmbriskSession> session;
-    std::optional<OmbriskSession::Pairing> pending;
-    std::string subject;
-    std::optional<CabinetCapabilities> capabilities;
-    CabinetKind tab = CabinetKind::patients;
-    std::vector<CabinetEntry> items;
-    std::optional<CabinetEntry> selected;
-    std::optional<std::string> next;
-    bool limited = false;
-    std::optional<CabinetDetail> detail;
-    bool busy = false;
-    QString note;
-    std::optional<QByteArray> pdf;
-    std::optional<QImage> preview;
-    std::optional<OmbriskImages> images;
-    bool personal = false;
-    QString receiving;
-};
-
 CabinetWorkspace::CabinetWorkspace(CabinetSessionOptions options, QObject* parent)
     : QObject(parent), state_(std::make_unique<State>()) {
-    state_->session = OmbriskSession::make(std::move(options));
+    state_->options = std::move(options);
+    state_->session = OmbriskSession::make(state_->options);
 }
-CabinetWorkspace::~CabinetWorkspace() = default;
+
+CabinetWorkspace::~CabinetWorkspace() { state_->job.cancel(); }
 
 const std::optional<OmbriskSession::Pairing>& CabinetWorkspace::pending() const { return state_->pending; }
 const std::string& CabinetWorkspace::subject() const { return state_->subject; }
@@ -46,23 +32,65 @@ const std::optional<QImage>& CabinetWorkspace::preview() const { return state_->
 const std::optional<OmbriskImages>& CabinetWorkspace::images() const { return state_->images; }
 bool CabinetWorkspace::personal() const { return state_->personal; }
 const QString& CabinetWorkspace::receiving() const { return state_->receiving; }
-bool CabinetWorkspace::connected() const { return !state_->subject.empty() && state_->capabilities.has_value(); }
-std::vector<CabinetKind> CabinetWorkspace::tabs() const { return {}; }
 const std::shared_ptr<OmbriskSession>& CabinetWorkspace::session() const { return state_->session; }
 
-void CabinetWorkspace::setNote(const QString&) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::closePDF() { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::closePreview() { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::connectAccount(const CabinetViewer&) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::list(CabinetKind, const CabinetViewer&, bool) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::choose(const CabinetEntry&, const CabinetViewer&) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::gallery(const CabinetViewer&, bool) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::fetchPain(std::string, std::string, const CabinetViewer&, QObject*, const platform::TaskHandle&,
-                                 std::function<void(std::string)>, std::function<void(std::exception_ptr)>) {
-    throw std::logic_error("not built yet");
+bool CabinetWorkspace::connected() const { return !state_->subject.empty() && state_->capabilities.has_value(); }
+
+std::vector<CabinetKind> CabinetWorkspace::tabs() const {
+    if (!state_->capabilities) return {};
+    std::vector<CabinetKind> kinds;
+    if (state_->capabilities->doctor) kinds = {CabinetKind::patients, CabinetKind::charts, CabinetKind::plans};
+    if (state_->capabilities->researcher) kinds.push_back(CabinetKind::projects);
+    return kinds;
 }
-void CabinetWorkspace::receive(std::vector<CabinetFile>, const CabinetViewer&) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::end(const CabinetViewer&) { throw std::logic_error("not built yet"); }
-void CabinetWorkspace::clearSelection(const CabinetViewer&) { throw std::logic_error("not built yet"); }
+
+void CabinetWorkspace::setNote(const QString& note) { assign(state_->note, note, &CabinetWorkspace::noteChanged); }
+void CabinetWorkspace::closePDF() { assign(state_->pdf, {}, &CabinetWorkspace::pdfChanged); }
+void CabinetWorkspace::closePreview() { assign(state_->preview, {}, &CabinetWorkspace::previewChanged); }
+
+void CabinetWorkspace::setPending(std::optional<OmbriskSession::Pairing> pending) {
+    const auto same = [](const OmbriskSession::Pairing& a, const OmbriskSession::Pairing& b) {
+        return a.approvalURL == b.approvalURL && a.expiresAt == b.expiresAt;
+    };
+    if (pending.has_value() == state_->pending.has_value() && (!pending || same(*pending, *state_->pending))) return;
+    state_->pending = std::move(pending);
+    emit pendingChanged();
+}
+
+void CabinetWorkspace::end(const CabinetViewer& viewer) {
+    const std::shared_ptr<OmbriskSession> old = std::exchange(state_->session, OmbriskSession::make(state_->options));
+    setPending(std::nullopt);
+    assign(state_->subject, {}, &CabinetWorkspace::subjectChanged);
+    assign(state_->capabilities, {}, &CabinetWorkspace::capabilitiesChanged);
+    assign(state_->items, {}, &CabinetWorkspace::itemsChanged);
+    assign(state_->next, {}, &CabinetWorkspace::nextChanged);
+    assign(state_->limited, false, &CabinetWorkspace::limitedChanged);
+    setNote({});
+    clearSelection(viewer);
+    const QUuid revision = state_->revision;
+    // The revocation finishes in the background and is never waited for; it speaks up only
+    // when nothing else was shown and no job started since.
+    old->disconnect(this, [this, revision](bool confirmed) {
+        if (confirmed || state_->revision != revision || !state_->note.isEmpty()) return;
+        setNote(QStringLiteral("Локальный сеанс закрыт. Отзыв подключения на сервере не подтверждён."));
+    });
+}
+
+void CabinetWorkspace::clearSelection(const CabinetViewer& viewer) {
+    if (state_->privateStudy && *state_->privateStudy == viewer.studyGeneration()) viewer.clear();
+    state_->privateStudy.reset();
+    assign(state_->selected, {}, &CabinetWorkspace::selectedChanged);
+    assign(state_->detail, {}, &CabinetWorkspace::detailChanged);
+    assign(state_->pdf, {}, &CabinetWorkspace::pdfChanged);
+    assign(state_->preview, {}, &CabinetWorkspace::previewChanged);
+    assign(state_->images, {}, &CabinetWorkspace::imagesChanged);
+    assign(state_->personal, false, &CabinetWorkspace::personalChanged);
+    assign(state_->receiving, {}, &CabinetWorkspace::receivingChanged);
+    // A pending pairing goes on: the connect job is not interrupted.
+    if (state_->pending) return;
+    state_->revision = QUuid::createUuid();
+    std::exchange(state_->job, {}).cancel();
+    assign(state_->busy, false, &CabinetWorkspace::busyChanged);
+}
 
 }  // namespace varnholt

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -106,7 +107,67 @@ signals:
     void receivingChanged();
 
 private:
+    /// One job: its revision token, its task, the viewer it works for and what it tidies
+    /// up when it ends (before a failure is reported).
+    struct Run {
+        QUuid token;
+        platform::TaskHandle task;
+        CabinetViewer viewer;
+        std::function<void()> tidy;
+    };
+    using Operation = std::function<void(const Run& run)>;
     struct State;
+    struct Receipt;
+
+    // cabinet_jobs.cpp
+    /// Cancels the running job and starts `operation` as the latest one, on the next turn
+    /// of the event loop.
+    void start(const CabinetViewer& viewer, Operation operation, std::function<void()> tidy = {});
+    /// When `run`'s task was cancelled, ends the job (reporting nothing) and answers true.
+    bool stopped(const Run& run);
+    /// Ends `run`: tidies up, reports `error` through fail() unless it is a cancellation or
+    /// a newer job or selection took over, and, while `run` is the latest, clears busy, the
+    /// handle and the progress line.
+    void finish(const Run& run, std::exception_ptr error = nullptr);
+    void fail(std::exception_ptr error, const CabinetViewer& viewer);
+    /// The continuation of an awaited call: stops when the job was cancelled, else runs
+    /// `next`; what `next` throws ends the job.
+    template <class T>
+    std::function<void(T)> resume(const Run& run, std::function<void(T)> next) {
+        return [this, run, next = std::move(next)](T value) {
+            if (stopped(run)) return;
+            try {
+                next(std::move(value));
+            } catch (...) {
+                finish(run, std::current_exception());
+            }
+        };
+    }
+    std::function<void()> resume(const Run& run, std::function<void()> next);
+    /// The error path of an awaited call: ends the job with the error.
+    std::function<void(std::exception_ptr)> failure(const Run& run);
+
+    // cabinet_connect.cpp: the steps of the connect job after the pair is made
+    void awaitApproval(const Run& run, std::shared_ptr<OmbriskSession> session);
+    void readRoles(const Run& run, std::shared_ptr<OmbriskSession> session, std::string account);
+
+    // cabinet_receive.cpp: the steps of the receive job
+    void download(const Run& run, std::shared_ptr<Receipt> receipt, std::size_t index);
+    void openReceived(const Run& run, std::shared_ptr<Receipt> receipt);
+    void handOver(const Run& run, std::shared_ptr<Receipt> receipt);
+
+    /// Stores `value` and notifies `changed` (and connectedChanged when that flips) unless
+    /// the field holds it already.
+    template <class T>
+    void assign(T& field, T value, void (CabinetWorkspace::*changed)()) {
+        if (field == value) return;
+        const bool wasConnected = connected();
+        field = std::move(value);
+        emit(this->*changed)();
+        if (connected() != wasConnected) emit connectedChanged();
+    }
+    void setPending(std::optional<OmbriskSession::Pairing> pending);
+
     std::unique_ptr<State> state_;
 };
 

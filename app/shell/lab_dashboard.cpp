@@ -13,6 +13,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "lesson_views/cell_atlas_view.h"
 #include "platform/window_phase.h"
 #include "practice/operative_view.h"
@@ -104,6 +106,10 @@ LabDashboard::LabDashboard(LabModel* model, std::unique_ptr<QSettings> preferenc
     connect(windowPhase_, &WindowPhase::changed, this, &LabDashboard::onPhaseChanged);
     connect(sidebar_, &SectionSidebar::offlineResearchChanged, this, &LabDashboard::offlineResearchChanged);
     connect(sidebar_, &SectionSidebar::offlineResearchChanged, this, &LabDashboard::refreshLessonResearch);
+    // Another case card closes what the cabinet showed, with the DICOM study it opened.
+    connect(model_->patients(), &PatientWorkspace::selectedIDChanged, this,
+            [this] { model_->cabinet()->clearSelection(model_->cabinetViewer()); });
+    connect(model_->cabinet(), &CabinetWorkspace::connectedChanged, this, &LabDashboard::refreshLessonResearch);
     showContent();
     refreshContentError();
 }
@@ -230,6 +236,7 @@ void LabDashboard::onPhaseChanged() {
     const PhaseChange change = phaseChange(next, model_->cabinet()->connected());
     if (change.pauseDicomPlayback) pauseDicomPlayback();
     if (change.pauseVideo) pauseVideo();
+    if (change.endCabinetSession) model_->cabinet()->end(model_->cabinetViewer());
 }
 
 void LabDashboard::showContent() {
@@ -332,9 +339,9 @@ QWidget* LabDashboard::makeSimulatorScreen(LabSection section) {
 }
 
 bool LabDashboard::lessonResearch() const {
-    // The stand-in cabinet never connects and has no lists yet, so the sidebar's role is
-    // the one that counts for now.
-    constexpr bool cabinetListsProjects = false;
+    // A connected account is a researcher when its tabs hold the projects.
+    const std::vector<CabinetKind> tabs = model_->cabinet()->tabs();
+    const bool cabinetListsProjects = std::find(tabs.begin(), tabs.end(), CabinetKind::projects) != tabs.end();
     return varnholt::lessonResearch(model_->cabinet()->connected(), cabinetListsProjects, offlineResearch());
 }
 

@@ -11,9 +11,9 @@
 // the root model, and the anatomy atlas screen over the root model's atlas; a lesson
 // section shows its web lesson module (CellAtlasView), kept suspended while the window is
 // not active; the assistant section shows the assistant screen. Screens of later work
-// (the cabinet, cases) are shown as placeholders that name their section. The stand-in
-// cabinet has no session yet, so the rules that end the cabinet session and clear the
-// cabinet selection have nothing to act on.
+// (the cabinet, cases) are shown as placeholders that name their section. Going to the
+// background ends a connected cabinet session, and another selected case card clears the
+// cabinet's selection.
 #include <QSettings>
 #include <QWidget>
 

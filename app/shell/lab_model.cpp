@@ -21,10 +21,11 @@ LabModel::LabModel(ResourceBundle resources, std::shared_ptr<KeyStore> keys)
                CaseStorage{supportDir(), std::move(keys)}) {}
 
 LabModel::LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources,
-                   CaseStorage cases, std::unique_ptr<OperativeMediaController> media, AssistantServices assistant)
+                   CaseStorage cases, std::unique_ptr<OperativeMediaController> media, AssistantServices assistant,
+                   CabinetSessionOptions cabinet)
     : preferences_(std::move(preferences)),
       resources_(std::move(resources)),
-      cabinet_(std::make_unique<CabinetWorkspace>()),
+      cabinet_(std::make_unique<CabinetWorkspace>(std::move(cabinet))),
       media_(media ? std::move(media) : std::make_unique<OperativeMediaController>()),
       assistant_(std::make_unique<CorvasseAssistant>(*preferences_, std::move(assistant))),
       patients_(std::make_unique<PatientWorkspace>(std::move(cases), *preferences_,

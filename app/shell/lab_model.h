@@ -85,9 +85,11 @@ public:
     /// `resources` the bundle the content, the teaching event model and the teaching study
     /// are read from; `cases` where the case store keeps its vault and key; `media` the
     /// operative recording controller (null: one on the program's player); `assistant` the
-    /// assistant's network and dictation services (empty: the program's own).
+    /// assistant's network and dictation services (empty: the program's own); `cabinet` how
+    /// the cabinet's sessions reach the service (default: the program's origin).
     LabModel(QStringList arguments, std::unique_ptr<QSettings> preferences, ResourceBundle resources, CaseStorage cases,
-             std::unique_ptr<OperativeMediaController> media = nullptr, AssistantServices assistant = {});
+             std::unique_ptr<OperativeMediaController> media = nullptr, AssistantServices assistant = {},
+             CabinetSessionOptions cabinet = {});
     ~LabModel() override;
 
     const ResourceBundle& resources() const { return resources_; }
@@ -195,6 +197,12 @@ public:
     /// the scratch folder, the viewer's import and cine, whether the patients section is
     /// shown, and opening the restored folder in the imaging section.
     RestoreViewer restoreViewer();
+
+    // Cabinet (lab_model_cabinet.cpp).
+    /// The DICOM viewer and the window as the cabinet workspace sees them: the viewer's
+    /// study, its import and closing, the hand-over of received files, the scratch folder's
+    /// job folders, and the switch to the DICOM screen of the imaging section.
+    CabinetViewer cabinetViewer();
 
     /// The context the assistant sends with a question (assistant_context.h).
     QString assistantContext(const QString& query) const;

@@ -75,6 +75,7 @@ SectionSidebar::SectionSidebar(LabModel* model, QSettings* preferences, QWidget*
 
     connect(model_, &LabModel::sectionChanged, this, &SectionSidebar::refresh);
     connect(model_, &LabModel::sectionChanged, this, &SectionSidebar::scheduleReveal);
+    connect(model_->cabinet(), &CabinetWorkspace::connectedChanged, this, &SectionSidebar::refresh);
     refresh();
 }
 

@@ -49,12 +49,13 @@ public:
 
     /// A model started with `options` after the program name; its case store keeps the
     /// vault in "cases" and the key in `keys`; `media` replaces the program's recording
-    /// controller when given.
+    /// controller when given; its cabinet reaches the service as `cabinet` says.
     std::unique_ptr<LabModel> start(const QStringList& options = {},
-                                    std::unique_ptr<OperativeMediaController> media = nullptr) const {
+                                    std::unique_ptr<OperativeMediaController> media = nullptr,
+                                    CabinetSessionOptions cabinet = {}) const {
         return std::make_unique<LabModel>(QStringList{QStringLiteral("varnholt")} + options, preferences(),
                                           ResourceBundle(bundle()), CaseStorage{path(QStringLiteral("cases")), keys},
-                                          std::move(media));
+                                          std::move(media), AssistantServices{}, std::move(cabinet));
     }
 
     /// The raw bytes stored under `key`, empty when nothing is stored.
