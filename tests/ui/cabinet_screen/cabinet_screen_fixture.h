@@ -4,6 +4,7 @@
 // switches and the browser replaced by recorders.
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,8 +13,21 @@
 #include "cabinet_screen/cabinet_screen_model.h"
 #include "cases/case_store_fixture.h"
 #include "cases/patient_workspace.h"
+#include "cabinet_standin.h"
 
 namespace varnholt::test {
+
+/// A session on `standIn` with short time limits and polls a few milliseconds apart.
+inline CabinetSessionOptions quickCabinetOptions(const CabinetStandIn& standIn) {
+    CabinetSessionOptions options;
+    options.endpoint = standIn.endpoint();
+    options.timeouts.stall = std::chrono::milliseconds(3000);
+    options.timeouts.revokeStall = std::chrono::milliseconds(1000);
+    options.timeouts.exchange = std::chrono::milliseconds(8000);
+    options.timeouts.download = std::chrono::milliseconds(15000);
+    options.pollWait = [](int) { return std::chrono::milliseconds(3); };
+    return options;
+}
 
 class FakeCabinetScreenModel final : public CabinetScreenModel {
 public:

@@ -11,7 +11,10 @@
 
 #include "cabinet_screen/cabinet_screen_fixture.h"
 #include "cabinet_screen/cabinet_workspace_view.h"
+#include "../../app/spin_until.h"
+#include "cabinet_screen/cabinet_connection_panel.h"
 #include "settle_widgets.h"
+#include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 
 namespace varnholt {
@@ -64,6 +67,25 @@ TEST_F(CabinetScreenPicture, DisconnectedScreenUncut) {
     test::settleWidgets();
     EXPECT_EQ(cutTexts(view).join(QStringLiteral("; ")).toStdString(), "");
     keep(view, "cabinet-disconnected.png");
+}
+
+TEST_F(CabinetScreenPicture, AwaitingApprovalAndConnectedUncut) {
+    CabinetStandIn standIn;
+    test::FakeCabinetScreenModel model(test::quickCabinetOptions(standIn));
+    CabinetWorkspaceView view(model);
+    view.resize(1600, 1000);
+    view.show();
+    view.connectionPanel()->connectButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return model.cabinet().pending().has_value(); }));
+    test::settleWidgets();
+    EXPECT_EQ(cutTexts(view).join(QStringLiteral("; ")).toStdString(), "");
+    keep(view, "cabinet-awaiting-approval.png");
+
+    standIn.approve(standIn.pairs().back(), CabinetStandIn::doctor());
+    ASSERT_TRUE(test::spinUntil([&] { return model.cabinet().connected() && !model.cabinet().busy(); }));
+    test::settleWidgets();
+    EXPECT_EQ(cutTexts(view).join(QStringLiteral("; ")).toStdString(), "");
+    keep(view, "cabinet-connected-list.png");
 }
 
 }  // namespace
