@@ -182,5 +182,22 @@ TEST_F(CabinetOnStandIn, aCardShowsOnlyTheAccountsLinksAndUnlinksTheSelectedCard
     EXPECT_TRUE(chosenLinks.rows().empty());
 }
 
+TEST_F(CabinetOnStandIn, theNextPageIsAppendedUnderItsButton) {
+    connectAs(CabinetStandIn::doctor());
+    CabinetEntryColumn* column = view.entryColumn();
+    column->tabButtons()[1]->click();
+    ASSERT_TRUE(test::spinUntil([&] { return model.cabinet().tab() == CabinetKind::charts && !model.cabinet().busy(); }));
+    ASSERT_NE(column->moreButton(), nullptr);
+    EXPECT_EQ(column->moreButton()->text(), QStringLiteral("Дальше"));
+    EXPECT_TRUE(column->moreButton()->isEnabled());
+    EXPECT_EQ(column->limitLine(), nullptr);
+    const std::size_t firstPage = column->rowButtons().size();
+
+    column->moreButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !model.cabinet().next() && !model.cabinet().busy(); }));
+    EXPECT_EQ(column->rowButtons().size(), firstPage + 1);
+    EXPECT_EQ(column->moreButton(), nullptr);
+}
+
 }  // namespace
 }  // namespace varnholt
