@@ -4,7 +4,7 @@
 
 #include "case_screen/patient_workspace_view.h"
 #include "case_screen/specialty_models_view.h"
-#include "shell/case_cabinet_block.h"
+#include "shell/cabinet_screen_binding.h"
 #include "shell/lab_model.h"
 
 namespace varnholt {
@@ -33,7 +33,7 @@ void LabCaseScreenModel::showDICOM() {
 void LabCaseScreenModel::showSpecialties() { model_->setSection(LabSection::specialties); }
 
 QWidget* LabCaseScreenModel::makeCabinetBlock(const PatientRehearsal& patient, QWidget* parent) {
-    return makeCaseCabinetBlock(model_, patient, parent);
+    return makeCabinetLinksBlock(model_, patient, parent);
 }
 
 void LabCaseScreenModel::openInBrowser(const QUrl& address) {

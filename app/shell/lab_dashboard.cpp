@@ -23,6 +23,7 @@
 #include "practice/review_view.h"
 #include "shell/assistant_binding.h"
 #include "shell/atlas_screen_binding.h"
+#include "shell/cabinet_screen_binding.h"
 #include "shell/case_screen_binding.h"
 #include "shell/course_binding.h"
 #include "shell/dicom_browser_binding.h"
@@ -319,6 +320,7 @@ QWidget* LabDashboard::makeSectionScreen(LabSection section) {
     if (section == LabSection::assistant) return makeAssistantScreen(model_, this);
     if (section == LabSection::specialties) return makeSpecialtiesScreen(model_, this);
     if (section == LabSection::patients) return makePatientsScreen(model_, this);
+    if (section == LabSection::cabinet) return makeCabinetScreen(model_, this);
     return makePlaceholder(rawValue(section), laterScreenNote(), this);
 }
 

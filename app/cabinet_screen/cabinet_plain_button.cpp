@@ -1,0 +1,38 @@
+#include "cabinet_screen/cabinet_plain_button.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace varnholt {
+
+CabinetPlainButton::CabinetPlainButton(int cornerRadius, QWidget* parent)
+    : QAbstractButton(parent), cornerRadius_(cornerRadius) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CabinetPlainButton::setGround(const QColor& ground) {
+    if (ground_ == ground) return;
+    ground_ = ground;
+    update();
+}
+
+QSize CabinetPlainButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(0, 0); }
+QSize CabinetPlainButton::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(0, 0); }
+
+void CabinetPlainButton::paintEvent(QPaintEvent*) {
+    if (ground_.alpha() == 0 && !hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    painter.fillPath(path, ground_);
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        painter.setPen(QPen(ring, 1.5));
+        painter.drawPath(path);
+    }
+}
+
+}  // namespace varnholt

@@ -1,0 +1,30 @@
+#pragma once
+// A button drawn without chrome: its children (laid out by the caller) on a rounded
+// ground of one colour. The cabinet's tabs and list rows are such buttons; they are never
+// disabled.
+#include <QAbstractButton>
+#include <QColor>
+
+namespace varnholt {
+
+class CabinetPlainButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    CabinetPlainButton(int cornerRadius, QWidget* parent = nullptr);
+
+    QColor ground() const { return ground_; }
+    void setGround(const QColor& ground);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int cornerRadius_;
+    QColor ground_ = Qt::transparent;
+};
+
+}  // namespace varnholt
