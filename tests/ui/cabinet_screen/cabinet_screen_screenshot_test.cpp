@@ -1,11 +1,6 @@
 // The cabinet screen as the doctor sees it in a window of 1600 × 1000, in the program's
 // theme: no text may be cut. With VARNHOLT_SHOTS naming a folder, the pictures are written
 // there.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QStyle>
-#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +9,7 @@
 #include "../../app/spin_until.h"
 #include "cabinet_screen/cabinet_connection_panel.h"
 #include "settle_widgets.h"
+#include "themed_pictures.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 
@@ -21,37 +17,10 @@ namespace varnholt {
 namespace {
 
 struct CabinetScreenPicture : ::testing::Test {
-    void SetUp() override {
-        styleName_ = QApplication::style()->name();
-        palette_ = QApplication::palette();
-        font_ = QApplication::font();
-        installCorvasseTheme(*qApp);
-    }
-    void TearDown() override {
-        QApplication::setStyle(QStyleFactory::create(styleName_));
-        QApplication::setPalette(palette_);
-        QApplication::setFont(font_);
-    }
-
-private:
-    QString styleName_;
-    QPalette palette_;
-    QFont font_;
+    test::ProgramTheme theme;
 };
 
-/// Visible texts narrower than their one line, or wrapping labels lower than their lines.
-QStringList cutTexts(const QWidget& screen) {
-    QStringList cut;
-    for (const QLabel* label : screen.findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(&screen) || label->text().isEmpty()) continue;
-        const bool fits = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
-                                            : label->width() >= label->sizeHint().width();
-        if (!fits) cut << label->text();
-    }
-    for (const QAbstractButton* button : screen.findChildren<QAbstractButton*>())
-        if (button->isVisibleTo(&screen) && button->width() < button->sizeHint().width()) cut << button->text();
-    return cut;
-}
+using test::cutTexts;
 
 void keep(QWidget& screen, const char* name) {
     const QByteArray folder = qgetenv("VARNHOLT_SHOTS");

@@ -1,56 +1,20 @@
 // The link sheet as the doctor sees it over a window of 1600 × 1000: the name warning with
 // the confirmation ticked, and the notice of the teaching study. No text of the sheet may
 // be cut. With VARNHOLT_SHOTS naming a folder, the pictures are written there.
-#include <QAbstractButton>
-#include <QLabel>
 #include <QPainter>
 
-#include <QApplication>
-#include <QStyle>
-#include <QStyleFactory>
-
 #include "link_sheet_fixture.h"
-#include "theme/corvasse_theme.h"
+#include "themed_pictures.h"
 
 namespace varnholt {
 namespace {
 
-/// The sheet in the program's theme (style, palette, font), put back afterwards for the
-/// other tests of the run.
+/// The sheet in the program's theme, put back afterwards for the other tests of the run.
 struct LinkSheetPicture : test::LinkSheetFixture {
-    void SetUp() override {
-        styleName_ = QApplication::style()->name();
-        palette_ = QApplication::palette();
-        font_ = QApplication::font();
-        installCorvasseTheme(*qApp);
-    }
-    void TearDown() override {
-        LinkSheetFixture::TearDown();
-        QApplication::setStyle(QStyleFactory::create(styleName_));
-        QApplication::setPalette(palette_);
-        QApplication::setFont(font_);
-    }
-
-private:
-    QString styleName_;
-    QPalette palette_;
-    QFont font_;
+    test::ProgramTheme theme;
 };
 
-/// Texts of the sheet that are shown cut: a label or button narrower than its one line,
-/// or a wrapping label lower than its lines.
-QStringList cutTexts(const QWidget& sheet) {
-    QStringList cut;
-    for (const QLabel* label : sheet.findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(&sheet) || label->text().isEmpty()) continue;
-        const bool fits = label->wordWrap() ? label->height() >= label->heightForWidth(label->width())
-                                            : label->width() >= label->sizeHint().width();
-        if (!fits) cut << label->text();
-    }
-    for (const QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
-        if (button->isVisibleTo(&sheet) && button->width() < button->sizeHint().width()) cut << button->text();
-    return cut;
-}
+using test::cutTexts;
 
 /// The sheet drawn over a window of 1600 × 1000, as a sheet hangs from its title bar.
 QImage overWindow(QWidget& sheet) {
