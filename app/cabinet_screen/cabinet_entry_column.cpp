@@ -18,6 +18,7 @@
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/colour_opacity.h"
 
 namespace varnholt {
 
@@ -29,11 +30,6 @@ constexpr int kTabMargin = 8;
 constexpr int kTabRadius = 8;
 constexpr int kRowMargin = 9;
 constexpr int kRowRadius = 9;
-
-QColor withOpacity(QColor colour, qreal opacity) {
-    colour.setAlphaF(opacity);
-    return colour;
-}
 
 /// Children draw; the button takes the clicks.
 void passClicks(QWidget* child) { child->setAttribute(Qt::WA_TransparentForMouseEvents); }

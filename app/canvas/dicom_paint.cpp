@@ -10,11 +10,6 @@
 
 namespace varnholt {
 
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(static_cast<float>(opacity));
-    return color;
-}
-
 QFont canvasFont(int size, QFont::Weight weight, bool monospaced) {
     return monospaced ? themeMonospacedFontOfSize(size, weight) : themeFontOfSize(size, weight);
 }

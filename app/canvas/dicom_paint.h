@@ -11,6 +11,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include "theme/colour_opacity.h"
+
 namespace varnholt {
 
 /// The platform's standard colours as the viewer's overlays use them.
@@ -22,8 +24,6 @@ inline const QColor kRed = QColor::fromRgbF(1.0f, 0.231f, 0.188f);
 
 /// The size of the caption text style, in points.
 inline constexpr int kCanvasCaptionSize = 10;
-
-QColor withOpacity(QColor color, double opacity);
 
 /// The theme's font of `size` points (theme_fonts.h); the monospaced one when asked.
 QFont canvasFont(int size, QFont::Weight weight = QFont::Normal, bool monospaced = false);

@@ -10,6 +10,7 @@
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/colour_opacity.h"
 
 namespace varnholt {
 
@@ -25,11 +26,6 @@ constexpr int kTextSpacing = 5;
 constexpr int kSymbolGap = 6;
 constexpr int kRowSymbolSide = 18;
 
-QColor withAlpha(QColor colour, float alpha) {
-    colour.setAlphaF(alpha);
-    return colour;
-}
-
 /// A symbol drawn in `colour`, `side` points square.
 QLabel* makeSymbol(const QString& name, int side, const QColor& colour, QWidget* parent) {
     auto* symbol = new QLabel(parent);
@@ -42,7 +38,7 @@ QLabel* makeSymbol(const QString& name, int side, const QColor& colour, QWidget*
 
 GroundButton* makeRoundsButton(QWidget* parent) {
     const QColor mint = CorvasseTheme::mint();
-    auto* button = new GroundButton({withAlpha(mint, 0.14f), withAlpha(mint, 0.22f), withAlpha(mint, 0.32f)},
+    auto* button = new GroundButton({withOpacity(mint, 0.14f), withOpacity(mint, 0.22f), withOpacity(mint, 0.32f)},
                                     kRoundsRadius, parent);
     const QString title = QStringLiteral("Клинические разборы");
     button->setObjectName(QStringLiteral("roundsButton"));
@@ -58,9 +54,9 @@ GroundButton* makeRoundsButton(QWidget* parent) {
 }
 
 GroundColours moduleRowGround(bool selected) {
-    const QColor rest = selected ? withAlpha(CorvasseTheme::systemMint(), 0.12f) : withAlpha(QColor(Qt::white), 0.03f);
-    const QColor hovered = selected ? rest : withAlpha(QColor(Qt::white), 0.06f);
-    return {rest, hovered, withAlpha(CorvasseTheme::systemMint(), 0.18f)};
+    const QColor rest = selected ? withOpacity(CorvasseTheme::systemMint(), 0.12f) : withOpacity(QColor(Qt::white), 0.03f);
+    const QColor hovered = selected ? rest : withOpacity(QColor(Qt::white), 0.06f);
+    return {rest, hovered, withOpacity(CorvasseTheme::systemMint(), 0.18f)};
 }
 
 QString moduleRowName(const QString& id) { return QStringLiteral("courseModule-") + id; }

@@ -15,6 +15,7 @@
 #include "dicom_screen/dicom_toolbar_glyph.h"
 #include "theme/corvasse_theme.h"
 #include "theme/theme_fonts.h"
+#include "theme/colour_opacity.h"
 
 namespace varnholt {
 
@@ -25,11 +26,6 @@ constexpr qreal kGlyphCaptionSpacing = 3;
 // The caption is laid out at twice its size, so its half-point size stays exact.
 constexpr int kCaptionLayoutPixels = 21;
 constexpr qreal kCaptionLayoutScale = kTileCaptionSize / kCaptionLayoutPixels;
-
-QColor withOpacity(QColor colour, qreal opacity) {
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "theme/symbol_icon.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
+#include "theme/colour_opacity.h"
 
 namespace varnholt {
 
@@ -60,11 +61,6 @@ bool showsAlready(QWidget* widget, const QString& look) {
 void showSymbol(QToolButton* button, const QString& name, const QColor& colour, qreal devicePixelRatio) {
     if (!showsAlready(button, name + u'|' + colour.name(QColor::HexArgb) + u'|' + QString::number(devicePixelRatio)))
         button->setIcon(tintedSymbol(name, colour, devicePixelRatio));
-}
-
-QColor withAlpha(QColor colour, double alpha) {
-    colour.setAlphaF(static_cast<float>(alpha));
-    return colour;
 }
 
 }  // namespace
@@ -406,7 +402,7 @@ void DICOMPanel::startDrag() {
 void DICOMPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    painter.setPen(QPen(isActive() ? withAlpha(CorvasseTheme::accent(), 0.75) : CorvasseTheme::line(), 1));
+    painter.setPen(QPen(isActive() ? withOpacity(CorvasseTheme::accent(), 0.75) : CorvasseTheme::line(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
