@@ -32,8 +32,6 @@ constexpr int kRowMargin = 9;
 constexpr int kRowRadius = 9;
 
 /// Children draw; the button takes the clicks.
-void passClicks(QWidget* child) { child->setAttribute(Qt::WA_TransparentForMouseEvents); }
-
 }  // namespace
 
 CabinetEntryColumn::CabinetEntryColumn(CabinetScreenModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -137,10 +135,7 @@ void CabinetEntryColumn::rebuildTabs() {
 }
 
 void CabinetEntryColumn::rebuildList() {
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        if (QWidget* widget = item->widget()) removeLater(widget);
-        delete item;
-    }
+    emptyLayoutLater(listLayout_);
     rows_.clear();
     more_ = nullptr;
     limit_ = nullptr;

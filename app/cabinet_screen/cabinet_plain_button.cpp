@@ -1,10 +1,16 @@
 #include "cabinet_screen/cabinet_plain_button.h"
 
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace varnholt {
+
+namespace {
+constexpr qreal kDisabledOpacity = 0.45;
+}
 
 CabinetPlainButton::CabinetPlainButton(int cornerRadius, QWidget* parent)
     : QAbstractButton(parent), cornerRadius_(cornerRadius) {
@@ -34,5 +40,19 @@ void CabinetPlainButton::paintEvent(QPaintEvent*) {
         painter.drawPath(path);
     }
 }
+
+void CabinetPlainButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange) return;
+    if (isEnabled()) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* faded = new QGraphicsOpacityEffect(this);
+    faded->setOpacity(kDisabledOpacity);
+    setGraphicsEffect(faded);
+}
+
+void passClicks(QWidget* child) { child->setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 }  // namespace varnholt

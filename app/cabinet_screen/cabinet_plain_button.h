@@ -1,7 +1,7 @@
 #pragma once
 // A button drawn without chrome: its children (laid out by the caller) on a rounded
-// ground of one colour. The cabinet's tabs and list rows are such buttons; they are never
-// disabled.
+// ground of one colour. The cabinet's tabs, list rows and file rows are such buttons;
+// disabled, the whole button is drawn faded.
 #include <QAbstractButton>
 #include <QColor>
 
@@ -21,10 +21,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int cornerRadius_;
     QColor ground_ = Qt::transparent;
 };
+
+/// Lets clicks on `child` (a label inside a plain button) reach the button.
+void passClicks(QWidget* child);
 
 }  // namespace varnholt

@@ -8,12 +8,17 @@
 
 #include "cabinet/cabinet_workspace.h"
 #include "cabinet_screen/cabinet_connection_panel.h"
+#include "cabinet_screen/cabinet_detail_pane.h"
 #include "cabinet_screen/cabinet_entry_column.h"
 #include "cabinet_screen/cabinet_header.h"
 #include "cabinet_screen/cabinet_kind_look.h"
+#include "cabinet_screen/cabinet_own_images_pane.h"
+#include "cabinet_screen/cabinet_preview_window.h"
+#include "cabinet_screen/cabinet_previews.h"
 #include "cabinet_screen/cabinet_screen_model.h"
 #include "theme/content_unavailable.h"
 #include "theme/corvasse_theme.h"
+#include "theme/page_scroll_area.h"
 #include "theme/remove_later.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
@@ -65,17 +70,24 @@ CabinetWorkspaceView::CabinetWorkspaceView(CabinetScreenModel& model, QWidget* p
     connect(&cabinet, &CabinetWorkspace::connectedChanged, this, &CabinetWorkspaceView::refreshBody);
     connect(&cabinet, &CabinetWorkspace::tabChanged, this, [this] {
         column_->setQuery(QString());
-        confirm_.reset();
+        setConfirm(std::nullopt);
         rebuildRightPane();
     });
     connect(&cabinet, &CabinetWorkspace::selectedChanged, this, [this] {
-        confirm_.reset();
+        setConfirm(std::nullopt);
         rebuildRightPane();
     });
     connect(&cabinet, &CabinetWorkspace::personalChanged, this, &CabinetWorkspaceView::rebuildRightPane);
+    previews_ = new CabinetPreviews(cabinet, *this);
     refreshLines();
     refreshBody();
     rebuildRightPane();
+}
+
+void CabinetWorkspaceView::setConfirm(std::optional<UUID> confirm) {
+    if (confirm_ == confirm) return;
+    confirm_ = confirm;
+    emit confirmChanged();
 }
 
 void CabinetWorkspaceView::refreshLines() {
@@ -92,20 +104,23 @@ void CabinetWorkspaceView::refreshBody() {
 
 void CabinetWorkspaceView::rebuildRightPane() {
     QLayout* pane = rightPane_->layout();
-    while (QLayoutItem* item = pane->takeAt(0)) {
-        if (QWidget* widget = item->widget()) removeLater(widget);
-        delete item;
-    }
+    emptyLayoutLater(pane);
     empty_ = nullptr;
+    detail_ = nullptr;
+    ownImages_ = nullptr;
     const CabinetWorkspace& cabinet = model_.cabinet();
     if (cabinet.personal() || cabinet.selected()) {
-        // The own images and the entry's detail are drawn by their own panes; the scroll
-        // area is made anew per entry so that a new detail starts at the top.
-        auto* scroll = new QScrollArea(rightPane_);
+        // The scroll area is made anew per entry so that a new detail starts at the top.
+        QScrollArea* scroll = makePageScrollArea(rightPane_);
         scroll->setObjectName(QStringLiteral("cabinetRightPane"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (cabinet.personal()) {
+            ownImages_ = new CabinetOwnImagesPane(model_, *column_, scroll);
+            scroll->setWidget(ownImages_);
+        } else {
+            detail_ = new CabinetDetailPane(model_, *this, *column_, *cabinet.selected(), scroll);
+            scroll->setWidget(detail_);
+        }
         pane->addWidget(scroll);
         return;
     }

@@ -4,9 +4,10 @@
 // the connected layout (the entry column beside the right pane); every click is one
 // operation of the workspace. It holds the search text (in the column) and the case
 // whose link confirmation is open.
-#include <QUuid>
 #include <QWidget>
 #include <optional>
+
+#include "support/uuid_value.h"
 
 class QLabel;
 class QStackedWidget;
@@ -14,8 +15,11 @@ class QStackedWidget;
 namespace varnholt {
 
 class CabinetConnectionPanel;
+class CabinetDetailPane;
 class CabinetEntryColumn;
 class CabinetHeader;
+class CabinetOwnImagesPane;
+class CabinetPreviews;
 class CabinetScreenModel;
 class ContentUnavailable;
 
@@ -34,9 +38,18 @@ public:
     CabinetEntryColumn* entryColumn() const { return column_; }
     /// The empty right pane, "Выберите запись", or nothing while another pane is shown.
     ContentUnavailable* emptyPane() const { return empty_; }
+    /// The chosen entry's pane, or nothing.
+    CabinetDetailPane* detailPane() const { return detail_; }
+    /// The account's own images, or nothing.
+    CabinetOwnImagesPane* ownImagesPane() const { return ownImages_; }
+    CabinetPreviews* previews() const { return previews_; }
 
-    const std::optional<QUuid>& confirm() const { return confirm_; }
-    void setConfirm(std::optional<QUuid> confirm) { confirm_ = confirm; }
+    /// The case whose link confirmation is open.
+    const std::optional<UUID>& confirm() const { return confirm_; }
+    void setConfirm(std::optional<UUID> confirm);
+
+signals:
+    void confirmChanged();
 
 private:
     void refreshLines();
@@ -53,7 +66,10 @@ private:
     CabinetEntryColumn* column_;
     QWidget* rightPane_;
     ContentUnavailable* empty_ = nullptr;
-    std::optional<QUuid> confirm_;
+    CabinetDetailPane* detail_ = nullptr;
+    CabinetOwnImagesPane* ownImages_ = nullptr;
+    CabinetPreviews* previews_;
+    std::optional<UUID> confirm_;
 };
 
 }  // namespace varnholt

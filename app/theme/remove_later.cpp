@@ -15,4 +15,12 @@ void removeLater(QWidget* widget, QLayout* layout) {
     widget->deleteLater();
 }
 
+void emptyLayoutLater(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) removeLater(widget, layout);
+        if (QLayout* nested = item->layout()) emptyLayoutLater(nested);
+        delete item;
+    }
+}
+
 }  // namespace varnholt

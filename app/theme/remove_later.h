@@ -12,4 +12,8 @@ namespace varnholt {
 /// parent, and deletes it later; nothing for a null widget.
 void removeLater(QWidget* widget, QLayout* layout = nullptr);
 
+/// Empties `layout`: its widgets go as removeLater() takes them, its spacers and nested
+/// layouts (with their widgets) at once.
+void emptyLayoutLater(QLayout* layout);
+
 }  // namespace varnholt

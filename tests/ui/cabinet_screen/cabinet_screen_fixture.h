@@ -4,7 +4,11 @@
 // switches and the browser replaced by recorders.
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,7 +17,13 @@
 #include "cabinet_screen/cabinet_screen_model.h"
 #include "cases/case_store_fixture.h"
 #include "cases/patient_workspace.h"
+#include "cabinet_screen/cabinet_connection_panel.h"
+#include "cabinet_screen/cabinet_entry_column.h"
+#include "cabinet_screen/cabinet_plain_button.h"
+#include "cabinet_screen/cabinet_workspace_view.h"
 #include "cabinet_standin.h"
+#include "../../app/spin_until.h"
+#include "theme/corvasse_button.h"
 
 namespace varnholt::test {
 
@@ -41,8 +51,16 @@ public:
         viewer.studyGeneration = [] { return QUuid(); };
         viewer.busy = [] { return false; };
         viewer.clear = [this] { ++viewerClears; };
-        viewer.openCabinetFiles = [](auto, auto, auto answer, auto) { answer(std::nullopt); };
-        viewer.makeJobFolder = [this] { return folder_.root() / "job"; };
+        viewer.openCabinetFiles = [this](auto files, auto, auto answer, auto) {
+            handedOver.push_back(files.size());
+            answer(std::nullopt);
+        };
+        viewer.makeJobFolder = [this] {
+            const std::filesystem::path job = folder_.root() / ("job-" + std::to_string(++jobFolders));
+            std::filesystem::create_directory(job);
+            std::filesystem::permissions(job, std::filesystem::perms::owner_all);
+            return job;
+        };
         viewer.showDICOM = [] {};
         return viewer;
     }
@@ -58,11 +76,63 @@ public:
     std::function<void()> onShowCabinet;
     int viewerClears = 0;
     std::vector<QUrl> opened;
+    /// How many files each hand-over to the DICOM viewer carried.
+    std::vector<std::size_t> handedOver;
+    int jobFolders = 0;
+
+    /// The folder the case store keeps its vault under.
+    std::filesystem::path caseFolder() const { return folder_.folder(); }
 
 private:
     CabinetWorkspace cabinet_;
     CaseStoreFolder folder_;
     std::unique_ptr<PatientWorkspace> store_;
+};
+
+/// The whole cabinet screen in a window over a workspace on the loopback stand-in.
+struct CabinetScreenOnStandIn : ::testing::Test {
+    CabinetStandIn standIn;
+    FakeCabinetScreenModel model{quickCabinetOptions(standIn)};
+    CabinetWorkspaceView view{model};
+
+    void SetUp() override {
+        view.resize(1400, 900);
+        view.show();
+    }
+
+    bool idle() { return !model.cabinet().busy(); }
+
+    /// Presses "Подключить аккаунт" and waits for the approval link.
+    void startPairing() {
+        view.connectionPanel()->connectButton()->click();
+        ASSERT_TRUE(spinUntil([&] { return model.cabinet().pending().has_value(); }));
+    }
+    void connectAs(const StandInAccount& account) {
+        startPairing();
+        standIn.approve(standIn.pairs().back(), account);
+        ASSERT_TRUE(spinUntil([&] { return model.cabinet().connected() && idle(); }));
+    }
+    /// Opens the tab at `tab` and chooses its entry titled `title`, waiting for the job.
+    void chooseEntry(std::size_t tab, const QString& title) {
+        CabinetEntryColumn* column = view.entryColumn();
+        ASSERT_LT(tab, column->tabButtons().size());
+        if (model.cabinet().tab() != model.cabinet().tabs()[tab]) {
+            column->tabButtons()[tab]->click();
+            ASSERT_TRUE(spinUntil([&] { return model.cabinet().tab() == model.cabinet().tabs()[tab] && idle(); }));
+        }
+        for (CabinetPlainButton* row : column->rowButtons()) {
+            if (row->accessibleName() != title) continue;
+            row->click();
+            ASSERT_TRUE(spinUntil([&] { return model.cabinet().selected() && idle(); }));
+            return;
+        }
+        FAIL() << "no entry " << title.toStdString();
+    }
+    /// Presses "Мои снимки" and waits for the list.
+    void showOwnImages() {
+        view.entryColumn()->ownImagesButton()->click();
+        ASSERT_TRUE(spinUntil([&] { return model.cabinet().images().has_value() && idle(); }));
+    }
 };
 
 }  // namespace varnholt::test

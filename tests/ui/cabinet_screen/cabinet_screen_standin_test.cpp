@@ -25,29 +25,11 @@
 namespace varnholt {
 namespace {
 
-struct CabinetOnStandIn : ::testing::Test {
-    CabinetStandIn standIn;
-    test::FakeCabinetScreenModel model{test::quickCabinetOptions(standIn)};
-    CabinetWorkspaceView view{model};
-
-    void SetUp() override {
-        view.resize(1400, 900);
-        view.show();
-    }
+struct CabinetOnStandIn : test::CabinetScreenOnStandIn {
     QString headerTitle() const { return view.header()->title()->text(); }
     bool endShown() const { return view.header()->endButton()->isVisibleTo(&view); }
     bool indicatorShown() const { return view.header()->indicator()->isVisibleTo(&view); }
 
-    /// Presses "Подключить аккаунт" and waits for the approval link.
-    void startPairing() {
-        view.connectionPanel()->connectButton()->click();
-        ASSERT_TRUE(test::spinUntil([&] { return model.cabinet().pending().has_value(); }));
-    }
-    void connectAs(const StandInAccount& account) {
-        startPairing();
-        standIn.approve(standIn.pairs().back(), account);
-        ASSERT_TRUE(test::spinUntil([&] { return model.cabinet().connected() && !model.cabinet().busy(); }));
-    }
     QStringList tabLabels() const {
         QStringList labels;
         for (const CabinetPlainButton* tab : view.entryColumn()->tabButtons()) labels << tab->accessibleName();

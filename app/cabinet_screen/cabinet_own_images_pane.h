@@ -1,0 +1,26 @@
+#pragma once
+// The right pane while the account's own images are shown: its title and the file block,
+// filtered by the column's search text.
+#include <QWidget>
+
+namespace varnholt {
+
+class CabinetEntryColumn;
+class CabinetFileBlock;
+class CabinetScreenModel;
+
+class CabinetOwnImagesPane final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kSpacing = 14;
+
+    CabinetOwnImagesPane(CabinetScreenModel& model, const CabinetEntryColumn& column, QWidget* parent = nullptr);
+
+    CabinetFileBlock* fileBlock() const { return fileBlock_; }
+
+private:
+    CabinetFileBlock* fileBlock_;
+};
+
+}  // namespace varnholt
