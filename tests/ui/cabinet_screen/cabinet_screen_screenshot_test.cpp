@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QVBoxLayout>
+
 #include "cabinet_screen/cabinet_screen_fixture.h"
 #include "cabinet_screen/cabinet_workspace_view.h"
 #include "../../app/spin_until.h"
 #include "cabinet_screen/cabinet_connection_panel.h"
+#include "cabinet_screen/cabinet_detail_pane.h"
+#include "cabinet_screen/cabinet_file_block.h"
+#include "cabinet_screen/cabinet_link_box.h"
+#include "cabinet_screen/cabinet_links_view.h"
+#include "cabinet_screen/cabinet_own_images_pane.h"
+#include "cabinet_screen/cabinet_previews.h"
+#include "cases/case_records.h"
+#include "cases/patient_workspace.h"
 #include "settle_widgets.h"
 #include "themed_pictures.h"
 #include "theme/corvasse_button.h"
@@ -55,6 +65,67 @@ TEST_F(CabinetScreenPicture, AwaitingApprovalAndConnectedUncut) {
     test::settleWidgets();
     EXPECT_EQ(cutTexts(view).join(QStringLiteral("; ")).toStdString(), "");
     keep(view, "cabinet-connected-list.png");
+}
+
+/// The whole screen on the stand-in in the program's window size.
+struct CabinetScreenOnStandInPicture : test::CabinetScreenOnStandIn {
+    test::ProgramTheme theme;
+
+    void SetUp() override {
+        view.resize(1600, 1000);
+        view.show();
+    }
+    /// No text of `widget` is cut; the picture is kept as `name`.
+    void expectUncut(QWidget& widget, const char* name) {
+        test::settleWidgets();
+        EXPECT_EQ(cutTexts(widget).join(QStringLiteral("; ")).toStdString(), "") << name;
+        keep(widget, name);
+    }
+};
+
+TEST_F(CabinetScreenOnStandInPicture, aChartWithItsPatientsImagesAndALinkedCaseUncut) {
+    connectAs(CabinetStandIn::doctor());
+    PatientRehearsal card = PatientRehearsal::make("Иванов Пётр Сергеевич", "левая", "L5", "L4–L5");
+    model.patients().setRecords({card});
+    model.patients().select(card.id);
+    chooseEntry(1, QStringLiteral("Соколова Анна Игоревна"));
+    view.detailPane()->patientImagesButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return model.cabinet().images() && idle(); }));
+    view.detailPane()->linkBox()->linkButton()->click();
+    expectUncut(view, "cabinet-chart-detail.png");
+
+    view.detailPane()->linkBox()->saveButton()->click();
+    QWidget cardBlock;
+    auto* column = new QVBoxLayout(&cardBlock);
+    auto* links = new CabinetLinksView(model, *model.patients().selected(), &cardBlock);
+    column->addWidget(links);
+    column->addStretch(1);
+    cardBlock.resize(620, 160);
+    cardBlock.show();
+    EXPECT_EQ(links->rows().size(), 1u);
+    expectUncut(cardBlock, "cabinet-case-links.png");
+}
+
+TEST_F(CabinetScreenOnStandInPicture, ownImagesAndBothPreviewsUncut) {
+    connectAs(CabinetStandIn::patient());
+    showOwnImages();
+    expectUncut(view, "cabinet-own-images.png");
+
+    const auto receive = [&](const std::string& ending) {
+        const auto& files = model.cabinet().images()->files;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i].name.ends_with(ending)) view.ownImagesPane()->fileBlock()->fileRows()[i]->click();
+        ASSERT_TRUE(test::spinUntil([&] { return idle(); }));
+    };
+    receive(".jpg");
+    ASSERT_NE(view.previews()->photoWindow(), nullptr);
+    expectUncut(*view.previews()->photoWindow(), "cabinet-photo-preview.png");
+    view.previews()->photoWindow()->closeButton()->click();
+
+    receive(".pdf");
+    ASSERT_NE(view.previews()->documentWindow(), nullptr);
+    expectUncut(*view.previews()->documentWindow(), "cabinet-pdf-preview.png");
+    view.previews()->documentWindow()->closeButton()->click();
 }
 
 }  // namespace

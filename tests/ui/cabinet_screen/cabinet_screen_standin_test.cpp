@@ -181,5 +181,21 @@ TEST_F(CabinetOnStandIn, theNextPageIsAppendedUnderItsButton) {
     EXPECT_EQ(column->moreButton(), nullptr);
 }
 
+TEST(CabinetScreenUnreachable, theShippedOriginGivesTheConnectionNoteAndTheConnectButtonAgain) {
+    // The origin the program ships with names a reserved host that never resolves.
+    CabinetSessionOptions options;
+    options.endpoint = *CabinetEndpoint::fromOrigin("https://cabinet.ombrisk.invalid");
+    test::FakeCabinetScreenModel model{options};
+    CabinetWorkspaceView view{model};
+    view.show();
+    view.connectionPanel()->connectButton()->click();
+    ASSERT_TRUE(test::spinUntil([&] { return !model.cabinet().busy(); }, 90000));
+    EXPECT_EQ(view.noteLine()->text(), QStringLiteral("Не удалось связаться с кабинетом Ombrisk. Проверьте соединение."));
+    EXPECT_TRUE(view.noteLine()->isVisibleTo(&view));
+    EXPECT_TRUE(view.connectionPanel()->connectButton()->isVisibleTo(&view));
+    EXPECT_TRUE(view.connectionPanel()->connectButton()->isEnabled());
+    EXPECT_FALSE(model.cabinet().pending());
+}
+
 }  // namespace
 }  // namespace varnholt
