@@ -89,7 +89,6 @@ void CabinetDetailPane::rebuildDetail() {
                                        CorvasseTheme::mint(), this);
         auto* text =
             makeWrappedLabel(QString::fromStdString(row.text), themeFont(TextStyle::body), CorvasseTheme::text(), this);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         block->addWidget(title);
         block->addWidget(text);
         detail_->addLayout(block);
