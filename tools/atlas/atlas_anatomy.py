@@ -291,6 +291,9 @@ def great_toe_phalanx():
 # tube of rings n_0 ... n_k stitched pairwise has 2 (n_0 + ... + n_k) - n_0 - n_k
 # triangles, so 132 rings give 102,467 vertices and 203,382 triangles.
 SURFACE_RING_VERTICES, SURFACE_RINGS, SURFACE_WIDER_RINGS = 776, 132, 35
+# The left side is fuller than the right at the chest and the shoulder, by up to 7 % of the
+# half width around 400 mm above p(0), so that the torso is not its own mirror image.
+LEFT_FULLNESS, LEFT_FULLNESS_HEIGHT, LEFT_FULLNESS_SPREAD = 0.07, 400.0, 70.0
 
 
 def body_surface():
@@ -312,6 +315,7 @@ def body_surface():
         cosine, sine = numpy.cos(angle), numpy.sin(angle)
         power = 2.0 / 2.5  # a superellipse: squarer than an ellipse, like a torso
         x = half_width * numpy.sign(cosine) * numpy.abs(cosine) ** power
+        x[x > 0] *= 1.0 + LEFT_FULLNESS * math.exp(-(((height - LEFT_FULLNESS_HEIGHT) / LEFT_FULLNESS_SPREAD) ** 2))
         y = ORIGIN[1] + shift + half_depth * numpy.sign(sine) * numpy.abs(sine) ** power
         starts.append(sum(len(p) for p in points))
         points.append(numpy.stack([x, y, numpy.full(sizes[k], ORIGIN[2] + height)], axis=1))
