@@ -7,7 +7,7 @@
 
 namespace varnholt {
 
-class CabinetPlainButton final : public QAbstractButton {
+class CabinetPlainButton : public QAbstractButton {
     Q_OBJECT
 
 public:

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "cabinet_screen/pain_frame_view.h"
@@ -27,8 +28,9 @@ constexpr int kCardPadding = 2;
 
 }  // namespace
 
-PainHistoryBrowser::PainHistoryBrowser(std::string grantID, PainFetch fetch, QWidget* parent)
-    : QWidget(parent), grantID_(std::move(grantID)), fetch_(std::move(fetch)) {
+PainHistoryBrowser::PainHistoryBrowser(std::string grantID, PainFetch fetch, ResourceLocator resources,
+                                       QWidget* parent)
+    : QWidget(parent), grantID_(std::move(grantID)), fetch_(std::move(fetch)), resources_(std::move(resources)) {
     setObjectName(QStringLiteral("painHistoryBrowser"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -79,11 +81,12 @@ PainHistoryBrowser::~PainHistoryBrowser() {
 
 void PainHistoryBrowser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    loadPage();
+    if (!event->spontaneous()) loadPage();
 }
 
 void PainHistoryBrowser::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (event->spontaneous()) return;
     pageTask_.cancel();
     recordTask_.cancel();
     clearAll();
@@ -272,7 +275,7 @@ void PainHistoryBrowser::refreshDetail() {
         detailLine_ = new SymbolLabel(QStringLiteral("calendar"), QStringLiteral("Доступных записей пока нет"),
                                       themeFont(TextStyle::body), CorvasseTheme::muted(), this);
     } else {
-        frameView_ = new PainFrameView(*frame_, this);
+        frameView_ = new PainFrameView(*frame_, resources_, this);
         detail_->addWidget(frameView_);
         return;
     }

@@ -13,6 +13,7 @@
 #include "cabinet_screen/pain_fetch.h"
 #include "pain/pain_history.h"
 #include "platform/tasks/task_handle.h"
+#include "support/resource_locator.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -32,7 +33,8 @@ public:
     static constexpr const char* kPageFailure = "Не удалось получить историю. Проверьте доступ и обновите список.";
     static constexpr const char* kRecordFailure = "Карта недоступна. Обновите список для проверки доступа.";
 
-    PainHistoryBrowser(std::string grantID, PainFetch fetch, QWidget* parent = nullptr);
+    /// `resources` holds the atlas the records are drawn on.
+    PainHistoryBrowser(std::string grantID, PainFetch fetch, ResourceLocator resources, QWidget* parent = nullptr);
     ~PainHistoryBrowser() override;
 
     // ---- observed state ----
@@ -82,6 +84,7 @@ private:
 
     const std::string grantID_;
     const PainFetch fetch_;
+    const ResourceLocator resources_;
     int64_t number_ = 1;
     std::optional<PainHistory::Page> page_;
     std::optional<std::string> selected_;
