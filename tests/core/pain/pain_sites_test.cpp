@@ -50,11 +50,18 @@ TEST(PainSites, PointsByRoleThenPaths) {
     const Report reported = scored(4);
     const Geometry geometry = drawing(
         {
-            named("крестец"),                                                               // only a vertex of the path
-            withFocus(named("поясница", "nerves"), true), withReport(named(""), reported),  // reported, no focus
-            named("бедро", "teeth"),                                                        // in no path
-            withFocus(Point{}, false),                                                      // in no path, no focus
-            withFocus(Point{}, true),                                                       // a focus in no path
+            // only a vertex of the path
+            named("крестец"),
+            // a focus on the path
+            withFocus(named("поясница", "nerves"), true),
+            // reported on the path, no focus
+            withReport(named(""), reported),
+            // in no path
+            named("бедро", "teeth"),
+            // in no path, not a focus
+            withFocus(Point{}, false),
+            // a focus in no path
+            withFocus(Point{}, true),
         },
         {{0, 1, 2, 0}});
     const std::vector<Site> expected = {
