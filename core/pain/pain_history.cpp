@@ -11,7 +11,6 @@ namespace varnholt::PainHistory {
 
 namespace {
 
-
 constexpr std::string_view kOnsetSchema = "ombrisk.symptom-onset/v1";
 constexpr std::string_view kOnsetSource = "patient";
 constexpr std::string_view kBodyPartsFamily = "ob.bp3d4.FMA";

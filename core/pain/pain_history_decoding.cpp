@@ -45,7 +45,8 @@ auto arrayOf(const StrictJson& array, Read&& read) {
 
 /// What `read` makes of the member `key`, or nothing when it is absent, null or does not decode.
 template <class Read>
-auto lenientValue(const StrictJson& object, std::string_view key, Read&& read) -> decltype(optionalValue(object, key, read)) {
+auto lenientValue(const StrictJson& object, std::string_view key, Read&& read)
+    -> decltype(optionalValue(object, key, read)) {
     try {
         return optionalValue(object, key, read);
     } catch (const StrictJsonError&) {
@@ -144,8 +145,8 @@ Geometry geometry(const StrictJson& object) {
         .version = object["version"].integer(),
         .points = arrayOf(object["points"], point),
         .paths = arrayOf(object["paths"], integers),
-        .pathReports = optionalValue(object, "pathReports",
-                                     [](const StrictJson& array) { return arrayOf(array, reportOrNull); }),
+        .pathReports =
+            optionalValue(object, "pathReports", [](const StrictJson& array) { return arrayOf(array, reportOrNull); }),
         .pathRadii = optionalValue(object, "pathRadii", numbers),
     };
 }
@@ -164,7 +165,8 @@ Snapshot snapshot(const StrictJson& object) {
         .structureId = object.optionalText("structureId"),
         .geometry = std::nullopt,
         .visualPose = lenientValue(object, "visualPose", pose),
-        .functionalSystems = lenientValue(object, "functionalSystems", [](const StrictJson& array) { return array.texts(); }),
+        .functionalSystems =
+            lenientValue(object, "functionalSystems", [](const StrictJson& array) { return array.texts(); }),
         .invalidGeometry = false,
     };
     // A drawing that was sent but cannot be used leaves the record without marks, never

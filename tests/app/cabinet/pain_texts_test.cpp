@@ -43,7 +43,7 @@ TEST(PainTexts, DatesInMoscowTimeWhateverTheZone) {
         {"2025-03-14T06:05:00.123Z", QStringLiteral("14.03.2025 09:05 МСК")},
         {"2025-03-14T09:05:59+03:00", QStringLiteral("14.03.2025 09:05 МСК")},
         {"2025-12-31T22:30:00-01:00", QStringLiteral("01.01.2026 02:30 МСК")},  // the next day and year
-        {"2025-07-01T21:00:00Z", QStringLiteral("02.07.2025 00:00 МСК")},      // no summer time in Moscow
+        {"2025-07-01T21:00:00Z", QStringLiteral("02.07.2025 00:00 МСК")},       // no summer time in Moscow
         {"вчера вечером", QStringLiteral("вчера вечером")},
         {"2025-03-14 06:05:00Z", QStringLiteral("2025-03-14 06:05:00Z")},
         {"2025-03-14", QStringLiteral("2025-03-14")},
@@ -52,8 +52,7 @@ TEST(PainTexts, DatesInMoscowTimeWhateverTheZone) {
     };
     for (const char* zone : {"UTC", "Asia/Vladivostok", "America/New_York"}) {
         const ProcessZone inZone(zone);
-        for (const auto& c : cases)
-            EXPECT_EQ(painDate(c.text), c.shown) << zone << " " << c.text.value_or("none");
+        for (const auto& c : cases) EXPECT_EQ(painDate(c.text), c.shown) << zone << " " << c.text.value_or("none");
     }
 }
 
@@ -65,19 +64,16 @@ TEST(PainTexts, ScoresOutOfTen) {
         QLocale locale;
         QString shown;
     } cases[] = {
-        {6.5, russian, QStringLiteral("6,5/10")},
-        {6.5, english, QStringLiteral("6.5/10")},
-        {7, russian, QStringLiteral("7/10")},
-        {10, russian, QStringLiteral("10/10")},
-        {0, russian, QStringLiteral("0/10")},
-        {3.25, russian, QStringLiteral("3,25/10")},
+        {6.5, russian, QStringLiteral("6,5/10")},    {6.5, english, QStringLiteral("6.5/10")},
+        {7, russian, QStringLiteral("7/10")},        {10, russian, QStringLiteral("10/10")},
+        {0, russian, QStringLiteral("0/10")},        {3.25, russian, QStringLiteral("3,25/10")},
         {3.126, russian, QStringLiteral("3,13/10")},  // at most two fraction digits
-        {6.999, russian, QStringLiteral("7/10")},    // rounds to a whole score
-        {4.10, russian, QStringLiteral("4,1/10")},
-        {std::nullopt, russian, QStringLiteral("—")},
+        {6.999, russian, QStringLiteral("7/10")},     // rounds to a whole score
+        {4.10, russian, QStringLiteral("4,1/10")},   {std::nullopt, russian, QStringLiteral("—")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(painScore(c.score, c.locale), c.shown) << c.score.value_or(-1) << " " << c.locale.name().toStdString();
+        EXPECT_EQ(painScore(c.score, c.locale), c.shown)
+            << c.score.value_or(-1) << " " << c.locale.name().toStdString();
 }
 
 }  // namespace

@@ -74,10 +74,12 @@ TEST(PainHistoryFrame, DrawingWithinBounds) {
         {"256 points", geometry(256), true},
         {"16 paths", with([](json& g) { g["paths"] = paths(16, 2); }), true},
         {"256 indices in all", with([](json& g) { g["paths"] = paths(4, 64); }), true},
-        {"an index twice in a path", with([](json& g) { g["paths"] = {{0, 1, 0}}; }), true},
+        {"an index twice in a path", with([](json& g) {
+             g["paths"] = {{0, 1, 0}};
+         }),
+         true},
         {"no paths", with([](json& g) { g["paths"] = json::array(); }), true},
-        {"per-path arrays as long as the paths",
-         with([](json& g) {
+        {"per-path arrays as long as the paths", with([](json& g) {
              g["paths"] = paths(2, 2);
              g["pathReports"] = {nullptr, {{"intensity", 3}}};
              g["pathRadii"] = {0.5, 1};
@@ -88,18 +90,30 @@ TEST(PainHistoryFrame, DrawingWithinBounds) {
         {"257 points", manyPoints, false},
         {"a path of one index", with([](json& g) { g["paths"] = {{0}}; }), false},
         {"a path of 65 indices", with([](json& g) { g["paths"] = paths(1, 65); }), false},
-        {"an index equal to the point count", with([](json& g) { g["paths"] = {{0, 3}}; }), false},
-        {"a negative index", with([](json& g) { g["paths"] = {{-1, 0}}; }), false},
+        {"an index equal to the point count", with([](json& g) {
+             g["paths"] = {{0, 3}};
+         }),
+         false},
+        {"a negative index", with([](json& g) {
+             g["paths"] = {{-1, 0}};
+         }),
+         false},
         {"17 paths", with([](json& g) { g["paths"] = paths(17, 2); }), false},
-        {"257 indices in all, each path within 2…64",
-         with([](json& g) {
+        {"257 indices in all, each path within 2…64", with([](json& g) {
              g["paths"] = paths(4, 64);
              g["paths"][3].erase(0);
              g["paths"].push_back({0, 1});
          }),
          false},
-        {"pathRadii one short", with([](json& g) { g["paths"] = paths(2, 2); g["pathRadii"] = {0.5}; }), false},
-        {"pathReports one long", with([](json& g) { g["pathReports"] = {nullptr, nullptr}; }), false},
+        {"pathRadii one short", with([](json& g) {
+             g["paths"] = paths(2, 2);
+             g["pathRadii"] = {0.5};
+         }),
+         false},
+        {"pathReports one long", with([](json& g) {
+             g["pathReports"] = {nullptr, nullptr};
+         }),
+         false},
     };
     for (const auto& c : cases) {
         const PainHistory::Frame decoded = read(drawn(c.drawing));
@@ -126,10 +140,16 @@ TEST(PainHistoryFrame, DrawingThatDoesNotDecode) {
         {"a position object", with([](json& g) { g["points"][2]["anchor"]["position"] = json::object(); })},
         {"an anchor as text", with([](json& g) { g["points"][0]["anchor"] = "FJ2810"; })},
         {"focus as text", with([](json& g) { g["points"][0]["focus"] = "true"; })},
-        {"a report intensity as text", with([](json& g) { g["points"][0]["report"] = {{"intensity", "5"}}; })},
-        {"an onset kind number", with([](json& g) { g["points"][0]["report"] = {{"onset", {{"kind", 1}}}}; })},
+        {"a report intensity as text", with([](json& g) {
+             g["points"][0]["report"] = {{"intensity", "5"}};
+         })},
+        {"an onset kind number", with([](json& g) {
+             g["points"][0]["report"] = {{"onset", {{"kind", 1}}}};
+         })},
         {"a path report a number", with([](json& g) { g["pathReports"] = {5}; })},
-        {"a path index 1.0", with([](json& g) { g["paths"] = {{0, 1.0}}; })},
+        {"a path index 1.0", with([](json& g) {
+             g["paths"] = {{0, 1.0}};
+         })},
         {"pathRadii of texts", with([](json& g) { g["pathRadii"] = {"1"}; })},
         {"no points", with([](json& g) { g.erase("points"); })},
         {"version 1.0", with([](json& g) { g["version"] = 1.0; })},
@@ -156,7 +176,9 @@ TEST(PainHistoryFrame, NoDrawingSent) {
 }
 
 TEST(PainHistoryFrame, PoseAndSystemsDroppedWhenMalformed) {
-    const json pose = {{"label", "стоя"}, {"confirmed", true}, {"modelFrame", "bodyparts3d-source-xyz"},
+    const json pose = {{"label", "стоя"},
+                       {"confirmed", true},
+                       {"modelFrame", "bodyparts3d-source-xyz"},
                        {"angles", {{0, 1.5}, json::array()}}};
     const struct {
         const char* what;
@@ -164,11 +186,14 @@ TEST(PainHistoryFrame, PoseAndSystemsDroppedWhenMalformed) {
         std::optional<PainHistory::Pose> pose;
         std::optional<std::vector<std::string>> systems;
     } cases[] = {
-        {"both well formed", {{"visualPose", pose}, {"functionalSystems", {"bones", "nerves"}}},
+        {"both well formed",
+         {{"visualPose", pose}, {"functionalSystems", {"bones", "nerves"}}},
          PainHistory::Pose{"стоя", true, "bodyparts3d-source-xyz", std::vector<std::vector<double>>{{0, 1.5}, {}}},
          std::vector<std::string>{"bones", "nerves"}},
-        {"an empty pose", {{"visualPose", json::object()}, {"functionalSystems", json::array()}},
-         PainHistory::Pose{}, std::vector<std::string>{}},
+        {"an empty pose",
+         {{"visualPose", json::object()}, {"functionalSystems", json::array()}},
+         PainHistory::Pose{},
+         std::vector<std::string>{}},
         {"a pose as text", {{"visualPose", "стоя"}}, std::nullopt, std::nullopt},
         {"confirmed as text", {{"visualPose", {{"confirmed", "yes"}}}}, std::nullopt, std::nullopt},
         {"an angle as text", {{"visualPose", {{"angles", {{"0"}}}}}}, std::nullopt, std::nullopt},
@@ -210,8 +235,11 @@ TEST(PainHistoryFrame, DrawingAsSent) {
     drawing["points"][0].update({{"report",
                                   {{"intensity", 7},
                                    {"qualities", {{{"label", "колющая"}}}},
-                                   {"onset", {{"schema", "ombrisk.symptom-onset/v1"}, {"source", "patient"},
-                                              {"kind", "worse"}, {"noticedAt", "2025-03-01T10:00:00Z"}}}}},
+                                   {"onset",
+                                    {{"schema", "ombrisk.symptom-onset/v1"},
+                                     {"source", "patient"},
+                                     {"kind", "worse"},
+                                     {"noticedAt", "2025-03-01T10:00:00Z"}}}}},
                                  {"placeName", "поясница"},
                                  {"placeNameSource", "atlas"},
                                  {"reportedSystem", "nerves"},
@@ -234,9 +262,14 @@ TEST(PainHistoryFrame, DrawingAsSent) {
                        .placeNameSource = "atlas",
                        .reportedSystem = "nerves",
                        .focus = true,
-                       .anchor = PainHistory::Anchor{"surface_triangle", "FJ2810", std::string(64, 'a'),
-                                                     "4.0-partof-obj99", "bodyparts3d-source-xyz", 12,
-                                                     {0.25, 0.25, 0.5}, {1.5, -2.0, 900.25}},
+                       .anchor = PainHistory::Anchor{"surface_triangle",
+                                                     "FJ2810",
+                                                     std::string(64, 'a'),
+                                                     "4.0-partof-obj99",
+                                                     "bodyparts3d-source-xyz",
+                                                     12,
+                                                     {0.25, 0.25, 0.5},
+                                                     {1.5, -2.0, 900.25}},
                        .radius = 0.75},
                    PainHistory::Point{}},
         .paths = {{0, 1}},

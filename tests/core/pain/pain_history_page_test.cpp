@@ -36,9 +36,21 @@ TEST(PainHistoryPage, Acceptance) {
         {"24 items", 1, versions(24), true, 2, std::nullopt, true},
         {"25 items", 1, versions(25), true, 2, std::nullopt, false},
         {"a repeated id", 1, {mapVersion(1), kObservation, mapVersion(1)}, true, std::nullopt, std::nullopt, false},
-        {"an invalid id", 1, {mapVersion(1), std::string("draft:") + kMap + ":07"}, true, std::nullopt, std::nullopt, false},
+        {"an invalid id",
+         1,
+         {mapVersion(1), std::string("draft:") + kMap + ":07"},
+         true,
+         std::nullopt,
+         std::nullopt,
+         false},
         {"versions only without the diary", 1, versions(3), false, std::nullopt, std::nullopt, true},
-        {"an observation without the diary", 1, {mapVersion(1), kObservation}, false, std::nullopt, std::nullopt, false},
+        {"an observation without the diary",
+         1,
+         {mapVersion(1), kObservation},
+         false,
+         std::nullopt,
+         std::nullopt,
+         false},
         {"both forms with the diary", 1, {kObservation, mapVersion(1)}, true, std::nullopt, std::nullopt, true},
         {"page 1, previous 0", 1, {}, true, std::nullopt, 0, false},
         {"page 1, next 2", 1, {}, true, 2, std::nullopt, true},
@@ -87,7 +99,10 @@ TEST(PainHistoryPage, ItemsAsSent) {
 
     const PainHistory::Page decoded = PainHistory::page(body.dump(), 1);
     ASSERT_EQ(decoded.items.size(), 2U);
-    EXPECT_EQ(decoded.items[0], (PainHistory::Details{.id = mapVersion(2), .kind = "map_revision"}));
+    PainHistory::Details plain;
+    plain.id = mapVersion(2);
+    plain.kind = "map_revision";
+    EXPECT_EQ(decoded.items[0], plain);
     const PainHistory::Details expected{
         .id = kObservation,
         .kind = "map_revision",

@@ -74,9 +74,9 @@ TEST(PainHistoryPath, RecordIdentifiers) {
         {draft + "-7", false},
         {draft + " 7", false},
         {draft + "7 ", false},
-        {draft, false},  // an empty version piece
+        {draft, false},                          // an empty version piece
         {draft + "9223372036854775808", false},  // beyond 64 bits
-        {draft + "1:2", false},  // a fourth piece
+        {draft + "1:2", false},                  // a fourth piece
         {draft + "1:", false},
         {std::string("Draft:") + kMap + ":1", false},
         {std::string("draft:") + kMap + "x:1", false},

@@ -16,23 +16,52 @@ using PainHistory::Report;
 using PainHistory::Site;
 
 Point named(std::optional<std::string> place, std::optional<std::string> system = std::nullopt) {
-    return Point{.placeName = std::move(place), .reportedSystem = std::move(system)};
+    Point point;
+    point.placeName = std::move(place);
+    point.reportedSystem = std::move(system);
+    return point;
+}
+
+Point withFocus(Point point, bool focus) {
+    point.focus = focus;
+    return point;
+}
+
+Point withReport(Point point, Report report) {
+    point.report = std::move(report);
+    return point;
+}
+
+Report scored(std::optional<double> intensity) {
+    Report report;
+    report.intensity = intensity;
+    return report;
 }
 
 Geometry drawing(std::vector<Point> points, std::vector<std::vector<int64_t>> paths) {
-    return Geometry{.version = 1, .points = std::move(points), .paths = std::move(paths)};
+    Geometry geometry;
+    geometry.version = 1;
+    geometry.points = std::move(points);
+    geometry.paths = std::move(paths);
+    return geometry;
 }
 
 TEST(PainSites, PointsByRoleThenPaths) {
-    const Report reported{.intensity = 4};
+    const Report reported = scored(4);
     const Geometry geometry = drawing(
         {
-            Point{.placeName = "крестец"},                                   // only a vertex of the path
-            Point{.placeName = "поясница", .reportedSystem = "nerves", .focus = true},
-            Point{.report = reported, .placeName = ""},                       // reported, no focus
-            Point{.placeName = "бедро", .reportedSystem = "teeth"},           // in no path
-            Point{.focus = false},                                            // in no path, no focus
-            Point{.focus = true},                                             // a focus in no path
+            // only a vertex of the path
+            named("крестец"),
+            // a focus on the path
+            withFocus(named("поясница", "nerves"), true),
+            // reported on the path, no focus
+            withReport(named(""), reported),
+            // in no path
+            named("бедро", "teeth"),
+            // in no path, not a focus
+            withFocus(Point{}, false),
+            // a focus in no path
+            withFocus(Point{}, true),
         },
         {{0, 1, 2, 0}});
     const std::vector<Site> expected = {
@@ -98,7 +127,7 @@ TEST(PainSites, PathSystem) {
 }
 
 TEST(PainSites, PathReports) {
-    const Report third{.intensity = 3};
+    const Report third = scored(3);
     Geometry geometry = drawing({Point{}, Point{}}, {{0, 1}, {1, 0}});
     EXPECT_EQ(geometry.sites()[0].report, std::nullopt);
 
@@ -112,7 +141,7 @@ TEST(PainSites, PathReports) {
 }
 
 TEST(PainSites, NoneForAnUnsupportedDrawing) {
-    Geometry geometry = drawing({Point{.focus = true}, Point{}}, {{0, 1}});
+    Geometry geometry = drawing({withFocus(Point{}, true), Point{}}, {{0, 1}});
     ASSERT_EQ(geometry.sites().size(), 2U);
     geometry.paths = {{0, 2}};
     EXPECT_TRUE(geometry.sites().empty());
@@ -144,21 +173,36 @@ TEST(PainSites, OnsetLabels) {
 
 TEST(PainSites, ScoresWithinTheScale) {
     const std::pair<std::optional<double>, std::optional<double>> cases[] = {
-        {10.0, 10.0}, {0.0, 0.0}, {6.5, 6.5}, {10.5, std::nullopt}, {-1.0, std::nullopt},
-        {-0.001, std::nullopt}, {std::nullopt, std::nullopt},
+        {10.0, 10.0},
+        {0.0, 0.0},
+        {6.5, 6.5},
+        {10.5, std::nullopt},
+        {-1.0, std::nullopt},
+        {-0.001, std::nullopt},
+        {std::nullopt, std::nullopt},
     };
     for (const auto& [intensity, score] : cases) {
-        EXPECT_EQ(Report{.intensity = intensity}.score(), score) << intensity.value_or(-99);
-        EXPECT_EQ(PainHistory::Details{.intensity = intensity}.score(), score) << intensity.value_or(-99);
+        PainHistory::Details details;
+        details.intensity = intensity;
+        EXPECT_EQ(scored(intensity).score(), score) << intensity.value_or(-99);
+        EXPECT_EQ(details.score(), score) << intensity.value_or(-99);
     }
 }
 
 TEST(PainSites, SystemNames) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"skin", "Поверхность тела"},    {"bones", "Костная"},          {"nerves", "Нервная"},
-        {"muscles", "Мышечная"},         {"vessels", "Сердечно-сосудистая"}, {"lymphatic", "Лимфатическая"},
-        {"respiratory", "Дыхательная"},  {"digestive", "Пищеварительная"},    {"urogenital", "Мочеполовая"},
-        {"endocrine", "Эндокринная"},    {"Skin", std::nullopt},        {"skin ", std::nullopt},
+        {"skin", "Поверхность тела"},
+        {"bones", "Костная"},
+        {"nerves", "Нервная"},
+        {"muscles", "Мышечная"},
+        {"vessels", "Сердечно-сосудистая"},
+        {"lymphatic", "Лимфатическая"},
+        {"respiratory", "Дыхательная"},
+        {"digestive", "Пищеварительная"},
+        {"urogenital", "Мочеполовая"},
+        {"endocrine", "Эндокринная"},
+        {"Skin", std::nullopt},
+        {"skin ", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [key, name] : cases) EXPECT_EQ(PainHistory::system(key), name) << key;
@@ -166,12 +210,18 @@ TEST(PainSites, SystemNames) {
 
 TEST(PainSites, BodyPartsStructures) {
     const std::pair<std::optional<std::string>, bool> cases[] = {
-        {"ob.bp3d4.FMA7163", true}, {"ob.bp3d4.FMA", true}, {"ob.bp3d4.fma7163", false},
-        {"ob.bp3d3.FMA7163", false}, {"", false}, {std::nullopt, false},
+        {"ob.bp3d4.FMA7163", true},
+        {"ob.bp3d4.FMA", true},
+        {"ob.bp3d4.fma7163", false},
+        {"ob.bp3d3.FMA7163", false},
+        {"", false},
+        {std::nullopt, false},
     };
-    for (const auto& [structure, isBodyParts] : cases)
-        EXPECT_EQ(PainHistory::Snapshot{.structureId = structure}.isBodyParts(), isBodyParts)
-            << structure.value_or("none");
+    for (const auto& [structure, isBodyParts] : cases) {
+        PainHistory::Snapshot snapshot;
+        snapshot.structureId = structure;
+        EXPECT_EQ(snapshot.isBodyParts(), isBodyParts) << structure.value_or("none");
+    }
 }
 
 }  // namespace
