@@ -11,6 +11,8 @@ PainReferenceCache& PainReferenceCache::shared() {
     return *cache;
 }
 
+PainReferenceCache::~PainReferenceCache() = default;
+
 void PainReferenceCache::projection(PainAtlas::Viewpoint view, ResourceLocator resources, QObject* receiver,
                                     const platform::TaskHandle& task, std::function<void(Reference)> onValue,
                                     std::function<void(std::exception_ptr)> onError) {

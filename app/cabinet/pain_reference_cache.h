@@ -27,6 +27,11 @@ public:
 
     /// The process's cache, made on first use and never released.
     static PainReferenceCache& shared();
+    /// A cache of its own (tests; the views use the shared one).
+    PainReferenceCache() = default;
+    ~PainReferenceCache();
+    PainReferenceCache(const PainReferenceCache&) = delete;
+    PainReferenceCache& operator=(const PainReferenceCache&) = delete;
 
     /// The atlas and the picture from `view`, loading the atlas from `resources` first when
     /// it is not loaded yet. Reports on `receiver`'s thread (nothing once it is gone): the
@@ -39,8 +44,6 @@ public:
     int renders() const { return renders_.load(); }
 
 private:
-    PainReferenceCache() = default;
-
     Reference answer(PainAtlas::Viewpoint view, const ResourceLocator& resources, const std::stop_token& stop);
 
     // Reached only from jobs of queue_.

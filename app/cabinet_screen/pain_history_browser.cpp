@@ -81,15 +81,23 @@ PainHistoryBrowser::~PainHistoryBrowser() {
 
 void PainHistoryBrowser::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) loadPage();
+    if (event->spontaneous()) return;
+    rebuildTimeline();
+    emit stateChanged();
+    loadPage();
 }
 
 void PainHistoryBrowser::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     if (event->spontaneous()) return;
+    // Only the page number stays. The widgets follow when the browser is shown again: a
+    // window that is closing is no place to rebuild them.
     pageTask_.cancel();
     recordTask_.cancel();
-    clearAll();
+    error_.reset();
+    frame_.reset();
+    page_.reset();
+    selected_.reset();
 }
 
 void PainHistoryBrowser::clearAll() {

@@ -35,12 +35,14 @@ QLabel* captionLine(const QString& text, const QColor& colour, QWidget* parent) 
 }  // namespace
 
 PainReferenceView::PainReferenceView(PainHistory::Frame frame, std::vector<PainHistory::Site> sites,
-                                     PainSiteSelection& selection, ResourceLocator resources, QWidget* parent)
+                                     PainSiteSelection& selection, ResourceLocator resources, QWidget* parent,
+                                     PainReferenceCache* cache)
     : QWidget(parent),
       frame_(std::move(frame)),
       sites_(std::move(sites)),
       selection_(selection),
-      resources_(std::move(resources)) {
+      resources_(std::move(resources)),
+      cache_(cache ? *cache : PainReferenceCache::shared()) {
     setObjectName(QStringLiteral("painReferenceView"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* column = new QVBoxLayout(this);
@@ -92,7 +94,7 @@ void PainReferenceView::load() {
     task_ = task;
     failed_ = false;
     const PainAtlas::Viewpoint asked = view_;
-    PainReferenceCache::shared().projection(
+    cache_.projection(
         asked, resources_, this, task,
         [this, task, asked](PainReferenceCache::Reference reference) {
             if (task.cancelled() || view_ != asked) return;

@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace varnholt {
 
 class CorvasseButton;
+class PainReferenceCache;
 class PainSiteSelection;
 
 class PainReferenceView final : public QWidget {
@@ -30,8 +31,9 @@ class PainReferenceView final : public QWidget {
 public:
     static constexpr int kPictureHeight = 410;
 
+    /// `cache` (the shared one unless a test gives its own) must outlive the view.
     PainReferenceView(PainHistory::Frame frame, std::vector<PainHistory::Site> sites, PainSiteSelection& selection,
-                      ResourceLocator resources, QWidget* parent = nullptr);
+                      ResourceLocator resources, QWidget* parent = nullptr, PainReferenceCache* cache = nullptr);
     ~PainReferenceView() override;
 
     PainAtlas::Viewpoint viewpoint() const { return view_; }
@@ -62,6 +64,7 @@ private:
     const std::vector<PainHistory::Site> sites_;
     PainSiteSelection& selection_;
     const ResourceLocator resources_;
+    PainReferenceCache& cache_;
     PainAtlas::Viewpoint view_ = PainAtlas::Viewpoint::back;
     std::optional<PainDrawing> drawing_;
     bool failed_ = false;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "anatomy_atlas_constants.h"
 #include "atlas/anatomy_atlas.h"
 #include "atlas/anatomy_geometry.h"
 
@@ -187,6 +188,17 @@ ordered_json geometry(std::size_t index) {
     focus["report"] = report(intensity(index) > 10 ? 8 : intensity(index), "Стреляющая");
     ordered_json alone = point(body, kRightShoulder, "Надплечье справа", "muscles",
                                index == kPainRecordOneOff ? 0.0011 : 0.0);
+    if (index == kPainRecordContext && alone.contains("anchor")) {
+        // The same place, anchored on the first nerve layer instead of the surface.
+        const AtlasContextLayer& nerves = kAtlasContextLayers[2];
+        ordered_json& anchor = alone["anchor"];
+        anchor["kind"] = "context_triangle";
+        anchor["meshId"] = "ombrisk.context." + std::string(nerves.system);
+        anchor["meshSha256"] = nerves.sha256;
+        anchor["modelVersion"] = "context-" + std::string(nerves.sha256.substr(0, 16));
+        anchor["triangle"] = nerves.triangles - 1;
+        alone["reportedSystem"] = "nerves";
+    }
     alone["report"] = {{"intensity", 3}};
     return {{"version", index == kPainRecordUnsupported ? 2 : 1},
             {"points", ordered_json::array({focus, point(body, kLeftButtock, "Ягодица слева", "nerves"),

@@ -4,7 +4,8 @@
 // the bundled atlas's body surface, so that a client reconstructs them exactly. A few
 // records are made to show the client's other paths: an intensity out of range, another
 // body model, a drawing the format does not support, none at all, and a point whose
-// recorded position lies 0.0011 off its triangle.
+// recorded position lies 0.0011 off its triangle, and one on an internal layer of the
+// nervous system that the client knows by digest only.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -26,7 +27,8 @@ inline constexpr std::size_t kPainRecordWithoutScore = 2;   ///< intensity 12
 inline constexpr std::size_t kPainRecordOtherModel = 3;     ///< "female"
 inline constexpr std::size_t kPainRecordUnsupported = 5;    ///< geometry version 2
 inline constexpr std::size_t kPainRecordWithoutMarks = 7;   ///< no geometry
-inline constexpr std::size_t kPainRecordOneOff = 9;         ///< one of two points 0.0011 off
+inline constexpr std::size_t kPainRecordOneOff = 9;         ///< the point alone 0.0011 off
+inline constexpr std::size_t kPainRecordContext = 11;       ///< the point alone on a nerve layer
 
 /// The reply to the grant's history resource with the raw `query`: a page ("kind=all&page=n")
 /// or a record ("frame=id"). `answerAs` maps a record asked for to the record answered in its
