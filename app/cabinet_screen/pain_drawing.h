@@ -16,6 +16,7 @@
 
 #include "pain/pain_atlas.h"
 #include "pain/pain_history.h"
+#include "platform/timestamp_time.h"
 
 class QPainter;
 
@@ -35,7 +36,7 @@ public:
 
     /// Throws AtlasError when the picture cannot be made of the projection's pixels.
     PainDrawing(std::shared_ptr<const PainAtlas::Projection> projection, const std::vector<PainHistory::Site>& sites,
-                const std::vector<std::optional<PainAtlas::Mark>>& marks, const QLocale& locale = QLocale());
+                const std::vector<std::optional<PainAtlas::Mark>>& marks, const QLocale& locale = platform::russianLocale());
 
     const QImage& image() const { return image_; }
     const PainAtlas::Projection& projection() const { return *projection_; }

@@ -104,7 +104,7 @@ void PainFrameView::buildDetails(QVBoxLayout* column) {
     lines->setSpacing(kDetailSpacing);
     const QFont callout = themeFont(TextStyle::callout);
     const auto add = [&](QWidget* line) {
-        lines->addWidget(line, 0, Qt::AlignLeft);
+        lines->addWidget(line);
         details_.push_back(line);
     };
     const auto labelled = [&](const QString& symbol, const QString& line) {
