@@ -84,8 +84,9 @@ bool TriangleFill::band(int bandFirst, int bandLast, const std::stop_token& stop
         const float e1x = p1.x - p0.x, e1y = p1.y - p0.y, e1z = p1.z - p0.z;
         const float e2x = p2.x - p0.x, e2y = p2.y - p0.y, e2z = p2.z - p0.z;
         const float d = e2y * e1x - e1y * e2x;
-        // NaN fails this test and is caught by the box and the depth test below.
-        if (std::fabs(d) < kSmallestDoubledArea) continue;
+        // A NaN d would give NaN weights and depths, which never pass the depth test: such
+        // a triangle draws nothing either, and is not walked.
+        if (!(std::fabs(d) >= kSmallestDoubledArea)) continue;
         const float minX = std::min({p0.x, p1.x, p2.x}), maxX = std::max({p0.x, p1.x, p2.x});
         const int firstColumn = static_cast<int>(limited(minX, 0.0f, kWidth));
         const int lastColumn = static_cast<int>(limited(maxX, -1.0f, kWidth - 1));

@@ -2,6 +2,7 @@
 // as the mirror image of the front, the exact pictures of the bundled surface, the
 // placement of marks on them and a cancelled render.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -184,6 +185,28 @@ TEST(PainAtlasPictures, TheBoxSpansRows24To1000) {
     PainAtlas::Mark bottom{{p.center[0], p.center[1], painAtlas().lower()[2]}};
     EXPECT_NEAR(p.unitPoint(top)[1] * kHeight, 24.0f, 1e-3f);
     EXPECT_NEAR(p.unitPoint(bottom)[1] * kHeight, 1000.0f, 1e-3f);
+}
+
+TEST(PainAtlasPictures, ABoxAHairHighStillGivesAPicture) {
+    // Accepted, since the scale is finite, but the surface's vertices then land at picture
+    // coordinates beyond any integer's range, or infinite, which the fill must limit
+    // before converting them.
+    const float lowest = pain_test::bundledAtlas().catalogue.mesh("FJ2810")->bounds[0][2];
+    const std::pair<float, float> heights[] = {
+        {lowest, std::nextafter(lowest, 2 * lowest)},  // one step of a float: a scale of 10^7
+        {0.0f, 1e-35f},                                // a scale of 10^38: infinite coordinates
+    };
+    for (const auto& [lower, upper] : heights) {
+        SCOPED_TRACE(upper - lower);
+        AnatomyAtlas catalogue = pain_test::bundledAtlas().catalogue;
+        AnatomyMesh& record = pain_test::surfaceRecord(catalogue);
+        record.bounds[0][2] = lower;
+        record.bounds[1][2] = upper;
+        const PainAtlas atlas(catalogue, pain_test::bundledAtlas().bytes());
+        const Projection p = atlas.render(Viewpoint::front, std::stop_token());
+        EXPECT_EQ(p.pixels.size(), static_cast<std::size_t>(kWidth) * kHeight);
+        EXPECT_GT(p.scale, 1e6f);
+    }
 }
 
 TEST(PainAtlasPictures, ACancelledRenderThrowsAndGivesNothing) {
