@@ -67,7 +67,8 @@ VTKDrawScene vtkScene(const PainAtlas& atlas, const PainAtlas::Projection& pictu
     scene.directionalLights.push_back({{-0.42f, -0.84f, -0.33f}, 188 / 255.0f});
     scene.ambient = 42 / 230.0f;
     VTKDrawMesh mesh;
-    for (const AtlasPoint& p : atlas.surface().positions) mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+    for (const AtlasPoint& p : atlas.surface().positions)
+        mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
     for (const AtlasPoint& n : atlas.surface().normals) mesh.normals.insert(mesh.normals.end(), n.begin(), n.end());
     mesh.indices = atlas.surface().indices;
     mesh.colour = {230 / 255.0f, 230 / 255.0f, 230 / 255.0f};

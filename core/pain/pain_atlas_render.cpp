@@ -141,8 +141,8 @@ PainAtlas::Projection PainAtlas::render(Viewpoint view, const std::stop_token& s
     std::vector<float> grey(vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const AtlasPoint& p = surface_.positions[v];
-        const AtlasPoint c = camera(view, {p[0] - projection.center[0], p[1] - projection.center[1],
-                                           p[2] - projection.center[2]});
+        const AtlasPoint c =
+            camera(view, {p[0] - projection.center[0], p[1] - projection.center[1], p[2] - projection.center[2]});
         screen[v] = {kMiddleColumn + scale * c[0], kMiddleRow + scale * c[1], scale * c[2]};
         grey[v] = vertexGrey(camera(view, surface_.normals[v]));
     }

@@ -62,7 +62,8 @@ bool onOutline(const std::vector<bool>& covered, int column, int row) {
     const bool inside = covered[static_cast<std::size_t>(row) * kWidth + column];
     for (const auto [dc, dr] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
         const int c = column + dc, r = row + dr;
-        if (c >= 0 && c < kWidth && r >= 0 && r < kHeight && covered[static_cast<std::size_t>(r) * kWidth + c] != inside)
+        if (c >= 0 && c < kWidth && r >= 0 && r < kHeight &&
+            covered[static_cast<std::size_t>(r) * kWidth + c] != inside)
             return true;
     }
     return false;
@@ -116,8 +117,8 @@ const Golden kGoldens[] = {
 
 TEST_P(PainAtlasPicture, IsTheBundledSurfacesPicture) {
     const Projection& p = picture(GetParam());
-    const auto golden = std::find_if(std::begin(kGoldens), std::end(kGoldens),
-                                     [](const Golden& g) { return g.view == GetParam(); });
+    const auto golden =
+        std::find_if(std::begin(kGoldens), std::end(kGoldens), [](const Golden& g) { return g.view == GetParam(); });
     ASSERT_NE(golden, std::end(kGoldens));
     EXPECT_EQ(sha256Hex(p.pixels.data(), p.pixels.size()), golden->sha256);
 }
@@ -133,7 +134,8 @@ TEST(PainAtlasPictures, TheBackIsTheFrontMirrored) {
     EXPECT_LE(differing(front, back), 8u);
     for (int row = 0; row < kHeight; ++row)
         for (int column = 0; column < kWidth; ++column)
-            if (front[static_cast<std::size_t>(row) * kWidth + column] != back[static_cast<std::size_t>(row) * kWidth + column])
+            if (front[static_cast<std::size_t>(row) * kWidth + column] !=
+                back[static_cast<std::size_t>(row) * kWidth + column])
                 EXPECT_TRUE(onOutline(front, column, row)) << "column " << column << ", row " << row;
     // Which means something only because the body is not its own mirror image.
     EXPECT_GT(differing(front, silhouette(picture(Viewpoint::front), true)), 1000u);
