@@ -69,6 +69,15 @@ bool onOutline(const std::vector<bool>& covered, int column, int row) {
     return false;
 }
 
+TEST(PainAtlasPictures, ViewpointsComeInThePickersOrderWithItsLabels) {
+    const auto views = allCases<Viewpoint>();
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(rawValue(views[0]), "Спереди");
+    EXPECT_EQ(rawValue(views[1]), "Сзади");
+    EXPECT_EQ(rawValue(views[2]), "Сбоку");
+    EXPECT_EQ(fromRawValue<Viewpoint>("Сзади"), Viewpoint::back);
+}
+
 class PainAtlasPicture : public ::testing::TestWithParam<Viewpoint> {};
 
 TEST_P(PainAtlasPicture, HasItsSizeViewAndProjection) {
