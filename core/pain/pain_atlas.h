@@ -79,9 +79,12 @@ private:
     /// picture's columns, w down its rows and d towards the viewer.
     static constexpr AtlasPoint camera(Viewpoint view, const AtlasPoint& v) {
         switch (view) {
-            case Viewpoint::front: return {v[0], -v[2], -v[1]};
-            case Viewpoint::back: return {-v[0], -v[2], v[1]};
-            case Viewpoint::profile: return {-v[1], -v[2], -v[0]};
+            case Viewpoint::front:
+                return {v[0], -v[2], -v[1]};
+            case Viewpoint::back:
+                return {-v[0], -v[2], v[1]};
+            case Viewpoint::profile:
+                return {-v[1], -v[2], -v[0]};
         }
         return v;
     }

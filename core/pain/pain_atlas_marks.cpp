@@ -89,8 +89,9 @@ bool onSurface(const PainHistory::Snapshot& snapshot, const PainHistory::Anchor&
     const AtlasPoint& p2 = surface.positions[surface.indices[3 * triangle + 2]];
     const std::vector<double>& b = anchor.barycentric;
     for (int axis = 0; axis < 3; ++axis) {
-        const double reconstructed = ((0.0 + b[0] * static_cast<double>(p0[axis])) + b[1] * static_cast<double>(p1[axis])) +
-                                     b[2] * static_cast<double>(p2[axis]);
+        const double reconstructed =
+            ((0.0 + b[0] * static_cast<double>(p0[axis])) + b[1] * static_cast<double>(p1[axis])) +
+            b[2] * static_cast<double>(p2[axis]);
         if (!(std::fabs(anchor.position[axis] - reconstructed) <= kReconstructionTolerance)) return false;
     }
     return true;
@@ -118,10 +119,10 @@ std::vector<std::optional<PainAtlas::Mark>> PainAtlas::marks(const PainHistory::
     const PainHistory::Snapshot& snapshot = frame.snapshot;
     if (!snapshot.geometry) return {};
     const std::vector<PainHistory::Point>& points = snapshot.geometry->points;
-    const bool otherModel =
-        !snapshot.structureId || !snapshot.structureId->starts_with(kPainModelFamilyPrefix) ||
-        frame.details.atlasModel == kFemaleModel ||
-        (snapshot.visualPose && snapshot.visualPose->modelFrame && *snapshot.visualPose->modelFrame != kPainCoordinateSpace);
+    const bool otherModel = !snapshot.structureId || !snapshot.structureId->starts_with(kPainModelFamilyPrefix) ||
+                            frame.details.atlasModel == kFemaleModel ||
+                            (snapshot.visualPose && snapshot.visualPose->modelFrame &&
+                             *snapshot.visualPose->modelFrame != kPainCoordinateSpace);
     std::vector<std::optional<Mark>> marks(points.size());
     if (otherModel) return marks;
     for (std::size_t at = 0; at < points.size(); ++at) marks[at] = pointMark(snapshot, points[at]);

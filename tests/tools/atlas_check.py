@@ -268,6 +268,11 @@ check(len({digest for _, _, digest in layer_lines}) == len(layer_lines), "two co
 left_reach = max(float(points[points[:, 2] == z][:, 0].max() + points[points[:, 2] == z][:, 0].min())
                  for z in numpy.unique(points[:, 2]))
 check(left_reach > 10, f"FJ2810's left and right sides differ by at most {left_reach:.1f} mm")
+# The pain maps draw the surface's height on 976 rows of pictures 448 pixels wide: its width
+# and its depth must fit them.
+extent = points.max(axis=0).astype(numpy.float64) - points.min(axis=0)
+check(max(extent[0], extent[1]) * 976 / extent[2] <= 440,
+      f"FJ2810 is {extent[0]:.0f} x {extent[1]:.0f} mm wide and deep for {extent[2]:.0f} mm of height")
 # Enclosing: every vertex of the spine lies inside the surface's ring nearest to its height.
 ring_heights, ring_of_vertex = numpy.unique(points[:, 2], return_inverse=True)
 rings = []

@@ -39,8 +39,14 @@ std::vector<double> onTriangle(std::int64_t t, const std::vector<double>& weight
 }
 
 Anchor surfaceAnchor(std::int64_t t = kTriangle, const std::vector<double>& weights = kWeights) {
-    return {"surface_triangle", "FJ2810", std::string(kAtlasSurfaceSHA256), "4.0-partof-obj99",
-            "bodyparts3d-source-xyz", t, weights, onTriangle(t, weights)};
+    return {"surface_triangle",
+            "FJ2810",
+            std::string(kAtlasSurfaceSHA256),
+            "4.0-partof-obj99",
+            "bodyparts3d-source-xyz",
+            t,
+            weights,
+            onTriangle(t, weights)};
 }
 
 /// An anchor on the context layer `layer` of the table (0: the first of "bones") at the
@@ -51,8 +57,14 @@ Anchor contextAnchor(std::size_t layer = 0, std::int64_t triangle = 7) {
     std::vector<double> middle(3);
     for (int axis = 0; axis < 3; ++axis)
         middle[axis] = (static_cast<double>(painAtlas().lower()[axis]) + painAtlas().upper()[axis]) / 2;
-    return {"context_triangle", "ombrisk.context." + std::string(known.system), digest,
-            "context-" + digest.substr(0, 16), "bodyparts3d-source-xyz", triangle, kWeights, middle};
+    return {"context_triangle",
+            "ombrisk.context." + std::string(known.system),
+            digest,
+            "context-" + digest.substr(0, 16),
+            "bodyparts3d-source-xyz",
+            triangle,
+            kWeights,
+            middle};
 }
 
 PainHistory::Frame frameOf(std::vector<std::optional<Anchor>> anchors) {
@@ -165,16 +177,42 @@ const PointCase kPointCases[] = {
      std::nullopt},
     {"NegativeTriangle", contextWith([](Anchor& a) { a.triangle = -1; }), std::nullopt},
     // Weights.
-    {"WeightsOnOneCorner", [] { return std::optional(surfaceAnchor(kTriangle, {0, 0, 1})); }, Binding::reconstructed},
-    {"WeightsSummingTooHigh", [] { return std::optional(surfaceAnchor(kTriangle, {0.5, 0.5, 0.000002})); },
-     std::nullopt},
-    {"WeightsSummingJustWithin", [] { return std::optional(surfaceAnchor(kTriangle, {0.5, 0.5, 0.0000009})); },
+    {"WeightsOnOneCorner",
+     [] {
+         return std::optional(surfaceAnchor(kTriangle, {0, 0, 1}));
+     },
      Binding::reconstructed},
-    {"NegativeWeight", [] { return std::optional(surfaceAnchor(kTriangle, {-0.0001, 0.5001, 0.5})); }, std::nullopt},
-    {"WeightAboveOne", contextWith([](Anchor& a) { a.barycentric = {1.0001, -0.0001, 0}; }), std::nullopt},
-    {"NaNWeight", contextWith([](Anchor& a) { a.barycentric = {kNaN, 0.5, 0.5}; }), std::nullopt},
-    {"TwoWeights", contextWith([](Anchor& a) { a.barycentric = {0.5, 0.5}; }), std::nullopt},
-    {"FourWeights", contextWith([](Anchor& a) { a.barycentric = {0.25, 0.25, 0.25, 0.25}; }), std::nullopt},
+    {"WeightsSummingTooHigh",
+     [] {
+         return std::optional(surfaceAnchor(kTriangle, {0.5, 0.5, 0.000002}));
+     },
+     std::nullopt},
+    {"WeightsSummingJustWithin",
+     [] {
+         return std::optional(surfaceAnchor(kTriangle, {0.5, 0.5, 0.0000009}));
+     },
+     Binding::reconstructed},
+    {"NegativeWeight",
+     [] {
+         return std::optional(surfaceAnchor(kTriangle, {-0.0001, 0.5001, 0.5}));
+     },
+     std::nullopt},
+    {"WeightAboveOne", contextWith([](Anchor& a) {
+         a.barycentric = {1.0001, -0.0001, 0};
+     }),
+     std::nullopt},
+    {"NaNWeight", contextWith([](Anchor& a) {
+         a.barycentric = {kNaN, 0.5, 0.5};
+     }),
+     std::nullopt},
+    {"TwoWeights", contextWith([](Anchor& a) {
+         a.barycentric = {0.5, 0.5};
+     }),
+     std::nullopt},
+    {"FourWeights", contextWith([](Anchor& a) {
+         a.barycentric = {0.25, 0.25, 0.25, 0.25};
+     }),
+     std::nullopt},
     // Position and box.
     {"TwoCoordinates", contextWith([](Anchor& a) { a.position.pop_back(); }), std::nullopt},
     {"NaNCoordinate", contextWith([](Anchor& a) { a.position[1] = kNaN; }), std::nullopt},
@@ -196,23 +234,21 @@ const PointCase kPointCases[] = {
     {"TriangleCountOfTheLayer", contextWith([](Anchor& a) { a.triangle = 894'248; }), std::nullopt},
     {"LayerOfAnotherSystem", contextWith([](Anchor& a) { a.meshId = "ombrisk.context.nerves"; }), std::nullopt},
     {"UnknownLayerDigest", contextWith([](Anchor& a) { a.meshSha256 = std::string(64, 'b'); }), std::nullopt},
-    {"LayerDigestInUpperCase",
-     contextWith([](Anchor& a) {
+    {"LayerDigestInUpperCase", contextWith([](Anchor& a) {
          for (char& c : a.meshSha256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
      }),
      std::nullopt},
     {"LayerVersionOfFifteenCharacters", contextWith([](Anchor& a) { a.modelVersion.pop_back(); }), std::nullopt},
     {"LayerVersionOfTheSurface", contextWith([](Anchor& a) { a.modelVersion = "4.0-partof-obj99"; }), std::nullopt},
-    {"SurfaceDigestOnAContextAnchor",
-     contextWith([](Anchor& a) { a.meshSha256 = std::string(kAtlasSurfaceSHA256); }), std::nullopt},
+    {"SurfaceDigestOnAContextAnchor", contextWith([](Anchor& a) { a.meshSha256 = std::string(kAtlasSurfaceSHA256); }),
+     std::nullopt},
     // Surface anchors.
     {"OffByLessThanATolerance", surfaceOff(0, 0.0009), Binding::reconstructed},
     {"OffInXByMore", surfaceOff(0, 0.0011), std::nullopt},
     {"OffInYByMore", surfaceOff(1, -0.0011), std::nullopt},
     {"OffInZByMore", surfaceOff(2, 0.0011), std::nullopt},
     {"LastSurfaceTriangle", [] { return std::optional(surfaceAnchor(kSurfaceTriangles - 1)); }, Binding::reconstructed},
-    {"TriangleBeyondTheSurface",
-     surfaceWith([](Anchor& a) { a.triangle = kSurfaceTriangles; }), std::nullopt},
+    {"TriangleBeyondTheSurface", surfaceWith([](Anchor& a) { a.triangle = kSurfaceTriangles; }), std::nullopt},
     {"AnotherMesh", surfaceWith([](Anchor& a) { a.meshId = "FJ2811"; }), std::nullopt},
     {"AnotherModelVersion", surfaceWith([](Anchor& a) { a.modelVersion = "4.0-partof-obj98"; }), std::nullopt},
     {"LayerDigestOnASurfaceAnchor",

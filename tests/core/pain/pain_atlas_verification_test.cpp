@@ -78,7 +78,8 @@ const RefusedRecord kRefusedRecords[] = {
          m.bounds[1][2] = 1e-40f;  // 976 / 1e-40 overflows a float
      }},
     // The geometry reader's own refusal passes through.
-    {"VertexBlockPastTheFile", [](AnatomyMesh& m) { m.vertexOffset = static_cast<std::int64_t>(bundledAtlas().vertexFile.size()); }},
+    {"VertexBlockPastTheFile",
+     [](AnatomyMesh& m) { m.vertexOffset = static_cast<std::int64_t>(bundledAtlas().vertexFile.size()); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachCheck, PainAtlasRefusal, ::testing::ValuesIn(kRefusedRecords),
