@@ -88,9 +88,9 @@ PainFrameView::PainFrameView(PainHistory::Frame frame, ResourceLocator resources
         picture_ = new PainReferenceView(frame_, sites_, *selection_, std::move(resources), marks_);
         picture_->setFixedWidth(kPictureWidth);
         arrangement->addWidget(picture_, 0, Qt::AlignTop | Qt::AlignHCenter);
-        QWidget* list = buildSiteList();
-        list->setMinimumWidth(kListMinimumWidth);
-        arrangement->addWidget(list, 1, Qt::AlignTop);
+        // The list takes the rest of the width; side by side only where that rest is at
+        // least kListMinimumWidth (arrange), so the record never forces its pane wider.
+        arrangement->addWidget(buildSiteList(), 1, Qt::AlignTop);
         column->addWidget(marks_);
     }
     column->addStretch(1);
@@ -262,7 +262,14 @@ void PainFrameView::arrange() {
     sideBySide_ = fits;
     arrangement->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     picture_->setFixedWidth(fits ? kPictureWidth : std::min(kStackedPictureWidth, std::max(1, width())));
-    listBlock_->setMinimumWidth(fits ? kListMinimumWidth : 0);
+    arrangement->setAlignment(picture_, fits ? Qt::AlignTop : Qt::AlignHCenter);
+    // The record is now taller or shorter: the panes around it lay themselves out again.
+    for (QWidget* widget = marks_; widget; widget = widget->parentWidget()) {
+        if (QLayout* own = widget->layout()) own->invalidate();
+        widget->updateGeometry();
+        if (qobject_cast<QAbstractScrollArea*>(widget)) break;
+    }
+
 }
 
 }  // namespace varnholt

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -28,7 +29,7 @@ constexpr std::array kViewpoints{PainAtlas::Viewpoint::front, PainAtlas::Viewpoi
 
 QLabel* captionLine(const QString& text, const QColor& colour, QWidget* parent) {
     QLabel* line = makeWrappedLabel(text, themeFont(TextStyle::caption), colour, parent);
-    line->setAlignment(Qt::AlignHCenter);
+    line->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return line;
 }
 
@@ -70,6 +71,22 @@ PainReferenceView::PainReferenceView(PainHistory::Frame frame, std::vector<PainH
 }
 
 PainReferenceView::~PainReferenceView() { task_.cancel(); }
+
+void PainReferenceView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width()) fitLines();
+}
+
+void PainReferenceView::fitLines() {
+    for (QLabel* line : lines()) {
+        const int height = line->heightForWidth(width());
+        if (height > 0) line->setFixedHeight(height);
+    }
+    // The view is exactly as tall as its content, which the layouts around it cannot
+    // squeeze: the picture's height is fixed.
+    layout()->activate();
+    setFixedHeight(layout()->sizeHint().height());
+}
 
 void PainReferenceView::setViewpoint(PainAtlas::Viewpoint view) {
     if (view_ == view) return;
@@ -138,7 +155,7 @@ void PainReferenceView::rebuild() {
             QLabel* measurement = makeWrappedLabel(shape->measurement, themeMonospacedFont(TextStyle::caption),
                                                    CorvasseTheme::text(), this);
             measurement->setObjectName(QStringLiteral("painMeasurement"));
-            measurement->setAlignment(Qt::AlignHCenter);
+            measurement->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             area_->addWidget(measurement);
             if (shape->recorded)
                 area_->addWidget(captionLine(
@@ -156,8 +173,9 @@ void PainReferenceView::rebuild() {
         QLabel* credit = makeWrappedLabel(
             QStringLiteral("Атлас: BodyParts3D, © The Database Center for Life Science, лицензия CC BY 4.0"),
             themeFont(TextStyle::caption2), CorvasseTheme::muted(), this);
-        credit->setAlignment(Qt::AlignHCenter);
+        credit->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         area_->addWidget(credit);
+        fitLines();
         return;
     }
     if (current) {
@@ -173,6 +191,7 @@ void PainReferenceView::rebuild() {
     }
     state_->setObjectName(QStringLiteral("painPictureState"));
     area_->addWidget(state_, 0, Qt::AlignHCenter);
+    fitLines();
 }
 
 }  // namespace varnholt

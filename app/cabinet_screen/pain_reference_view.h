@@ -49,16 +49,21 @@ public:
     /// "Нет совместимых координат", "Поверхность атласа недоступна" or the waiting notice.
     QWidget* stateLine() const { return state_; }
 
+
 signals:
     void drawingChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void load();
     void rebuild();
+    /// Gives each wrapped line the height it needs at the view's width, so that the view
+    /// asks for exactly the height of its content.
+    void fitLines();
 
     const PainHistory::Frame frame_;
     const std::vector<PainHistory::Site> sites_;

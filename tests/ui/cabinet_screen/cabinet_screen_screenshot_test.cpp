@@ -160,7 +160,7 @@ TEST_F(CabinetScreenOnStandInPicture, painMapsSideBySideStackedAndFromEachSideUn
         expectUncut(view, name);
     }
 
-    view.resize(900, 1000);
+    view.resize(740, 1000);
     ASSERT_TRUE(test::spinUntil([&] { return !browser->frameView()->sideBySide(); }));
     expectUncut(view, "pain-map-stacked.png");
 }
