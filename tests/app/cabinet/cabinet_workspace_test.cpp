@@ -273,6 +273,8 @@ TEST_F(CabinetWorkspaceFlow, APainReadOutlivingItsSelectionEndsAsACancellationAn
     ASSERT_NE(grant, items.end());
     cabinet().choose(*grant, viewer());
     const std::string id(standin::kGrantID);
+    // A short page sent slowly: it arrives after the selection has gone.
+    standin.setBody("GET", "/care/grants/" + id + "/atlas/history/", R"({"items": [], "diary_allowed": true})");
     standin.setFault("GET", "/care/grants/" + id + "/atlas/history/", trickled(std::chrono::milliseconds(2)));
     QObject receiver;
     std::exception_ptr error;

@@ -300,7 +300,12 @@ TEST_F(CabinetStandInRecordsTest, ServesTwoPagesOfPainRecordsWhoseAnchorsLieOnTh
         if (!snapshot.contains("geometry")) continue;
         const auto& points = snapshot.at("geometry").at("points");
         for (std::size_t p = 0; p < points.size(); ++p) {
-            const double error = anchorError(points[p].at("anchor"), surface);
+            const auto& anchor = points[p].at("anchor");
+            if (anchor.at("kind") != "surface_triangle") {
+                EXPECT_EQ(index, standin::kPainRecordContext) << id;
+                continue;
+            }
+            const double error = anchorError(anchor, surface);
             const bool moved = index == standin::kPainRecordOneOff && p + 1 == points.size();
             if (moved) {
                 EXPECT_NEAR(error, 0.0011, 1e-9) << id;

@@ -65,6 +65,13 @@ TEST_F(PainMaps, theFirstPageAndItsFirstRecordOpenWithoutAClickAndTheOlderPageFo
     EXPECT_EQ(shown->cards().size(), standin::kPainRecordCount - standin::kPainPageSize);
     EXPECT_TRUE(shown->newerButton()->isEnabled());
     EXPECT_FALSE(shown->olderButton()->isEnabled());
+
+    // Another entry and back: a new viewer, from page 1 again.
+    chooseEntry(0, QStringLiteral("Иванова Мария Петровна"));
+    EXPECT_EQ(browser(), nullptr);
+    chooseEntry(0, QStringLiteral("Орлов Дмитрий Сергеевич"));
+    waitForRecord(0);
+    EXPECT_EQ(browser()->number(), 1);
 }
 
 TEST_F(PainMaps, aCardChoosesItsRecordAndAScoreOutOfRangeShowsNone) {
