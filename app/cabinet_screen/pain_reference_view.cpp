@@ -78,14 +78,21 @@ void PainReferenceView::resizeEvent(QResizeEvent* event) {
 }
 
 void PainReferenceView::fitLines() {
-    for (QLabel* line : lines()) {
-        const int height = line->heightForWidth(width());
-        if (height > 0) line->setFixedHeight(height);
+    // Counted by hand: widgets just added are not shown yet, and a layout leaves out what
+    // is not shown.
+    const int width = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : this->width();
+    int height = segments_.front()->parentWidget()->sizeHint().height();
+    for (int i = 0; i < area_->count(); ++i) {
+        QWidget* part = area_->itemAt(i)->widget();
+        if (!part) continue;
+        int partHeight = part->sizeHint().height();
+        if (auto* line = qobject_cast<QLabel*>(part)) {
+            partHeight = line->heightForWidth(width);
+            line->setFixedHeight(partHeight);
+        }
+        height += kSpacing + std::max(partHeight, part->minimumHeight());
     }
-    // The view is exactly as tall as its content, which the layouts around it cannot
-    // squeeze: the picture's height is fixed.
-    layout()->activate();
-    setFixedHeight(layout()->sizeHint().height());
+    setFixedHeight(height);
 }
 
 void PainReferenceView::setViewpoint(PainAtlas::Viewpoint view) {

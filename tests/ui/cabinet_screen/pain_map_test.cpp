@@ -136,6 +136,7 @@ TEST_F(PainMaps, aRecordShowsItsPictureAndListAndTheSitesItCouldNotPlace) {
     ASSERT_NE(record->picture(), nullptr);
     ASSERT_EQ(record->siteRows().size(), 3u);
     EXPECT_EQ(record->siteList()->height(), 3 * PainFrameView::kRowHeight + 35);
+    ASSERT_TRUE(test::spinUntil([&] { return record->selection().site().has_value(); })) << "chosen once shown";
     EXPECT_EQ(record->selection().site(), std::optional<std::string>("point-0"));
     PainReferenceView* picture = record->picture();
     EXPECT_EQ(picture->viewpoint(), PainAtlas::Viewpoint::back);
