@@ -1,0 +1,233 @@
+// The protected web chart in its sheet, against the stand-in over TLS: the two cookies
+// reach the service and nothing else of the chart leaves memory, the main frame moves only
+// between the sections of its root, sub-frames load only the chart's documents, and every
+// failure becomes its notice, or none where the stop was ours.
+#include "cabinet_screen/lantrel_chart_fixture.h"
+#include "standin_demo.h"
+
+namespace varnholt::test {
+namespace {
+
+const std::string kRoot = "/patient/imaging/lantrel/";
+
+class LantrelChartOnStandIn : public LantrelChartTest {
+protected:
+    void SetUp() override {
+        LantrelChartTest::SetUp();
+        connectAs(CabinetStandIn::patient());
+        makeLinks();
+    }
+    /// Sends the main frame to `url` from the page's script.
+    void go(const std::string& url) {
+        inPage(page(), QStringLiteral("location.href = '%1'; true").arg(QString::fromStdString(url)));
+    }
+    /// Adds a sub-frame loading `url`.
+    void frame(const std::string& url) {
+        inPage(page(), QStringLiteral("(() => { const f = document.createElement('iframe'); f.src = '%1';"
+                                      " document.body.appendChild(f); return true; })()")
+                           .arg(QString::fromStdString(url)));
+    }
+};
+
+TEST_F(LantrelChartOnStandIn, BothCookiesArriveAndStayOutOfThePagesReachAndOffTheDisk) {
+    openChart();
+    const std::vector<StandInChartRequest> requests = standIn().chartRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.front().target, kRoot + "mri/");
+    EXPECT_TRUE(requests.front().sessionCookie);
+    EXPECT_TRUE(requests.front().csrfCookie);
+    EXPECT_EQ(sheet()->noticeLabel()->isVisible(), false);
+    // HttpOnly: the page's scripts do not see them.
+    EXPECT_EQ(inPage(page(), QStringLiteral("document.cookie")).toString(), QString());
+
+    std::string session, csrf;
+    for (const RecordedRequest& request : standIn().requests())
+        if (request.target == kRoot + "mri/") session = sentCookie(request, "sessionid"), csrf = sentCookie(request, "csrftoken");
+    ASSERT_FALSE(session.empty() || csrf.empty());
+    sheet()->closeButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return webViews() == 0; }));
+    EXPECT_EQ(links_->sheet(), nullptr);
+    EXPECT_EQ(filesContaining(chartHome().home, session).size(), 0u) << "the session cookie reached a file";
+    EXPECT_EQ(filesContaining(chartHome().home, csrf).size(), 0u) << "the CSRF cookie reached a file";
+}
+
+TEST_F(LantrelChartOnStandIn, TheMainFrameMovesToAnotherSectionOfItsRoot) {
+    openChart();
+    go(origin() + kRoot + "course/");
+    ASSERT_TRUE(waitForSection("course"));
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(LantrelChartOnStandIn, AMainFrameOutsideTheSectionsIsRefusedWithTheNotice) {
+    openChart();
+    const std::string port = std::to_string(standIn().endpoint().port.value());
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a deeper path", origin() + kRoot + "mri/series/"},
+        {"no final /", origin() + kRoot + "course"},
+        {"an unknown section", origin() + kRoot + "atlas/"},
+        {"plain http", "http://localhost:" + port + kRoot + "course/"},
+        {"another port", "https://localhost:1" + port + kRoot + "course/"},
+        {"a query", origin() + kRoot + "course/?series=2"},
+        {"an escape", origin() + kRoot + "%63ourse/"},
+        {"two dots", origin() + kRoot + "..course/"},
+        {"another chart", origin() + "/doctor/patients/17/imaging/lantrel/mri/"},
+    };
+    for (const auto& [what, url] : cases) {
+        SCOPED_TRACE(what);
+        const std::size_t before = notices_.size();
+        go(url);
+        ASSERT_TRUE(waitForNotices(before + 1));
+        EXPECT_EQ(notices_.back(), QString::fromUtf8(ProtectedLantrel::kOutsideChart));
+        EXPECT_EQ(shownSection(), QStringLiteral("mri"));
+    }
+    EXPECT_EQ(standIn().chartRequests().size(), 1u) << "a refused page reached the service";
+    EXPECT_TRUE(sheet()->noticeLabel()->isVisible());
+    EXPECT_EQ(sheet()->noticeLabel()->text(), QString::fromUtf8(ProtectedLantrel::kOutsideChart));
+}
+
+TEST_F(LantrelChartOnStandIn, SubFramesLoadOnlyTheChartsHtmlDocumentsAndRefuseSilently) {
+    openChart();
+    const std::vector<std::string> refused = {
+        origin() + kRoot + "files/scan.gif",
+        origin() + "/doctor/lantrel/files/view.html",
+        origin() + kRoot + "course/",
+        origin() + kRoot + "files/view.html?x=1",
+    };
+    for (const std::string& url : refused) frame(url);
+    // Loaded after the refused ones: once it is in, they had their turn.
+    const std::string allowed = kRoot + "files/series/3/view.html";
+    frame(origin() + allowed);
+    ASSERT_TRUE(spinUntil([&] { return received(allowed); }, kChartWaitMs));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return inPage(page(), QStringLiteral("[...document.querySelectorAll('iframe')].some(f => {"
+                                                 " try { return !!f.contentDocument.getElementById('file'); }"
+                                                 " catch (e) { return false; } })"))
+                .toBool();
+        },
+        kChartWaitMs));
+    for (const std::string& url : refused) EXPECT_FALSE(received(url.substr(origin().size()))) << url;
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_EQ(shownSection(), QStringLiteral("mri"));
+}
+
+TEST_F(LantrelChartOnStandIn, AWindowRequestIsCancelledSilently) {
+    openChart();
+    const std::size_t windows = QApplication::topLevelWidgets().size();
+    EXPECT_FALSE(inPage(page(), QStringLiteral("!!window.open('%1')")
+                                    .arg(QString::fromStdString(origin() + kRoot + "course/")))
+                     .toBool());
+    // A frame loaded afterwards shows the page went on.
+    frame(origin() + kRoot + "files/after.html");
+    ASSERT_TRUE(spinUntil([&] { return received(kRoot + "files/after.html"); }, kChartWaitMs));
+    EXPECT_FALSE(received(kRoot + "course/"));
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
+TEST_F(LantrelChartOnStandIn, AnyStatusBut200IsThePageUnavailableNotice) {
+    openChart();
+    for (const int status : {404, 206}) {
+        SCOPED_TRACE(status);
+        const std::string section = status == 404 ? "course" : "spine";
+        StandInFault fault;
+        fault.status = status;
+        standIn().setFault("GET", kRoot + section + "/", fault);
+        const std::size_t before = notices_.size();
+        go(origin() + kRoot + section + "/");
+        ASSERT_TRUE(waitForNotices(before + 1));
+        EXPECT_EQ(notices_.back(), QString::fromUtf8(ProtectedLantrel::kPageUnavailable));
+        EXPECT_TRUE(received(kRoot + section + "/"));
+    }
+}
+
+TEST_F(LantrelChartOnStandIn, AStoppedServiceIsAFailedConnection) {
+    standIn().stop();
+    links_->mriButton()->click();
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(notices_, std::vector<QString>{QString::fromUtf8(ProtectedLantrel::kConnectionFailed)});
+    EXPECT_NE(webView(), nullptr);
+}
+
+TEST_F(LantrelChartOnStandIn, ClosingTheSheetWhileTheCookiesAreStoredLeavesNothing) {
+    // Queued behind the host's first step, which hands both cookies to the store.
+    bool closed = false;
+    const auto connection = QObject::connect(links_.get(), &LantrelLinks::presentationChanged, links_.get(), [&] {
+        if (LantrelSheet* shown = sheet())
+            QMetaObject::invokeMethod(shown->closeButton(), &QAbstractButton::click, Qt::QueuedConnection);
+        else
+            closed = true;
+    });
+    links_->mriButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return closed; }));
+    QObject::disconnect(connection);
+    EXPECT_EQ(webViews(), 0u);
+    // A second chart opens and loads: by then the first one's cookie store has answered.
+    openChart();
+    EXPECT_EQ(webViews(), 1u);
+    EXPECT_EQ(standIn().chartRequests().size(), 1u);
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_TRUE(links_->notice().isEmpty());
+}
+
+TEST_F(LantrelChartOnStandIn, EndingTheSessionBetweenTheTapAndTheReplyDropsTheChart) {
+    const std::shared_ptr<OmbriskSession> old = cabinet().session();
+    links_->mriButton()->click();
+    cabinet().end(model_.viewer());
+    // Asked after the tap on the same session: its answer comes after the tap's.
+    bool later = false;
+    QObject receiver;
+    old->chartLantrel(std::nullopt, false, &receiver, platform::TaskHandle::make(),
+                      [&](LantrelChart) { later = true; }, [&](std::exception_ptr) { later = true; });
+    ASSERT_TRUE(spinUntil([&] { return later; }));
+    EXPECT_EQ(links_->sheet(), nullptr);
+    EXPECT_NE(cabinet().note(), QString::fromUtf8(LantrelLinks::kRefusedNote));
+}
+
+TEST_F(LantrelChartOnStandIn, ARefusedChartIsTheNoteWithoutTheFailuresOwnText) {
+    // The patient asks for a doctor's chart.
+    LantrelLinks foreign(cabinet(), standin::kChartPatientNumber);
+    foreign.mriButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return !cabinet().note().isEmpty(); }));
+    EXPECT_EQ(cabinet().note(), QString::fromUtf8(LantrelLinks::kRefusedNote));
+    EXPECT_EQ(foreign.sheet(), nullptr);
+}
+
+/// With VARNHOLT_SHOTS naming a folder, the sheet's pictures are written there.
+void keep(QWidget& widget, const char* name) {
+    const QByteArray folder = qgetenv("VARNHOLT_SHOTS");
+    if (folder.isEmpty()) return;
+    EXPECT_TRUE(widget.grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(name)));
+}
+
+TEST_F(LantrelChartOnStandIn, TheSheetWithTheChartAndWithARefusal) {
+    openChart();
+    EXPECT_EQ(sheet()->minimumSize(), QSize(850, 610));
+    EXPECT_EQ(sheet()->size(), QSize(1230, 810));
+    EXPECT_TRUE(sheet()->isModal());
+    EXPECT_FALSE(sheet()->noticeLabel()->isVisible());
+    settle(300);  // the page's first frame on screen
+    keep(*sheet(), "lantrel-chart-sheet.png");
+    go(origin() + kRoot + "atlas/");
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_TRUE(sheet()->noticeLabel()->isVisible());
+    settle(300);
+    keep(*sheet(), "lantrel-refused-navigation.png");
+}
+
+class LantrelChartUntrusted : public LantrelChartTest {
+protected:
+    LantrelChartUntrusted() : LantrelChartTest(CabinetStandIn::Options{}) {}
+};
+
+TEST_F(LantrelChartUntrusted, AServiceCertificateOfAnUnknownAuthorityIsAFailedConnection) {
+    connectAs(CabinetStandIn::patient());
+    makeLinks();
+    links_->mriButton()->click();
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(notices_, std::vector<QString>{QString::fromUtf8(ProtectedLantrel::kConnectionFailed)});
+    EXPECT_TRUE(standIn().chartRequests().empty());
+}
+
+}  // namespace
+}  // namespace varnholt::test
