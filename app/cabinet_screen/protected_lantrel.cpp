@@ -73,6 +73,10 @@ void ProtectedLantrel::storeCookies() {
     const auto session = sessionCookie(kSessionCookie, chart_.session, url_);
     const auto csrf = sessionCookie(kCSRFCookie, chart_.csrfToken, url_);
     if (!session || !csrf) return write(QString::fromUtf8(kSessionFailed));
+    // The profile's cookie store stores and answers only once a page of the profile has
+    // come up in the engine; a stop brings it up without loading anything.
+    page_ = new LantrelChartPage(chart_, profile_->profile(), this);
+    page_->triggerAction(QWebEnginePage::Stop);
     QWebEngineCookieStore* store = profile_->profile()->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& cookie) {
         if (cookie.domain() == url_.host()) cookieStored(cookie.name());
@@ -91,7 +95,8 @@ void ProtectedLantrel::cookieStored(const QByteArray& name) {
 void ProtectedLantrel::addView() {
     view_ = new QWebEngineView(this);
     view_->setObjectName(QStringLiteral("protectedLantrelView"));
-    auto* page = new LantrelChartPage(chart_, profile_->profile(), view_);
+    LantrelChartPage* page = page_;
+    page->setParent(view_);
     view_->setPage(page);
     connect(page, &LantrelChartPage::refusedMainFrame, this, [this] { write(QString::fromUtf8(kOutsideChart)); });
     connect(page, &QWebEnginePage::loadingChanged, this, &ProtectedLantrel::loadingChanged);
@@ -132,7 +137,10 @@ void ProtectedLantrel::dismantle() {
         view_->stop();
         delete view_;  // the page with it, before the profile
         view_ = nullptr;
+    } else {
+        delete page_;
     }
+    page_ = nullptr;
     profile_.reset();
 }
 

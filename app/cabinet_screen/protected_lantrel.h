@@ -79,6 +79,7 @@ private:
     const LantrelChart chart_;
     const QUrl url_;
     std::unique_ptr<platform::GuardedWebProfile> profile_;
+    LantrelChartPage* page_ = nullptr;  ///< made before the cookies are stored; the view's once it is shown
     QWebEngineView* view_ = nullptr;
     bool sessionStored_ = false;
     bool csrfStored_ = false;

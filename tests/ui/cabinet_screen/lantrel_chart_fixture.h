@@ -7,6 +7,7 @@
 // so that they outlive a session that ends between a tap and its reply.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 #include <QWebEnginePage>
@@ -153,7 +154,9 @@ protected:
     /// Taps "МРТ и 3D из карты" and waits until the sheet shows the chart's first page.
     void openChart() {
         links_->mriButton()->click();
-        ASSERT_TRUE(spinUntil([&] { return webView() != nullptr; }, kChartWaitMs)) << "no web view";
+        ASSERT_TRUE(spinUntil([&] { return webView() != nullptr; }, kChartWaitMs))
+            << "no web view; " << (sheet() ? "a sheet" : "no sheet") << ", notice \"" << links_->notice().toStdString()
+            << "\", note \"" << cabinet().note().toStdString() << "\"";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet()));
         ASSERT_TRUE(waitForSection("mri"));
     }
