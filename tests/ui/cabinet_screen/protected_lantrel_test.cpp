@@ -4,6 +4,7 @@
 // failure becomes its notice, or none where the stop was ours.
 #include "cabinet_screen/lantrel_chart_fixture.h"
 #include "standin_demo.h"
+#include "themed_pictures.h"
 
 namespace varnholt::test {
 namespace {
@@ -60,15 +61,19 @@ TEST_F(LantrelChartOnStandIn, TheMainFrameMovesToAnotherSectionOfItsRoot) {
 
 TEST_F(LantrelChartOnStandIn, AMainFrameOutsideTheSectionsIsRefusedWithTheNotice) {
     openChart();
-    const std::string port = std::to_string(standIn().endpoint().port.value());
+    const uint16_t own = standIn().endpoint().port.value();
+    const std::string port = std::to_string(own);
+    const std::string otherPort = std::to_string(own == 65535 ? own - 1 : own + 1);
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"a deeper path", origin() + kRoot + "mri/series/"},
         {"no final /", origin() + kRoot + "course"},
         {"an unknown section", origin() + kRoot + "atlas/"},
         {"plain http", "http://localhost:" + port + kRoot + "course/"},
-        {"another port", "https://localhost:1" + port + kRoot + "course/"},
+        {"another port", "https://localhost:" + otherPort + kRoot + "course/"},
+        {"port 443", "https://localhost:443" + kRoot + "course/"},
+        {"a user", "https://doctor@localhost:" + port + kRoot + "course/"},
         {"a query", origin() + kRoot + "course/?series=2"},
-        {"an escape", origin() + kRoot + "%63ourse/"},
+        {"an escape", origin() + kRoot + "course%2F"},
         {"two dots", origin() + kRoot + "..course/"},
         {"another chart", origin() + "/doctor/patients/17/imaging/lantrel/mri/"},
     };
@@ -200,18 +205,26 @@ void keep(QWidget& widget, const char* name) {
     EXPECT_TRUE(widget.grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(name)));
 }
 
-TEST_F(LantrelChartOnStandIn, TheSheetWithTheChartAndWithARefusal) {
+/// In the program's theme, as the pictures show it.
+class LantrelChartPicture : public LantrelChartOnStandIn {
+protected:
+    ProgramTheme theme;
+};
+
+TEST_F(LantrelChartPicture, TheSheetWithTheChartAndWithARefusalUncut) {
     openChart();
     EXPECT_EQ(sheet()->minimumSize(), QSize(850, 610));
     EXPECT_EQ(sheet()->size(), QSize(1230, 810));
     EXPECT_TRUE(sheet()->isModal());
     EXPECT_FALSE(sheet()->noticeLabel()->isVisible());
     settle(300);  // the page's first frame on screen
+    EXPECT_EQ(cutTexts(*sheet()).join(QStringLiteral("; ")).toStdString(), "");
     keep(*sheet(), "lantrel-chart-sheet.png");
     go(origin() + kRoot + "atlas/");
     ASSERT_TRUE(waitForNotices(1));
     EXPECT_TRUE(sheet()->noticeLabel()->isVisible());
     settle(300);
+    EXPECT_EQ(cutTexts(*sheet()).join(QStringLiteral("; ")).toStdString(), "");
     keep(*sheet(), "lantrel-refused-navigation.png");
 }
 
