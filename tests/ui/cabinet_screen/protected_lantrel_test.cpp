@@ -90,6 +90,32 @@ TEST_F(LantrelChartOnStandIn, AMainFrameOutsideTheSectionsIsRefusedWithTheNotice
     EXPECT_EQ(sheet()->noticeLabel()->text(), QString::fromUtf8(ProtectedLantrel::kOutsideChart));
 }
 
+TEST_F(LantrelChartOnStandIn, ARedirectHopOutOfTheChartIsRefused) {
+    openChart();
+    // The main frame: with the main-frame notice; a sub-frame: silently.
+    StandInFault mainHop;
+    mainHop.redirectTo = origin() + "/patient/imaging/";
+    standIn().setFault("GET", kRoot + "course/", mainHop);
+    StandInFault frameHop;
+    frameHop.redirectTo = origin() + kRoot + "files/scan.gif";
+    standIn().setFault("GET", kRoot + "files/moved.html", frameHop);
+
+    frame(origin() + kRoot + "files/moved.html");
+    frame(origin() + kRoot + "files/after.html");
+    ASSERT_TRUE(spinUntil([&] { return received(kRoot + "files/moved.html") && received(kRoot + "files/after.html"); },
+                          kChartWaitMs));
+    go(origin() + kRoot + "course/");
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(notices_, std::vector<QString>{QString::fromUtf8(ProtectedLantrel::kOutsideChart)});
+    EXPECT_TRUE(received(kRoot + "course/"));
+    EXPECT_EQ(shownSection(), QStringLiteral("mri"));
+    EXPECT_FALSE(received(kRoot + "files/scan.gif"));
+    const std::vector<RecordedRequest> requests = standIn().requests();
+    const bool reachedImaging = std::any_of(requests.begin(), requests.end(),
+                                            [](const RecordedRequest& r) { return r.target == "/patient/imaging/"; });
+    EXPECT_FALSE(reachedImaging);
+}
+
 TEST_F(LantrelChartOnStandIn, SubFramesLoadOnlyTheChartsHtmlDocumentsAndRefuseSilently) {
     openChart();
     const std::vector<std::string> refused = {
