@@ -2,6 +2,8 @@
 // reach the service and nothing else of the chart leaves memory, the main frame moves only
 // between the sections of its root, sub-frames load only the chart's documents, and every
 // failure becomes its notice, or none where the stop was ours.
+#include <signal.h>
+
 #include "cabinet_screen/lantrel_chart_fixture.h"
 #include "standin_demo.h"
 #include "themed_pictures.h"
@@ -222,6 +224,47 @@ TEST_F(LantrelChartOnStandIn, ARefusedChartIsTheNoteWithoutTheFailuresOwnText) {
     ASSERT_TRUE(spinUntil([&] { return !cabinet().note().isEmpty(); }));
     EXPECT_EQ(cabinet().note(), QString::fromUtf8(LantrelLinks::kRefusedNote));
     EXPECT_EQ(foreign.sheet(), nullptr);
+}
+
+TEST_F(LantrelChartOnStandIn, TheEndOfThePagesProcessIsTheSessionEndedNotice) {
+    openChart();
+    const qint64 renderer = page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(pid_t(renderer), SIGKILL), 0);
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(notices_, std::vector<QString>{QString::fromUtf8(ProtectedLantrel::kSessionEnded)});
+    EXPECT_NE(webView(), nullptr);
+}
+
+TEST_F(LantrelChartOnStandIn, ACookieValueThatBreaksItsCookieOpensNoSession) {
+    // Values the session never holds (it takes tokens only), spliced into the cookie text.
+    struct Case {
+        const char* what;
+        std::string session;
+        std::string csrf;
+    };
+    const std::vector<Case> cases = {
+        {"a session naming another domain", "abcdefghijklmnop; Domain=other.test", "abcdefghijklmnop"},
+        {"a CSRF token ending the cookie's line", "abcdefghijklmnop", "abcdefghijklmnop\nq=r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LantrelChart chart;
+        chart.id = UUID::random();
+        chart.origin = standIn().endpoint();
+        chart.root = kRoot;
+        chart.section = "mri";
+        chart.session = c.session;
+        chart.csrfToken = c.csrf;
+        ProtectedLantrel host(chart);
+        std::vector<QString> written;
+        QObject::connect(&host, &ProtectedLantrel::noticeWritten, &host,
+                         [&](const QString& text) { written.push_back(text); });
+        ASSERT_TRUE(spinUntil([&] { return !written.empty(); }));
+        EXPECT_EQ(written, std::vector<QString>{QString::fromUtf8(ProtectedLantrel::kSessionFailed)});
+        EXPECT_EQ(host.view(), nullptr);
+    }
+    EXPECT_TRUE(standIn().chartRequests().empty());
 }
 
 /// With VARNHOLT_SHOTS naming a folder, the sheet's pictures are written there.
