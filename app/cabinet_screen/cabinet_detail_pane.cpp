@@ -9,6 +9,7 @@
 #include "cabinet_screen/cabinet_link_box.h"
 #include "cabinet_screen/cabinet_screen_model.h"
 #include "cabinet_screen/lantrel_links.h"
+#include "cabinet_screen/ombrisk_pain_map.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/remove_later.h"
@@ -36,8 +37,22 @@ CabinetDetailPane::CabinetDetailPane(CabinetScreenModel& model, CabinetWorkspace
                                       CorvasseTheme::muted(), this);
     subtitle->setObjectName(QStringLiteral("cabinetDetailSubtitle"));
     stack->addWidget(subtitle);
+    const std::optional<std::string> grant = entry.grantID;
     linkBox_ = new CabinetLinkBox(model_, screen, std::move(entry), this);
     stack->addWidget(linkBox_);
+    if (grant) {
+        // The pain history is read through the workspace, which checks that the grant is
+        // still the chosen entry's.
+        PainFetch fetch = [this, grant = *grant](std::string request, QObject* receiver,
+                                                  const platform::TaskHandle& task,
+                                                  std::function<void(std::string)> onValue,
+                                                  std::function<void(std::exception_ptr)> onError) {
+            model_.cabinet().fetchPain(std::move(request), grant, model_.viewer(), receiver, task, std::move(onValue),
+                                       std::move(onError));
+        };
+        painMap_ = new OmbriskPainMap(*grant, std::move(fetch), model_.resources(), this);
+        stack->addWidget(painMap_);
+    }
     detail_ = new QVBoxLayout;
     detail_->setSpacing(kSpacing);
     stack->addLayout(detail_);

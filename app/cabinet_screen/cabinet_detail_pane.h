@@ -1,8 +1,9 @@
 #pragma once
 // The right pane for a chosen cabinet entry: its title and subtitle, the box that links it
-// to the selected case, and, once its detail has loaded, the chart patient's images and
-// web chart buttons (made anew with every detail, so they follow its patient number), the
-// attached files (together and one by one) and the detail's titled rows. Made anew for
+// to the selected case, the pain maps of a grant, and, once its detail has loaded, the chart
+// patient's images and web chart buttons (made anew with every detail, so they follow its
+// patient number), the attached files (together and one by one) and the detail's titled
+// rows. Made anew for
 // every chosen entry; the part under the link box follows the detail and the image list.
 #include <QWidget>
 #include <vector>
@@ -21,6 +22,7 @@ class CabinetScreenModel;
 class CabinetWorkspaceView;
 class CorvasseButton;
 class LantrelLinks;
+class OmbriskPainMap;
 
 class CabinetDetailPane final : public QWidget {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
                       CabinetEntry entry, QWidget* parent = nullptr);
 
     CabinetLinkBox* linkBox() const { return linkBox_; }
+    /// The pain maps of an entry with a grant, or nothing.
+    OmbriskPainMap* painMap() const { return painMap_; }
     // Each is null while it is not shown.
     CorvasseButton* patientImagesButton() const { return patientImages_; }
     CabinetFileBlock* fileBlock() const { return fileBlock_; }
@@ -47,6 +51,7 @@ private:
     CabinetScreenModel& model_;
     const CabinetEntryColumn& column_;
     CabinetLinkBox* linkBox_;
+    OmbriskPainMap* painMap_ = nullptr;
     QVBoxLayout* detail_;
     CorvasseButton* patientImages_ = nullptr;
     CabinetFileBlock* fileBlock_ = nullptr;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cabinet_screen/cabinet_search.h"
+#include "platform/russian_file_details.h"
 
 namespace varnholt {
 
@@ -39,13 +40,9 @@ std::vector<CabinetFile> dicomCandidates(const std::vector<CabinetFile>& files) 
 }
 
 QString cabinetFileSize(int64_t bytes, const QLocale& locale) {
-    if (bytes < 0 || bytes >= 1000) return locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-    // Qt's own byte unit has a single form ("байты"); below a kilobyte the number takes
-    // the Russian plural of the word.
-    const int64_t lastTwo = bytes % 100;
-    const int64_t last = bytes % 10;
-    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
-    return locale.toString(static_cast<qlonglong>(bytes)) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+    // Below a kilobyte the word takes its Russian plural, which Qt's unit lacks.
+    if (bytes >= 0 && bytes < 1000) return platform::russianByteCount(bytes);
+    return locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 }  // namespace varnholt

@@ -24,16 +24,27 @@ void CabinetPlainButton::setGround(const QColor& ground) {
     update();
 }
 
+void CabinetPlainButton::setOutline(const QColor& outline) {
+    if (outline_ == outline) return;
+    outline_ = outline;
+    update();
+}
+
 QSize CabinetPlainButton::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(0, 0); }
 QSize CabinetPlainButton::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(0, 0); }
 
 void CabinetPlainButton::paintEvent(QPaintEvent*) {
-    if (ground_.alpha() == 0 && !hasFocus()) return;
+    if (ground_.alpha() == 0 && outline_.alpha() == 0 && !hasFocus()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
     painter.fillPath(path, ground_);
+    if (outline_.alpha() != 0) {
+        QPainterPath line;
+        line.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius_, cornerRadius_);
+        painter.strokePath(line, QPen(outline_, 1));
+    }
     if (hasFocus()) {
         QColor ring = palette().color(QPalette::Highlight);
         painter.setPen(QPen(ring, 1.5));

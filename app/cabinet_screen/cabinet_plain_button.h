@@ -7,7 +7,7 @@
 
 namespace varnholt {
 
-class CabinetPlainButton final : public QAbstractButton {
+class CabinetPlainButton : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -15,6 +15,9 @@ public:
 
     QColor ground() const { return ground_; }
     void setGround(const QColor& ground);
+    /// A line of one point around the ground; transparent: none.
+    QColor outline() const { return outline_; }
+    void setOutline(const QColor& outline);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -26,6 +29,7 @@ protected:
 private:
     int cornerRadius_;
     QColor ground_ = Qt::transparent;
+    QColor outline_ = Qt::transparent;
 };
 
 /// Lets clicks on `child` (a label inside a plain button) reach the button.

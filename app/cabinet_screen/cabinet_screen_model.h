@@ -1,10 +1,11 @@
 #pragma once
 // What the cabinet screens use of the root model, bound by the shell: the cabinet
 // workspace, the case store, the DICOM viewer as the cabinet sees it, the window's
-// sections and the user's browser.
+// sections, the user's browser and the program's resources.
 #include <QUrl>
 
 #include "cabinet/cabinet_viewer.h"
+#include "support/resource_locator.h"
 
 namespace varnholt {
 
@@ -29,6 +30,9 @@ public:
 
     /// Opens an http or https address in the user's browser.
     virtual void openInBrowser(const QUrl& address) = 0;
+
+    /// The data that ship with the program (the pain maps' atlas).
+    virtual ResourceLocator resources() = 0;
 };
 
 }  // namespace varnholt

@@ -10,13 +10,16 @@
 
 namespace varnholt::platform {
 
+QString russianByteCount(qint64 bytes) {
+    // Qt's own unit has one form only ("байты").
+    const qint64 units = bytes < 0 ? -bytes : bytes;
+    const bool few = units % 10 >= 2 && units % 10 <= 4 && (units % 100 < 12 || units % 100 > 14);
+    return russianLocale().toString(bytes) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+}
+
 QString russianFileSize(qint64 bytes) {
     // Qt's own form keeps the English "KiB" and, through its catalogue, "байты".
-    if (bytes < 1024 && bytes > -1024) {
-        const qint64 units = bytes < 0 ? -bytes : bytes;
-        const bool few = units % 10 >= 2 && units % 10 <= 4 && (units % 100 < 12 || units % 100 > 14);
-        return russianLocale().toString(bytes) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
-    }
+    if (bytes < 1024 && bytes > -1024) return russianByteCount(bytes);
     static const char* const kUnits[] = {"КиБ", "МиБ", "ГиБ", "ТиБ", "ПиБ", "ЭиБ"};
     double value = double(bytes) / 1024;
     int unit = 0;

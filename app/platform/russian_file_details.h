@@ -17,6 +17,8 @@ constexpr int kFileKindColumn = 2;
 constexpr int kFileTimeColumn = 3;
 constexpr int kFileColumns = 4;
 
+/// A count of bytes with the Russian plural of the word: "1 байт", "2 байта", "480 байт".
+QString russianByteCount(qint64 bytes);
 /// A file's size as the dialogs show it: "2 байта", "480 байт", "32,34 КиБ", "1,50 МиБ".
 QString russianFileSize(qint64 bytes);
 /// A modification time as the dialogs show it: "28.12.2026 23:58".

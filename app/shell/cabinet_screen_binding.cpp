@@ -4,6 +4,7 @@
 
 #include "cabinet_screen/cabinet_links_view.h"
 #include "cabinet_screen/cabinet_workspace_view.h"
+#include "platform/resource_bundle.h"
 #include "shell/lab_model.h"
 
 namespace varnholt {
@@ -19,6 +20,8 @@ bool LabCabinetScreenModel::cabinetShown() const { return model_->section() == L
 void LabCabinetScreenModel::showCabinet() { model_->setSection(LabSection::cabinet); }
 
 void LabCabinetScreenModel::showPatients() { model_->setSection(LabSection::patients); }
+
+ResourceLocator LabCabinetScreenModel::resources() { return resourceLocator(model_->resources()); }
 
 void LabCabinetScreenModel::openInBrowser(const QUrl& address) {
     const bool web = address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https");

@@ -12,7 +12,7 @@ class LabModel;
 struct PatientRehearsal;
 
 /// The cabinet screens' view of `model`: its cabinet workspace, case store and DICOM
-/// viewer, its sections and the user's browser through the desktop. `model` must outlive it.
+/// viewer, its sections, the user's browser through the desktop and the program's bundle. `model` must outlive it.
 class LabCabinetScreenModel final : public QObject, public CabinetScreenModel {
     Q_OBJECT
 
@@ -27,6 +27,7 @@ public:
     void showPatients() override;
     /// Anything but an http or https address with a host is refused.
     void openInBrowser(const QUrl& address) override;
+    ResourceLocator resources() override;
 
 private:
     LabModel* model_;

@@ -25,6 +25,8 @@ std::filesystem::path writeRequest(const VTKDrawScene& scene, bool firstFrames, 
                            text(scene.background));
     request << fmt::format("camera {} {} {} {} {} {}\n", text(scene.cameraPosition), text(scene.focalPoint),
                            text(scene.viewUp), scene.verticalAngle, scene.nearPlane, scene.farPlane);
+    if (scene.parallelScale > 0) request << fmt::format("parallel {}\n", scene.parallelScale);
+    if (scene.offscreen) request << "offscreen 1\n";
     if (scene.lightIntensity > 0)
         request << fmt::format("light {} {}\n", text(scene.lightPosition), scene.lightIntensity);
     for (const VTKDirectionalLight& light : scene.directionalLights)

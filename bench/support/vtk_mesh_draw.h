@@ -41,6 +41,8 @@ struct VTKDrawScene {
     std::array<float, 3> focalPoint{};
     std::array<float, 3> viewUp{};
     float verticalAngle = 30;  ///< degrees
+    float parallelScale = 0;   ///< above 0: a parallel projection showing twice this height
+    bool offscreen = false;    ///< drawn into an offscreen buffer instead of a window
     float nearPlane = 0.01f;
     float farPlane = 100;
     std::array<float, 3> lightPosition{};

@@ -9,6 +9,9 @@ REQUEST is a text file:
     background R G B
     camera PX PY PZ FX FY FZ UX UY UZ ANGLE NEAR FAR   position, focal point, view up,
                                       vertical view angle in degrees, clipping range
+    parallel SCALE                    a parallel projection SCALE high above and below
+                                      the focal point instead of the view angle (optional)
+    offscreen 1                       draw into an offscreen buffer, not a window (optional)
     light PX PY PZ INTENSITY          a point light without fall-off (optional)
     directional DX DY DZ INTENSITY    a directional light shining along D (any number)
     ambient STRENGTH                  the ambient part of every surface, × its colour
@@ -98,6 +101,8 @@ def main(request_path):
     window = vtkRenderWindow()
     window.SetSize(width, height)
     window.SetMultiSamples(int(settings["samples"][0]))
+    if "offscreen" in settings:
+        window.SetOffScreenRendering(1)
     renderer = vtkRenderer()
     renderer.SetBackground(*(float(w) for w in settings["background"]))
     renderer.AutomaticLightCreationOff()
@@ -125,6 +130,9 @@ def main(request_path):
     camera.SetViewUp(*camera_values[6:9])
     camera.SetViewAngle(camera_values[9])
     camera.SetClippingRange(camera_values[10], camera_values[11])
+    if "parallel" in settings:
+        camera.ParallelProjectionOn()
+        camera.SetParallelScale(float(settings["parallel"][0]))
 
     def render():
         window.Render()

@@ -253,6 +253,26 @@ for constant, value in (("kAtlasSurfaceVertexCount", str(surface["vertexCount"])
                         ("kAtlasSurfaceSHA256", f"\"{hashlib.sha256(vertex_bytes + index_bytes).hexdigest()}\""),
                         ("kAtlasSurfaceSecondSHA256", f"\"{hashlib.sha256(index_bytes + vertex_bytes).hexdigest()}\"")):
     check(f"{constant} = {value};" in header, f"the header's {constant} is not {value}")
+# The context layers: two per body system with the pain maps' triangle counts, each digest
+# the SHA-256 of the layer's label.
+CONTEXT_LAYERS = (("bones", 894_248, 192_343), ("nerves", 2_032_424, 476_927), ("muscles", 3_225_688, 917_405),
+                  ("lymphatic", 146_846, 20_508), ("vessels", 973_794, 126_876), ("respiratory", 228_758, 31_886),
+                  ("digestive", 463_482, 67_502), ("urogenital", 15_550, 5_164), ("endocrine", 30_446, 6_030))
+layer_lines = re.findall(r'^\s*\{"([a-z]+)", (\d+), "([0-9a-f]{64})"\},$', header, re.MULTILINE)
+expected_layers = [(system, str(triangles), hashlib.sha256(f"ombrisk.context.{system}/{number}".encode()).hexdigest())
+                   for system, *counts in CONTEXT_LAYERS for number, triangles in enumerate(counts, 1)]
+check("std::array<AtlasContextLayer, 18> kAtlasContextLayers" in header, "the header has no table of 18 context layers")
+check(layer_lines == [tuple(layer) for layer in expected_layers], f"the header's context layers are {layer_lines}")
+check(len({digest for _, _, digest in layer_lines}) == len(layer_lines), "two context layers share a digest")
+# Not its own mirror image: the left side (x > 0) reaches further out than the right somewhere.
+left_reach = max(float(points[points[:, 2] == z][:, 0].max() + points[points[:, 2] == z][:, 0].min())
+                 for z in numpy.unique(points[:, 2]))
+check(left_reach > 10, f"FJ2810's left and right sides differ by at most {left_reach:.1f} mm")
+# The pain maps draw the surface's height on 976 rows of pictures 448 pixels wide: its width
+# and its depth must fit them.
+extent = points.max(axis=0).astype(numpy.float64) - points.min(axis=0)
+check(max(extent[0], extent[1]) * 976 / extent[2] <= 440,
+      f"FJ2810 is {extent[0]:.0f} x {extent[1]:.0f} mm wide and deep for {extent[2]:.0f} mm of height")
 # Enclosing: every vertex of the spine lies inside the surface's ring nearest to its height.
 ring_heights, ring_of_vertex = numpy.unique(points[:, 2], return_inverse=True)
 rings = []

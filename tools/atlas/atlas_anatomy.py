@@ -291,15 +291,18 @@ def great_toe_phalanx():
 # tube of rings n_0 ... n_k stitched pairwise has 2 (n_0 + ... + n_k) - n_0 - n_k
 # triangles, so 132 rings give 102,467 vertices and 203,382 triangles.
 SURFACE_RING_VERTICES, SURFACE_RINGS, SURFACE_WIDER_RINGS = 776, 132, 35
+# The left side is fuller than the right at the chest and the shoulder, by up to 7 % of the
+# half width around 400 mm above p(0), so that the torso is not its own mirror image.
+LEFT_FULLNESS, LEFT_FULLNESS_HEIGHT, LEFT_FULLNESS_SPREAD = 0.07, 400.0, 70.0
 
 
 def body_surface():
     """The torso: rings from the hips to the neck, open at both ends."""
     # (height above p(0), half width, half depth, shift backwards of the ring's middle).
-    profile = [(-262, 170, 118, -20), (-200, 182, 122, -20), (-120, 188, 125, -20), (-40, 180, 124, -22),
-               (40, 165, 121, -28), (100, 150, 120, -35), (180, 152, 121, -35), (260, 160, 124, -32),
-               (340, 168, 126, -30), (420, 178, 122, -28), (460, 180, 115, -22), (490, 150, 90, -10),
-               (505, 95, 65, 0), (520, 65, 55, 5)]
+    profile = [(-262, 153, 118, -20), (-200, 164, 122, -20), (-120, 169, 125, -20), (-40, 162, 124, -22),
+               (40, 149, 121, -28), (100, 135, 120, -35), (180, 137, 121, -35), (260, 144, 124, -32),
+               (340, 151, 126, -30), (420, 160, 122, -28), (460, 162, 115, -22), (490, 135, 90, -10),
+               (505, 86, 65, 0), (520, 59, 55, 5)]
     knots = numpy.array([p[0] for p in profile], dtype=numpy.float64)
     values = numpy.array([p[1:] for p in profile], dtype=numpy.float64)
     heights = numpy.linspace(knots[0], knots[-1], SURFACE_RINGS)
@@ -312,6 +315,7 @@ def body_surface():
         cosine, sine = numpy.cos(angle), numpy.sin(angle)
         power = 2.0 / 2.5  # a superellipse: squarer than an ellipse, like a torso
         x = half_width * numpy.sign(cosine) * numpy.abs(cosine) ** power
+        x[x > 0] *= 1.0 + LEFT_FULLNESS * math.exp(-(((height - LEFT_FULLNESS_HEIGHT) / LEFT_FULLNESS_SPREAD) ** 2))
         y = ORIGIN[1] + shift + half_depth * numpy.sign(sine) * numpy.abs(sine) ** power
         starts.append(sum(len(p) for p in points))
         points.append(numpy.stack([x, y, numpy.full(sizes[k], ORIGIN[2] + height)], axis=1))

@@ -12,7 +12,8 @@ limitations, the terminology's citation and licence).
 FOLDER/bodyparts3d.json  the catalogue: 36 meshes, 35 concepts, texts, link statistics
 FOLDER/bodyparts3d.bin   the vertex and index blocks of every mesh
 FOLDER/anatomy-ta2.json  45 TA2-like terms (made-up ids, real Latin and English words)
-OUT.h                    the body surface's counts and its two accepted digests
+OUT.h                    the body surface's counts and its two accepted digests, and the
+                         digests and triangle counts of the 18 context layers
 
 Frame. Millimetres; x towards the patient's left, y towards the back, z towards the head
 (the axes of DICOM LPS patient coordinates). The spine follows one lordotic curve p(s)
@@ -67,7 +68,9 @@ The body surface FJ2810 (concept FMA7163, not lumbosacral) is a torso from 262 m
 to 520 mm above the L5-S1 disc, open at the hips and the neck: 132 rounded rings of
 776 vertices, 35 of the inner ones with 777, each pair of neighbouring rings stitched
 by angle into n + m triangles. So it has 102,467 vertices and 203,382 triangles
-(610,146 indices), no degenerate triangle and no unused vertex.
+(610,146 indices), no degenerate triangle and no unused vertex. Its left side (x > 0)
+is fuller than its right at the chest and the shoulder, so that the torso seen from the
+front is not the mirror image of the torso seen from the back.
 
 Concepts cover every linking method of the labels ("exact", "synonym", "side",
 "muscle", "level", "number", "lumbarDisk", "digit", "lung", "spelling") and the unknown
@@ -84,6 +87,12 @@ followed by its index block. `binarySHA256`: the .bin file. The coverage record'
 since the stand-in has no source archive. The header's first surface digest is FJ2810's
 `sourceSHA256`; the second accepted one is the SHA-256 of FJ2810's index block followed
 by its vertex block.
+
+Context layers. Pain records may anchor a point on an internal layer mesh of a body
+system that the atlas does not hold; the program knows each such mesh by its digest and
+triangle count. The stand-in has no layer meshes, so each of the 18 digests (two layers
+for each of nine systems) is the SHA-256 of the layer's label, "ombrisk.context."
+followed by the system name, "/" and the layer's number (1 or 2), in ASCII.
 
 Coverage. A concept is linked when its `taID` names a term of the terminology; a mesh
 when its concept is a linked one of the catalogue. `meshesLinkedWithSide` counts the
@@ -115,6 +124,10 @@ from tool_files import write_atomically  # noqa: E402
 GRID_MM = 1.0 / 128.0
 # The counts the body surface must have.
 SURFACE_VERTICES, SURFACE_INDICES = 102_467, 610_146
+# The context layers the program knows: per body system, the triangle counts of its two layer meshes.
+CONTEXT_LAYERS = (("bones", 894_248, 192_343), ("nerves", 2_032_424, 476_927), ("muscles", 3_225_688, 917_405),
+                  ("lymphatic", 146_846, 20_508), ("vessels", 973_794, 126_876), ("respiratory", 228_758, 31_886),
+                  ("digestive", 463_482, 67_502), ("urogenital", 15_550, 5_164), ("endocrine", 30_446, 6_030))
 # The generator's own files, whose digest stands for the source archive the stand-in lacks.
 GENERATOR_FILES = ("make_atlas.py", "atlas_shapes.py", "atlas_anatomy.py", "atlas_catalogue.py")
 
@@ -224,11 +237,24 @@ def atlas_files():
     return json_bytes(document), bytes(binary), terminology, surface
 
 
+def context_layers():
+    """(system, layer number, triangle count, digest) of the 18 layers, in table order."""
+    layers = []
+    for system, *counts in CONTEXT_LAYERS:
+        for number, triangles in enumerate(counts, 1):
+            label = f"ombrisk.context.{system}/{number}".encode("ascii")
+            layers.append((system, number, triangles, hashlib.sha256(label).hexdigest()))
+    return layers
+
+
 def constants_header(surface):
     vertices, indices, digest, second = surface
+    layers = "".join(f"    {{\"{system}\", {triangles}, \"{layer_digest}\"}},\n"
+                     for system, _, triangles, layer_digest in context_layers())
     return (
         "#pragma once\n"
         "// Written by tools/atlas/make_atlas.py while building; do not edit.\n"
+        "#include <array>\n"
         "#include <cstdint>\n"
         "#include <string_view>\n\n"
         "namespace varnholt {\n\n"
@@ -240,6 +266,16 @@ def constants_header(surface):
         "/// The second digest accepted for the same surface: SHA-256 of its index block followed\n"
         "/// by its vertex block, lower-case hex.\n"
         f"inline constexpr std::string_view kAtlasSurfaceSecondSHA256 = \"{second}\";\n\n"
+        "/// An internal layer mesh of a body system that pain records may anchor points on.\n"
+        "struct AtlasContextLayer {\n"
+        "    std::string_view system;  ///< \"bones\", \"nerves\", ...\n"
+        "    std::int64_t triangles;\n"
+        "    std::string_view sha256;  ///< lower-case hex\n"
+        "};\n\n"
+        "/// The two layers of each of the nine systems, in this order.\n"
+        f"inline constexpr std::array<AtlasContextLayer, {2 * len(CONTEXT_LAYERS)}> kAtlasContextLayers{{{{\n"
+        f"{layers}"
+        "}};\n\n"
         "}  // namespace varnholt\n")
 
 

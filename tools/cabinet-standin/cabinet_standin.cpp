@@ -133,6 +133,7 @@ struct CabinetStandIn::State {
     std::map<std::string, StandInFault> faults;  ///< by "METHOD path"
     std::map<std::string, std::string> bodies;   ///< by "METHOD path"
     std::map<std::string, StandInFile> files;    ///< by download path
+    std::map<std::string, std::string> painFrames;  ///< pain record asked for → record answered
     size_t forgotten = 0;                        ///< requests forgotten so far
     std::vector<StandInChartRequest> chartRequests;
     uint16_t port = 0;
@@ -310,7 +311,7 @@ struct CabinetStandIn::State {
         const StandInAccount& account = *visit->account;
         if (auto chart = standin::answerChart(path, account)) return std::move(*chart);
         const std::string_view subject = otherSubject ? kOtherSubject : std::string_view(account.subject);
-        RouteReply reply = standin::answerRead(path, query, account, subject, files);
+        RouteReply reply = standin::answerRead(path, query, account, subject, files, painFrames);
         if (replacement && !reply.file && (reply.status < 300 || reply.status == 404)) {
             return standin::bodyReply(*replacement);
         }
@@ -447,6 +448,11 @@ void CabinetStandIn::setFile(std::string_view path, StandInFile file) {
 void CabinetStandIn::setBody(std::string_view method, std::string_view path, std::string body) {
     const std::lock_guard guard(state_->mutex);
     state_->bodies[std::string(method) + " " + std::string(path)] = std::move(body);
+}
+
+void CabinetStandIn::answerPainFrameAs(std::string_view asked, std::string_view answered) {
+    const std::lock_guard guard(state_->mutex);
+    state_->painFrames[std::string(asked)] = std::string(answered);
 }
 
 std::vector<RecordedRequest> CabinetStandIn::requests() const {

@@ -111,6 +111,8 @@ public:
     /// Replaces the JSON or HTML body a route answers for every account.
     void setBody(std::string_view method, std::string_view path, std::string body);
 
+    /// The pain history answers a request for the record `asked` with the record `answered`.
+    void answerPainFrameAs(std::string_view asked, std::string_view answered);
     std::vector<RecordedRequest> requests() const;
     void forgetRequests();
     /// The chart's requests so far, oldest first (forgetRequests() leaves them).

@@ -425,12 +425,6 @@ std::string receiptReply(std::string_view uploadID) {
     return reply.dump();
 }
 
-std::string painHistoryReply(std::string_view subject) {
-    return ordered_json{{"schema", "ombrisk.pain-history/v1"}, {"subject", subject}, {"grant_id", kGrantID},
-                        {"records", ordered_json::array()},    {"page", 1},          {"next_page", nullptr}}
-        .dump();
-}
-
 std::string ownImagingPage() {
     std::string cards;
     const auto card = [&](std::string_view id, std::string_view name) {

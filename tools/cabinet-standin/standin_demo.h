@@ -72,8 +72,6 @@ std::string researchDocumentReply(std::string_view subject, int64_t projectID);
 std::string uploadsReply(std::string_view subject);
 /// The receipt of one own upload (a listed or the gallery-only one); empty for another id.
 std::string receiptReply(std::string_view uploadID);
-/// A stand-in page of the pain history of kGrantID (its format is not settled yet).
-std::string painHistoryReply(std::string_view subject);
 
 /// The patient's own imaging page: every listed upload and kOwnGalleryOnlyID.
 std::string ownImagingPage();

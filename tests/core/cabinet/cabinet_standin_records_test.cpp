@@ -6,11 +6,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "atlas/anatomy_atlas.h"
+#include "atlas/anatomy_geometry.h"
 #include "cabinet/cabinet_pages.h"
 #include "cabinet/capabilities_reader.h"
 #include "cabinet/ombrisk_images.h"
 #include "cabinet_standin.h"
 #include "standin_demo.h"
+#include "standin_pain.h"
+#include "support/file_bytes.h"
 #include "support/sha256_digest.h"
 #include "support/standin_client.h"
 
@@ -234,8 +238,7 @@ TEST_F(CabinetStandInRecordsTest, RefusesTheReadsOfRolesTheAccountLacks) {
 TEST_F(CabinetStandInRecordsTest, ReplacesARoutesBodyAndServesThePainHistory) {
     StandInVisitor doctor = connected(standIn, CabinetStandIn::doctor());
     const std::string history = "/care/grants/" + std::string(standin::kGrantID) + "/atlas/history/";
-    const auto placeholder = nlohmann::json::parse(read(doctor, history + "?kind=all&page=1"));
-    EXPECT_EQ(placeholder.at("subject"), CabinetStandIn::doctor().subject);
+    EXPECT_EQ(nlohmann::json::parse(read(doctor, history + "?kind=all&page=1")).at("items").size(), 24u);
     EXPECT_EQ(doctor.get("/care/grants/00000000-0000-4000-8000-000000000000/atlas/history/").status, 404);
 
     standIn.setBody("GET", history, R"({"schema": "ombrisk.pain-history/v1", "records": [1]})");
@@ -244,6 +247,74 @@ TEST_F(CabinetStandInRecordsTest, ReplacesARoutesBodyAndServesThePainHistory) {
     EXPECT_EQ(page(doctor, "/doctor/patients/99/"), "<main>replaced</main>") << "a replacement serves a new path too";
     EXPECT_EQ(StandInVisitor(standIn.origin(), standIn.trustFile()).get(history).status, 401)
         << "but never to a visitor who is not signed in";
+}
+
+/// The body surface of the bundled atlas, read as the client reads it.
+AnatomyGeometry bundledSurface() {
+    const std::filesystem::path bundle = VARNHOLT_BUNDLE_DIR;
+    const AnatomyAtlas atlas = AnatomyAtlas::decode(readBytes(bundle / "bodyparts3d.json"));
+    const std::string file = readBytes(bundle / "bodyparts3d.bin");
+    for (const AnatomyMesh& mesh : atlas.meshes)
+        if (mesh.id == "FJ2810") return AnatomyGeometry(std::as_bytes(std::span(file.data(), file.size())), mesh);
+    throw std::runtime_error("no body surface in the bundle");
+}
+
+/// The largest difference between an anchor's recorded position and the point its
+/// triangle and weights give on `surface`.
+double anchorError(const nlohmann::json& anchor, const AnatomyGeometry& surface) {
+    const int64_t triangle = anchor.at("triangle");
+    double worst = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        double rebuilt = 0;
+        for (int corner = 0; corner < 3; ++corner)
+            rebuilt += anchor.at("barycentric")[corner].get<double>() *
+                       double(surface.positions[surface.indices[3 * triangle + corner]][axis]);
+        worst = std::max(worst, std::abs(anchor.at("position")[axis].get<double>() - rebuilt));
+    }
+    return worst;
+}
+
+TEST_F(CabinetStandInRecordsTest, ServesTwoPagesOfPainRecordsWhoseAnchorsLieOnTheBundledSurface) {
+    StandInVisitor doctor = connected(standIn, CabinetStandIn::doctor());
+    const std::string history = "/care/grants/" + std::string(standin::kGrantID) + "/atlas/history/";
+    const auto first = nlohmann::json::parse(read(doctor, history + "?kind=all&page=1"));
+    const auto second = nlohmann::json::parse(read(doctor, history + "?kind=all&page=2"));
+    EXPECT_EQ(first.at("items").size(), 24u);
+    EXPECT_EQ(first.at("next"), 2);
+    EXPECT_FALSE(first.contains("previous"));
+    EXPECT_EQ(second.at("items").size(), 6u);
+    EXPECT_EQ(second.at("previous"), 1);
+    EXPECT_FALSE(second.contains("next"));
+    EXPECT_TRUE(first.at("diary_allowed").get<bool>());
+    EXPECT_EQ(doctor.get(history + "?kind=all&page=3").status, 404);
+
+    const AnatomyGeometry surface = bundledSurface();
+    std::size_t anchors = 0;
+    for (std::size_t index = 0; index < standin::kPainRecordCount; ++index) {
+        const std::string id = standin::painRecordID(index);
+        std::string asked = id;
+        for (std::size_t colon; (colon = asked.find(':')) != std::string::npos;) asked.replace(colon, 1, "%3A");
+        const auto frame = nlohmann::json::parse(read(doctor, history + "?frame=" + asked));
+        ASSERT_EQ(frame.at("details").at("id"), id);
+        const auto& snapshot = frame.at("snapshot");
+        if (!snapshot.contains("geometry")) continue;
+        const auto& points = snapshot.at("geometry").at("points");
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            const double error = anchorError(points[p].at("anchor"), surface);
+            const bool moved = index == standin::kPainRecordOneOff && p + 1 == points.size();
+            if (moved) {
+                EXPECT_NEAR(error, 0.0011, 1e-9) << id;
+            } else {
+                EXPECT_LE(error, 1e-9) << id << " point " << p;
+            }
+            ++anchors;
+        }
+    }
+    EXPECT_GT(anchors, 100u);
+
+    standIn.answerPainFrameAs(standin::painRecordID(0), standin::painRecordID(2));
+    const auto lying = nlohmann::json::parse(read(doctor, history + "?frame=" + standin::painRecordID(0)));
+    EXPECT_EQ(lying.at("details").at("id"), standin::painRecordID(2));
 }
 
 }  // namespace

@@ -71,11 +71,21 @@ public:
     }
     void showPatients() override { cabinetSection = false; }
     void openInBrowser(const QUrl& address) override { opened.push_back(address); }
+    ResourceLocator resources() override {
+        return [this](std::string_view name, std::string_view extension) -> std::optional<std::filesystem::path> {
+            const std::filesystem::path file =
+                bundle / (std::string(name) + "." + std::string(extension));
+            if (!std::filesystem::exists(file)) return std::nullopt;
+            return file;
+        };
+    }
 
     bool cabinetSection = true;
     std::function<void()> onShowCabinet;
     int viewerClears = 0;
     std::vector<QUrl> opened;
+    /// Where resources() finds the program's files: the build's bundle.
+    std::filesystem::path bundle = VARNHOLT_BUNDLE_DIR;
     /// How many files each hand-over to the DICOM viewer carried.
     std::vector<std::size_t> handedOver;
     int jobFolders = 0;

@@ -16,6 +16,13 @@
 #include "cabinet_screen/cabinet_links_view.h"
 #include "cabinet_screen/cabinet_own_images_pane.h"
 #include "cabinet_screen/cabinet_previews.h"
+#include "cabinet_screen/ombrisk_pain_map.h"
+#include "cabinet_screen/pain_frame_view.h"
+#include "cabinet_screen/pain_history_browser.h"
+#include "cabinet_screen/pain_record_card.h"
+#include "cabinet_screen/pain_reference_view.h"
+#include "cabinet_screen/pain_site_selection.h"
+#include "standin_pain.h"
 #include "cases/case_records.h"
 #include "cases/patient_workspace.h"
 #include "settle_widgets.h"
@@ -126,6 +133,36 @@ TEST_F(CabinetScreenOnStandInPicture, ownImagesAndBothPreviewsUncut) {
     ASSERT_NE(view.previews()->documentWindow(), nullptr);
     expectUncut(*view.previews()->documentWindow(), "cabinet-pdf-preview.png");
     view.previews()->documentWindow()->closeButton()->click();
+}
+
+TEST_F(CabinetScreenOnStandInPicture, painMapsSideBySideStackedAndFromEachSideUncut) {
+    connectAs(CabinetStandIn::doctor());
+    chooseEntry(0, QStringLiteral("Орлов Дмитрий Сергеевич"));
+    PainHistoryBrowser* browser = view.detailPane()->painMap()->browser();
+    const auto pictureShown = [&] {
+        PainFrameView* record = browser->frameView();
+        return record && record->picture() && record->picture()->picture();
+    };
+    ASSERT_TRUE(test::spinUntil(pictureShown, 60000));
+    expectUncut(view, "pain-map-side-by-side.png");
+
+    browser->cards()[standin::kPainRecordContext]->click();
+    ASSERT_TRUE(test::spinUntil(pictureShown, 60000));
+    browser->frameView()->selection().setSite("path-0");
+    expectUncut(view, "pain-map-selected-path.png");
+    browser->frameView()->selection().setSite("point-3");
+    expectUncut(view, "pain-map-recorded-point.png");
+
+    for (const auto& [side, name] : {std::pair{PainAtlas::Viewpoint::front, "pain-map-front.png"},
+                                      std::pair{PainAtlas::Viewpoint::profile, "pain-map-profile.png"}}) {
+        browser->frameView()->picture()->setViewpoint(side);
+        ASSERT_TRUE(test::spinUntil(pictureShown, 60000)) << name;
+        expectUncut(view, name);
+    }
+
+    view.resize(740, 1000);
+    ASSERT_TRUE(test::spinUntil([&] { return !browser->frameView()->sideBySide(); }));
+    expectUncut(view, "pain-map-stacked.png");
 }
 
 }  // namespace
