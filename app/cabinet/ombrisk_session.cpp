@@ -71,8 +71,9 @@ void OmbriskSession::chartLantrel(std::optional<int64_t> patientID, bool rehears
                                   const platform::TaskHandle& task, std::function<void(LantrelChart)> onValue,
                                   OnError onError) {
     Report<LantrelChart> report(receiver, std::move(onValue), std::move(onError));
-    state_->core->post(
-        [core = state_->core, patientID, rehearsal, task, report] { core->chartLantrel(patientID, rehearsal, task, report); });
+    state_->core->post([core = state_->core, patientID, rehearsal, task, report] {
+        core->chartLantrel(patientID, rehearsal, task, report);
+    });
 }
 
 void OmbriskSession::disconnect(QObject* receiver, std::function<void(bool)> onDone) {

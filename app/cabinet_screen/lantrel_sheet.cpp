@@ -28,7 +28,8 @@ LantrelSheet::LantrelSheet(LantrelChart chart, QWidget* parent) : QDialog(parent
     stack->setContentsMargins(0, kTopPadding, 0, 0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kHeaderPadding, 0, kHeaderPadding, 0);
-    header->addWidget(new SymbolLabel(QStringLiteral("lock.shield"), QStringLiteral("Ombrisk Lantrel · защищённая карта"),
+    header->addWidget(new SymbolLabel(QStringLiteral("lock.shield"),
+                                      QStringLiteral("Ombrisk Lantrel · защищённая карта"),
                                       themeFont(TextStyle::headline), CorvasseTheme::text(), this));
     header->addStretch(1);
     close_ = new CorvasseButton(QStringLiteral("Закрыть"), QStringLiteral("xmark"), this);

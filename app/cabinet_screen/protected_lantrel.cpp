@@ -100,8 +100,7 @@ void ProtectedLantrel::addView() {
     view_->setPage(page);
     connect(page, &LantrelChartPage::refusedMainFrame, this, [this] { write(QString::fromUtf8(kOutsideChart)); });
     connect(page, &QWebEnginePage::loadingChanged, this, &ProtectedLantrel::loadingChanged);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [this] { write(QString::fromUtf8(kSessionEnded)); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { write(QString::fromUtf8(kSessionEnded)); });
     layout()->addWidget(view_);
     timeout_.start();
     page->load(url_);

@@ -10,7 +10,8 @@ FrameRequestGuard::FrameRequestGuard(FrameRule rule) : rule_(std::move(rule)) {}
 
 void FrameRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const auto type = info.resourceType();
-    if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame && type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+    if (type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+        type != QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
         return;
     if (!rule_(info.requestUrl(), type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)) info.block(true);
 }

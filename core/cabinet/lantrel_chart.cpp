@@ -15,7 +15,8 @@ bool mainFramePath(std::string_view path, std::string_view root) {
 }
 
 bool subFramePath(std::string_view path, std::string_view root) {
-    const std::string prefix = root == kPatientChartRoot ? std::string(root) + "files/" : std::string(kDoctorChartFiles);
+    const std::string prefix =
+        root == kPatientChartRoot ? std::string(root) + "files/" : std::string(kDoctorChartFiles);
     return path.starts_with(prefix) && path.ends_with(".html");
 }
 

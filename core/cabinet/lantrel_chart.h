@@ -12,8 +12,9 @@
 namespace varnholt {
 
 /// The sections a chart's main frame may move between inside its root, in this order.
-inline constexpr std::array<std::string_view, 12> chartSections{
-    "mri", "rehearsal", "demo", "acdf", "operations", "synthetic", "body", "practice", "course", "spine", "cells", "micro"};
+inline constexpr std::array<std::string_view, 12> chartSections{"mri",        "rehearsal", "demo",  "acdf",
+                                                                "operations", "synthetic", "body",  "practice",
+                                                                "course",     "spine",     "cells", "micro"};
 
 inline constexpr std::string_view kPatientChartRoot = "/patient/imaging/lantrel/";
 inline constexpr std::string_view kDoctorChartFiles = "/doctor/lantrel/files/";
@@ -22,12 +23,12 @@ inline constexpr std::string_view kDoctorChartFiles = "/doctor/lantrel/files/";
 /// forms below. `session` and `csrfToken` are credentials of the signed-in account: never
 /// written to disk, logged or shown.
 struct LantrelChart {
-    UUID id;               ///< fresh for every record: a sheet belongs to one record
+    UUID id;                 ///< fresh for every record: a sheet belongs to one record
     CabinetEndpoint origin;  ///< the service the chart lives on
-    std::string root;      ///< "/patient/imaging/lantrel/" or "/doctor/patients/<n>/imaging/lantrel/"
-    std::string section;   ///< "mri" or "rehearsal"
-    std::string session;   ///< the value of the cookie "sessionid"
-    std::string csrfToken; ///< the value of the cookie "csrftoken"
+    std::string root;        ///< "/patient/imaging/lantrel/" or "/doctor/patients/<n>/imaging/lantrel/"
+    std::string section;     ///< "mri" or "rehearsal"
+    std::string session;     ///< the value of the cookie "sessionid"
+    std::string csrfToken;   ///< the value of the cookie "csrftoken"
 
     /// origin + root + section + "/".
     std::string url() const;

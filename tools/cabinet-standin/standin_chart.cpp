@@ -46,14 +46,14 @@ RouteReply sectionPage(std::string_view root, std::string_view section) {
 }
 
 RouteReply fileReply(std::string_view path) {
-    if (path.ends_with(".html"))
-        return page(html("Lantrel · файл", "<p id=\"file\">" + std::string(path) + "</p>"));
+    if (path.ends_with(".html")) return page(html("Lantrel · файл", "<p id=\"file\">" + std::string(path) + "</p>"));
     RouteReply picture;
     picture.contentType = "image/gif";
     // A 1 × 1 transparent GIF.
-    picture.body = std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00\x00"
-                               "\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
-                               43);
+    picture.body = std::string(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff\x21\xf9\x04\x01\x00\x00\x00"
+        "\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+        43);
     return picture;
 }
 

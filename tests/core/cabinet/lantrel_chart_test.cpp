@@ -33,8 +33,8 @@ struct NavigationCase {
 
 void expectNavigations(const std::vector<NavigationCase>& cases) {
     for (const NavigationCase& c : cases)
-        EXPECT_EQ(c.chart->allows(c.url, c.main), c.allowed) << c.chart->root << " " << (c.main ? "main " : "sub ")
-                                                             << c.url;
+        EXPECT_EQ(c.chart->allows(c.url, c.main), c.allowed)
+            << c.chart->root << " " << (c.main ? "main " : "sub ") << c.url;
 }
 
 const std::string kHost = "https://cabinet.ombrisk.test";

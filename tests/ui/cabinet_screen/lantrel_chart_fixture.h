@@ -47,8 +47,7 @@ struct ChartHome {
 inline bool runCertutil(const QStringList& arguments) {
     QProcess certutil;
     certutil.start(QStringLiteral("certutil"), arguments);
-    return certutil.waitForFinished(30000) && certutil.exitStatus() == QProcess::NormalExit &&
-           certutil.exitCode() == 0;
+    return certutil.waitForFinished(30000) && certutil.exitStatus() == QProcess::NormalExit && certutil.exitCode() == 0;
 }
 
 inline ChartHome& chartHome() {
@@ -163,7 +162,8 @@ protected:
 
     /// The section name the chart page shows; empty on another page.
     QString shownSection() {
-        return inPage(page(), QStringLiteral("(document.getElementById('section') || {}).textContent || ''")).toString();
+        return inPage(page(), QStringLiteral("(document.getElementById('section') || {}).textContent || ''"))
+            .toString();
     }
     bool waitForSection(const QString& section) {
         return spinUntil([&] { return page() && shownSection() == section; }, kChartWaitMs);

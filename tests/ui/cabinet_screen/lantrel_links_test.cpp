@@ -66,7 +66,7 @@ TEST_F(LantrelLinksOnScreen, AChartPatientsDetailShowsThatPatientsChartAfterItsI
     ASSERT_NE(links, nullptr);
     EXPECT_EQ(links->patientID(), std::optional<int64_t>(standin::kChartPatientNumber));
     ASSERT_NE(pane->patientImagesButton(), nullptr);
-    ASSERT_TRUE(links->isVisibleTo(pane));
+    ASSERT_TRUE(spinUntil([&] { return links->isVisibleTo(pane); }));
     // In the detail's own stack: right after "Снимки пациента".
     QLayout* stack = nullptr;
     for (QLayout* candidate : pane->findChildren<QLayout*>())

@@ -45,7 +45,8 @@ TEST_F(LantrelChartOnStandIn, BothCookiesArriveAndStayOutOfThePagesReachAndOffTh
 
     std::string session, csrf;
     for (const RecordedRequest& request : standIn().requests())
-        if (request.target == kRoot + "mri/") session = sentCookie(request, "sessionid"), csrf = sentCookie(request, "csrftoken");
+        if (request.target == kRoot + "mri/")
+            session = sentCookie(request, "sessionid"), csrf = sentCookie(request, "csrftoken");
     ASSERT_FALSE(session.empty() || csrf.empty());
     sheet()->closeButton()->click();
     ASSERT_TRUE(spinUntil([&] { return webViews() == 0; }));
@@ -147,9 +148,9 @@ TEST_F(LantrelChartOnStandIn, SubFramesLoadOnlyTheChartsHtmlDocumentsAndRefuseSi
 TEST_F(LantrelChartOnStandIn, AWindowRequestIsCancelledSilently) {
     openChart();
     const std::size_t windows = QApplication::topLevelWidgets().size();
-    EXPECT_FALSE(inPage(page(), QStringLiteral("!!window.open('%1')")
-                                    .arg(QString::fromStdString(origin() + kRoot + "course/")))
-                     .toBool());
+    EXPECT_FALSE(
+        inPage(page(), QStringLiteral("!!window.open('%1')").arg(QString::fromStdString(origin() + kRoot + "course/")))
+            .toBool());
     // A frame loaded afterwards shows the page went on.
     frame(origin() + kRoot + "files/after.html");
     ASSERT_TRUE(spinUntil([&] { return received(kRoot + "files/after.html"); }, kChartWaitMs));
@@ -210,8 +211,9 @@ TEST_F(LantrelChartOnStandIn, EndingTheSessionBetweenTheTapAndTheReplyDropsTheCh
     // Asked after the tap on the same session: its answer comes after the tap's.
     bool later = false;
     QObject receiver;
-    old->chartLantrel(std::nullopt, false, &receiver, platform::TaskHandle::make(),
-                      [&](LantrelChart) { later = true; }, [&](std::exception_ptr) { later = true; });
+    old->chartLantrel(
+        std::nullopt, false, &receiver, platform::TaskHandle::make(), [&](LantrelChart) { later = true; },
+        [&](std::exception_ptr) { later = true; });
     ASSERT_TRUE(spinUntil([&] { return later; }));
     EXPECT_EQ(links_->sheet(), nullptr);
     EXPECT_NE(cabinet().note(), QString::fromUtf8(LantrelLinks::kRefusedNote));

@@ -67,7 +67,8 @@ TEST_F(GuardedProfile, RefusedFrameRequestsNeverReachTheServer) {
     EXPECT_FALSE(load("/allowed/hop/"));
     EXPECT_TRUE(received("/allowed/hop/"));
     EXPECT_TRUE(load("/allowed/"));
-    run(QStringLiteral("for (const src of ['/refused/frame.html', '/allowed/picture.gif', '/allowed/frame.html']) {"
+    run(
+        QStringLiteral("for (const src of ['/refused/frame.html', '/allowed/picture.gif', '/allowed/frame.html']) {"
                        " const f = document.createElement('iframe'); f.src = src; document.body.appendChild(f); }"));
     ASSERT_TRUE(test::spinUntil([&] { return received("/allowed/frame.html"); }));
     EXPECT_FALSE(received("/refused/"));
