@@ -67,6 +67,15 @@ void OmbriskSession::download(std::string path, std::filesystem::path destinatio
                         report] { core->download(path, destination, expectedBytes, expectedSHA256, task, report); });
 }
 
+void OmbriskSession::chartLantrel(std::optional<int64_t> patientID, bool rehearsal, QObject* receiver,
+                                  const platform::TaskHandle& task, std::function<void(LantrelChart)> onValue,
+                                  OnError onError) {
+    Report<LantrelChart> report(receiver, std::move(onValue), std::move(onError));
+    state_->core->post([core = state_->core, patientID, rehearsal, task, report] {
+        core->chartLantrel(patientID, rehearsal, task, report);
+    });
+}
+
 void OmbriskSession::disconnect(QObject* receiver, std::function<void(bool)> onDone) {
     Report<bool> report(receiver, std::move(onDone), nullptr);
     state_->core->post([core = state_->core, report] { core->disconnect(report); });

@@ -24,6 +24,7 @@
 #include "cabinet/cabinet_endpoint.h"
 #include "cabinet/cabinet_exchange.h"
 #include "cabinet/cabinet_records.h"
+#include "cabinet/lantrel_chart.h"
 #include "cabinet/ombrisk_images.h"
 #include "platform/tasks/task_handle.h"
 
@@ -72,6 +73,12 @@ public:
     void download(std::string path, std::filesystem::path destination, std::optional<int64_t> expectedBytes,
                   std::optional<std::string> expectedSHA256, QObject* receiver, const platform::TaskHandle& task,
                   std::function<void()> onDone, OnError onError);
+    /// The protected web chart: the signed-in patient's own (no `patientID`), or a doctor's
+    /// chart of the patient whose chart detail was read last; "rehearsal" or "mri".
+    /// Fails with sessionExpired (not signed in, a session cookie missing) or accessDenied
+    /// (a role, the number or the last chart detail's patient does not fit).
+    void chartLantrel(std::optional<int64_t> patientID, bool rehearsal, QObject* receiver,
+                      const platform::TaskHandle& task, std::function<void(LantrelChart)> onValue, OnError onError);
     /// Clears the local state at once, then asks the service to revoke the device link;
     /// reports whether it confirmed (true also when there was no link). Never fails.
     void disconnect(QObject* receiver, std::function<void(bool)> onDone);

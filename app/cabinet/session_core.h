@@ -169,6 +169,8 @@ public:
     void doctorImages(int64_t patientID, const platform::TaskHandle& task, Report<OmbriskImages> report);
     void download(std::string path, std::filesystem::path destination, std::optional<int64_t> expectedBytes,
                   std::optional<std::string> expectedSHA256, const platform::TaskHandle& task, Report<bool> report);
+    void chartLantrel(std::optional<int64_t> patientID, bool rehearsal, const platform::TaskHandle& task,
+                      Report<LantrelChart> report);
 
 private:
     void poll(const platform::TaskHandle& task, Ticket ticket, uint64_t epoch, Fail fail,

@@ -8,6 +8,7 @@
 #include "cabinet_screen/cabinet_file_block.h"
 #include "cabinet_screen/cabinet_link_box.h"
 #include "cabinet_screen/cabinet_screen_model.h"
+#include "cabinet_screen/lantrel_links.h"
 #include "cabinet_screen/ombrisk_pain_map.h"
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
@@ -65,6 +66,7 @@ void CabinetDetailPane::rebuildDetail() {
     emptyLayoutLater(detail_);
     patientImages_ = series_ = nullptr;
     fileBlock_ = nullptr;
+    lantrelLinks_ = nullptr;
     files_.clear();
     rows_.clear();
 
@@ -77,6 +79,8 @@ void CabinetDetailPane::rebuildDetail() {
         connect(patientImages_, &QAbstractButton::clicked, this,
                 [this] { model_.cabinet().gallery(model_.viewer(), true); });
         detail_->addWidget(patientImages_, 0, Qt::AlignLeft);
+        lantrelLinks_ = new LantrelLinks(cabinet, detail->filePatientID, this);
+        detail_->addWidget(lantrelLinks_);
         fileBlock_ = new CabinetFileBlock(model_, column_, kSpacing, this);
         detail_->addWidget(fileBlock_);
     }

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "cabinet_screen/cabinet_file_block.h"
+#include "cabinet_screen/cabinet_screen_model.h"
+#include "cabinet_screen/lantrel_links.h"
 #include "theme/corvasse_theme.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
@@ -20,6 +22,8 @@ CabinetOwnImagesPane::CabinetOwnImagesPane(CabinetScreenModel& model, const Cabi
                                   themeFont(TextStyle::title2, QFont::Bold), CorvasseTheme::text(), this);
     title->setWordWrap(true);
     stack->addWidget(title, 0, Qt::AlignLeft);
+    lantrelLinks_ = new LantrelLinks(model.cabinet(), std::nullopt, this);
+    stack->addWidget(lantrelLinks_);
     fileBlock_ = new CabinetFileBlock(model, column, kSpacing, this);
     stack->addWidget(fileBlock_);
     stack->addStretch(1);

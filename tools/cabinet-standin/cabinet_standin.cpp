@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin_approval.h"
+#include "standin_chart.h"
 #include "standin_demo.h"
 #include "standin_reads.h"
 #include "standin_reply.h"
@@ -134,6 +135,9 @@ struct CabinetStandIn::State {
     std::map<std::string, StandInFile> files;    ///< by download path
     std::map<std::string, std::string> painFrames;  ///< pain record asked for → record answered
     size_t forgotten = 0;                        ///< requests forgotten so far
+    std::vector<StandInChartRequest> chartRequests;
+    uint16_t port = 0;
+    std::vector<RecordedRequest> stoppedRequests;  ///< what a stopped server had received
 
     /// A token of the service's alphabet.
     std::string token(size_t length) {
@@ -305,6 +309,7 @@ struct CabinetStandIn::State {
         if (!visit || !visit->account) return refusal(401, "Authentication credentials were not provided.");
         if (request.method != "GET") return refusal(405, "Method not allowed.");
         const StandInAccount& account = *visit->account;
+        if (auto chart = standin::answerChart(path, account)) return std::move(*chart);
         const std::string_view subject = otherSubject ? kOtherSubject : std::string_view(account.subject);
         RouteReply reply = standin::answerRead(path, query, account, subject, files, painFrames);
         if (replacement && !reply.file && (reply.status < 300 || reply.status == 404)) {
@@ -313,12 +318,24 @@ struct CabinetStandIn::State {
         return reply;
     }
 
+    void recordChartRequest(const RecordedRequest& request) {
+        StandInChartRequest record{request.target};
+        const auto cookies = requestCookies(request);
+        const auto session = cookies.find("sessionid");
+        const auto csrf = cookies.find("csrftoken");
+        const auto visit = session == cookies.end() ? visits.end() : visits.find(session->second);
+        record.sessionCookie = visit != visits.end() && visit->second.account;
+        record.csrfCookie = record.sessionCookie && csrf != cookies.end() && csrf->second == visit->second.csrftoken;
+        chartRequests.push_back(std::move(record));
+    }
+
     ScriptedReply answer(const RecordedRequest& request) {
         const size_t mark = request.target.find('?');
         const std::string path = request.target.substr(0, mark);
         const std::string query = mark == std::string::npos ? "" : request.target.substr(mark + 1);
         const std::string key = request.method + " " + path;
         const std::lock_guard guard(mutex);
+        if (standin::chartPath(path)) recordChartRequest(request);
         const auto fault = faults.find(key);
         const StandInFault spoil = fault == faults.end() ? StandInFault{} : fault->second;
         const auto body = bodies.find(key);
@@ -344,6 +361,7 @@ CabinetStandIn::CabinetStandIn(Options options) : state_(std::make_shared<State>
     }
     server_ = std::make_unique<LoopbackHTTPServer>(
         false, LoopbackIdentity{certificates.certificatePEM, certificates.keyPEM}, options.port);
+    state_->port = server_->port();
     state_->origin = "https://localhost:" + std::to_string(server_->port());
     for (const auto& [path, file] : standin::demoFiles()) {
         state_->files[path] = StandInFile{file.bytes, {}, file.mediaType, file.declareLength, file.chunked};
@@ -360,7 +378,7 @@ CabinetStandIn::~CabinetStandIn() {
 }
 
 CabinetEndpoint CabinetStandIn::endpoint() const {
-    return CabinetEndpoint{"localhost", server_->port(), state_->trustFile};
+    return CabinetEndpoint{"localhost", state_->port, state_->trustFile};
 }
 
 std::string CabinetStandIn::origin() const { return state_->origin; }
@@ -438,16 +456,33 @@ void CabinetStandIn::answerPainFrameAs(std::string_view asked, std::string_view 
 }
 
 std::vector<RecordedRequest> CabinetStandIn::requests() const {
-    std::vector<RecordedRequest> all = server_->requests();
+    std::vector<RecordedRequest> all = server_ ? server_->requests() : state_->stoppedRequests;
     const std::lock_guard guard(state_->mutex);
     all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(state_->forgotten, all.size())));
     return all;
 }
 
 void CabinetStandIn::forgetRequests() {
-    const size_t count = server_->requests().size();
+    const size_t count = server_ ? server_->requests().size() : state_->stoppedRequests.size();
     const std::lock_guard guard(state_->mutex);
     state_->forgotten = count;
+}
+
+}  // namespace varnholt
+
+namespace varnholt {
+
+std::vector<StandInChartRequest> CabinetStandIn::chartRequests() const {
+    const std::lock_guard guard(state_->mutex);
+    return state_->chartRequests;
+}
+
+void CabinetStandIn::stop() {
+    if (!server_) return;
+    std::vector<RecordedRequest> received = server_->requests();
+    server_.reset();
+    const std::lock_guard guard(state_->mutex);
+    state_->stoppedRequests = std::move(received);
 }
 
 }  // namespace varnholt

@@ -51,6 +51,14 @@ struct StandInFile {
     bool chunked = false;       ///< chunked transfer coding
 };
 
+/// A request for a page or file of the protected web chart, and which session cookies it
+/// carried: those of a signed-in visit (the values are never kept here).
+struct StandInChartRequest {
+    std::string target;
+    bool sessionCookie = false;  ///< a "sessionid" of a signed-in account
+    bool csrfCookie = false;     ///< with that visit's "csrftoken"
+};
+
 class CabinetStandIn {
 public:
     /// How the program serves: a fixed port, an authority kept across runs, and the trust
@@ -107,6 +115,11 @@ public:
     void answerPainFrameAs(std::string_view asked, std::string_view answered);
     std::vector<RecordedRequest> requests() const;
     void forgetRequests();
+    /// The chart's requests so far, oldest first (forgetRequests() leaves them).
+    std::vector<StandInChartRequest> chartRequests() const;
+
+    /// Stops serving: every later connection is refused. requests() keeps what came before.
+    void stop();
 
 private:
     struct State;
