@@ -133,7 +133,7 @@ struct CabinetStandIn::State {
     std::map<std::string, StandInFault> faults;  ///< by "METHOD path"
     std::map<std::string, std::string> bodies;   ///< by "METHOD path"
     std::map<std::string, StandInFile> files;    ///< by download path
-    std::map<std::string, std::string> painFrames;  ///< pain record asked for → record answered
+    standin::PainHistorySwitches pain;           ///< how the pain history answers
     size_t forgotten = 0;                        ///< requests forgotten so far
     std::vector<StandInChartRequest> chartRequests;
     uint16_t port = 0;
@@ -311,7 +311,7 @@ struct CabinetStandIn::State {
         const StandInAccount& account = *visit->account;
         if (auto chart = standin::answerChart(path, account)) return std::move(*chart);
         const std::string_view subject = otherSubject ? kOtherSubject : std::string_view(account.subject);
-        RouteReply reply = standin::answerRead(path, query, account, subject, files, painFrames);
+        RouteReply reply = standin::answerRead(path, query, account, subject, files, pain);
         if (replacement && !reply.file && (reply.status < 300 || reply.status == 404)) {
             return standin::bodyReply(*replacement);
         }
@@ -452,7 +452,12 @@ void CabinetStandIn::setBody(std::string_view method, std::string_view path, std
 
 void CabinetStandIn::answerPainFrameAs(std::string_view asked, std::string_view answered) {
     const std::lock_guard guard(state_->mutex);
-    state_->painFrames[std::string(asked)] = std::string(answered);
+    state_->pain.answerAs[std::string(asked)] = std::string(answered);
+}
+
+void CabinetStandIn::shareOnlyMapVersions(bool only) {
+    const std::lock_guard guard(state_->mutex);
+    state_->pain.mapVersionsOnly = only;
 }
 
 std::vector<RecordedRequest> CabinetStandIn::requests() const {

@@ -113,6 +113,8 @@ public:
 
     /// The pain history answers a request for the record `asked` with the record `answered`.
     void answerPainFrameAs(std::string_view asked, std::string_view answered);
+    /// The patient shares the versions of the map only: one page of them, no diary.
+    void shareOnlyMapVersions(bool only);
     std::vector<RecordedRequest> requests() const;
     void forgetRequests();
     /// The chart's requests so far, oldest first (forgetRequests() leaves them).

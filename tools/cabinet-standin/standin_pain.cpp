@@ -180,6 +180,16 @@ ordered_json point(const Surface* body, Target target, std::string_view place, s
     return value;
 }
 
+/// `anchor`'s place, anchored on the first nerve layer instead of the surface.
+void onNerveLayer(ordered_json& anchor) {
+    const AtlasContextLayer& nerves = kAtlasContextLayers[2];
+    anchor["kind"] = "context_triangle";
+    anchor["meshId"] = "ombrisk.context." + std::string(nerves.system);
+    anchor["meshSha256"] = nerves.sha256;
+    anchor["modelVersion"] = "context-" + std::string(nerves.sha256.substr(0, 16));
+    anchor["triangle"] = nerves.triangles - 1;
+}
+
 /// A focus, a path of two points and a point alone.
 ordered_json geometry(std::size_t index) {
     const Surface* body = surface();
@@ -188,21 +198,11 @@ ordered_json geometry(std::size_t index) {
     focus["report"] = report(intensity(index) > 10 ? 8 : intensity(index), "Стреляющая");
     ordered_json alone = point(body, kRightShoulder, "Надплечье справа", "muscles",
                                index == kPainRecordOneOff ? 0.0011 : 0.0);
-    if (index == kPainRecordContext && alone.contains("anchor")) {
-        // The same place, anchored on the first nerve layer instead of the surface.
-        const AtlasContextLayer& nerves = kAtlasContextLayers[2];
-        ordered_json& anchor = alone["anchor"];
-        anchor["kind"] = "context_triangle";
-        anchor["meshId"] = "ombrisk.context." + std::string(nerves.system);
-        anchor["meshSha256"] = nerves.sha256;
-        anchor["modelVersion"] = "context-" + std::string(nerves.sha256.substr(0, 16));
-        anchor["triangle"] = nerves.triangles - 1;
-        alone["reportedSystem"] = "nerves";
-    }
     alone["report"] = {{"intensity", 3}};
+    ordered_json end = point(body, kLeftThigh, "Бедро сзади слева", "nerves");
+    if (index == kPainRecordContext && end.contains("anchor")) onNerveLayer(end["anchor"]);
     return {{"version", index == kPainRecordUnsupported ? 2 : 1},
-            {"points", ordered_json::array({focus, point(body, kLeftButtock, "Ягодица слева", "nerves"),
-                                            point(body, kLeftThigh, "Бедро сзади слева", "nerves"), alone})},
+            {"points", ordered_json::array({focus, point(body, kLeftButtock, "Ягодица слева", "nerves"), end, alone})},
             {"paths", ordered_json::array({ordered_json::array({1, 2})})},
             {"pathReports", ordered_json::array({report(7, "Жгучая")})},
             {"pathRadii", ordered_json::array({6.0})}};
@@ -216,15 +216,21 @@ ordered_json frame(std::size_t index) {
     return {{"details", details(index)}, {"snapshot", snapshot}};
 }
 
-std::string page(int number) {
-    const std::size_t first = static_cast<std::size_t>(number - 1) * kPainPageSize;
+std::string page(int number, bool mapVersionsOnly) {
     ordered_json items = ordered_json::array();
-    for (std::size_t index = first; index < std::min(kPainRecordCount, first + kPainPageSize); ++index)
-        items.push_back(details(index));
-    ordered_json reply{{"items", items}};
-    if (first + kPainPageSize < kPainRecordCount) reply["next"] = number + 1;
-    if (number > 1) reply["previous"] = number - 1;
-    reply["diary_allowed"] = true;
+    ordered_json reply;
+    if (mapVersionsOnly) {
+        for (std::size_t index = 1; index < kPainRecordCount; index += 2) items.push_back(details(index));
+        reply["items"] = items;
+    } else {
+        const std::size_t first = static_cast<std::size_t>(number - 1) * kPainPageSize;
+        for (std::size_t index = first; index < std::min(kPainRecordCount, first + kPainPageSize); ++index)
+            items.push_back(details(index));
+        reply["items"] = items;
+        if (first + kPainPageSize < kPainRecordCount) reply["next"] = number + 1;
+        if (number > 1) reply["previous"] = number - 1;
+    }
+    reply["diary_allowed"] = !mapVersionsOnly;
     return reply.dump();
 }
 
@@ -266,11 +272,11 @@ std::string painRecordID(std::size_t index) {
     return text;
 }
 
-RouteReply painHistoryRoute(std::string_view query, const std::map<std::string, std::string>& answerAs) {
+RouteReply painHistoryRoute(std::string_view query, const PainHistorySwitches& switches) {
     const auto items = decodedItems(query);
     if (const auto asked = items.find("frame"); asked != items.end() && items.size() == 1) {
-        const auto instead = answerAs.find(asked->second);
-        const auto index = recordOf(instead == answerAs.end() ? asked->second : instead->second);
+        const auto instead = switches.answerAs.find(asked->second);
+        const auto index = recordOf(instead == switches.answerAs.end() ? asked->second : instead->second);
         if (!index) return refusal(404, "Not found.");
         RouteReply reply;
         reply.body = frame(*index).dump();
@@ -280,10 +286,11 @@ RouteReply painHistoryRoute(std::string_view query, const std::map<std::string, 
     const auto number = items.find("page");
     if (items.size() != 2 || kind == items.end() || kind->second != "all" || number == items.end())
         return refusal(404, "Not found.");
+    const int pages = switches.mapVersionsOnly ? 1 : 2;
     const int requested = number->second == "1" ? 1 : number->second == "2" ? 2 : 0;
-    if (requested == 0) return refusal(404, "Not found.");
+    if (requested == 0 || requested > pages) return refusal(404, "Not found.");
     RouteReply reply;
-    reply.body = page(requested);
+    reply.body = page(requested, switches.mapVersionsOnly);
     return reply;
 }
 

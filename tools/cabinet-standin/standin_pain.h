@@ -4,8 +4,8 @@
 // the bundled atlas's body surface, so that a client reconstructs them exactly. A few
 // records are made to show the client's other paths: an intensity out of range, another
 // body model, a drawing the format does not support, none at all, and a point whose
-// recorded position lies 0.0011 off its triangle, and one on an internal layer of the
-// nervous system that the client knows by digest only.
+// recorded position lies 0.0011 off its triangle, and a path ending on an internal layer of
+// the nervous system that the client knows by digest only.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -28,11 +28,18 @@ inline constexpr std::size_t kPainRecordOtherModel = 3;     ///< "female"
 inline constexpr std::size_t kPainRecordUnsupported = 5;    ///< geometry version 2
 inline constexpr std::size_t kPainRecordWithoutMarks = 7;   ///< no geometry
 inline constexpr std::size_t kPainRecordOneOff = 9;         ///< the point alone 0.0011 off
-inline constexpr std::size_t kPainRecordContext = 11;       ///< the point alone on a nerve layer
+inline constexpr std::size_t kPainRecordContext = 11;       ///< the path's end on a nerve layer
+
+/// How a test has the pain history answer.
+struct PainHistorySwitches {
+    /// A record asked for → the record answered in its place (a lying service).
+    std::map<std::string, std::string> answerAs;
+    /// The patient shares the versions of the map only: one page of them, "diary_allowed" false.
+    bool mapVersionsOnly = false;
+};
 
 /// The reply to the grant's history resource with the raw `query`: a page ("kind=all&page=n")
-/// or a record ("frame=id"). `answerAs` maps a record asked for to the record answered in its
-/// place (a lying service). 404 for anything else.
-RouteReply painHistoryRoute(std::string_view query, const std::map<std::string, std::string>& answerAs);
+/// or a record ("frame=id"). 404 for anything else.
+RouteReply painHistoryRoute(std::string_view query, const PainHistorySwitches& switches);
 
 }  // namespace varnholt::standin

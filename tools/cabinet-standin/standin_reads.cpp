@@ -93,7 +93,7 @@ RouteReply bodyReply(std::string body) {
 
 RouteReply answerRead(std::string_view path, std::string_view query, const StandInAccount& account,
                       std::string_view subject, const std::map<std::string, StandInFile>& files,
-                      const std::map<std::string, std::string>& painFrames) {
+                      const PainHistorySwitches& pain) {
     const CabinetCapabilities& roles = account.roles;
     const bool doctorPath = path.starts_with("/api/native/v1/doctor/") || path.starts_with("/api/care/") ||
                             path.starts_with("/doctor/") || path.starts_with("/care/");
@@ -123,7 +123,7 @@ RouteReply answerRead(std::string_view path, std::string_view query, const Stand
     if (path == base + "imaging/") return html(doctorImagingPage());
     if (path == base) return html(doctorPatientPage());
     if (const auto grant = between(path, "/care/grants/", "/atlas/history/"); grant && *grant == kGrantID) {
-        return painHistoryRoute(query, painFrames);
+        return painHistoryRoute(query, pain);
     }
     return refusal(404, "Not found.");
 }

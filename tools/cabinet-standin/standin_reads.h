@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "cabinet_standin.h"
+#include "standin_pain.h"
 #include "standin_reply.h"
 
 namespace varnholt::standin {
@@ -17,9 +18,9 @@ RouteReply bodyReply(std::string body);
 
 /// The reply to GET `path` with `query` (the raw text after "?") for `account`, whose
 /// replies name `subject`: 403 for a path of a role the account lacks, 404 for a path no
-/// route or file serves. `painFrames` maps a pain record asked for to the one answered.
+/// route or file serves. The pain history answers as `pain` says.
 RouteReply answerRead(std::string_view path, std::string_view query, const StandInAccount& account,
                       std::string_view subject, const std::map<std::string, StandInFile>& files,
-                      const std::map<std::string, std::string>& painFrames);
+                      const PainHistorySwitches& pain);
 
 }  // namespace varnholt::standin

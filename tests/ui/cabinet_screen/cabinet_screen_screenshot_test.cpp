@@ -149,9 +149,7 @@ TEST_F(CabinetScreenOnStandInPicture, painMapsSideBySideStackedAndFromEachSideUn
     browser->cards()[standin::kPainRecordContext]->click();
     ASSERT_TRUE(test::spinUntil(pictureShown, 60000));
     browser->frameView()->selection().setSite("path-0");
-    expectUncut(view, "pain-map-selected-path.png");
-    browser->frameView()->selection().setSite("point-3");
-    expectUncut(view, "pain-map-recorded-point.png");
+    expectUncut(view, "pain-map-selected-recorded-path.png");
 
     for (const auto& [side, name] : {std::pair{PainAtlas::Viewpoint::front, "pain-map-front.png"},
                                       std::pair{PainAtlas::Viewpoint::profile, "pain-map-profile.png"}}) {

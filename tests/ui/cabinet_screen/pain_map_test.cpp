@@ -154,7 +154,7 @@ TEST_F(PainMaps, aRecordShowsItsPictureAndListAndTheSitesItCouldNotPlace) {
     EXPECT_TRUE(lines.contains(QStringLiteral("Для выбранной локализации нет подтверждённых координат.")));
 }
 
-TEST_F(PainMaps, aPointOnAnInternalLayerIsPlacedByTheRecordAndSaysSo) {
+TEST_F(PainMaps, aPathEndingOnAnInternalLayerIsPlacedByTheRecordAndSaysSo) {
     openGrant();
     waitForRecord(0);
     browser()->cards()[standin::kPainRecordContext]->click();
@@ -162,14 +162,31 @@ TEST_F(PainMaps, aPointOnAnInternalLayerIsPlacedByTheRecordAndSaysSo) {
     PainReferenceView* picture = browser()->frameView()->picture();
     ASSERT_TRUE(test::spinUntil([&] { return picture->picture() != nullptr; }, 60000));
     EXPECT_EQ(picture->drawing()->shapes().size(), 3u);
-    browser()->frameView()->selection().setSite("point-3");
+    browser()->frameView()->selection().setSite("path-0");
     QStringList lines;
     for (const QLabel* line : picture->lines()) lines << line->text();
     EXPECT_TRUE(lines.contains(QStringLiteral("Координаты из записи. Внутренний слой локально не проверен.")))
         << lines.join(" | ").toStdString();
     const auto* measurement = picture->findChild<QLabel*>(QStringLiteral("painMeasurement"));
     ASSERT_NE(measurement, nullptr);
-    EXPECT_TRUE(measurement->text().startsWith(QStringLiteral("XYZ атласа · "))) << measurement->text().toStdString();
+    EXPECT_TRUE(measurement->text().startsWith(QStringLiteral("Ломаная на атласе · ")))
+        << measurement->text().toStdString();
+    EXPECT_TRUE(measurement->text().endsWith(QStringLiteral(" мм")));
+
+    browser()->frameView()->selection().setSite("point-0");
+    lines.clear();
+    for (const QLabel* line : picture->lines()) lines << line->text();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Координаты из записи. Внутренний слой локально не проверен.")))
+        << "the focus lies on the surface";
+}
+
+TEST_F(PainMaps, aPatientSharingOnlyTheMapsVersionsShowsTheLockLine) {
+    standIn.shareOnlyMapVersions(true);
+    openGrant();
+    waitForRecord(1);
+    EXPECT_TRUE(browser()->lockLine()->isVisibleTo(&view));
+    EXPECT_EQ(browser()->cards().size(), standin::kPainRecordCount / 2);
+    EXPECT_FALSE(browser()->olderButton()->isEnabled());
 }
 
 TEST_F(PainMaps, recordsWithoutAPlaceableDrawingShowTheirDescription) {
