@@ -199,10 +199,17 @@ ordered_json geometry(std::size_t index) {
     ordered_json alone = point(body, kRightShoulder, "Надплечье справа", "muscles",
                                index == kPainRecordOneOff ? 0.0011 : 0.0);
     alone["report"] = {{"intensity", 3}};
+    if (index == kPainRecordOneSite)
+        return {{"version", 1}, {"points", ordered_json::array({focus})}, {"paths", ordered_json::array()}};
     ordered_json end = point(body, kLeftThigh, "Бедро сзади слева", "nerves");
     if (index == kPainRecordContext && end.contains("anchor")) onNerveLayer(end["anchor"]);
+    ordered_json points = ordered_json::array({focus, point(body, kLeftButtock, "Ягодица слева", "nerves"), end, alone});
+    if (index == kPainRecordSixSites) {
+        for (const Target place : {kLumbar, kLeftButtock, kRightShoulder})
+            points.push_back(point(body, place, "Поясница", "bones"));
+    }
     return {{"version", index == kPainRecordUnsupported ? 2 : 1},
-            {"points", ordered_json::array({focus, point(body, kLeftButtock, "Ягодица слева", "nerves"), end, alone})},
+            {"points", points},
             {"paths", ordered_json::array({ordered_json::array({1, 2})})},
             {"pathReports", ordered_json::array({report(7, "Жгучая")})},
             {"pathRadii", ordered_json::array({6.0})}};

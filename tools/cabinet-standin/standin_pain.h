@@ -29,6 +29,8 @@ inline constexpr std::size_t kPainRecordUnsupported = 5;    ///< geometry versio
 inline constexpr std::size_t kPainRecordWithoutMarks = 7;   ///< no geometry
 inline constexpr std::size_t kPainRecordOneOff = 9;         ///< the point alone 0.0011 off
 inline constexpr std::size_t kPainRecordContext = 11;       ///< the path's end on a nerve layer
+inline constexpr std::size_t kPainRecordOneSite = 13;       ///< the focus alone
+inline constexpr std::size_t kPainRecordSixSites = 15;      ///< three more points alone
 
 /// How a test has the pain history answer.
 struct PainHistorySwitches {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QScrollArea>
 
+#include <tuple>
+
 #include "cabinet_screen/cabinet_detail_pane.h"
 #include "cabinet_screen/cabinet_screen_fixture.h"
 #include "cabinet_screen/ombrisk_pain_map.h"
@@ -178,6 +180,19 @@ TEST_F(PainMaps, aPathEndingOnAnInternalLayerIsPlacedByTheRecordAndSaysSo) {
     for (const QLabel* line : picture->lines()) lines << line->text();
     EXPECT_FALSE(lines.contains(QStringLiteral("Координаты из записи. Внутренний слой локально не проверен.")))
         << "the focus lies on the surface";
+}
+
+TEST_F(PainMaps, theSiteListIsAsTallAsItsRowsUpTo460) {
+    openGrant();
+    waitForRecord(0);
+    for (const auto [record, sites, height] :
+         {std::tuple{standin::kPainRecordOneSite, 1u, 173}, std::tuple{std::size_t{0}, 3u, 449},
+          std::tuple{standin::kPainRecordSixSites, 6u, 460}}) {
+        browser()->cards()[record]->click();
+        waitForRecord(record);
+        ASSERT_EQ(browser()->frameView()->siteRows().size(), sites) << record;
+        EXPECT_EQ(browser()->frameView()->siteList()->height(), height) << record;
+    }
 }
 
 TEST_F(PainMaps, aPatientSharingOnlyTheMapsVersionsShowsTheLockLine) {

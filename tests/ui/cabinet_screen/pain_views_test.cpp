@@ -255,10 +255,10 @@ TEST(PainBrowserLoads, anEmptyPageAndAMapOnlyPageSayWhatTheyHold) {
     browser.show();
     ASSERT_EQ(fetch.calls.size(), 1u);
     EXPECT_EQ(fetch.calls.front().request, "/care/grants/" + std::string(kGrant) + "/atlas/history/?kind=all&page=1");
-    fetch.answer(bodies::page({}).dump());
+    fetch.answer(bodies::page({}, false).dump());
     EXPECT_EQ(qobject_cast<SymbolLabel*>(browser.detailLine())->text(), QStringLiteral("Доступных записей пока нет"));
     EXPECT_FALSE(browser.timeline()->isVisibleTo(&browser));
-    EXPECT_FALSE(browser.lockLine()->isVisibleTo(&browser));
+    EXPECT_FALSE(browser.lockLine()->isVisibleTo(&browser)) << "no lock line without records";
     EXPECT_TRUE(fetch.calls.empty()) << "no record to load";
 
     browser.reloadButton()->click();
