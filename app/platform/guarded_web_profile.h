@@ -1,9 +1,11 @@
 #pragma once
 // A browser-engine profile for the pages of one remote service that must not leave it:
 // kept in memory only (cookies and storage vanish with the profile), no HTTP cache, no
-// links to schemes the engine does not know, and every main-frame and sub-frame request,
-// a redirect's hops included, blocked unless `allows` lets it through. One profile serves
-// one view; its owner deletes the pages before the profile (the engine requires it).
+// links to schemes the engine does not know, and every main-frame and sub-frame request
+// blocked unless `allows` lets it through. A redirect's hop to a refused page is stopped
+// too, but on this engine only after its request has gone out: a page that must not even
+// ask for it refuses the hop in its own navigation check. One profile serves one view; its
+// owner deletes the pages before the profile (the engine requires it).
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 
