@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/usable_cores.h"
+
 namespace varnholt {
 
 namespace {
@@ -102,7 +104,7 @@ void convert(const Planes& planes, QSize source, const YUVTables& tables, QImage
     uchar* pixels = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
     const unsigned bands = std::clamp(unsigned(height / kRowsPerBand), 1u,
-                                      std::min(kMostBands, std::max(1u, std::thread::hardware_concurrency())));
+                                      std::min(kMostBands, usableCores()));
     std::vector<std::future<void>> others;
     const auto bandStart = [&](unsigned band) { return int(int64_t(height) * band / bands); };
     // Bands that get no thread of their own (the system has none to give) are done here.

@@ -19,6 +19,7 @@
 
 #include "pain/pain_atlas.h"
 #include "support/cancelled.h"
+#include "support/usable_cores.h"
 
 namespace varnholt {
 
@@ -150,7 +151,7 @@ PainAtlas::Projection PainAtlas::render(Viewpoint view, const std::stop_token& s
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight, kBackground);
     std::vector<float> depth(pixels.size(), -std::numeric_limits<float>::infinity());
     const TriangleFill fill{screen, grey, surface_.indices, pixels.data(), depth.data()};
-    const unsigned bands = std::clamp(std::thread::hardware_concurrency(), 1u, kMostBands);
+    const unsigned bands = std::clamp(usableCores(), 1u, kMostBands);
     std::atomic<bool> stopped = false;
     {
         std::vector<std::jthread> helpers;

@@ -1,5 +1,7 @@
 #include "support/parallel_rows.h"
 
+#include "support/usable_cores.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -115,8 +117,8 @@ private:
 };
 
 RowPool& rowPool() {
-    // One thread per processor with the caller, at most 32 in all.
-    static RowPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 32) - 1);
+    // One thread per processor the program may use, with the caller, at most 32 in all.
+    static RowPool pool(std::clamp(static_cast<int>(usableCores()), 1, 32) - 1);
     return pool;
 }
 
