@@ -38,7 +38,8 @@ bool hasSymbolNameForm(std::string_view text) {
 
 bool namesAFile(std::string_view name) {
     const std::string_view extension = name.substr(name.rfind('.') + 1);
-    for (const char* known : {"gz", "json", "nii", "png", "svg", "html", "zip", "dcm", "txt", "mp4", "pdf"})
+    // "max": the kernel's control file "cpu.max".
+    for (const char* known : {"gz", "json", "nii", "png", "svg", "html", "zip", "dcm", "txt", "mp4", "pdf", "max"})
         if (extension == known) return true;
     return false;
 }
