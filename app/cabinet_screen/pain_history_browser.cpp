@@ -237,18 +237,18 @@ void PainHistoryBrowser::rebuildTimeline() {
     cards_.clear();
     auto* row = new QWidget;
     row->setProperty("pageNumber", QVariant::fromValue<qlonglong>(number_));
-    cardRow_ = new QHBoxLayout(row);
-    cardRow_->setContentsMargins(0, kCardPadding, 0, kCardPadding);
-    cardRow_->setSpacing(kCardSpacing);
+    auto* cardRow = new QHBoxLayout(row);
+    cardRow->setContentsMargins(0, kCardPadding, 0, kCardPadding);
+    cardRow->setSpacing(kCardSpacing);
     if (page_) {
         for (const PainHistory::Details& record : page_->items) {
             auto* card = new PainRecordCard(record, selected_ == record.id, row);
             connect(card, &QAbstractButton::clicked, this, [this, id = record.id] { choose(id); });
-            cardRow_->addWidget(card, 0, Qt::AlignVCenter);
+            cardRow->addWidget(card, 0, Qt::AlignVCenter);
             cards_.push_back(card);
         }
     }
-    cardRow_->addStretch(1);
+    cardRow->addStretch(1);
     // A choice on the same page keeps the row where it was; a new page starts at its beginning.
     QWidget* old = timeline_->takeWidget();
     timeline_->setWidget(row);

@@ -15,7 +15,6 @@
 #include "platform/tasks/task_handle.h"
 #include "support/resource_locator.h"
 
-class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -98,7 +97,6 @@ private:
     QLabel* pageNumber_;
     CorvasseButton* older_;
     HorizontalScrollRow* timeline_;
-    QHBoxLayout* cardRow_ = nullptr;
     std::vector<PainRecordCard*> cards_;
     QWidget* lock_;
     QVBoxLayout* detail_;

@@ -100,11 +100,8 @@ TEST_F(CabinetDownloadTest, ChecksSizeAndDigestAndLeavesNothingOnAFailure) {
 TEST_F(CabinetDownloadTest, ADeclaredLengthOtherThanExpectedFailsBeforeAnyFile) {
     connect(CabinetStandIn::doctor());
     serve(true, std::chrono::milliseconds(30));
-    auto outcome = std::make_shared<Outcome<bool>>();
-    session->download(
-        casePath(), destination(), static_cast<int64_t>(kContent.size()) - 1, std::nullopt, &receiver,
-        platform::TaskHandle::make(), [outcome] { outcome->done = true; },
-        [outcome](std::exception_ptr error) { outcome->error = error, outcome->done = true; });
+    const auto outcome =
+        startDownload(casePath(), destination(), static_cast<int64_t>(kContent.size()) - 1, std::nullopt);
     // The body trickles for a second; the failure comes with the head, before any byte.
     ASSERT_TRUE(spinUntil([&] { return outcome->done; }, 800));
     EXPECT_EQ(outcome->failure(), SessionFailure::integrity);
@@ -115,11 +112,7 @@ TEST_F(CabinetDownloadTest, ADeclaredLengthOtherThanExpectedFailsBeforeAnyFile) 
 TEST_F(CabinetDownloadTest, KeepsAFileThatAppearedAtTheDestinationMeanwhile) {
     connect(CabinetStandIn::doctor());
     serve(true, std::chrono::milliseconds(15));
-    auto outcome = std::make_shared<Outcome<bool>>();
-    session->download(
-        casePath(), destination(), std::nullopt, digestOf(kContent), &receiver, platform::TaskHandle::make(),
-        [outcome] { outcome->done = true; },
-        [outcome](std::exception_ptr error) { outcome->error = error, outcome->done = true; });
+    const auto outcome = startDownload(casePath(), destination(), std::nullopt, digestOf(kContent));
     ASSERT_TRUE(spinUntil([&] { return !requestsTo(casePath()).empty(); }));
     { std::ofstream(destination()) << "mine"; }
     ASSERT_TRUE(spinUntil([&] { return outcome->done; }));
@@ -131,11 +124,7 @@ TEST_F(CabinetDownloadTest, KeepsAFileThatAppearedAtTheDestinationMeanwhile) {
 TEST_F(CabinetDownloadTest, ANativeReadDuringADownloadEndsItCancelled) {
     connect(CabinetStandIn::doctor());
     serve(true, std::chrono::milliseconds(10));
-    auto outcome = std::make_shared<Outcome<bool>>();
-    session->download(
-        casePath(), destination(), std::nullopt, digestOf(kContent), &receiver, platform::TaskHandle::make(),
-        [outcome] { outcome->done = true; },
-        [outcome](std::exception_ptr error) { outcome->error = error, outcome->done = true; });
+    const auto outcome = startDownload(casePath(), destination(), std::nullopt, digestOf(kContent));
     ASSERT_TRUE(spinUntil([&] { return !requestsTo(casePath()).empty(); }));
     EXPECT_TRUE(get("/api/native/v1/doctor/patients/").value);
     ASSERT_TRUE(spinUntil([&] { return outcome->done; }));

@@ -126,6 +126,16 @@ protected:
                 onError);
         });
     }
+    /// Starts a download and returns at once: its outcome fills in when it ends.
+    std::shared_ptr<Outcome<bool>> startDownload(const std::string& path, const std::filesystem::path& destination,
+                                                 std::optional<int64_t> bytes, std::optional<std::string> sha256) {
+        auto outcome = std::make_shared<Outcome<bool>>();
+        session->download(
+            path, destination, bytes, sha256, &receiver, platform::TaskHandle::make(),
+            [outcome] { outcome->done = true; },
+            [outcome](std::exception_ptr error) { outcome->error = error, outcome->done = true; });
+        return outcome;
+    }
     bool disconnect() {
         return await<bool>([&](auto onValue, auto) { session->disconnect(&receiver, onValue); }).value.value_or(false);
     }
