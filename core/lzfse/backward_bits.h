@@ -31,8 +31,16 @@ public:
     void refill() {
         std::size_t bytes = static_cast<std::size_t>(63 - count_) / 8;
         const auto left = static_cast<std::size_t>(next_ - begin_);
-        if (bytes > left) bytes = left;
-        for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+        if (bytes == 0) return;
+        if (left >= 8) {
+            // The eight bytes before next_ as one number, the last of them its top byte:
+            // its top `bytes` bytes are the ones the loop below would take.
+            bits_ = bits_ << (8 * bytes) | readU64(next_ - 8) >> (64 - 8 * bytes);
+            next_ -= bytes;
+        } else {
+            if (bytes > left) bytes = left;
+            for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+        }
         count_ += static_cast<int>(bytes * 8);
     }
 
@@ -40,16 +48,15 @@ public:
     std::uint32_t pull(int count) {
         if (count > count_) throwDamagedLZFSE();
         count_ -= count;
-        const std::uint64_t value = bits_ >> count_;
-        bits_ &= (std::uint64_t{1} << count_) - 1;
-        return static_cast<std::uint32_t>(value);
+        // The bits above the held ones are left over from earlier reads.
+        return static_cast<std::uint32_t>((bits_ >> count_) & ((std::uint64_t{1} << count) - 1));
     }
 
 private:
     const std::uint8_t* begin_;
     const std::uint8_t* next_;  // the bytes before it are not read yet
     std::uint64_t bits_ = 0;
-    int count_ = 0;  // at most 63 after the first read
+    int count_ = 0;  // the low count_ bits of bits_ are held; at most 63 after the first read
 };
 
 }  // namespace varnholt::lzfse
