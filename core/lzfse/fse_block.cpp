@@ -146,7 +146,7 @@ void decodeLiterals(const FSEBlockHeader& header, std::span<const LiteralEntry> 
 
 class ValueDecoder {
 public:
-    ValueDecoder(std::span<const ValueEntry> table, std::uint32_t state) : table_(table), state_(state) {}
+    ValueDecoder(std::span<const ValueEntry> table, std::uint32_t state) : table_(table.data()), state_(state) {}
 
     /// Reads the state bits and the value bits in one pull: the state bits come first,
     /// so they are the high part of it.
@@ -159,7 +159,7 @@ public:
     }
 
 private:
-    std::span<const ValueEntry> table_;
+    const ValueEntry* table_;  // every state a table entry may lead to is inside it
     std::uint32_t state_;
 };
 

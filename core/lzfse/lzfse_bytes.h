@@ -3,6 +3,7 @@
 // read past its end, and the output of the whole stream, into which literals are
 // written and earlier bytes are copied by distance. Every operation checks its bounds
 // once and fails with the damaged-stream error.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,14 +14,18 @@
 
 namespace varnholt::lzfse {
 
-/// Little-endian reads from `bytes`, whose length the caller has checked.
-inline std::uint32_t readU16(const std::uint8_t* bytes) {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
+/// Little-endian reads from `bytes`, whose length the caller has checked (the machine is
+/// little-endian, so each is one load).
+template <class Word>
+inline Word readLittleEndian(const std::uint8_t* bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
 }
-inline std::uint32_t readU32(const std::uint8_t* bytes) { return readU16(bytes) | readU16(bytes + 2) << 16; }
-inline std::uint64_t readU64(const std::uint8_t* bytes) {
-    return static_cast<std::uint64_t>(readU32(bytes)) | static_cast<std::uint64_t>(readU32(bytes + 4)) << 32;
-}
+inline std::uint32_t readU16(const std::uint8_t* bytes) { return readLittleEndian<std::uint16_t>(bytes); }
+inline std::uint32_t readU32(const std::uint8_t* bytes) { return readLittleEndian<std::uint32_t>(bytes); }
+inline std::uint64_t readU64(const std::uint8_t* bytes) { return readLittleEndian<std::uint64_t>(bytes); }
 
 class InputCursor {
 public:
