@@ -53,22 +53,25 @@ private:
 };
 
 /// How many bytes past a block's end the output may be written: literals and matches are
-/// copied in whole 8- and 16-byte pieces, the last of which may reach past the copy's end.
+/// copied in whole 8- and 16-byte pieces, the last of which may reach past the copy's end
+/// (a copy of no literals still writes one piece).
 /// Those bytes are written again by the copies that follow, or cut off at the end.
 inline constexpr std::size_t kCopySlack = 16;
 
-/// Copies `count` bytes forward in pieces of `Piece` bytes, writing up to Piece - 1 bytes
-/// past target + count and reading as far past source + count. Source and target may
-/// overlap when source is at least Piece bytes before target: each piece then reads only
-/// bytes written before it.
+/// Copies `count` bytes forward in pieces of `Piece` bytes, at least one piece (most
+/// copies need only the one, which is then made without a test), so writing up to Piece
+/// bytes past target + count and reading as far past source + count. Source and target
+/// may overlap when source is at least Piece bytes before target: each piece then reads
+/// only bytes written before it.
 template <std::size_t Piece>
 inline void copyInPieces(std::uint8_t* target, const std::uint8_t* source, std::size_t count) {
-    for (std::size_t done = 0; done < count; done += Piece) std::memcpy(target + done, source + done, Piece);
+    std::memcpy(target, source, Piece);
+    for (std::size_t done = Piece; done < count; done += Piece) std::memcpy(target + done, source + done, Piece);
 }
 
 /// The output of one block inside the output of the whole stream: writes stop at the
-/// block's end (copies in pieces reach at most kCopySlack - 1 bytes into the storage
-/// past it), copies reach back to the stream's first byte.
+/// block's end (copies in pieces reach at most kCopySlack bytes into the storage past
+/// it), copies reach back to the stream's first byte.
 class BlockOutput {
 public:
     /// `stream` holds the whole output and kCopySlack bytes of storage past `end`; the
@@ -87,7 +90,7 @@ public:
         position_ += count;
     }
 
-    /// The same for a source that may be read up to kCopySlack - 1 bytes past its `count`.
+    /// The same for a source that may be read up to kCopySlack bytes past its `count`.
     void paddedLiterals(const std::uint8_t* source, std::size_t count) {
         if (count > end_ - position_) throwDamagedLZFSE();
         copyInPieces<16>(stream_ + position_, source, count);
