@@ -30,15 +30,16 @@ public:
     /// Tops the held bits up to at least 56 while bytes are left.
     void refill() {
         std::size_t bytes = static_cast<std::size_t>(63 - count_) / 8;
-        const auto left = static_cast<std::size_t>(next_ - begin_);
         if (bytes == 0) return;
-        if (left >= 8) {
-            // The eight bytes before next_ as one number, the last of them its top byte:
-            // its top `bytes` bytes are the ones the loop below would take.
-            bits_ = bits_ << (8 * bytes) | readU64(next_ - 8) >> (64 - 8 * bytes);
+        const auto left = static_cast<std::size_t>(next_ - begin_);
+        if (left >= bytes) {
+            // The held bits are the low ones of the bytes from next_ on, read as one
+            // number; with `bytes` more below them, the eight bytes from the new next_
+            // hold them all (they end inside the segment: at least seven were read).
             next_ -= bytes;
+            bits_ = readU64(next_);
         } else {
-            if (bytes > left) bytes = left;
+            bytes = left;
             for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
         }
         count_ += static_cast<int>(bytes * 8);
@@ -46,10 +47,14 @@ public:
 
     /// The next `count` bits (0 <= count <= 32), the first of them the most significant.
     std::uint32_t pull(int count) {
+        return static_cast<std::uint32_t>(pullUnmasked(count) & ((std::uint64_t{1} << count) - 1));
+    }
+    /// The same in the low `count` bits of the result, with bits above them that are left
+    /// over from earlier reads, for a caller that masks the parts of them it takes.
+    std::uint64_t pullUnmasked(int count) {
         if (count > count_) throwDamagedLZFSE();
         count_ -= count;
-        // The bits above the held ones are left over from earlier reads.
-        return static_cast<std::uint32_t>((bits_ >> count_) & ((std::uint64_t{1} << count) - 1));
+        return bits_ >> count_;
     }
 
 private:

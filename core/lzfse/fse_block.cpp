@@ -153,9 +153,9 @@ public:
     std::uint32_t next(BackwardBits& bits) {
         const ValueEntry entry = table_[state_];
         if (entry.stateBits == kUnownedState) throwDamagedLZFSE();
-        const std::uint32_t both = bits.pull(entry.stateBits + entry.valueBits);
-        state_ = entry.nextBase + (both >> entry.valueBits);
-        return entry.valueBase + (both & ((std::uint32_t{1} << entry.valueBits) - 1));
+        const auto both = static_cast<std::uint32_t>(bits.pullUnmasked(entry.stateBits + entry.valueBits));
+        state_ = entry.nextBase + ((both >> entry.valueBits) & entry.stateMask);
+        return entry.valueBase + (both & entry.valueMask);
     }
 
 private:

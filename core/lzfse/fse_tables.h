@@ -36,12 +36,15 @@ struct LiteralEntry {
 };
 
 /// An L, M or D entry: the state bits are read first, then the symbol's extra value bits;
-/// the value is `valueBase` plus the extra bits.
+/// the value is `valueBase` plus the extra bits. The masks keep the low state bits and
+/// value bits of a number.
 struct ValueEntry {
     std::uint8_t stateBits = kUnownedState;
     std::uint8_t valueBits = 0;
     std::uint16_t nextBase = 0;
     std::uint32_t valueBase = 0;
+    std::uint32_t stateMask = 0;
+    std::uint32_t valueMask = 0;
 };
 
 /// The extra bits and the base value of each symbol of a value alphabet: symbol s stands
