@@ -8,6 +8,9 @@
 // first fills the caches kept there (fonts, GStreamer's registry, the browser engine's).
 // Needs a display without a window manager: bench/run starts it under
 // tests/ui/run_on_xvfb.sh when there is no display.
+//
+// Usage: startup_bench [PROGRAM]   PROGRAM: another build of the program to start instead
+// of the one beside this benchmark (an earlier one, to compare).
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,11 +80,12 @@ WindowStart timed(WindowStarts& starts, const Contender& contender) {
 
 }  // namespace
 
-int main() try {
+int main(int argc, char** argv) try {
     const fs::path programs = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path program = argc > 1 ? fs::absolute(argv[1]) : programs / "varnholt";
     ScratchFolder scratch;
     useHome(scratch.path() / "home");
-    const Contender ours{"varnholt", {(programs / "varnholt").string()}, (scratch.path() / "varnholt.log").string()};
+    const Contender ours{"varnholt", {program.string()}, (scratch.path() / "varnholt.log").string()};
     const Contender bare{"bare_main_window", {(programs / "bare_main_window").string()},
                          (scratch.path() / "bare_main_window.log").string()};
 
