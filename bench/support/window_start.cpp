@@ -171,8 +171,9 @@ WindowStart WindowStarts::time(const std::vector<std::string>& command, const st
     const std::optional<Clock::time_point> mapped = reports.awaitWindowOf(process, begun + kWindowLimit, ended);
     if (!mapped) {
         if (!ended) stopProcess(process);
-        throw std::runtime_error(command.front() + (ended ? " ended" : " showed no window") +
-                                 " before its window was mapped (its output: " + log + ")");
+        throw std::runtime_error(command.front() +
+                                 (ended ? " ended before its window was mapped" : " mapped no window within 60 s") +
+                                 " (its output: " + log + ")");
     }
     WindowStart start;
     start.mappedSeconds = std::chrono::duration<double>(*mapped - begun).count();
