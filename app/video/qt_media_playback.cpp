@@ -13,11 +13,21 @@
 
 namespace varnholt {
 
-QtMediaPlayback::QtMediaPlayback(QObject* parent)
-    : MediaPlayback(parent),
-      sink_(std::make_unique<QVideoSink>()),
-      audio_(std::make_unique<QAudioOutput>()),
-      player_(std::make_unique<QMediaPlayer>()) {
+QtMediaPlayback::QtMediaPlayback(QObject* parent) : MediaPlayback(parent) {
+    seekTimeLimit_.setSingleShot(true);
+    seekTimeLimit_.setInterval(kSeekTimeLimitMs);
+    connect(&seekTimeLimit_, &QTimer::timeout, this, [this] { finishSeek(false); });
+    openTimeLimit_.setSingleShot(true);
+    connect(&openTimeLimit_, &QTimer::timeout, this, [this] {
+        if (status_ == ItemStatus::pending) failed();
+    });
+}
+
+void QtMediaPlayback::makeBackend() {
+    if (player_) return;
+    sink_ = std::make_unique<QVideoSink>();
+    audio_ = std::make_unique<QAudioOutput>();
+    player_ = std::make_unique<QMediaPlayer>();
     player_->setVideoOutput(sink_.get());
     player_->setAudioOutput(audio_.get());
     connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayback::mediaStatusChanged);
@@ -39,17 +49,17 @@ QtMediaPlayback::QtMediaPlayback(QObject* parent)
                 Qt::QueuedConnection);
         },
         Qt::DirectConnection);
-    seekTimeLimit_.setSingleShot(true);
-    seekTimeLimit_.setInterval(kSeekTimeLimitMs);
-    connect(&seekTimeLimit_, &QTimer::timeout, this, [this] { finishSeek(false); });
-    openTimeLimit_.setSingleShot(true);
-    connect(&openTimeLimit_, &QTimer::timeout, this, [this] {
-        if (status_ == ItemStatus::pending) failed();
-    });
+}
+
+QVideoSink* QtMediaPlayback::videoSink() const {
+    // The first surface to ask makes the backend: the player draws into this sink.
+    const_cast<QtMediaPlayback*>(this)->makeBackend();
+    return sink_.get();
 }
 
 QtMediaPlayback::~QtMediaPlayback() {
     finishSeek(false);
+    if (!player_) return;
     // Every receiver of the sink's frames, the surfaces' too: stopping hands out a freed frame.
     QObject::disconnect(sink_.get(), nullptr, nullptr, nullptr);
     player_->disconnect(this);
@@ -61,6 +71,7 @@ QtMediaPlayback::~QtMediaPlayback() {
 }
 
 void QtMediaPlayback::setItem(const QUrl& url) {
+    makeBackend();
     finishSeek(false);
     framesSinceItem_ = false;
     ++itemSerial_;
@@ -83,7 +94,7 @@ void QtMediaPlayback::removeItem() {
     openTimeLimit_.stop();
     framesSinceItem_ = false;
     ++itemSerial_;
-    {
+    if (player_) {
         const QSignalBlocker quiet(sink_.get());  // as in setItem: the item's last frame is not looked at
         player_->stop();
         player_->setSource(QUrl());
@@ -104,11 +115,12 @@ void QtMediaPlayback::pause() {
 }
 
 float QtMediaPlayback::rate() const {
+    if (!player_) return 0;
     return player_->playbackState() == QMediaPlayer::PlayingState ? static_cast<float>(player_->playbackRate()) : 0;
 }
 
 void QtMediaPlayback::setRate(float rate) {
-    if (player_->playbackState() == QMediaPlayer::PlayingState) player_->setPlaybackRate(rate);
+    if (player_ && player_->playbackState() == QMediaPlayer::PlayingState) player_->setPlaybackRate(rate);
 }
 
 double QtMediaPlayback::position() const {
@@ -116,7 +128,9 @@ double QtMediaPlayback::position() const {
     return static_cast<double>(target_.value_or(player_->position())) / 1000.0;
 }
 
-double QtMediaPlayback::itemDuration() const { return static_cast<double>(player_->duration()) / 1000.0; }
+double QtMediaPlayback::itemDuration() const {
+    return player_ ? static_cast<double>(player_->duration()) / 1000.0 : 0;
+}
 
 void QtMediaPlayback::seek(double seconds, std::function<void(bool)> done) {
     finishSeek(false);

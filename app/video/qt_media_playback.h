@@ -9,6 +9,11 @@
 // that neither opens nor fails within a time limit counts as failed; and the
 // player goes with the sink disconnected, stopped and without a source, since otherwise
 // the sink hands out a frame that was already freed.
+//
+// The backend's player, sink and audio output are made when the first item is set or the
+// sink is first asked for: made with the program, they would load and start the media
+// framework (its plugins, the sound server) before the window appears, whatever screen
+// the program opens on. Until then the player answers as one without an item.
 #include <QTimer>
 
 #include <atomic>
@@ -52,9 +57,11 @@ public:
     void seek(double seconds, std::function<void(bool finished)> done = {}) override;
     void cancelPendingSeeks() override;
     void step(int frames) override;
-    QVideoSink* videoSink() const override { return sink_.get(); }
+    QVideoSink* videoSink() const override;
 
 private:
+    /// Makes the player, its sink and its audio output, once.
+    void makeBackend();
     void mediaStatusChanged();
     void failed();
     void setStatus(ItemStatus status);
@@ -66,6 +73,7 @@ private:
     void finishSeek(bool finished);
     double frameRate() const;
 
+    // Null until makeBackend.
     std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QAudioOutput> audio_;
     std::unique_ptr<QMediaPlayer> player_;

@@ -48,11 +48,16 @@ int64_t peakResidentBytes() { return statusBytes(std::nullopt, "VmHWM"); }
 
 bool resetPeakResident() { return clearPeak(std::nullopt); }
 
+int64_t residentBytes(pid_t process) { return statusBytes(process, "VmRSS"); }
+
 int64_t peakResidentBytes(pid_t process) { return statusBytes(process, "VmHWM"); }
 
 bool resetPeakResident(pid_t process) { return clearPeak(process); }
 
-std::vector<pid_t> childProcesses(std::string_view name) {
+namespace {
+
+/// The processes whose parent is `parent`, not exited, and named `name` when one is given.
+std::vector<pid_t> childrenOf(pid_t parent, std::optional<std::string_view> name) {
     std::vector<pid_t> children;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -64,13 +69,20 @@ std::vector<pid_t> childProcesses(std::string_view name) {
         const size_t open = stat.find('('), close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) continue;
         char state = 0;
-        int parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent == getpid() && state != 'Z' && stat.compare(open + 1, close - open - 1, name) == 0)
-            children.push_back(static_cast<pid_t>(std::stol(id)));
+        int parentID = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parentID) != 2) continue;
+        if (parentID != parent || state == 'Z') continue;
+        if (name && stat.compare(open + 1, close - open - 1, *name) != 0) continue;
+        children.push_back(static_cast<pid_t>(std::stol(id)));
     }
     return children;
 }
+
+}  // namespace
+
+std::vector<pid_t> childProcesses(std::string_view name) { return childrenOf(getpid(), name); }
+
+std::vector<pid_t> childProcessesOf(pid_t parent) { return childrenOf(parent, std::nullopt); }
 
 std::optional<pid_t> childProcess(std::string_view name) {
     const std::vector<pid_t> children = childProcesses(name);

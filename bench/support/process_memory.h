@@ -19,7 +19,8 @@ int64_t peakResidentBytes();
 /// the kernel refused, and the peak then still counts from the start of the process.
 bool resetPeakResident();
 
-/// The same two for another process of ours (a child, such as the codec worker).
+/// The same for another process of ours (a child, such as the codec worker).
+int64_t residentBytes(pid_t process);
 int64_t peakResidentBytes(pid_t process);
 bool resetPeakResident(pid_t process);
 
@@ -28,6 +29,8 @@ bool resetPeakResident(pid_t process);
 std::optional<pid_t> childProcess(std::string_view name);
 /// Every such child process that has not exited.
 std::vector<pid_t> childProcesses(std::string_view name);
+/// Every child process of `parent` that has not exited, whatever its name.
+std::vector<pid_t> childProcessesOf(pid_t parent);
 
 /// The soft and hard limits of a process's address space in bytes (INT64_MAX for
 /// unlimited); nothing when unknown.

@@ -1,13 +1,16 @@
 // The Qt Multimedia player on clips made at test time: items become ready or fail, seeks
 // land on exactly the frame that holds the target (also far from a key frame), frame
-// steps move by one frame, rates play at their speed, and a seek's completion is told
-// once, also when it is overtaken or its item goes.
+// steps move by one frame, rates play at their speed, a seek's completion is told once,
+// also when it is overtaken or its item goes, and a player that has not made its backend
+// yet acts as one that has.
 #include <QElapsedTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <tuple>
+#include <vector>
 
 #include "real_movie.h"
 #include "support/test_folder.h"
@@ -144,6 +147,36 @@ TEST_F(QtMediaPlaybackTest, ASeekAskedWhileTheItemOpensWaitsForIt) {
     ASSERT_TRUE(spinUntil([&] { return finished.has_value(); }));
     EXPECT_TRUE(*finished);
     EXPECT_EQ(test::shownFrame(player_), frameAt(11.5, 25));
+}
+
+// The backend is made for the first item or the first sink asked for; until then every
+// call answers and acts as it does on a player with its backend and without an item.
+TEST_F(QtMediaPlaybackTest, BeforeItsBackendIsMadeItActsAsAPlayerWithoutAnItem) {
+    const auto exercise = [](QtMediaPlayback& player) {
+        std::vector<bool> seeks;
+        const auto answers = [&] {
+            return std::tuple(static_cast<int>(player.status()), player.hasItem(), player.rate(), player.position(),
+                              player.itemDuration());
+        };
+        const auto before = answers();
+        player.pause();
+        player.play(1);
+        player.setRate(2);
+        player.step(1);
+        player.seek(3, [&](bool finished) { seeks.push_back(finished); });
+        player.cancelPendingSeeks();
+        player.removeItem();
+        test::settle(100);
+        return std::tuple(before, answers(), seeks);
+    };
+    QtMediaPlayback untouched;
+    QtMediaPlayback made;
+    ASSERT_NE(made.videoSink(), nullptr);
+    EXPECT_EQ(exercise(untouched), exercise(made));
+    // Made afterwards, the backend plays the first item as it would have from the start.
+    untouched.setItem(test::fileUrl(*folder_ / "clip.mp4"));
+    ASSERT_TRUE(spinUntil([&] { return untouched.status() == MediaPlayback::ItemStatus::ready; }));
+    EXPECT_EQ(seekAndRead(untouched, 4.2), frameAt(4.2, 25));
 }
 
 // A surface copies every frame the sink hands out, on the backend's thread as it comes;
