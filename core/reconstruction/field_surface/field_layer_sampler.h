@@ -3,10 +3,11 @@
 // ticks name, blended along x, then y, then z, each blend in double from float operands
 // and rounded back to float; a neighbour of weight 0 takes no part. The xy-blends of a
 // volume slice are kept for the two slices used last, so that consecutive layers
-// between the same two slices blend each slice once. Blends run two columns at a time in
-// double lanes (four with AVX2) with the same IEEE operations as one at a time. While a
-// slice of volume values is blended, the voxel rows of the next slice are read into the
-// cache, so that its blends wait less for memory.
+// between the same two slices blend each slice once; a caller may instead blend every
+// slice once itself (blendSlice) and take the layers from those (layerBetween). Blends
+// run two columns at a time in double lanes (four with AVX2) with the same IEEE
+// operations as one at a time. While a slice of volume values is blended, the voxel rows
+// of the next slice are read into the cache, so that its blends wait less for memory.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -53,19 +54,36 @@ public:
             for (const std::ptrdiff_t slice : {tick.index, tick.next})
                 if ((slice == tick.index || tick.weight != 0) && (slices_.empty() || slice > slices_.back()))
                     slices_.push_back(slice);
-        for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
     }
 
     /// The samples of grid layer k, rows of grid columns.
     void layer(int k, float* out) {
         const FieldAxis::Tick& tz = grid_.z.ticks[static_cast<size_t>(k)];
-        const size_t count = index_.size() * grid_.y.ticks.size();
         const float* lower = plane(tz.index);
+        layerBetween(k, lower, tz.weight == 0 ? lower : plane(tz.next), out);
+    }
+
+    /// The voxel offsets of the slices that the layers blend, ascending.
+    const std::vector<std::ptrdiff_t>& slices() const { return slices_; }
+
+    /// The place of a slice of slices() in that list.
+    size_t slicePlace(std::ptrdiff_t slice) const {
+        return static_cast<size_t>(std::lower_bound(slices_.begin(), slices_.end(), slice) - slices_.begin());
+    }
+
+    /// The xy-blends of the volume slice at the given offset on the grid's rows and
+    /// columns, written to out (rows of grid columns): what layer() blends along z.
+    void blendSlice(std::ptrdiff_t slice, float* out) const;
+
+    /// The samples of grid layer k from the xy-blends of its two slices (upper unused
+    /// when the layer lies on its lower slice), the same as layer(k, out).
+    void layerBetween(int k, const float* lower, const float* upper, float* out) const {
+        const FieldAxis::Tick& tz = grid_.z.ticks[static_cast<size_t>(k)];
+        const size_t count = index_.size() * grid_.y.ticks.size();
         if (tz.weight == 0) {
             std::copy(lower, lower + count, out);
             return;
         }
-        const float* upper = plane(tz.next);
         const Pair rest = {1 - tz.weight, 1 - tz.weight}, weight = {tz.weight, tz.weight};
         size_t i = 0;
         if (wide_) {
@@ -105,7 +123,7 @@ private:
         std::memcpy(p, &f, sizeof f);
     }
 
-    /// The xy-blends of the volume slice at the given offset on the grid's rows and columns.
+    /// The xy-blends of the volume slice at the given offset, from the two kept last.
     const float* plane(std::ptrdiff_t slice) {
         ++clock_;
         for (Plane& plane : planes_)
@@ -116,60 +134,8 @@ private:
         Plane& plane = planes_[0].used <= planes_[1].used ? planes_[0] : planes_[1];
         plane.slice = slice;
         plane.used = clock_;
-        const size_t columns = index_.size();
-        float* out = plane.values.data();
-        const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
-        // The slice blended after this one, or −1.
-        const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
-        const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
-        for (size_t r = 0; r < yTicks.size(); ++r) {
-            const FieldAxis::Tick& ty = yTicks[r];
-            // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
-            const bool nextSlice = following >= 0;
-            const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
-            if (!spread && nextSlice) {
-                prefetchRow(ty.index + following);
-                if (ty.weight != 0) prefetchRow(ty.next + following);
-            } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
-                const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
-                prefetchRow(ahead.index + slice);
-                if (ahead.weight != 0) prefetchRow(ahead.next + slice);
-            }
-            const std::ptrdiff_t a = ty.index + slice;
-            size_t i = 0;
-            if (ty.weight == 0) {
-                if constexpr (kVolume) {
-                    if (wide_) {
-                        i = paired_ & ~size_t{3};
-                        fieldWideBlendAlongX(values_.values + a, index_.data(), rest_.data(), weight_.data(), i, out);
-                    }
-                }
-                for (; i < paired_; i += 2) store(out + i, alongX(a, i));
-                for (; i < columns; ++i) out[i] = alongX1(a, i);
-                for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
-            } else {
-                const std::ptrdiff_t b = ty.next + slice;
-                const double wy = ty.weight, ry = 1 - ty.weight;
-                const Pair rest = {ry, ry}, weight = {wy, wy};
-                if constexpr (kVolume) {
-                    if (wide_) {
-                        i = paired_ & ~size_t{3};
-                        // The same grid row's voxel rows in the next slice.
-                        const float* ahead = values_.values + index_.front() + (following - slice);
-                        fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
-                                              weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
-                                              spread ? ahead + b : nullptr,
-                                              static_cast<size_t>(next_.back() - index_.front() + 1));
-                    }
-                }
-                for (; i < paired_; i += 2)
-                    store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
-                for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
-                for (const size_t c : unblended_)
-                    out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
-            }
-            out += columns;
-        }
+        plane.values.resize(index_.size() * grid_.y.ticks.size());
+        blendSlice(slice, plane.values.data());
         return plane.values.data();
     }
 
@@ -188,26 +154,9 @@ private:
     /// The x-blends of columns i and i + 1 (both below paired_) on the voxel row at an
     /// offset, before rounding; a column of weight 0 is overwritten afterwards by its
     /// lower neighbour.
-    Pair alongX(std::ptrdiff_t row, size_t i) const {
-        Pair lower, upper;
-        if constexpr (std::is_same_v<Values, FieldVolumeValues>) {
-            // Each column's two neighbours are adjacent: one load of two floats.
-            const Pair a = load(values_.values + row + index_[i]);
-            const Pair b = load(values_.values + row + index_[i + 1]);
-            lower = __builtin_shufflevector(a, b, 0, 2);
-            upper = __builtin_shufflevector(a, b, 1, 3);
-        } else {
-            lower = Pair{values_(row + index_[i]), values_(row + index_[i + 1])};
-            upper = Pair{values_(row + next_[i]), values_(row + next_[i + 1])};
-        }
-        return load(&rest_[i]) * lower + load(&weight_[i]) * upper;
-    }
-
+    Pair alongX(std::ptrdiff_t row, size_t i) const;
     /// The x-blend of column i on the voxel row at an offset, rounded.
-    float alongX1(std::ptrdiff_t row, size_t i) const {
-        const float lower = values_(row + index_[i]);
-        return weight_[i] != 0 ? blend(lower, rest_[i], weight_[i], values_(row + next_[i])) : lower;
-    }
+    float alongX1(std::ptrdiff_t row, size_t i) const;
 
     const FieldGrid& grid_;
     Values values_;
@@ -221,5 +170,82 @@ private:
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
 };
+
+template <class Values>
+void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out) const {
+    const size_t columns = index_.size();
+    const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
+    // The slice blended after this one, or −1.
+    const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
+    const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
+    for (size_t r = 0; r < yTicks.size(); ++r) {
+        const FieldAxis::Tick& ty = yTicks[r];
+        // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
+        const bool nextSlice = following >= 0;
+        const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
+        if (!spread && nextSlice) {
+            prefetchRow(ty.index + following);
+            if (ty.weight != 0) prefetchRow(ty.next + following);
+        } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
+            const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
+            prefetchRow(ahead.index + slice);
+            if (ahead.weight != 0) prefetchRow(ahead.next + slice);
+        }
+        const std::ptrdiff_t a = ty.index + slice;
+        size_t i = 0;
+        if (ty.weight == 0) {
+            if constexpr (kVolume) {
+                if (wide_) {
+                    i = paired_ & ~size_t{3};
+                    fieldWideBlendAlongX(values_.values + a, index_.data(), rest_.data(), weight_.data(), i, out);
+                }
+            }
+            for (; i < paired_; i += 2) store(out + i, alongX(a, i));
+            for (; i < columns; ++i) out[i] = alongX1(a, i);
+            for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
+        } else {
+            const std::ptrdiff_t b = ty.next + slice;
+            const double wy = ty.weight, ry = 1 - ty.weight;
+            const Pair rest = {ry, ry}, weight = {wy, wy};
+            if constexpr (kVolume) {
+                if (wide_) {
+                    i = paired_ & ~size_t{3};
+                    // The same grid row's voxel rows in the next slice.
+                    const float* ahead = values_.values + index_.front() + (following - slice);
+                    fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
+                                          weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
+                                          spread ? ahead + b : nullptr,
+                                          static_cast<size_t>(next_.back() - index_.front() + 1));
+                }
+            }
+            for (; i < paired_; i += 2) store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
+            for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
+            for (const size_t c : unblended_) out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
+        }
+        out += columns;
+    }
+}
+
+template <class Values>
+auto FieldLayerSampler<Values>::alongX(std::ptrdiff_t row, size_t i) const -> Pair {
+    Pair lower, upper;
+    if constexpr (std::is_same_v<Values, FieldVolumeValues>) {
+        // Each column's two neighbours are adjacent: one load of two floats.
+        const Pair a = load(values_.values + row + index_[i]);
+        const Pair b = load(values_.values + row + index_[i + 1]);
+        lower = __builtin_shufflevector(a, b, 0, 2);
+        upper = __builtin_shufflevector(a, b, 1, 3);
+    } else {
+        lower = Pair{values_(row + index_[i]), values_(row + index_[i + 1])};
+        upper = Pair{values_(row + next_[i]), values_(row + next_[i + 1])};
+    }
+    return load(&rest_[i]) * lower + load(&weight_[i]) * upper;
+}
+
+template <class Values>
+float FieldLayerSampler<Values>::alongX1(std::ptrdiff_t row, size_t i) const {
+    const float lower = values_(row + index_[i]);
+    return weight_[i] != 0 ? blend(lower, rest_[i], weight_[i], values_(row + next_[i])) : lower;
+}
 
 }  // namespace varnholt

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "reconstruction/field_surface/field_layer_sampler.h"
@@ -19,9 +20,10 @@ namespace varnholt {
 
 namespace {
 
-// A part walks a run of cell layers with its own two sample layers, and samples the layer
-// before its first once more. On the row pool short parts keep every thread busy to the
-// end, also when some of them start late; another runner walks longer runs.
+// A slab walks a run of cell layers with its own two sample layers, and blends the layer
+// before its first once more (from the slice blends, which are made once). On the row
+// pool short slabs keep every thread busy to the end, also when some of them start late;
+// another runner walks longer runs.
 constexpr int kPoolLayersPerPart = 4;
 constexpr int kLayersPerPart = 32;
 constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
@@ -183,7 +185,7 @@ std::optional<std::array<double, 3>> SurfaceNet::intersection(const std::array<f
 }
 
 std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const FieldGrid& grid, int limit,
-                                                std::stop_token stop, const DICOMRowRunner& rowsArgument) {
+                                                std::stop_token stop, const DICOMRowRunner& rowsArgument, int slabs) {
     const DICOMRowRunner rows = rowsArgument ? rowsArgument : DICOMRowRunner(parallelRows);
     const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const bool masked = source.mask != nullptr;
@@ -194,17 +196,52 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         throwIfStopped(stop);
         return finishFieldMesh(grid, {}, {}, masked, stop, rows);
     }
-    using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
-    const RowFunction* function = rows.target<RowFunction>();
-    const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
-    const int parts = (layers - 1 + perPart - 1) / perPart;
-    const auto firstLayer = [&](int part) { return 1 + part * perPart; };
-    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + perPart); };
+    const int cellLayers = layers - 1;
+    if (slabs <= 0) {
+        using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
+        const RowFunction* function = rows.target<RowFunction>();
+        const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
+        slabs = (cellLayers + perPart - 1) / perPart;
+    }
+    const int parts = std::min(slabs, cellLayers);
+    // Slab p: cell layers firstLayer(p) … endLayer(p) − 1, as even as the count allows.
+    const auto firstLayer = [&](int part) {
+        return 1 + static_cast<int>(static_cast<long long>(part) * cellLayers / parts);
+    };
+    const auto endLayer = [&](int part) { return firstLayer(part + 1); };
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
+    // The xy-blends of every volume slice the layers take, each blended once, in runs of
+    // slices over the slabs; then the slabs blend their layers from them along z.
+    std::optional<FieldLayerSampler<FieldMaskValues>> maskSampler;
+    std::optional<FieldLayerSampler<FieldVolumeValues>> volumeSampler;
+    if (masked)
+        maskSampler.emplace(grid, FieldMaskValues{source.mask->data(), source.lookup.data()});
+    else
+        volumeSampler.emplace(grid, FieldVolumeValues{source.volume->values->data()});
+    const std::vector<std::ptrdiff_t>& slices = masked ? maskSampler->slices() : volumeSampler->slices();
+    const std::unique_ptr<float[]> planes(new float[slices.size() * layerSize]);
+    const auto planeOf = [&](std::ptrdiff_t slice) {
+        const size_t place = masked ? maskSampler->slicePlace(slice) : volumeSampler->slicePlace(slice);
+        return planes.get() + place * layerSize;
+    };
+    const int planeParts = static_cast<int>(std::min(slices.size(), static_cast<size_t>(parts)));
+    rows(planeParts, stop, [&](int part) {
+        const size_t begin = part * slices.size() / static_cast<size_t>(planeParts);
+        const size_t end = (part + 1) * slices.size() / static_cast<size_t>(planeParts);
+        for (size_t i = begin; i < end; ++i) {
+            throwIfStopped(stop);
+            float* out = planes.get() + i * layerSize;
+            if (masked)
+                maskSampler->blendSlice(slices[i], out);
+            else
+                volumeSampler->blendSlice(slices[i], out);
+        }
+    });
+
     // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
-    // and k). The parts sample their own layers, so each computes what the serial walk would.
+    // and k). The slabs blend their own layers, so each computes what the serial walk would.
     std::vector<std::vector<CellVertex>> cells(static_cast<size_t>(layers));
     std::atomic<std::size_t> made{0};
     std::atomic<bool> over{false};
@@ -212,19 +249,16 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         std::vector<float> values[2] = {std::vector<float>(layerSize), std::vector<float>(layerSize)};
         std::vector<std::uint8_t> inside[2] = {std::vector<std::uint8_t>(layerSize),
                                                std::vector<std::uint8_t>(layerSize)};
-        std::optional<FieldLayerSampler<FieldMaskValues>> maskSampler;
-        std::optional<FieldLayerSampler<FieldVolumeValues>> volumeSampler;
-        if (masked)
-            maskSampler.emplace(grid, FieldMaskValues{source.mask->data(), source.lookup.data()});
-        else
-            volumeSampler.emplace(grid, FieldVolumeValues{source.volume->values->data()});
         std::vector<std::uint8_t> codes(static_cast<size_t>(columns) + 8);
         const auto sample = [&](int k) {
             float* v = values[k & 1].data();
+            const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
+            const float* lower = planeOf(tz.index);
+            const float* upper = tz.weight == 0 ? lower : planeOf(tz.next);
             if (masked)
-                maskSampler->layer(k, v);
+                maskSampler->layerBetween(k, lower, upper, v);
             else
-                volumeSampler->layer(k, v);
+                volumeSampler->layerBetween(k, lower, upper, v);
             markInside(v, inside[k & 1].data(), layerSize, threshold);
         };
         const int first = firstLayer(part);
