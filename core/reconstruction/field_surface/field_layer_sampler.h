@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -20,6 +21,12 @@
 #include "reconstruction/field_surface/field_wide_blends.h"
 
 namespace varnholt {
+
+/// A run of grid columns begin … end − 1 of one grid row (none when end <= begin).
+struct FieldColumns {
+    int begin = 0;
+    int end = 0;
+};
 
 /// The values of an intensity surface: the volume's samples.
 struct FieldVolumeValues {
@@ -72,8 +79,9 @@ public:
     }
 
     /// The xy-blends of the volume slice at the given offset on the grid's rows and
-    /// columns, written to out (rows of grid columns): what layer() blends along z.
-    void blendSlice(std::ptrdiff_t slice, float* out) const;
+    /// columns, written to out (rows of grid columns): what layer() blends along z. With
+    /// rowColumns (one run per grid row), only those columns are blended; the others get NaN.
+    void blendSlice(std::ptrdiff_t slice, float* out, const FieldColumns* rowColumns = nullptr) const;
 
     /// The samples of grid layer k from the xy-blends of its two slices (upper unused
     /// when the layer lies on its lower slice), the same as layer(k, out).
@@ -172,13 +180,22 @@ private:
 };
 
 template <class Values>
-void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out) const {
+void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out, const FieldColumns* rowColumns) const {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const size_t columns = index_.size();
     const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
     // The slice blended after this one, or −1.
     const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
     const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
-    for (size_t r = 0; r < yTicks.size(); ++r) {
+    for (size_t r = 0; r < yTicks.size(); ++r, out += columns) {
+        const size_t begin = rowColumns ? static_cast<size_t>(rowColumns[r].begin) : 0;
+        const size_t end = rowColumns ? static_cast<size_t>(rowColumns[r].end) : columns;
+        if (begin >= end) {
+            std::fill(out, out + columns, kNaN);
+            continue;
+        }
+        std::fill(out, out + begin, kNaN);
+        std::fill(out + end, out + columns, kNaN);
         const FieldAxis::Tick& ty = yTicks[r];
         // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
         const bool nextSlice = following >= 0;
@@ -192,37 +209,43 @@ void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out) con
             if (ahead.weight != 0) prefetchRow(ahead.next + slice);
         }
         const std::ptrdiff_t a = ty.index + slice;
-        size_t i = 0;
+        // Columns begin … pairedEnd − 1 two (or four) at a time, the rest one at a time.
+        const size_t pairedEnd = std::max(begin, std::min(end, paired_));
+        const size_t wideEnd = begin + ((pairedEnd - begin) & ~size_t{3});
+        size_t i = begin;
         if (ty.weight == 0) {
             if constexpr (kVolume) {
                 if (wide_) {
-                    i = paired_ & ~size_t{3};
-                    fieldWideBlendAlongX(values_.values + a, index_.data(), rest_.data(), weight_.data(), i, out);
+                    fieldWideBlendAlongX(values_.values + a, index_.data() + begin, rest_.data() + begin,
+                                         weight_.data() + begin, wideEnd - begin, out + begin);
+                    i = wideEnd;
                 }
             }
-            for (; i < paired_; i += 2) store(out + i, alongX(a, i));
-            for (; i < columns; ++i) out[i] = alongX1(a, i);
-            for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
+            for (; i + 2 <= pairedEnd; i += 2) store(out + i, alongX(a, i));
+            for (; i < end; ++i) out[i] = alongX1(a, i);
+            for (const size_t c : unblended_)
+                if (c >= begin && c < end) out[c] = values_(a + index_[c]);
         } else {
             const std::ptrdiff_t b = ty.next + slice;
             const double wy = ty.weight, ry = 1 - ty.weight;
             const Pair rest = {ry, ry}, weight = {wy, wy};
             if constexpr (kVolume) {
                 if (wide_) {
-                    i = paired_ & ~size_t{3};
                     // The same grid row's voxel rows in the next slice.
-                    const float* ahead = values_.values + index_.front() + (following - slice);
-                    fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
-                                          weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
-                                          spread ? ahead + b : nullptr,
-                                          static_cast<size_t>(next_.back() - index_.front() + 1));
+                    const float* ahead = values_.values + index_[begin] + (following - slice);
+                    fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data() + begin,
+                                          rest_.data() + begin, weight_.data() + begin, ry, wy, wideEnd - begin,
+                                          out + begin, spread ? ahead + a : nullptr, spread ? ahead + b : nullptr,
+                                          static_cast<size_t>(next_[end - 1] - index_[begin] + 1));
+                    i = wideEnd;
                 }
             }
-            for (; i < paired_; i += 2) store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
-            for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
-            for (const size_t c : unblended_) out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
+            for (; i + 2 <= pairedEnd; i += 2)
+                store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
+            for (; i < end; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
+            for (const size_t c : unblended_)
+                if (c >= begin && c < end) out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
         }
-        out += columns;
     }
 }
 

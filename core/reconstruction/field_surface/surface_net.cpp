@@ -145,6 +145,35 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
     }
 }
 
+/// Per grid row j of grid layer k (at k · rows + j), the grid columns that may be corners
+/// of a cell with a vertex inside the sphere. Every point of a cell lies within the sum of
+/// the three grid steps of each of its corners, so a sample farther than that beyond the
+/// radius belongs only to cells whose vertices are all dropped, and its value changes
+/// nothing; a column more on each side covers rounding.
+std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
+    const int columns = grid.x.count(), rows = grid.y.count(), layers = grid.z.count();
+    const double reach = std::sqrt(grid.radiusSquared) + grid.dx.length() + grid.dy.length() + grid.dz.length();
+    const double a = grid.dx.dot(grid.dx);
+    std::vector<FieldColumns> runs(static_cast<size_t>(layers) * static_cast<size_t>(rows));
+    for (int k = 0; k < layers; ++k)
+        for (int j = 0; j < rows; ++j) {
+            // |p + i·dx|² <= reach² for the row's first point p: a·i² + 2b·i + c <= 0.
+            const DICOMVector p = grid.start + grid.dy * j + grid.dz * k;
+            const double b = p.dot(grid.dx), c = p.dot(p) - reach * reach;
+            const double d = b * b - a * c;
+            FieldColumns& run = runs[static_cast<size_t>(k) * static_cast<size_t>(rows) + static_cast<size_t>(j)];
+            if (!(d >= 0) || !(a > 0)) {
+                // Nothing inside, or no step along the row to measure by: every column when unsure.
+                if (!(a > 0) || !std::isfinite(d)) run = {0, columns};
+                continue;
+            }
+            const double low = std::floor((-b - std::sqrt(d)) / a) - 1, high = std::ceil((-b + std::sqrt(d)) / a) + 2;
+            run.begin = static_cast<int>(std::clamp(low, 0.0, static_cast<double>(columns)));
+            run.end = static_cast<int>(std::clamp(high, 0.0, static_cast<double>(columns)));
+        }
+    return runs;
+}
+
 /// Appends the triangles of the quads around the crossed edges of one cell layer.
 class QuadWriter {
 public:
@@ -226,6 +255,23 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         const size_t place = masked ? maskSampler->slicePlace(slice) : volumeSampler->slicePlace(slice);
         return planes.get() + place * layerSize;
     };
+    // Per slice and grid row, the columns any layer taking the slice needs.
+    const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
+    std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
+    for (int k = 0; k < layers; ++k) {
+        const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
+        for (const std::ptrdiff_t slice : {tz.index, tz.next}) {
+            if (slice != tz.index && tz.weight == 0) continue;
+            const size_t place = static_cast<size_t>(planeOf(slice) - planes.get()) / layerSize;
+            for (int j = 0; j < gridRows; ++j) {
+                const FieldColumns& need =
+                    layerColumns[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
+                if (need.begin >= need.end) continue;
+                FieldColumns& run = sliceColumns[place * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
+                run = {std::min(run.begin, need.begin), std::max(run.end, need.end)};
+            }
+        }
+    }
     const int planeParts = static_cast<int>(std::min(slices.size(), static_cast<size_t>(parts)));
     rows(planeParts, stop, [&](int part) {
         const size_t begin = part * slices.size() / static_cast<size_t>(planeParts);
@@ -233,10 +279,11 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         for (size_t i = begin; i < end; ++i) {
             throwIfStopped(stop);
             float* out = planes.get() + i * layerSize;
+            const FieldColumns* runs = sliceColumns.data() + i * static_cast<size_t>(gridRows);
             if (masked)
-                maskSampler->blendSlice(slices[i], out);
+                maskSampler->blendSlice(slices[i], out, runs);
             else
-                volumeSampler->blendSlice(slices[i], out);
+                volumeSampler->blendSlice(slices[i], out, runs);
         }
     });
 
