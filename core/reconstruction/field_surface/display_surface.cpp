@@ -15,18 +15,16 @@ constexpr int kTaubinRounds = 5;
 constexpr float kLambda = 0.5f;
 constexpr float kMu = -0.53f;
 constexpr int kFoldPasses = 4;
-constexpr std::size_t kVerticesPerPart = 2048;
+constexpr std::size_t kVerticesPerPart = 8192;
 constexpr std::size_t kTrianglesPerPart = 8192;
 constexpr std::size_t kSerialCheck = 12288;   // indices between stop checks of the serial walks
 constexpr std::size_t kFallbackCheck = 8192;  // the same for the walk that fills zero normals
 constexpr std::size_t kVertexCheck = 4096;    // vertices between stop checks of the sums by vertex
-// Below this many triangle corners the normals of a surface that is not smoothed are
-// summed triangle by triangle on the calling thread, without collecting the uses of each
-// vertex first: that takes about a millisecond, less than collecting the uses costs.
+// Below this many triangle corners the sums run on the calling thread: they take about a
+// millisecond there, less than handing them to other threads costs. There the normals of
+// a surface that is not smoothed are summed triangle by triangle, without collecting the
+// uses of each vertex first.
 constexpr std::size_t kParallelCorners = 3 * 65536;
-// Sums by vertex (and the smoothing steps) run in parts on the rows runner from this many
-// vertices on; below, on the calling thread.
-constexpr std::size_t kParallelVertices = 4 * kVerticesPerPart;
 
 using Lanes = float __attribute__((vector_size(16)));
 
@@ -97,7 +95,7 @@ void DisplaySurface::gather(std::stop_token stop, const ByUse& byUse, const ByCo
 template <class Body>
 void DisplaySurface::byVertices(std::stop_token stop, const Body& body) const {
     const std::size_t count = weights_.size();
-    if (count < kParallelVertices) {
+    if (indices_.size() < kParallelCorners) {
         for (std::size_t begin = 0; begin < count; begin += kVertexCheck) {
             throwIfStopped(stop);
             body(begin, std::min(count, begin + kVertexCheck));
@@ -169,20 +167,14 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
         for (std::size_t v = 0; v < q.size(); ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
     }
-    const auto bound = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t v = begin; v < end; ++v) {
-            const MeshVector d = q[v] - vertices[v];
-            const float moved = length(d);
-            if (moved > maxMove) q[v] = vertices[v] + d * (maxMove / moved);
-            const MeshVector e = q[v] - center;
-            const float distance = length(e);
-            if (distance > radius) q[v] = center + e * (radius / distance);
-        }
-    };
-    if (first_.empty())
-        bound(0, q.size());
-    else
-        byVertices(stop, bound);
+    for (std::size_t v = 0; v < q.size(); ++v) {
+        const MeshVector d = q[v] - vertices[v];
+        const float moved = length(d);
+        if (moved > maxMove) q[v] = vertices[v] + d * (maxMove / moved);
+        const MeshVector e = q[v] - center;
+        const float distance = length(e);
+        if (distance > radius) q[v] = center + e * (radius / distance);
+    }
     const std::vector<MeshVector>& o = vertices;
     for (int pass = 0; pass < kFoldPasses; ++pass) {
         bool restored = false;
