@@ -3,11 +3,11 @@
 // ticks name, blended along x, then y, then z, each blend in double from float operands
 // and rounded back to float; a neighbour of weight 0 takes no part. The xy-blends of a
 // volume slice are kept for the two slices used last, so that consecutive layers
-// between the same two slices blend each slice once; a caller may instead blend every
-// slice once itself (blendSlice) and take the layers from those (layerBetween). Blends
-// run two columns at a time in double lanes (four with AVX2) with the same IEEE
-// operations as one at a time. While a slice of volume values is blended, the voxel rows
-// of the next slice are read into the cache, so that its blends wait less for memory.
+// between the same two slices blend each slice once; runs of columns per slice and grid
+// row may limit the blends to the samples a caller needs. Blends run two columns at a
+// time in double lanes (four with AVX2) with the same IEEE operations as one at a time.
+// While a slice of volume values is blended, the voxel rows of the next slice are read
+// into the cache, so that its blends wait less for memory.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -27,6 +27,22 @@ struct FieldColumns {
     int begin = 0;
     int end = 0;
 };
+
+/// The voxel offsets of the slices the layers of the grid blend, ascending (a weight-0
+/// tick takes only its lower one).
+inline std::vector<std::ptrdiff_t> fieldSlices(const FieldGrid& grid) {
+    std::vector<std::ptrdiff_t> slices;
+    for (const FieldAxis::Tick& tick : grid.z.ticks)
+        for (const std::ptrdiff_t slice : {tick.index, tick.next})
+            if ((slice == tick.index || tick.weight != 0) && (slices.empty() || slice > slices.back()))
+                slices.push_back(slice);
+    return slices;
+}
+
+/// The place of a slice of fieldSlices in that list.
+inline size_t fieldSlicePlace(const std::vector<std::ptrdiff_t>& slices, std::ptrdiff_t slice) {
+    return static_cast<size_t>(std::lower_bound(slices.begin(), slices.end(), slice) - slices.begin());
+}
 
 /// The values of an intensity surface: the volume's samples.
 struct FieldVolumeValues {
@@ -56,42 +72,21 @@ public:
         // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
         while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
         paired_ &= ~size_t{1};
-        // The slices blended, in the order the layers take them (a weight-0 tick takes only its lower one).
-        for (const FieldAxis::Tick& tick : grid.z.ticks)
-            for (const std::ptrdiff_t slice : {tick.index, tick.next})
-                if ((slice == tick.index || tick.weight != 0) && (slices_.empty() || slice > slices_.back()))
-                    slices_.push_back(slice);
+        slices_ = fieldSlices(grid);
     }
 
-    /// The samples of grid layer k, rows of grid columns.
-    void layer(int k, float* out) {
-        const FieldAxis::Tick& tz = grid_.z.ticks[static_cast<size_t>(k)];
-        const float* lower = plane(tz.index);
-        layerBetween(k, lower, tz.weight == 0 ? lower : plane(tz.next), out);
-    }
-
-    /// The voxel offsets of the slices that the layers blend, ascending.
-    const std::vector<std::ptrdiff_t>& slices() const { return slices_; }
-
-    /// The place of a slice of slices() in that list.
-    size_t slicePlace(std::ptrdiff_t slice) const {
-        return static_cast<size_t>(std::lower_bound(slices_.begin(), slices_.end(), slice) - slices_.begin());
-    }
-
-    /// The xy-blends of the volume slice at the given offset on the grid's rows and
-    /// columns, written to out (rows of grid columns): what layer() blends along z. With
-    /// rowColumns (one run per grid row), only those columns are blended; the others get NaN.
-    void blendSlice(std::ptrdiff_t slice, float* out, const FieldColumns* rowColumns = nullptr) const;
-
-    /// The samples of grid layer k from the xy-blends of its two slices (upper unused
-    /// when the layer lies on its lower slice), the same as layer(k, out).
-    void layerBetween(int k, const float* lower, const float* upper, float* out) const {
+    /// The samples of grid layer k, rows of grid columns. With sliceColumns (per slice of
+    /// fieldSlices, one run per grid row), only those columns of each slice are blended and
+    /// the samples of the others are NaN.
+    void layer(int k, float* out, const FieldColumns* sliceColumns = nullptr) {
         const FieldAxis::Tick& tz = grid_.z.ticks[static_cast<size_t>(k)];
         const size_t count = index_.size() * grid_.y.ticks.size();
+        const float* lower = plane(tz.index, sliceColumns);
         if (tz.weight == 0) {
             std::copy(lower, lower + count, out);
             return;
         }
+        const float* upper = plane(tz.next, sliceColumns);
         const Pair rest = {1 - tz.weight, 1 - tz.weight}, weight = {tz.weight, tz.weight};
         size_t i = 0;
         if (wide_) {
@@ -101,6 +96,11 @@ public:
         for (; i + 2 <= count; i += 2) store(out + i, rest * load(lower + i) + weight * load(upper + i));
         for (; i < count; ++i) out[i] = blend(lower[i], rest[0], tz.weight, upper[i]);
     }
+
+    /// The xy-blends of the volume slice at the given offset on the grid's rows and
+    /// columns, written to out (rows of grid columns): what layer() blends along z. With
+    /// rowColumns (one run per grid row), only those columns are blended; the others get NaN.
+    void blendSlice(std::ptrdiff_t slice, float* out, const FieldColumns* rowColumns = nullptr) const;
 
 private:
     struct Plane {
@@ -132,7 +132,7 @@ private:
     }
 
     /// The xy-blends of the volume slice at the given offset, from the two kept last.
-    const float* plane(std::ptrdiff_t slice) {
+    const float* plane(std::ptrdiff_t slice, const FieldColumns* sliceColumns) {
         ++clock_;
         for (Plane& plane : planes_)
             if (plane.slice == slice) {
@@ -143,7 +143,8 @@ private:
         plane.slice = slice;
         plane.used = clock_;
         plane.values.resize(index_.size() * grid_.y.ticks.size());
-        blendSlice(slice, plane.values.data());
+        blendSlice(slice, plane.values.data(),
+                   sliceColumns ? sliceColumns + fieldSlicePlace(slices_, slice) * grid_.y.ticks.size() : nullptr);
         return plane.values.data();
     }
 

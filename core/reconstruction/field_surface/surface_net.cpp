@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "reconstruction/field_surface/field_layer_sampler.h"
@@ -20,10 +19,9 @@ namespace varnholt {
 
 namespace {
 
-// A slab walks a run of cell layers with its own two sample layers, and blends the layer
-// before its first once more (from the slice blends, which are made once). On the row
-// pool short slabs keep every thread busy to the end, also when some of them start late;
-// another runner walks longer runs.
+// A slab walks a run of cell layers with its own two sample layers, and samples the layer
+// before its first once more. On the row pool short slabs keep every thread busy to the
+// end, also when some of them start late; another runner walks longer runs.
 constexpr int kPoolLayersPerPart = 4;
 constexpr int kLayersPerPart = 32;
 constexpr double kMaskMargin = 0.01;  // mask vertices keep this part of an edge away from its ends
@@ -241,28 +239,15 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
-    // The xy-blends of every volume slice the layers take, each blended once, in runs of
-    // slices over the slabs; then the slabs blend their layers from them along z.
-    std::optional<FieldLayerSampler<FieldMaskValues>> maskSampler;
-    std::optional<FieldLayerSampler<FieldVolumeValues>> volumeSampler;
-    if (masked)
-        maskSampler.emplace(grid, FieldMaskValues{source.mask->data(), source.lookup.data()});
-    else
-        volumeSampler.emplace(grid, FieldVolumeValues{source.volume->values->data()});
-    const std::vector<std::ptrdiff_t>& slices = masked ? maskSampler->slices() : volumeSampler->slices();
-    const std::unique_ptr<float[]> planes(new float[slices.size() * layerSize]);
-    const auto planeOf = [&](std::ptrdiff_t slice) {
-        const size_t place = masked ? maskSampler->slicePlace(slice) : volumeSampler->slicePlace(slice);
-        return planes.get() + place * layerSize;
-    };
     // Per slice and grid row, the columns any layer taking the slice needs.
+    const std::vector<std::ptrdiff_t> slices = fieldSlices(grid);
     const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
     std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
     for (int k = 0; k < layers; ++k) {
         const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
         for (const std::ptrdiff_t slice : {tz.index, tz.next}) {
             if (slice != tz.index && tz.weight == 0) continue;
-            const size_t place = static_cast<size_t>(planeOf(slice) - planes.get()) / layerSize;
+            const size_t place = fieldSlicePlace(slices, slice);
             for (int j = 0; j < gridRows; ++j) {
                 const FieldColumns& need =
                     layerColumns[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
@@ -272,20 +257,6 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
             }
         }
     }
-    const int planeParts = static_cast<int>(std::min(slices.size(), static_cast<size_t>(parts)));
-    rows(planeParts, stop, [&](int part) {
-        const size_t begin = part * slices.size() / static_cast<size_t>(planeParts);
-        const size_t end = (part + 1) * slices.size() / static_cast<size_t>(planeParts);
-        for (size_t i = begin; i < end; ++i) {
-            throwIfStopped(stop);
-            float* out = planes.get() + i * layerSize;
-            const FieldColumns* runs = sliceColumns.data() + i * static_cast<size_t>(gridRows);
-            if (masked)
-                maskSampler->blendSlice(slices[i], out, runs);
-            else
-                volumeSampler->blendSlice(slices[i], out, runs);
-        }
-    });
 
     // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
     // and k). The slabs blend their own layers, so each computes what the serial walk would.
@@ -296,16 +267,19 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         std::vector<float> values[2] = {std::vector<float>(layerSize), std::vector<float>(layerSize)};
         std::vector<std::uint8_t> inside[2] = {std::vector<std::uint8_t>(layerSize),
                                                std::vector<std::uint8_t>(layerSize)};
+        std::optional<FieldLayerSampler<FieldMaskValues>> maskSampler;
+        std::optional<FieldLayerSampler<FieldVolumeValues>> volumeSampler;
+        if (masked)
+            maskSampler.emplace(grid, FieldMaskValues{source.mask->data(), source.lookup.data()});
+        else
+            volumeSampler.emplace(grid, FieldVolumeValues{source.volume->values->data()});
         std::vector<std::uint8_t> codes(static_cast<size_t>(columns) + 8);
         const auto sample = [&](int k) {
             float* v = values[k & 1].data();
-            const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
-            const float* lower = planeOf(tz.index);
-            const float* upper = tz.weight == 0 ? lower : planeOf(tz.next);
             if (masked)
-                maskSampler->layerBetween(k, lower, upper, v);
+                maskSampler->layer(k, v, sliceColumns.data());
             else
-                volumeSampler->layerBetween(k, lower, upper, v);
+                volumeSampler->layer(k, v, sliceColumns.data());
             markInside(v, inside[k & 1].data(), layerSize, threshold);
         };
         const int first = firstLayer(part);

@@ -2,10 +2,10 @@
 // Surface nets over a field grid: one vertex per grid cell whose corners lie on both
 // sides of the level (the mean of the crossings on its edges, inside the sphere only),
 // and one quad, cut along its shorter diagonal, around every crossed grid edge whose
-// four cells all have a vertex. Each volume slice the grid takes is blended once in x and
-// y; then the grid is walked layer by layer with only two layers of samples and of cell
-// vertex ids kept per slab; slabs of layers run in parallel and give the serial walk's
-// mesh: vertices in the order rows within layers, columns within rows.
+// four cells all have a vertex. The grid is walked layer by layer with only two layers of
+// samples and of cell vertex ids kept per slab, sampling only where a cell may keep a
+// vertex; slabs of layers run in parallel and give the serial walk's mesh: vertices in
+// the order rows within layers, columns within rows.
 #include <array>
 #include <optional>
 #include <stop_token>

@@ -155,7 +155,7 @@ TEST(SurfaceNetSlabsTest, SliceBlendsOfSomeColumnsAreThoseOfTheWholeRow) {
     const FieldLayerSampler<FieldVolumeValues> sampler(*grid, FieldVolumeValues{volume.values->data()});
     std::vector<float> whole(static_cast<size_t>(columns) * static_cast<size_t>(rows));
     std::vector<float> part(whole.size());
-    for (const std::ptrdiff_t slice : sampler.slices()) {
+    for (const std::ptrdiff_t slice : fieldSlices(*grid)) {
         sampler.blendSlice(slice, whole.data());
         for (const FieldColumns run : {FieldColumns{0, columns}, FieldColumns{0, 1}, FieldColumns{1, 6},
                                        FieldColumns{3, 12}, FieldColumns{5, columns - 1}, FieldColumns{7, 8},
