@@ -172,6 +172,30 @@ std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
     return runs;
 }
 
+/// Per slice of fieldSlices and grid row (at place · rows + j), the columns that any layer
+/// taking the slice needs by sphereColumns.
+std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid) {
+    const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
+    const std::vector<std::ptrdiff_t> slices = fieldSlices(grid);
+    const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
+    std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
+    for (int k = 0; k < layers; ++k) {
+        const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
+        for (const std::ptrdiff_t slice : {tz.index, tz.next}) {
+            if (slice != tz.index && tz.weight == 0) continue;
+            const size_t place = fieldSlicePlace(slices, slice);
+            for (int j = 0; j < gridRows; ++j) {
+                const FieldColumns& need =
+                    layerColumns[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
+                if (need.begin >= need.end) continue;
+                FieldColumns& run = sliceColumns[place * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
+                run = {std::min(run.begin, need.begin), std::max(run.end, need.end)};
+            }
+        }
+    }
+    return sliceColumns;
+}
+
 /// Appends the triangles of the quads around the crossed edges of one cell layer.
 class QuadWriter {
 public:
@@ -239,24 +263,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
-    // Per slice and grid row, the columns any layer taking the slice needs.
-    const std::vector<std::ptrdiff_t> slices = fieldSlices(grid);
-    const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
-    std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
-    for (int k = 0; k < layers; ++k) {
-        const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
-        for (const std::ptrdiff_t slice : {tz.index, tz.next}) {
-            if (slice != tz.index && tz.weight == 0) continue;
-            const size_t place = fieldSlicePlace(slices, slice);
-            for (int j = 0; j < gridRows; ++j) {
-                const FieldColumns& need =
-                    layerColumns[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
-                if (need.begin >= need.end) continue;
-                FieldColumns& run = sliceColumns[place * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
-                run = {std::min(run.begin, need.begin), std::max(run.end, need.end)};
-            }
-        }
-    }
+    const std::vector<FieldColumns> sliceColumns = neededSliceColumns(grid);
 
     // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
     // and k). The slabs blend their own layers, so each computes what the serial walk would.
