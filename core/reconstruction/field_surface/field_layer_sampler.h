@@ -3,15 +3,17 @@
 // ticks name, blended along x, then y, then z, each blend in double from float operands
 // and rounded back to float; a neighbour of weight 0 takes no part. The xy-blends of a
 // volume slice are kept for the two slices used last, so that consecutive layers
-// between the same two slices blend each slice once. Blends run two columns at a time in
-// double lanes (four with AVX2) with the same IEEE operations as one at a time. While a
-// slice of volume values is blended, the voxel rows of the next slice are read into the
-// cache, so that its blends wait less for memory.
+// between the same two slices blend each slice once; runs of columns per slice and grid
+// row may limit the blends to the samples a caller needs. Blends run two columns at a
+// time in double lanes (four with AVX2) with the same IEEE operations as one at a time.
+// While a slice of volume values is blended, the voxel rows of the next slice are read
+// into the cache, so that its blends wait less for memory.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -19,6 +21,28 @@
 #include "reconstruction/field_surface/field_wide_blends.h"
 
 namespace varnholt {
+
+/// A run of grid columns begin … end − 1 of one grid row (none when end <= begin).
+struct FieldColumns {
+    int begin = 0;
+    int end = 0;
+};
+
+/// The voxel offsets of the slices the layers of the grid blend, ascending (a weight-0
+/// tick takes only its lower one).
+inline std::vector<std::ptrdiff_t> fieldSlices(const FieldGrid& grid) {
+    std::vector<std::ptrdiff_t> slices;
+    for (const FieldAxis::Tick& tick : grid.z.ticks)
+        for (const std::ptrdiff_t slice : {tick.index, tick.next})
+            if ((slice == tick.index || tick.weight != 0) && (slices.empty() || slice > slices.back()))
+                slices.push_back(slice);
+    return slices;
+}
+
+/// The place of a slice of fieldSlices in that list.
+inline size_t fieldSlicePlace(const std::vector<std::ptrdiff_t>& slices, std::ptrdiff_t slice) {
+    return static_cast<size_t>(std::lower_bound(slices.begin(), slices.end(), slice) - slices.begin());
+}
 
 /// The values of an intensity surface: the volume's samples.
 struct FieldVolumeValues {
@@ -48,24 +72,21 @@ public:
         // Columns whose upper neighbour is the next voxel of the row, taken two at a time.
         while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
         paired_ &= ~size_t{1};
-        // The slices blended, in the order the layers take them (a weight-0 tick takes only its lower one).
-        for (const FieldAxis::Tick& tick : grid.z.ticks)
-            for (const std::ptrdiff_t slice : {tick.index, tick.next})
-                if ((slice == tick.index || tick.weight != 0) && (slices_.empty() || slice > slices_.back()))
-                    slices_.push_back(slice);
-        for (Plane& plane : planes_) plane.values.resize(columns * grid.y.ticks.size());
+        slices_ = fieldSlices(grid);
     }
 
-    /// The samples of grid layer k, rows of grid columns.
-    void layer(int k, float* out) {
+    /// The samples of grid layer k, rows of grid columns. With sliceColumns (per slice of
+    /// fieldSlices, one run per grid row), only those columns of each slice are blended and
+    /// the samples of the others are NaN.
+    void layer(int k, float* out, const FieldColumns* sliceColumns = nullptr) {
         const FieldAxis::Tick& tz = grid_.z.ticks[static_cast<size_t>(k)];
         const size_t count = index_.size() * grid_.y.ticks.size();
-        const float* lower = plane(tz.index);
+        const float* lower = plane(tz.index, sliceColumns);
         if (tz.weight == 0) {
             std::copy(lower, lower + count, out);
             return;
         }
-        const float* upper = plane(tz.next);
+        const float* upper = plane(tz.next, sliceColumns);
         const Pair rest = {1 - tz.weight, 1 - tz.weight}, weight = {tz.weight, tz.weight};
         size_t i = 0;
         if (wide_) {
@@ -75,6 +96,11 @@ public:
         for (; i + 2 <= count; i += 2) store(out + i, rest * load(lower + i) + weight * load(upper + i));
         for (; i < count; ++i) out[i] = blend(lower[i], rest[0], tz.weight, upper[i]);
     }
+
+    /// The xy-blends of the volume slice at the given offset on the grid's rows and
+    /// columns, written to out (rows of grid columns): what layer() blends along z. With
+    /// rowColumns (one run per grid row), only those columns are blended; the others get NaN.
+    void blendSlice(std::ptrdiff_t slice, float* out, const FieldColumns* rowColumns = nullptr) const;
 
 private:
     struct Plane {
@@ -105,8 +131,8 @@ private:
         std::memcpy(p, &f, sizeof f);
     }
 
-    /// The xy-blends of the volume slice at the given offset on the grid's rows and columns.
-    const float* plane(std::ptrdiff_t slice) {
+    /// The xy-blends of the volume slice at the given offset, from the two kept last.
+    const float* plane(std::ptrdiff_t slice, const FieldColumns* sliceColumns) {
         ++clock_;
         for (Plane& plane : planes_)
             if (plane.slice == slice) {
@@ -116,60 +142,9 @@ private:
         Plane& plane = planes_[0].used <= planes_[1].used ? planes_[0] : planes_[1];
         plane.slice = slice;
         plane.used = clock_;
-        const size_t columns = index_.size();
-        float* out = plane.values.data();
-        const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
-        // The slice blended after this one, or −1.
-        const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
-        const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
-        for (size_t r = 0; r < yTicks.size(); ++r) {
-            const FieldAxis::Tick& ty = yTicks[r];
-            // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
-            const bool nextSlice = following >= 0;
-            const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
-            if (!spread && nextSlice) {
-                prefetchRow(ty.index + following);
-                if (ty.weight != 0) prefetchRow(ty.next + following);
-            } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
-                const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
-                prefetchRow(ahead.index + slice);
-                if (ahead.weight != 0) prefetchRow(ahead.next + slice);
-            }
-            const std::ptrdiff_t a = ty.index + slice;
-            size_t i = 0;
-            if (ty.weight == 0) {
-                if constexpr (kVolume) {
-                    if (wide_) {
-                        i = paired_ & ~size_t{3};
-                        fieldWideBlendAlongX(values_.values + a, index_.data(), rest_.data(), weight_.data(), i, out);
-                    }
-                }
-                for (; i < paired_; i += 2) store(out + i, alongX(a, i));
-                for (; i < columns; ++i) out[i] = alongX1(a, i);
-                for (const size_t c : unblended_) out[c] = values_(a + index_[c]);
-            } else {
-                const std::ptrdiff_t b = ty.next + slice;
-                const double wy = ty.weight, ry = 1 - ty.weight;
-                const Pair rest = {ry, ry}, weight = {wy, wy};
-                if constexpr (kVolume) {
-                    if (wide_) {
-                        i = paired_ & ~size_t{3};
-                        // The same grid row's voxel rows in the next slice.
-                        const float* ahead = values_.values + index_.front() + (following - slice);
-                        fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data(), rest_.data(),
-                                              weight_.data(), ry, wy, i, out, spread ? ahead + a : nullptr,
-                                              spread ? ahead + b : nullptr,
-                                              static_cast<size_t>(next_.back() - index_.front() + 1));
-                    }
-                }
-                for (; i < paired_; i += 2)
-                    store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
-                for (; i < columns; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
-                for (const size_t c : unblended_)
-                    out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
-            }
-            out += columns;
-        }
+        plane.values.resize(index_.size() * grid_.y.ticks.size());
+        blendSlice(slice, plane.values.data(),
+                   sliceColumns ? sliceColumns + fieldSlicePlace(slices_, slice) * grid_.y.ticks.size() : nullptr);
         return plane.values.data();
     }
 
@@ -188,26 +163,9 @@ private:
     /// The x-blends of columns i and i + 1 (both below paired_) on the voxel row at an
     /// offset, before rounding; a column of weight 0 is overwritten afterwards by its
     /// lower neighbour.
-    Pair alongX(std::ptrdiff_t row, size_t i) const {
-        Pair lower, upper;
-        if constexpr (std::is_same_v<Values, FieldVolumeValues>) {
-            // Each column's two neighbours are adjacent: one load of two floats.
-            const Pair a = load(values_.values + row + index_[i]);
-            const Pair b = load(values_.values + row + index_[i + 1]);
-            lower = __builtin_shufflevector(a, b, 0, 2);
-            upper = __builtin_shufflevector(a, b, 1, 3);
-        } else {
-            lower = Pair{values_(row + index_[i]), values_(row + index_[i + 1])};
-            upper = Pair{values_(row + next_[i]), values_(row + next_[i + 1])};
-        }
-        return load(&rest_[i]) * lower + load(&weight_[i]) * upper;
-    }
-
+    Pair alongX(std::ptrdiff_t row, size_t i) const;
     /// The x-blend of column i on the voxel row at an offset, rounded.
-    float alongX1(std::ptrdiff_t row, size_t i) const {
-        const float lower = values_(row + index_[i]);
-        return weight_[i] != 0 ? blend(lower, rest_[i], weight_[i], values_(row + next_[i])) : lower;
-    }
+    float alongX1(std::ptrdiff_t row, size_t i) const;
 
     const FieldGrid& grid_;
     Values values_;
@@ -221,5 +179,97 @@ private:
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
 };
+
+template <class Values>
+void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out, const FieldColumns* rowColumns) const {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const size_t columns = index_.size();
+    const std::vector<FieldAxis::Tick>& yTicks = grid_.y.ticks;
+    // The slice blended after this one, or −1.
+    const auto later = std::upper_bound(slices_.begin(), slices_.end(), slice);
+    const std::ptrdiff_t following = later != slices_.end() ? *later : -1;
+    for (size_t r = 0; r < yTicks.size(); ++r, out += columns) {
+        const size_t begin = rowColumns ? static_cast<size_t>(rowColumns[r].begin) : 0;
+        const size_t end = rowColumns ? static_cast<size_t>(rowColumns[r].end) : columns;
+        if (begin >= end) {
+            std::fill(out, out + columns, kNaN);
+            continue;
+        }
+        std::fill(out, out + begin, kNaN);
+        std::fill(out + end, out + columns, kNaN);
+        const FieldAxis::Tick& ty = yTicks[r];
+        // The four-lane y-blend reads the next slice's two rows ahead itself, spread over its steps.
+        const bool nextSlice = following >= 0;
+        const bool spread = kVolume && wide_ && ty.weight != 0 && nextSlice;
+        if (!spread && nextSlice) {
+            prefetchRow(ty.index + following);
+            if (ty.weight != 0) prefetchRow(ty.next + following);
+        } else if (!nextSlice && r + kRowsAhead < yTicks.size()) {
+            const FieldAxis::Tick& ahead = yTicks[r + kRowsAhead];
+            prefetchRow(ahead.index + slice);
+            if (ahead.weight != 0) prefetchRow(ahead.next + slice);
+        }
+        const std::ptrdiff_t a = ty.index + slice;
+        // Columns begin … pairedEnd − 1 two (or four) at a time, the rest one at a time.
+        const size_t pairedEnd = std::max(begin, std::min(end, paired_));
+        const size_t wideEnd = begin + ((pairedEnd - begin) & ~size_t{3});
+        size_t i = begin;
+        if (ty.weight == 0) {
+            if constexpr (kVolume) {
+                if (wide_) {
+                    fieldWideBlendAlongX(values_.values + a, index_.data() + begin, rest_.data() + begin,
+                                         weight_.data() + begin, wideEnd - begin, out + begin);
+                    i = wideEnd;
+                }
+            }
+            for (; i + 2 <= pairedEnd; i += 2) store(out + i, alongX(a, i));
+            for (; i < end; ++i) out[i] = alongX1(a, i);
+            for (const size_t c : unblended_)
+                if (c >= begin && c < end) out[c] = values_(a + index_[c]);
+        } else {
+            const std::ptrdiff_t b = ty.next + slice;
+            const double wy = ty.weight, ry = 1 - ty.weight;
+            const Pair rest = {ry, ry}, weight = {wy, wy};
+            if constexpr (kVolume) {
+                if (wide_) {
+                    // The same grid row's voxel rows in the next slice.
+                    const float* ahead = values_.values + index_[begin] + (following - slice);
+                    fieldWideBlendAlongXY(values_.values + a, values_.values + b, index_.data() + begin,
+                                          rest_.data() + begin, weight_.data() + begin, ry, wy, wideEnd - begin,
+                                          out + begin, spread ? ahead + a : nullptr, spread ? ahead + b : nullptr,
+                                          static_cast<size_t>(next_[end - 1] - index_[begin] + 1));
+                    i = wideEnd;
+                }
+            }
+            for (; i + 2 <= pairedEnd; i += 2)
+                store(out + i, rest * rounded(alongX(a, i)) + weight * rounded(alongX(b, i)));
+            for (; i < end; ++i) out[i] = blend(alongX1(a, i), ry, wy, alongX1(b, i));
+            for (const size_t c : unblended_)
+                if (c >= begin && c < end) out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
+        }
+    }
+}
+
+template <class Values>
+auto FieldLayerSampler<Values>::alongX(std::ptrdiff_t row, size_t i) const -> Pair {
+    Pair lower, upper;
+    if constexpr (std::is_same_v<Values, FieldVolumeValues>) {
+        // Each column's two neighbours are adjacent: one load of two floats.
+        const Pair a = load(values_.values + row + index_[i]);
+        const Pair b = load(values_.values + row + index_[i + 1]);
+        lower = __builtin_shufflevector(a, b, 0, 2);
+        upper = __builtin_shufflevector(a, b, 1, 3);
+    } else {
+        lower = Pair{values_(row + index_[i]), values_(row + index_[i + 1])};
+        upper = Pair{values_(row + next_[i]), values_(row + next_[i + 1])};
+    }
+    return load(&rest_[i]) * lower + load(&weight_[i]) * upper;
+}
+
+template <class Values>
+float FieldLayerSampler<Values>::alongX1(std::ptrdiff_t row, size_t i) const {
+    const float lower = values_(row + index_[i]);
+    return weight_[i] != 0 ? blend(lower, rest_[i], weight_[i], values_(row + next_[i])) : lower;
+}
 
 }  // namespace varnholt

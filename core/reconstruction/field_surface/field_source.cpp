@@ -52,7 +52,8 @@ std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token s
     std::vector<LabelBox> boxes(static_cast<size_t>(std::max(slices, 0)));
     rows(slices, stop, [&](int z) {
         // The first and last label bytes of the slice bound its rows; only the rows
-        // between them are searched for their first and last label columns.
+        // between them are searched, each only left of the leftmost label column found
+        // so far and right of the rightmost.
         const std::uint8_t* slice = mask->data() + static_cast<size_t>(z) * sliceSize;
         const void* first = std::memchr(slice, label, sliceSize);
         if (!first) return;
@@ -62,14 +63,16 @@ std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token s
         LabelBox& box = boxes[static_cast<size_t>(z)];
         box.add(1, firstRow, lastRow);
         box.add(2, z, z);
+        int left = columns, right = -1;
         for (int y = firstRow; y <= lastRow; ++y) {
             const std::uint8_t* row = slice + static_cast<size_t>(y) * static_cast<size_t>(columns);
-            const void* start = std::memchr(row, label, static_cast<size_t>(columns));
-            if (!start) continue;
-            const void* end = memrchr(row, label, static_cast<size_t>(columns));
-            box.add(0, static_cast<int>(static_cast<const std::uint8_t*>(start) - row),
-                    static_cast<int>(static_cast<const std::uint8_t*>(end) - row));
+            if (const void* start = std::memchr(row, label, static_cast<size_t>(left)))
+                left = static_cast<int>(static_cast<const std::uint8_t*>(start) - row);
+            const int after = right + 1;
+            if (const void* end = memrchr(row + after, label, static_cast<size_t>(columns - after)))
+                right = static_cast<int>(static_cast<const std::uint8_t*>(end) - row);
         }
+        box.add(0, left, right);
     });
     LabelBox all;
     for (const LabelBox& box : boxes)

@@ -19,8 +19,8 @@ namespace varnholt {
 
 namespace {
 
-// A part walks a run of cell layers with its own two sample layers, and samples the layer
-// before its first once more. On the row pool short parts keep every thread busy to the
+// A slab walks a run of cell layers with its own two sample layers, and samples the layer
+// before its first once more. On the row pool short slabs keep every thread busy to the
 // end, also when some of them start late; another runner walks longer runs.
 constexpr int kPoolLayersPerPart = 4;
 constexpr int kLayersPerPart = 32;
@@ -143,6 +143,59 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
     }
 }
 
+/// Per grid row j of grid layer k (at k · rows + j), the grid columns that may be corners
+/// of a cell with a vertex inside the sphere. Every point of a cell lies within the sum of
+/// the three grid steps of each of its corners, so a sample farther than that beyond the
+/// radius belongs only to cells whose vertices are all dropped, and its value changes
+/// nothing; a column more on each side covers rounding.
+std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
+    const int columns = grid.x.count(), rows = grid.y.count(), layers = grid.z.count();
+    const double reach = std::sqrt(grid.radiusSquared) + grid.dx.length() + grid.dy.length() + grid.dz.length();
+    const double a = grid.dx.dot(grid.dx);
+    std::vector<FieldColumns> runs(static_cast<size_t>(layers) * static_cast<size_t>(rows));
+    for (int k = 0; k < layers; ++k)
+        for (int j = 0; j < rows; ++j) {
+            // |p + i·dx|² <= reach² for the row's first point p: a·i² + 2b·i + c <= 0.
+            const DICOMVector p = grid.start + grid.dy * j + grid.dz * k;
+            const double b = p.dot(grid.dx), c = p.dot(p) - reach * reach;
+            const double d = b * b - a * c;
+            FieldColumns& run = runs[static_cast<size_t>(k) * static_cast<size_t>(rows) + static_cast<size_t>(j)];
+            if (!(d >= 0) || !(a > 0)) {
+                // Nothing inside, or no step along the row to measure by: every column when unsure.
+                if (!(a > 0) || !std::isfinite(d)) run = {0, columns};
+                continue;
+            }
+            const double low = std::floor((-b - std::sqrt(d)) / a) - 1, high = std::ceil((-b + std::sqrt(d)) / a) + 2;
+            run.begin = static_cast<int>(std::clamp(low, 0.0, static_cast<double>(columns)));
+            run.end = static_cast<int>(std::clamp(high, 0.0, static_cast<double>(columns)));
+        }
+    return runs;
+}
+
+/// Per slice of fieldSlices and grid row (at place · rows + j), the columns that any layer
+/// taking the slice needs by sphereColumns.
+std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid) {
+    const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
+    const std::vector<std::ptrdiff_t> slices = fieldSlices(grid);
+    const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
+    std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
+    for (int k = 0; k < layers; ++k) {
+        const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
+        for (const std::ptrdiff_t slice : {tz.index, tz.next}) {
+            if (slice != tz.index && tz.weight == 0) continue;
+            const size_t place = fieldSlicePlace(slices, slice);
+            for (int j = 0; j < gridRows; ++j) {
+                const FieldColumns& need =
+                    layerColumns[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
+                if (need.begin >= need.end) continue;
+                FieldColumns& run = sliceColumns[place * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
+                run = {std::min(run.begin, need.begin), std::max(run.end, need.end)};
+            }
+        }
+    }
+    return sliceColumns;
+}
+
 /// Appends the triangles of the quads around the crossed edges of one cell layer.
 class QuadWriter {
 public:
@@ -183,7 +236,7 @@ std::optional<std::array<double, 3>> SurfaceNet::intersection(const std::array<f
 }
 
 std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const FieldGrid& grid, int limit,
-                                                std::stop_token stop, const DICOMRowRunner& rowsArgument) {
+                                                std::stop_token stop, const DICOMRowRunner& rowsArgument, int slabs) {
     const DICOMRowRunner rows = rowsArgument ? rowsArgument : DICOMRowRunner(parallelRows);
     const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const bool masked = source.mask != nullptr;
@@ -194,17 +247,26 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         throwIfStopped(stop);
         return finishFieldMesh(grid, {}, {}, masked, stop, rows);
     }
-    using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
-    const RowFunction* function = rows.target<RowFunction>();
-    const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
-    const int parts = (layers - 1 + perPart - 1) / perPart;
-    const auto firstLayer = [&](int part) { return 1 + part * perPart; };
-    const auto endLayer = [&](int part) { return std::min(layers, firstLayer(part) + perPart); };
+    const int cellLayers = layers - 1;
+    if (slabs <= 0) {
+        using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
+        const RowFunction* function = rows.target<RowFunction>();
+        const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
+        slabs = (cellLayers + perPart - 1) / perPart;
+    }
+    const int parts = std::min(slabs, cellLayers);
+    // Slab p: cell layers firstLayer(p) … endLayer(p) − 1, as even as the count allows.
+    const auto firstLayer = [&](int part) {
+        return 1 + static_cast<int>(static_cast<long long>(part) * cellLayers / parts);
+    };
+    const auto endLayer = [&](int part) { return firstLayer(part + 1); };
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
+    const std::vector<FieldColumns> sliceColumns = neededSliceColumns(grid);
+
     // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
-    // and k). The parts sample their own layers, so each computes what the serial walk would.
+    // and k). The slabs blend their own layers, so each computes what the serial walk would.
     std::vector<std::vector<CellVertex>> cells(static_cast<size_t>(layers));
     std::atomic<std::size_t> made{0};
     std::atomic<bool> over{false};
@@ -222,9 +284,9 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         const auto sample = [&](int k) {
             float* v = values[k & 1].data();
             if (masked)
-                maskSampler->layer(k, v);
+                maskSampler->layer(k, v, sliceColumns.data());
             else
-                volumeSampler->layer(k, v);
+                volumeSampler->layer(k, v, sliceColumns.data());
             markInside(v, inside[k & 1].data(), layerSize, threshold);
         };
         const int first = firstLayer(part);

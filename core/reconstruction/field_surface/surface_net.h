@@ -3,8 +3,9 @@
 // sides of the level (the mean of the crossings on its edges, inside the sphere only),
 // and one quad, cut along its shorter diagonal, around every crossed grid edge whose
 // four cells all have a vertex. The grid is walked layer by layer with only two layers of
-// samples and of cell vertex ids kept per part; parts of layers run in parallel and give
-// the serial walk's mesh: vertices in the order rows within layers, columns within rows.
+// samples and of cell vertex ids kept per slab, sampling only where a cell may keep a
+// vertex; slabs of layers run in parallel and give the serial walk's mesh: vertices in
+// the order rows within layers, columns within rows.
 #include <array>
 #include <optional>
 #include <stop_token>
@@ -23,9 +24,12 @@ struct SurfaceNet {
 
     /// The mesh of the source on the grid, finished (compacted, smoothed for masks, with
     /// normals); nothing when it needs more than `limit` triangles or 3 × `limit`
-    /// vertices. Throws Cancelled (checked once per grid layer).
+    /// vertices. The cell layers are walked in `slabs` runs on the rows runner (at most
+    /// one per cell layer; 0: short runs on the row pool, longer ones on another runner);
+    /// every slab count gives the same mesh. Throws Cancelled (checked once per grid layer).
     static std::optional<MRIFieldMesh> extract(const FieldSource& source, const FieldGrid& grid, int limit,
-                                               std::stop_token stop = {}, const DICOMRowRunner& rows = {});
+                                               std::stop_token stop = {}, const DICOMRowRunner& rows = {},
+                                               int slabs = 0);
 
     /// The cell-local vertex for eight corner values: the mean of the level crossings on
     /// the cube edges with one end inside, each kept margin away from the edge's ends;

@@ -1,0 +1,183 @@
+// Surface nets walked in slabs of cell layers: every slab count, on the serial runner and
+// on the row pool, gives the mesh of the one-slab serial walk bit for bit, whether the
+// slabs divide the layers evenly or not, with more slabs than layers, for a surface that
+// crosses the slab borders, a surface cut by the sphere, a label surface (smoothed), an
+// over-budget grid and a volume with nothing to show. And the slice blends of a few grid
+// columns only are those of the whole row, the other columns NaN.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "field_volumes.h"
+#include "reconstruction/field_surface/field_grid.h"
+#include "reconstruction/field_surface/field_layer_sampler.h"
+#include "reconstruction/field_surface/field_source.h"
+#include "reconstruction/field_surface/surface_net.h"
+#include "reconstruction/mri_field_mesh.h"
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
+
+namespace varnholt {
+
+namespace {
+
+constexpr int kBallSize = 24;
+// Tilted, anisotropic and left-handed, so that no grid axis is a patient axis.
+const FieldAxes kAxes{{0.4, -0.3, 20.2}, {0.9, 0.1, 0}, {-0.1, 1.1, 0.05}, {0, 0.1, -0.8}};
+const DICOMVector kBallCenter = kAxes.origin + kAxes.xStep * 11.3 + kAxes.yStep * 11.6 + kAxes.zStep * 11.1;
+constexpr double kBallRadius = 6;
+constexpr int kLimit = 120000;
+
+void serialRows(int rows, std::stop_token stop, const std::function<void(int)>& body) {
+    for (int row = 0; row < rows; ++row) {
+        throwIfStopped(stop);
+        body(row);
+    }
+}
+
+template <class T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool sameBits(const MRIFieldMesh& a, const MRIFieldMesh& b) {
+    return sameBits(a.vertices, b.vertices) && sameBits(a.normals, b.normals) && sameBits(a.indices, b.indices);
+}
+
+const DICOMVolume& ball() {
+    static const DICOMVolume volume = ballVolume(kBallSize, kBallCenter, kAxes);
+    return volume;
+}
+
+}  // namespace
+
+TEST(SurfaceNetSlabsTest, EverySlabCountGivesTheOneSlabSerialMesh) {
+    const std::vector<std::uint8_t> mask = ballMask(ball(), kBallCenter, 5, 3);
+    FieldSource iso;
+    iso.volume = &ball();
+    iso.level = kBallPeak - kBallRadius;
+    FieldSource labels = iso;
+    labels.mask = &mask;
+    labels.level = 0.5;
+    labels.lookup[3] = 1;
+    labels.labels = {3};
+    FieldSource nothing = iso;
+    nothing.level = kBallPeak + 1;  // above every value
+
+    struct Case {
+        const char* name;
+        const FieldSource* source;
+        DICOMVector center;
+        double radius;
+        int cells;
+        int slabs;
+        bool divides;  // whether the slabs take equally many cell layers
+    };
+    const DICOMVector offCenter = kBallCenter + DICOMVector{3, -2, 2};
+    const Case cases[] = {
+        {"one slab", &iso, kBallCenter, 20, 24, 1, true},
+        {"two slabs, even", &iso, kBallCenter, 20, 24, 2, true},
+        {"five slabs, uneven", &iso, kBallCenter, 20, 24, 5, false},
+        {"seven slabs of a finer grid", &iso, kBallCenter, 20, 61, 7, false},
+        {"one slab per cell layer", &iso, kBallCenter, 20, 24, 0, true},
+        {"more slabs than cell layers", &iso, kBallCenter, 20, 9, 1000, false},
+        {"sphere cutting the surface", &iso, offCenter, 6, 40, 3, false},
+        {"label surface, smoothed", &labels, kBallCenter, 20, 30, 4, false},
+        {"nothing inside", &nothing, kBallCenter, 20, 24, 5, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<FieldGrid> grid =
+            FieldGrid::make(*c.source->volume, c.center, c.radius, c.cells, std::nullopt);
+        ASSERT_TRUE(grid) << c.name;
+        const int cellLayers = grid->z.count() - 1;
+        const int slabs = c.slabs > 0 ? c.slabs : cellLayers;
+        if (slabs <= cellLayers) {
+            EXPECT_EQ(cellLayers % slabs == 0, c.divides) << c.name << ": " << cellLayers;
+        } else {
+            EXPECT_FALSE(c.divides) << c.name;
+        }
+        const std::optional<MRIFieldMesh> serial = SurfaceNet::extract(*c.source, *grid, kLimit, {}, serialRows, 1);
+        ASSERT_TRUE(serial) << c.name;
+        if (c.source == &nothing)
+            EXPECT_TRUE(serial->empty()) << c.name;
+        else
+            EXPECT_GT(serial->triangleCount(), 50u) << c.name;
+        for (const auto& [runner, runnerName] :
+             {std::pair<DICOMRowRunner, const char*>{serialRows, "serial"}, {parallelRows, "pool"}}) {
+            const std::optional<MRIFieldMesh> sliced = SurfaceNet::extract(*c.source, *grid, kLimit, {}, runner, slabs);
+            ASSERT_TRUE(sliced) << c.name << ", " << runnerName;
+            EXPECT_TRUE(sameBits(*sliced, *serial)) << c.name << ", " << runnerName;
+        }
+        // The pool's own slab count too.
+        const std::optional<MRIFieldMesh> pool = SurfaceNet::extract(*c.source, *grid, kLimit, {}, parallelRows);
+        ASSERT_TRUE(pool) << c.name;
+        EXPECT_TRUE(sameBits(*pool, *serial)) << c.name << ", pool slabs";
+    }
+}
+
+TEST(SurfaceNetSlabsTest, AnOverBudgetGridGivesNothingWithEverySlabCount) {
+    FieldSource iso;
+    iso.volume = &ball();
+    iso.level = kBallPeak - kBallRadius;
+    const std::optional<FieldGrid> grid = FieldGrid::make(ball(), kBallCenter, 20, 24, std::nullopt);
+    ASSERT_TRUE(grid);
+    const size_t triangles = SurfaceNet::extract(iso, *grid, kLimit, {}, serialRows, 1)->triangleCount();
+    ASSERT_GT(triangles, 100u);
+    for (const int slabs : {1, 2, 5, 1000})
+        for (const DICOMRowRunner& runner : {DICOMRowRunner(serialRows), DICOMRowRunner(parallelRows)}) {
+            EXPECT_FALSE(SurfaceNet::extract(iso, *grid, static_cast<int>(triangles / 2), {}, runner, slabs))
+                << slabs << " slabs";
+            EXPECT_TRUE(SurfaceNet::extract(iso, *grid, static_cast<int>(triangles), {}, runner, slabs))
+                << slabs << " slabs";
+        }
+}
+
+TEST(SurfaceNetSlabsTest, SliceBlendsOfSomeColumnsAreThoseOfTheWholeRow) {
+    // Values with missing voxels; the grid puts some columns on voxels (weight 0) and
+    // pairs others, so that runs start and end inside the four-lane, the two-lane and the
+    // one-at-a-time stretches of a row.
+    const DICOMVolume volume = fieldVolume(41, 9, 5, [](int x, int y, int z) {
+        if ((x * 7 + y * 3 + z) % 17 == 0) return std::numeric_limits<float>::quiet_NaN();
+        return static_cast<float>(std::sin(x * 0.7 + y * 0.3) * 40 + z * 2.5);
+    });
+    const std::optional<FieldGrid> grid = FieldGrid::make(volume, voxelPoint(volume, 20, 4, 2), 30, 29, std::nullopt);
+    ASSERT_TRUE(grid);
+    const int columns = grid->x.count(), rows = grid->y.count();
+    ASSERT_GT(columns, 20);
+    const FieldLayerSampler<FieldVolumeValues> sampler(*grid, FieldVolumeValues{volume.values->data()});
+    std::vector<float> whole(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    std::vector<float> part(whole.size());
+    for (const std::ptrdiff_t slice : fieldSlices(*grid)) {
+        sampler.blendSlice(slice, whole.data());
+        for (const FieldColumns run : {FieldColumns{0, columns}, FieldColumns{0, 1}, FieldColumns{1, 6},
+                                       FieldColumns{3, 12}, FieldColumns{5, columns - 1}, FieldColumns{7, 8},
+                                       FieldColumns{columns - 3, columns}, FieldColumns{4, 4}, FieldColumns{9, 2}}) {
+            // Row r takes the run shifted by r, cut to the row, so that every row differs.
+            std::vector<FieldColumns> runs;
+            for (int r = 0; r < rows; ++r)
+                runs.push_back({std::min(run.begin + r % 3, columns), std::min(run.end + r % 3, columns)});
+            sampler.blendSlice(slice, part.data(), runs.data());
+            int differences = 0;
+            for (int r = 0; r < rows; ++r)
+                for (int i = 0; i < columns; ++i) {
+                    const size_t n = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(i);
+                    const bool inRun = i >= runs[static_cast<size_t>(r)].begin && i < runs[static_cast<size_t>(r)].end;
+                    if (inRun)
+                        differences += std::bit_cast<std::uint32_t>(part[n]) != std::bit_cast<std::uint32_t>(whole[n]);
+                    else
+                        differences += !std::isnan(part[n]);
+                }
+            EXPECT_EQ(differences, 0) << "slice " << slice << ", run " << run.begin << " … " << run.end;
+        }
+    }
+}
+
+}  // namespace varnholt
