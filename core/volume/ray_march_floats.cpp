@@ -1,0 +1,350 @@
+#include "volume/ray_march_floats.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "support/cancelled.h"
+#include "volume/dicom_render.h"
+#include "volume/ray_march_avx2.h"
+#include "volume/ray_step_opacity.h"
+
+namespace varnholt {
+
+std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindow& window) {
+    const DICOMVolume& volume = march.volume;
+    const auto [columns, rows, slices] = volume.dimensions;
+    const long long voxels = static_cast<long long>(columns) * rows * slices;
+    if (!rayMarchAvx2() || window.sigmoid || voxels > INT_MAX) return std::nullopt;
+    RayFloatGrid grid;
+    grid.data = volume.values->data();
+    const auto axis = [](int size, int stride, bool alwaysNeighbour) {
+        return RayFloatAxis{size, stride, (alwaysNeighbour || size > 1) ? stride : 0, static_cast<float>(size - 1),
+                            std::max(size - 2, 0)};
+    };
+    grid.x = axis(columns, 1, false);
+    grid.y = axis(rows, columns, false);
+    grid.z = axis(slices, columns * rows, true);
+    const DICOMVector* inverse[3] = {&volume.inverseX, &volume.inverseY, &volume.inverseZ};
+    for (int i = 0; i < 3; ++i) {
+        grid.inverse[i][0] = static_cast<float>(inverse[i]->x);
+        grid.inverse[i][1] = static_cast<float>(inverse[i]->y);
+        grid.inverse[i][2] = static_cast<float>(inverse[i]->z);
+    }
+    // DICOMWindow::normalized for finite values.
+    if (window.linearExact) {
+        grid.scale = static_cast<float>(1 / window.width);
+        grid.offset = static_cast<float>(0.5 - window.center / window.width);
+    } else if (window.width <= 1) {
+        grid.step = true;
+        grid.offset = static_cast<float>(window.center - 0.5);
+    } else {
+        const DICOMLinearRamp ramp = *window.linearRamp();
+        grid.scale = static_cast<float>(1 / ramp.span);
+        grid.offset = static_cast<float>(0.5 - ramp.lower / ramp.span);
+    }
+    grid.threshold = static_cast<float>(march.threshold);
+    grid.opacity = static_cast<float>(march.opacity);
+    grid.lightFloorSquared = static_cast<float>(march.lightFloorSquared);
+    grid.smoothSlices = march.camera.smoothSlices;
+    return grid;
+}
+
+// Everything below runs only where rayMarchAvx2() holds. Its functions have internal
+// linkage, so that no AVX2 code stands in for a baseline definition elsewhere.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+constexpr int kLanes = 8;
+constexpr int kPrefetchSamples = 8;
+
+using Doubles = double __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline RayFloats splat(float v) { return RayFloats{} + v; }
+[[gnu::always_inline]] inline RayInts splat(int v) { return RayInts{} + v; }
+
+[[gnu::always_inline]] inline RayInts finite(RayFloats v) {
+    RayInts bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7fffffff) < 0x7f800000;
+}
+
+[[gnu::always_inline]] inline RayFloats blend(RayFloats a, RayFloats b, RayFloats t) { return a + t * (b - a); }
+[[gnu::always_inline]] inline RayFloats lesser(RayFloats a, RayFloats b) { return a < b ? a : b; }
+[[gnu::always_inline]] inline RayFloats greater(RayFloats a, RayFloats b) { return a > b ? a : b; }
+[[gnu::always_inline]] inline RayFloats magnitude(RayFloats v) {
+    RayInts bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+/// The lanes' cells along one axis, the coordinates clamped into the grid (NaN to 0).
+struct LaneAxis {
+    RayInts offset;    // lower × stride
+    RayInts before;    // lattice point lower − 1 exists
+    RayInts after;     // lattice point lower + 2 exists
+    RayInts minus;     // from lower to lower − 1, or 0 where it does not exist
+    RayInts up;        // from lower to lower + 1
+    RayInts plus;      // from lower to lower + 2, or to lower + 1 where it does not exist
+    RayFloats fraction;
+};
+
+[[gnu::always_inline]] inline LaneAxis laneAxis(RayFloats coordinate, const RayFloatAxis& grid) {
+    RayFloats clamped = coordinate > 0 ? coordinate : RayFloats{};
+    clamped = clamped < grid.last ? clamped : splat(grid.last);
+    RayInts lower = __builtin_convertvector(clamped, RayInts);
+    lower = lower < grid.lastLower ? lower : splat(grid.lastLower);
+    LaneAxis axis;
+    axis.offset = lower * grid.stride;
+    axis.before = lower >= 1;
+    axis.after = lower + 2 < grid.size;
+    axis.minus = axis.before ? splat(-grid.stride) : RayInts{};
+    axis.up = splat(grid.up);
+    axis.plus = axis.after ? splat(2 * grid.stride) : axis.up;
+    axis.fraction = clamped - __builtin_convertvector(lower, RayFloats);
+    return axis;
+}
+
+/// Four values of a lattice line at lower − 1 … lower + 2.
+struct Line {
+    RayFloats at[4];
+};
+
+/// ray_sampler.h's latticeSlope on the lanes.
+[[gnu::always_inline]] inline RayFloats latticeSlope(const Line& line, const LaneAxis& axis) {
+    const RayFloats before = line.at[0], a = line.at[1], b = line.at[2], after = line.at[3];
+    const RayFloats step = b - a;
+    const RayFloats atLower = (axis.before & finite(before)) ? (b - before) * 0.5f : step;
+    const RayFloats atUpper = (axis.after & finite(after)) ? (after - a) * 0.5f : step;
+    return (finite(a) & finite(b)) ? blend(atLower, atUpper, axis.fraction) : RayFloats{};
+}
+
+[[gnu::always_inline]] inline RayFloats hermiteSlope(RayFloats step, RayFloats outer) {
+    const RayFloats product = step * outer;
+    const RayFloats harmonic = product > 0 ? 2.0f * product / (step + outer) : RayFloats{};
+    return finite(outer) ? harmonic : step;
+}
+
+/// Samples of the lanes: windowed value, patient-space gradient, and which are taken.
+struct LaneSamples {
+    RayFloats value;
+    RayFloats gradient[3];
+    RayInts taken;
+};
+
+/// RaySampler::sample on eight lanes: the same lattice points (32 voxels around each
+/// cell), blends and slopes, in single precision.
+[[gnu::always_inline]] inline LaneSamples sampleLanes(const RayFloatGrid& grid, const RayFloats (&voxel)[3]) {
+    const LaneAxis ax = laneAxis(voxel[0], grid.x), ay = laneAxis(voxel[1], grid.y), az = laneAxis(voxel[2], grid.z);
+    const RayInts corner = ax.offset + ay.offset + az.offset;
+    const auto at = [&](RayInts offset) {
+        return reinterpret_cast<RayFloats>(
+            _mm256_i32gather_ps(grid.data, reinterpret_cast<__m256i>(corner + offset), sizeof(float)));
+    };
+    const RayInts dx[4] = {ax.minus, RayInts{}, ax.up, ax.plus};
+    const RayInts dy[4] = {ay.minus, RayInts{}, ay.up, ay.plus};
+    const RayInts dz[4] = {az.minus, RayInts{}, az.up, az.plus};
+
+    // The cell's own eight voxels, c[x][y][z] for x, y, z = lower, lower + 1.
+    RayFloats c[2][2][2];
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) c[i][j][k] = at(dx[i + 1] + dy[j + 1] + dz[k + 1]);
+
+    Line planes;  // each blended along x, then y
+    for (int k = 0; k < 4; ++k) {
+        RayFloats lower[2], upper[2];
+        for (int j = 0; j < 2; ++j) {
+            if (k == 1 || k == 2) {
+                lower[j] = c[0][j][k - 1];
+                upper[j] = c[1][j][k - 1];
+            } else {
+                lower[j] = at(dy[j + 1] + dz[k]);
+                upper[j] = at(dx[2] + dy[j + 1] + dz[k]);
+            }
+        }
+        planes.at[k] = blend(blend(lower[0], upper[0], ax.fraction), blend(lower[1], upper[1], ax.fraction),
+                             ay.fraction);
+    }
+    Line alongX;  // lines along x at columns lower − 1 … lower + 2, each blended along y, then z
+    Line alongY;  // lines along y at rows lower − 1 … lower + 2, each blended along x, then z
+    for (int n = 0; n < 4; ++n) {
+        RayFloats xv[2][2], yv[2][2];  // [y or x][z]
+        for (int m = 0; m < 2; ++m)
+            for (int k = 0; k < 2; ++k) {
+                xv[m][k] = (n == 1 || n == 2) ? c[n - 1][m][k] : at(dx[n] + dy[m + 1] + dz[k + 1]);
+                yv[m][k] = (n == 1 || n == 2) ? c[m][n - 1][k] : at(dx[m + 1] + dy[n] + dz[k + 1]);
+            }
+        alongX.at[n] = blend(blend(xv[0][0], xv[1][0], ay.fraction), blend(xv[0][1], xv[1][1], ay.fraction),
+                             az.fraction);
+        alongY.at[n] = blend(blend(yv[0][0], yv[1][0], ax.fraction), blend(yv[0][1], yv[1][1], ax.fraction),
+                             az.fraction);
+    }
+
+    const RayFloats lowerPlane = planes.at[1], upperPlane = planes.at[2];
+    const RayFloats step = upperPlane - lowerPlane;
+    RayFloats value = blend(lowerPlane, upperPlane, az.fraction);
+    RayInts valid = finite(value);
+    RayFloats gz;
+    if (grid.smoothSlices) {
+        const RayInts cubic = finite(lowerPlane) & finite(upperPlane) & (lowerPlane != upperPlane);
+        const RayFloats before = az.before ? lowerPlane - planes.at[0] : step;
+        const RayFloats after = az.after ? planes.at[3] - upperPlane : step;
+        const RayFloats m0 = hermiteSlope(step, before), m1 = hermiteSlope(step, after);
+        const RayFloats t = az.fraction;
+        const RayFloats p = 3.0f * step - 2.0f * m0 - m1;
+        const RayFloats q = m0 + m1 - 2.0f * step;
+        const RayFloats curve = lowerPlane + t * (m0 + t * (p + t * q));
+        const RayFloats smooth =
+            greater(lesser(curve, greater(lowerPlane, upperPlane)), lesser(lowerPlane, upperPlane));
+        value = cubic ? smooth : value;
+        gz = cubic ? m0 + t * (2.0f * p + 3.0f * t * q) : RayFloats{};
+    } else {
+        gz = latticeSlope(planes, az);
+    }
+
+    RayFloats windowed;
+    if (grid.step) {
+        windowed = value > grid.offset ? splat(1.0f) : RayFloats{};
+    } else {
+        windowed = value * grid.scale + grid.offset;
+        windowed = lesser(greater(windowed, RayFloats{}), splat(1.0f));
+    }
+    windowed = finite(value) ? windowed : RayFloats{};
+    valid &= windowed > grid.threshold;
+
+    const RayFloats gx = latticeSlope(alongX, ax), gy = latticeSlope(alongY, ay);
+    LaneSamples result;
+    result.value = windowed;
+    for (int axis = 0; axis < 3; ++axis)
+        result.gradient[axis] = grid.inverse[0][axis] * gx + grid.inverse[1][axis] * gy + grid.inverse[2][axis] * gz;
+    result.taken = valid;
+    return result;
+}
+
+// Unit vector of (−2, −3, 5): the fixed light.
+constexpr float kLight[3] = {-0.3244428422615251f, -0.48666426339228763f, 0.8111071056538127f};
+
+/// What each lane adds to the ray: its colour times opacity, and its transparency.
+struct LaneShares {
+    RayFloats colour;
+    RayFloats transparency;
+};
+
+[[gnu::always_inline]] inline LaneShares shares(const RayFloatGrid& grid, const LaneSamples& s, float dt) {
+    RayFloats g[3] = {s.gradient[0], s.gradient[1], s.gradient[2]};
+    RayFloats squared = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    // A gradient near the float limit is scaled down first; the light floor is lost beside it.
+    const RayInts huge = !(squared < __builtin_inff());
+    const RayFloats scale = huge ? splat(0x1p-64f) : splat(1.0f);
+    for (RayFloats& component : g) component *= scale;
+    squared = g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+    const RayFloats root = reinterpret_cast<RayFloats>(
+        _mm256_sqrt_ps(reinterpret_cast<__m256>((huge ? RayFloats{} : splat(grid.lightFloorSquared)) + squared)));
+    const RayFloats lit = magnitude(g[0] * kLight[0] + g[1] * kLight[1] + g[2] * kLight[2]) / root;
+    const RayFloats shade = root == 0 ? splat(0.45f) : 0.45f + 0.55f * lesser(lit, splat(1.0f));
+    const RayFloats a = (s.value - grid.threshold) / (1.0f - grid.threshold);
+    const RayFloats perMillimetre = grid.opacity * a * a * (3.0f - 2.0f * a);
+    const RayStepOpacity opacity = rayStepOpacity(s.taken ? perMillimetre : RayFloats{}, dt);
+    return {s.taken ? shade * s.value * opacity.opacity : RayFloats{}, opacity.transparency};
+}
+
+/// ray_march_detail::castRay with the samples of each run through a brick that is not
+/// empty taken eight at a time.
+[[gnu::always_inline]] inline float castRay(const RayMarch& march, const RayFloatGrid& grid, DICOMVector base) {
+    if (!base.isFinite()) return 0;
+    const RayCamera& camera = march.camera;
+    const RayEmptySpace& space = march.space;
+    const auto span = raySpan(base, camera.perMillimetre, march.volume.dimensions);
+    if (!span) return 0;
+    const double length = span->exit - span->entry;
+    const double wanted = std::ceil(camera.density * length);
+    const int count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
+    const double dt = length / count;
+    const DICOMVector perSample = camera.perMillimetre * dt;
+    const auto position = [&](int k) { return base + camera.perMillimetre * (span->entry + dt * (k + 0.5)); };
+    const Doubles laneSteps[2] = {Doubles{0.5, 1.5, 2.5, 3.5}, Doubles{4.5, 5.5, 6.5, 7.5}};
+    const double origin[3] = {base.x, base.y, base.z};
+    const double direction[3] = {camera.perMillimetre.x, camera.perMillimetre.y, camera.perMillimetre.z};
+
+    double transmittance = 1;
+    double accumulated = 0;
+    const float* prefetched = nullptr;
+    int fullUntil = -1;
+    for (int k = 0; k < count;) {
+        if (k > fullUntil) {
+            const DICOMVector voxel = position(k);
+            const RayEmptySpace::Brick brick = space.brick(voxel);
+            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, perSample);
+            if (space.empty(brick)) {
+                int next = k + 1;
+                for (double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k)); run >= 1;
+                     run = std::floor(run / 2)) {
+                    const int last = k + static_cast<int>(run);
+                    if (space.brick(position(last)) == brick) {
+                        next = last + 1;
+                        break;
+                    }
+                }
+                k = next;
+                continue;
+            }
+            const double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k));
+            fullUntil = k;
+            if (run >= 1 && space.brick(position(k + static_cast<int>(run))) == brick)
+                fullUntil = k + static_cast<int>(run);
+        }
+        const int lanes = std::min(kLanes, fullUntil - k + 1);
+        for (int j = 0; j < lanes && k + j + kPrefetchSamples < count; ++j)
+            march.sampler.prefetch(position(k + j + kPrefetchSamples), prefetched);
+
+        // The lanes' positions as position(k + j) computes them, then rounded to floats.
+        RayFloats voxel[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            float coordinates[kLanes];
+            for (int half = 0; half < 2; ++half) {
+                const Doubles t = span->entry + dt * (laneSteps[half] + k);
+                const Doubles c = origin[axis] + direction[axis] * t;
+                const __m128 narrowed = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(c));
+                std::memcpy(coordinates + 4 * half, &narrowed, sizeof narrowed);
+            }
+            std::memcpy(&voxel[axis], coordinates, sizeof coordinates);
+        }
+        const LaneShares lane = shares(grid, sampleLanes(grid, voxel), static_cast<float>(dt));
+        float colour[kLanes], transparency[kLanes];
+        std::memcpy(colour, &lane.colour, sizeof colour);
+        std::memcpy(transparency, &lane.transparency, sizeof transparency);
+        for (int j = 0; j < lanes; ++j) {
+            accumulated += colour[j] * transmittance;
+            transmittance *= transparency[j];
+            if (transmittance < 0.001) return static_cast<float>(std::clamp(accumulated * 255, 0.0, 255.0));
+        }
+        k += lanes;
+    }
+    return static_cast<float>(std::clamp(accumulated * 255, 0.0, 255.0));
+}
+
+}  // namespace
+
+void castRayRowInFloats(const RayMarch& march, const RayFloatGrid& grid, int i, float* out,
+                        const std::stop_token& stop) {
+    const RayCamera& view = march.camera;
+    const DICOMVector rowBase = view.perRow * (i - view.imageCentre);
+    for (int j = 0; j < view.resolution; ++j) {
+        if (j % 16 == 0) throwIfStopped(stop);
+        const DICOMVector base = view.centre + view.perColumn * (j - view.imageCentre) + rowBase;
+        const float pixel = castRay(march, grid, base);
+        out[3 * j] = out[3 * j + 1] = out[3 * j + 2] = pixel;
+    }
+}
+
+#pragma GCC pop_options
+
+}  // namespace varnholt
