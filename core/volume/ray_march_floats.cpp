@@ -61,7 +61,7 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
 namespace {
 
 constexpr int kLanes = 8;
-constexpr int kPrefetchSamples = 8;
+constexpr int kPrefetchSamples = 48;
 
 using Doubles = double __attribute__((vector_size(32)));
 
@@ -154,13 +154,18 @@ struct LaneSamples {
 
     // The cell's own eight voxels, c[x][y][z] for x, y, z = lower, lower + 1.
     RayFloats c[2][2][2];
+    #pragma GCC unroll 8
     for (int i = 0; i < 2; ++i)
+        #pragma GCC unroll 8
         for (int j = 0; j < 2; ++j)
+            #pragma GCC unroll 8
             for (int k = 0; k < 2; ++k) c[i][j][k] = at(dx[i + 1] + dy[j + 1] + dz[k + 1]);
 
     Line planes;  // each blended along x, then y
+    #pragma GCC unroll 8
     for (int k = 0; k < 4; ++k) {
         RayFloats lower[2], upper[2];
+        #pragma GCC unroll 8
         for (int j = 0; j < 2; ++j) {
             if (k == 1 || k == 2) {
                 lower[j] = c[0][j][k - 1];
@@ -175,9 +180,12 @@ struct LaneSamples {
     }
     Line alongX;  // lines along x at columns lower − 1 … lower + 2, each blended along y, then z
     Line alongY;  // lines along y at rows lower − 1 … lower + 2, each blended along x, then z
+    #pragma GCC unroll 8
     for (int n = 0; n < 4; ++n) {
         RayFloats xv[2][2], yv[2][2];  // [y or x][z]
+        #pragma GCC unroll 8
         for (int m = 0; m < 2; ++m)
+            #pragma GCC unroll 8
             for (int k = 0; k < 2; ++k) {
                 xv[m][k] = (n == 1 || n == 2) ? c[n - 1][m][k] : at(dx[n] + dy[m + 1] + dz[k + 1]);
                 yv[m][k] = (n == 1 || n == 2) ? c[m][n - 1][k] : at(dx[m + 1] + dy[n] + dz[k + 1]);
@@ -223,6 +231,7 @@ struct LaneSamples {
     const RayFloats gx = latticeSlope(alongX, ax), gy = latticeSlope(alongY, ay);
     LaneSamples result;
     result.value = windowed;
+    #pragma GCC unroll 8
     for (int axis = 0; axis < 3; ++axis)
         result.gradient[axis] = grid.inverse[0][axis] * gx + grid.inverse[1][axis] * gy + grid.inverse[2][axis] * gz;
     result.taken = valid;
