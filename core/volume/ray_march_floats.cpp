@@ -74,7 +74,20 @@ using Doubles = double __attribute__((vector_size(32)));
     return (bits & 0x7fffffff) < 0x7f800000;
 }
 
-[[gnu::always_inline]] inline RayFloats blend(RayFloats a, RayFloats b, RayFloats t) { return a + t * (b - a); }
+/// A fraction along an axis, with rayBlend's snap to the lattice points within 1e-7.
+struct Fraction {
+    RayFloats t;
+    RayInts atLower, atUpper;
+};
+
+[[gnu::always_inline]] inline Fraction fraction(RayFloats t) { return {t, t <= 0.0000001f, t >= 0.9999999f}; }
+
+/// rayBlend on the lanes: an end where the fraction snaps to it, else the mix. A missing
+/// voxel at the other end is not read into the value.
+[[gnu::always_inline]] inline RayFloats blend(RayFloats a, RayFloats b, const Fraction& f) {
+    const RayFloats mixed = a + f.t * (b - a);
+    return f.atLower ? a : f.atUpper ? b : mixed;
+}
 [[gnu::always_inline]] inline RayFloats lesser(RayFloats a, RayFloats b) { return a < b ? a : b; }
 [[gnu::always_inline]] inline RayFloats greater(RayFloats a, RayFloats b) { return a > b ? a : b; }
 [[gnu::always_inline]] inline RayFloats magnitude(RayFloats v) {
@@ -93,7 +106,7 @@ struct LaneAxis {
     RayInts minus;     // from lower to lower − 1, or 0 where it does not exist
     RayInts up;        // from lower to lower + 1
     RayInts plus;      // from lower to lower + 2, or to lower + 1 where it does not exist
-    RayFloats fraction;
+    Fraction fraction;
 };
 
 [[gnu::always_inline]] inline LaneAxis laneAxis(RayFloats coordinate, const RayFloatAxis& grid) {
@@ -108,7 +121,7 @@ struct LaneAxis {
     axis.minus = axis.before ? splat(-grid.stride) : RayInts{};
     axis.up = splat(grid.up);
     axis.plus = axis.after ? splat(2 * grid.stride) : axis.up;
-    axis.fraction = clamped - __builtin_convertvector(lower, RayFloats);
+    axis.fraction = fraction(clamped - __builtin_convertvector(lower, RayFloats));
     return axis;
 }
 
@@ -206,7 +219,7 @@ struct LaneSamples {
         const RayFloats before = az.before ? lowerPlane - planes.at[0] : step;
         const RayFloats after = az.after ? planes.at[3] - upperPlane : step;
         const RayFloats m0 = hermiteSlope(step, before), m1 = hermiteSlope(step, after);
-        const RayFloats t = az.fraction;
+        const RayFloats t = az.fraction.t;
         const RayFloats p = 3.0f * step - 2.0f * m0 - m1;
         const RayFloats q = m0 + m1 - 2.0f * step;
         const RayFloats curve = lowerPlane + t * (m0 + t * (p + t * q));

@@ -3,9 +3,11 @@
 // ray_march.h with the same sample positions, the same bricks of empty space passed
 // over and the same front-to-back compositing, but each ray's samples taken eight at a
 // time in the lanes of a 256-bit vector, in single precision, on processors with AVX2.
-// Fractions are not snapped to lattice points within 1e-7 and a step's opacity comes
-// from ray_step_opacity.h, so a pixel differs from the still frame's by rounding: within
-// kInteractiveFrameTolerance of 255 (tests/core/volume/render_interactive_test.cpp).
+// The voxels are blended in floats and a step's opacity comes from ray_step_opacity.h,
+// so a pixel differs from the still frame's by rounding: within kInteractiveFrameTolerance
+// of 255 on the test volumes (tests/core/volume/render_reference_test.cpp), whose largest
+// difference is 0.0025. A sample that float rounding moves onto a lattice point (or off
+// one) beside a missing voxel may differ by more.
 #include <optional>
 #include <stop_token>
 
@@ -16,7 +18,7 @@
 namespace varnholt {
 
 /// How far a pixel of an interactive frame may lie from the still frame's (0 … 255).
-inline constexpr float kInteractiveFrameTolerance = 0.5f;
+inline constexpr float kInteractiveFrameTolerance = 0.05f;
 
 /// One axis of the voxel grid for the lanes: as ray_sampler.h's GridAxis.
 struct RayFloatAxis {

@@ -6,8 +6,9 @@
 // table, for the interactive frames (ray_march_floats.h).
 //
 // Exact at the ends: p = 0 gives the opacity 0 and the transparency 1, p ≥ 1 the opacity
-// 1 and the transparency 0. In between, the opacity is within 4e-7 of the double form
-// plus 2e-6 of it (tests/core/volume/ray_step_opacity_test.cpp).
+// 1 and the transparency 0. In between, the opacity is within 3e-7 times the double
+// form's value of it (an opacity below the smallest normal float may come out as 0), the
+// transparency within 1.5e-7 of 1 minus it (tests/core/volume/ray_step_opacity_test.cpp).
 #include <cstdint>
 
 namespace varnholt {
