@@ -300,6 +300,12 @@ struct LaneShares {
     double accumulated = 0;
     const float* prefetched = nullptr;
     int fullUntil = -1;
+    // The last sample of the run from sample k through its brick b, which is not empty:
+    // k itself when the run's end cannot be shown to lie in b.
+    const auto runEnd = [&](int k, const RayEmptySpace::Brick& b, double ahead) {
+        const double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k));
+        return run >= 1 && space.brick(position(k + static_cast<int>(run))) == b ? k + static_cast<int>(run) : k;
+    };
     for (int k = 0; k < count;) {
         if (k > fullUntil) {
             const DICOMVector voxel = position(k);
@@ -318,10 +324,15 @@ struct LaneShares {
                 k = next;
                 continue;
             }
-            const double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k));
-            fullUntil = k;
-            if (run >= 1 && space.brick(position(k + static_cast<int>(run))) == brick)
-                fullUntil = k + static_cast<int>(run);
+            fullUntil = runEnd(k, brick, ahead);
+        }
+        // Runs through the following bricks that are not empty fill the lanes; an empty
+        // one is left to the next turn of the loop, which passes over it.
+        while (fullUntil - k + 1 < kLanes && fullUntil + 1 < count) {
+            const DICOMVector voxel = position(fullUntil + 1);
+            const RayEmptySpace::Brick brick = space.brick(voxel);
+            if (space.empty(brick)) break;
+            fullUntil = runEnd(fullUntil + 1, brick, RayEmptySpace::samplesWithin(brick, voxel, perSample));
         }
         const int lanes = std::min(kLanes, fullUntil - k + 1);
         for (int j = 0; j < lanes && k + j + kPrefetchSamples < count; ++j)
