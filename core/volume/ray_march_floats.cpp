@@ -152,62 +152,135 @@ struct LaneSamples {
     RayInts taken;
 };
 
-/// RaySampler::sample on eight lanes: the same lattice points (32 voxels around each
-/// cell), blends and slopes, in single precision.
-[[gnu::always_inline]] inline LaneSamples sampleLanes(const RayFloatGrid& grid, const RayFloats (&voxel)[3]) {
-    const LaneAxis ax = laneAxis(voxel[0], grid.x), ay = laneAxis(voxel[1], grid.y), az = laneAxis(voxel[2], grid.z);
-    const RayInts corner = ax.offset + ay.offset + az.offset;
+/// The 32 voxels around each lane's cell that a sample reads: the cell's own eight,
+/// and beyond each face of the cell the four voxels of the lattice line through it.
+struct CellVoxels {
+    RayFloats cell[2][2][2];    // [x][y][z], lower and lower + 1 along each axis
+    RayFloats beforeX[2][2];    // [y][z] at column lower − 1
+    RayFloats afterX[2][2];     // [y][z] at column lower + 2
+    RayFloats beforeY[2][2];    // [x][z] at row lower − 1
+    RayFloats afterY[2][2];     // [x][z] at row lower + 2
+    RayFloats beforeZ[2][2];    // [x][y] at slice lower − 1
+    RayFloats afterZ[2][2];     // [x][y] at slice lower + 2
+};
+
+/// The voxels one lane at a time; works at the grid's faces, where an outer lattice
+/// point missing along an axis is read at the cell (and not used).
+[[gnu::always_inline]] inline CellVoxels gatherVoxels(const RayFloatGrid& grid, RayInts corner, const LaneAxis& ax,
+                                                      const LaneAxis& ay, const LaneAxis& az) {
     const auto at = [&](RayInts offset) {
         return reinterpret_cast<RayFloats>(
             _mm256_i32gather_ps(grid.data, reinterpret_cast<__m256i>(corner + offset), sizeof(float)));
     };
-    const RayInts dx[4] = {ax.minus, RayInts{}, ax.up, ax.plus};
-    const RayInts dy[4] = {ay.minus, RayInts{}, ay.up, ay.plus};
-    const RayInts dz[4] = {az.minus, RayInts{}, az.up, az.plus};
-
-    // The cell's own eight voxels, c[x][y][z] for x, y, z = lower, lower + 1.
-    RayFloats c[2][2][2];
-    #pragma GCC unroll 8
+    const RayInts dx[2] = {RayInts{}, ax.up}, dy[2] = {RayInts{}, ay.up}, dz[2] = {RayInts{}, az.up};
+    CellVoxels v;
+#pragma GCC unroll 2
     for (int i = 0; i < 2; ++i)
-        #pragma GCC unroll 8
-        for (int j = 0; j < 2; ++j)
-            #pragma GCC unroll 8
-            for (int k = 0; k < 2; ++k) c[i][j][k] = at(dx[i + 1] + dy[j + 1] + dz[k + 1]);
-
-    Line planes;  // each blended along x, then y
-    #pragma GCC unroll 8
-    for (int k = 0; k < 4; ++k) {
-        RayFloats lower[2], upper[2];
-        #pragma GCC unroll 8
+#pragma GCC unroll 2
         for (int j = 0; j < 2; ++j) {
-            if (k == 1 || k == 2) {
-                lower[j] = c[0][j][k - 1];
-                upper[j] = c[1][j][k - 1];
-            } else {
-                lower[j] = at(dy[j + 1] + dz[k]);
-                upper[j] = at(dx[2] + dy[j + 1] + dz[k]);
-            }
+#pragma GCC unroll 2
+            for (int k = 0; k < 2; ++k) v.cell[i][j][k] = at(dx[i] + dy[j] + dz[k]);
+            v.beforeX[i][j] = at(ax.minus + dy[i] + dz[j]);
+            v.afterX[i][j] = at(ax.plus + dy[i] + dz[j]);
+            v.beforeY[i][j] = at(dx[i] + ay.minus + dz[j]);
+            v.afterY[i][j] = at(dx[i] + ay.plus + dz[j]);
+            v.beforeZ[i][j] = at(dx[i] + dy[j] + az.minus);
+            v.afterZ[i][j] = at(dx[i] + dy[j] + az.plus);
         }
-        planes.at[k] = blend(blend(lower[0], upper[0], ax.fraction), blend(lower[1], upper[1], ax.fraction),
-                             ay.fraction);
-    }
-    Line alongX;  // lines along x at columns lower − 1 … lower + 2, each blended along y, then z
-    Line alongY;  // lines along y at rows lower − 1 … lower + 2, each blended along x, then z
-    #pragma GCC unroll 8
-    for (int n = 0; n < 4; ++n) {
-        RayFloats xv[2][2], yv[2][2];  // [y or x][z]
-        #pragma GCC unroll 8
-        for (int m = 0; m < 2; ++m)
-            #pragma GCC unroll 8
-            for (int k = 0; k < 2; ++k) {
-                xv[m][k] = (n == 1 || n == 2) ? c[n - 1][m][k] : at(dx[n] + dy[m + 1] + dz[k + 1]);
-                yv[m][k] = (n == 1 || n == 2) ? c[m][n - 1][k] : at(dx[m + 1] + dy[n] + dz[k + 1]);
-            }
-        alongX.at[n] = blend(blend(xv[0][0], xv[1][0], ay.fraction), blend(xv[0][1], xv[1][1], ay.fraction),
-                             az.fraction);
-        alongY.at[n] = blend(blend(yv[0][0], yv[1][0], ax.fraction), blend(yv[0][1], yv[1][1], ax.fraction),
-                             az.fraction);
-    }
+    return v;
+}
+
+/// Element e of each of eight rows of four floats, row j for lane j.
+struct Transposed {
+    RayFloats element[4];
+};
+
+[[gnu::always_inline]] inline Transposed transposeFours(const float* const (&rows)[kLanes]) {
+    __m256 t[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) t[j] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(rows[j])),
+                                                           _mm_loadu_ps(rows[j + 4]), 1);
+    const __m256 u0 = _mm256_unpacklo_ps(t[0], t[1]), u1 = _mm256_unpackhi_ps(t[0], t[1]);
+    const __m256 u2 = _mm256_unpacklo_ps(t[2], t[3]), u3 = _mm256_unpackhi_ps(t[2], t[3]);
+    return {{reinterpret_cast<RayFloats>(_mm256_shuffle_ps(u0, u2, 0x44)),
+             reinterpret_cast<RayFloats>(_mm256_shuffle_ps(u0, u2, 0xee)),
+             reinterpret_cast<RayFloats>(_mm256_shuffle_ps(u1, u3, 0x44)),
+             reinterpret_cast<RayFloats>(_mm256_shuffle_ps(u1, u3, 0xee))}};
+}
+
+/// Elements 0 and 1 of each of eight pairs of floats, pair j for lane j.
+[[gnu::always_inline]] inline void transposePairs(const float* const (&pairs)[kLanes], RayFloats& first,
+                                                  RayFloats& second) {
+    const auto two = [&](int j) {
+        return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(pairs[j])),
+                                          reinterpret_cast<const double*>(pairs[j + 1])));
+    };
+    const __m256 low = _mm256_insertf128_ps(_mm256_castps128_ps256(two(0)), two(4), 1);
+    const __m256 high = _mm256_insertf128_ps(_mm256_castps128_ps256(two(2)), two(6), 1);
+    first = reinterpret_cast<RayFloats>(_mm256_shuffle_ps(low, high, 0x88));
+    second = reinterpret_cast<RayFloats>(_mm256_shuffle_ps(low, high, 0xdd));
+}
+
+/// gatherVoxels's voxels for lanes whose cells all lie away from the grid's faces, read
+/// as rows of the grid: four floats x − 1 … x + 2 where the lines along x need them, else
+/// the pair x, x + 1, then turned into lanes.
+[[gnu::always_inline]] inline CellVoxels loadVoxels(const RayFloatGrid& grid, RayInts corner) {
+    std::int32_t corners[kLanes];
+    std::memcpy(corners, &corner, sizeof corners);
+    const auto rows = [&](int dy, int dz, int dx, const float* (&out)[kLanes]) {
+        const std::ptrdiff_t offset = std::ptrdiff_t{dy} * grid.y.stride + std::ptrdiff_t{dz} * grid.z.stride + dx;
+#pragma GCC unroll 8
+        for (int j = 0; j < kLanes; ++j) out[j] = grid.data + corners[j] + offset;
+    };
+    CellVoxels v;
+    const float* p[kLanes];
+#pragma GCC unroll 2
+    for (int j = 0; j < 2; ++j)
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            rows(j, k, -1, p);
+            const Transposed line = transposeFours(p);
+            v.beforeX[j][k] = line.element[0];
+            v.cell[0][j][k] = line.element[1];
+            v.cell[1][j][k] = line.element[2];
+            v.afterX[j][k] = line.element[3];
+            rows(j, k == 0 ? -1 : 2, 0, p);
+            transposePairs(p, (k == 0 ? v.beforeZ : v.afterZ)[0][j], (k == 0 ? v.beforeZ : v.afterZ)[1][j]);
+            rows(j == 0 ? -1 : 2, k, 0, p);
+            transposePairs(p, (j == 0 ? v.beforeY : v.afterY)[0][k], (j == 0 ? v.beforeY : v.afterY)[1][k]);
+        }
+    return v;
+}
+
+/// RaySampler::sample on eight lanes: the same lattice points, blends and slopes, in
+/// single precision.
+[[gnu::always_inline]] inline LaneSamples sampleLanes(const RayFloatGrid& grid, const RayFloats (&voxel)[3]) {
+    const LaneAxis ax = laneAxis(voxel[0], grid.x), ay = laneAxis(voxel[1], grid.y), az = laneAxis(voxel[2], grid.z);
+    const RayInts corner = ax.offset + ay.offset + az.offset;
+    const RayInts inside = ax.before & ax.after & ay.before & ay.after & az.before & az.after;
+    const CellVoxels v = _mm256_movemask_ps(reinterpret_cast<__m256>(inside)) == 0xff
+                             ? loadVoxels(grid, corner)
+                             : gatherVoxels(grid, corner, ax, ay, az);
+    const auto& c = v.cell;
+
+    // Slice planes lower − 1 … lower + 2, each blended along x, then y.
+    const auto plane = [&](const RayFloats (&q)[2][2]) {
+        return blend(blend(q[0][0], q[1][0], ax.fraction), blend(q[0][1], q[1][1], ax.fraction), ay.fraction);
+    };
+    const RayFloats lowerSlice[2][2] = {{c[0][0][0], c[0][1][0]}, {c[1][0][0], c[1][1][0]}};
+    const RayFloats upperSlice[2][2] = {{c[0][0][1], c[0][1][1]}, {c[1][0][1], c[1][1][1]}};
+    const Line planes{{plane(v.beforeZ), plane(lowerSlice), plane(upperSlice), plane(v.afterZ)}};
+    // Lines along x at columns lower − 1 … lower + 2, each blended along y, then z; and
+    // along y at rows lower − 1 … lower + 2, each blended along x, then z.
+    const auto across = [&](const RayFloats (&q)[2][2], const Fraction& first) {
+        return blend(blend(q[0][0], q[1][0], first), blend(q[0][1], q[1][1], first), az.fraction);
+    };
+    const Line alongX{{across(v.beforeX, ay.fraction), across(c[0], ay.fraction), across(c[1], ay.fraction),
+                       across(v.afterX, ay.fraction)}};
+    const RayFloats row0[2][2] = {{c[0][0][0], c[0][0][1]}, {c[1][0][0], c[1][0][1]}};
+    const RayFloats row1[2][2] = {{c[0][1][0], c[0][1][1]}, {c[1][1][0], c[1][1][1]}};
+    const Line alongY{{across(v.beforeY, ax.fraction), across(row0, ax.fraction), across(row1, ax.fraction),
+                       across(v.afterY, ax.fraction)}};
 
     const RayFloats lowerPlane = planes.at[1], upperPlane = planes.at[2];
     const RayFloats step = upperPlane - lowerPlane;
