@@ -61,7 +61,8 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
 namespace {
 
 constexpr int kLanes = 8;
-constexpr int kPrefetchSamples = 48;
+// How many samples ahead of a chunk of lanes a ray fetches the voxels: two chunks.
+constexpr int kPrefetchSamples = 2 * kLanes;
 
 using Doubles = double __attribute__((vector_size(32)));
 
