@@ -47,7 +47,6 @@
 #include "volume/dicom_render.h"
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
-#include "volume/ray_march_floats.h"
 #include "volume/volume_bricks.h"
 
 using namespace varnholt;

@@ -26,6 +26,9 @@ enum class RenderSampling {
     interactive,
 };
 
+/// How far a pixel of an interactive frame may lie from the other ways' (0 … 255).
+inline constexpr float kInteractiveFrameTolerance = 0.05f;
+
 /// The rendering seen from yaw and pitch (radians); see DICOMVolume::renderVolume.
 /// Parallel rows give the same image as serial ones, and every way of sampling but
 /// `interactive` the same image as the others, bit for bit.

@@ -17,9 +17,6 @@
 
 namespace varnholt {
 
-/// How far a pixel of an interactive frame may lie from the still frame's (0 … 255).
-inline constexpr float kInteractiveFrameTolerance = 0.05f;
-
 /// One axis of the voxel grid for the lanes: as ray_sampler.h's GridAxis.
 struct RayFloatAxis {
     int size = 0;

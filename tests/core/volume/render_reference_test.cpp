@@ -17,8 +17,6 @@
 #include "volume/dicom_ray_sample.h"
 #include "volume/dicom_render.h"
 #include "volume/dicom_volume.h"
-#include "volume/ray_march_avx2.h"
-#include "volume/ray_march_floats.h"
 #include "volume_stacks.h"
 
 namespace varnholt {
@@ -225,7 +223,9 @@ TEST(RenderVolume, AnInteractiveFrameStaysWithinItsToleranceOfTheStillFrame) {
     });
     // The frames are drawn in single precision where the processor allows it, so that
     // some differ from the still frames in their last bits.
-    if (rayMarchAvx2()) EXPECT_GT(differing, 0);
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(differing, 0);
+    }
 }
 
 }  // namespace
