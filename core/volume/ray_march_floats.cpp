@@ -61,8 +61,6 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
 namespace {
 
 constexpr int kLanes = 8;
-// How many samples ahead of a chunk of lanes a ray fetches the voxels: two chunks.
-constexpr int kPrefetchSamples = 2 * kLanes;
 
 using Doubles = double __attribute__((vector_size(32)));
 
@@ -353,7 +351,9 @@ struct LaneShares {
 }
 
 /// ray_march_detail::castRay with the samples of each run through a brick that is not
-/// empty taken eight at a time.
+/// empty taken eight at a time. Unlike the still frame's rays, these fetch no voxels
+/// ahead: with the rows of eight samples read together, the processor's own prefetching
+/// keeps up, and the address arithmetic of a prefetch per sample cost more than it saved.
 [[gnu::always_inline]] inline float castRay(const RayMarch& march, const RayFloatGrid& grid, DICOMVector base) {
     if (!base.isFinite()) return 0;
     const RayCamera& camera = march.camera;
@@ -372,7 +372,6 @@ struct LaneShares {
 
     double transmittance = 1;
     double accumulated = 0;
-    const float* prefetched = nullptr;
     int fullUntil = -1;
     // The last sample of the run from sample k through its brick b, which is not empty:
     // k itself when the run's end cannot be shown to lie in b.
@@ -409,8 +408,6 @@ struct LaneShares {
             fullUntil = runEnd(fullUntil + 1, brick, RayEmptySpace::samplesWithin(brick, voxel, perSample));
         }
         const int lanes = std::min(kLanes, fullUntil - k + 1);
-        for (int j = 0; j < lanes && k + j + kPrefetchSamples < count; ++j)
-            march.sampler.prefetch(position(k + j + kPrefetchSamples), prefetched);
 
         // The lanes' positions as position(k + j) computes them, then rounded to floats.
         RayFloats voxel[3];
