@@ -355,57 +355,38 @@ struct LaneShares {
 /// ahead: with the rows of eight samples read together, the processor's own prefetching
 /// keeps up, and the address arithmetic of a prefetch per sample cost more than it saved.
 [[gnu::always_inline]] inline float castRay(const RayMarch& march, const RayFloatGrid& grid, DICOMVector base) {
-    if (!base.isFinite()) return 0;
-    const RayCamera& camera = march.camera;
+    using namespace ray_march_detail;
     const RayEmptySpace& space = march.space;
-    const auto span = raySpan(base, camera.perMillimetre, march.volume.dimensions);
-    if (!span) return 0;
-    const double length = span->exit - span->entry;
-    const double wanted = std::ceil(camera.density * length);
-    const int count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
-    const double dt = length / count;
-    const DICOMVector perSample = camera.perMillimetre * dt;
-    const auto position = [&](int k) { return base + camera.perMillimetre * (span->entry + dt * (k + 0.5)); };
+    const std::optional<RaySamples> ray = raySamples(march, base);
+    if (!ray) return 0;
+    const int count = ray->count;
+    const double dt = ray->dt;
     const Doubles laneSteps[2] = {Doubles{0.5, 1.5, 2.5, 3.5}, Doubles{4.5, 5.5, 6.5, 7.5}};
     const double origin[3] = {base.x, base.y, base.z};
-    const double direction[3] = {camera.perMillimetre.x, camera.perMillimetre.y, camera.perMillimetre.z};
+    const double direction[3] = {ray->perMillimetre.x, ray->perMillimetre.y, ray->perMillimetre.z};
 
     double transmittance = 1;
     double accumulated = 0;
     int fullUntil = -1;
-    // The last sample of the run from sample k through its brick b, which is not empty:
-    // k itself when the run's end cannot be shown to lie in b.
-    const auto runEnd = [&](int k, const RayEmptySpace::Brick& b, double ahead) {
-        const double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k));
-        return run >= 1 && space.brick(position(k + static_cast<int>(run))) == b ? k + static_cast<int>(run) : k;
-    };
     for (int k = 0; k < count;) {
         if (k > fullUntil) {
-            const DICOMVector voxel = position(k);
+            const DICOMVector voxel = ray->position(k);
             const RayEmptySpace::Brick brick = space.brick(voxel);
-            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, perSample);
+            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, ray->perSample);
             if (space.empty(brick)) {
-                int next = k + 1;
-                for (double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k)); run >= 1;
-                     run = std::floor(run / 2)) {
-                    const int last = k + static_cast<int>(run);
-                    if (space.brick(position(last)) == brick) {
-                        next = last + 1;
-                        break;
-                    }
-                }
-                k = next;
+                k = lastOfEmptyRun(space, *ray, k, brick, ahead) + 1;
                 continue;
             }
-            fullUntil = runEnd(k, brick, ahead);
+            fullUntil = lastOfRun(space, *ray, k, brick, ahead);
         }
         // Runs through the following bricks that are not empty fill the lanes; an empty
         // one is left to the next turn of the loop, which passes over it.
         while (fullUntil - k + 1 < kLanes && fullUntil + 1 < count) {
-            const DICOMVector voxel = position(fullUntil + 1);
+            const DICOMVector voxel = ray->position(fullUntil + 1);
             const RayEmptySpace::Brick brick = space.brick(voxel);
             if (space.empty(brick)) break;
-            fullUntil = runEnd(fullUntil + 1, brick, RayEmptySpace::samplesWithin(brick, voxel, perSample));
+            fullUntil = lastOfRun(space, *ray, fullUntil + 1, brick,
+                                  RayEmptySpace::samplesWithin(brick, voxel, ray->perSample));
         }
         const int lanes = std::min(kLanes, fullUntil - k + 1);
 
@@ -414,7 +395,7 @@ struct LaneShares {
         for (int axis = 0; axis < 3; ++axis) {
             float coordinates[kLanes];
             for (int half = 0; half < 2; ++half) {
-                const Doubles t = span->entry + dt * (laneSteps[half] + k);
+                const Doubles t = ray->entry + dt * (laneSteps[half] + k);
                 const Doubles c = origin[axis] + direction[axis] * t;
                 const __m128 narrowed = _mm256_cvtpd_ps(reinterpret_cast<__m256d>(c));
                 std::memcpy(coordinates + 4 * half, &narrowed, sizeof narrowed);
