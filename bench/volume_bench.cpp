@@ -14,7 +14,9 @@
 // thread against VTK on one thread, and the pool against the better of VTK on one
 // thread and on all threads (its vtkMultiThreader; SMP off), so that a change of the
 // machine's load falls on both sides alike. The ray-cast is timed frame by frame over
-// a full turn of the view. The summary also shows how far VTK's pixels are from ours,
+// a full turn of the view, each frame as the view draws it while it turns (the
+// interactive frame) and as it draws it when it comes to rest (the still frame), one
+// right after the other; the summary gives the largest difference between the two. The summary also shows how far VTK's pixels are from ours,
 // to show that both did the same work, and ends with one tab-separated RESULT line per
 // goal: RESULT, what, reference, median, min, max, goal, met.
 #include <algorithm>
@@ -123,7 +125,6 @@ Spread spread(std::vector<double> values) {
 
 Fixture* fixture = nullptr;
 double slabSeconds = 0;
-double renderSeconds = 0;
 
 /// The VTK case sampling the pixels of our reslice, on one thread or (0) VTK's default.
 VTKResliceCase vtkCase(const DICOMVolume& volume, const DICOMReslice& ours, int threads,
@@ -219,18 +220,22 @@ void slabBench(benchmark::State& state) {
     slabSeconds = secondsSince(start) / double(state.iterations());
 }
 
-void renderBench(benchmark::State& state) {
+/// The frame of the 3-D view at this yaw: interactive while the view turns, else still.
+DICOMImage renderFrame(const DICOMVolume& volume, double yaw, RenderSampling sampling) {
+    return renderVolume(volume, yaw, kRenderPitch, volume.defaultWindow, kRenderThreshold, kRenderOpacity,
+                        kRenderResolution, {}, RenderRows::parallel, sampling);
+}
+
+void renderBench(benchmark::State& state, RenderSampling sampling) {
     const DICOMVolume& volume = fixture->volume;
     double yaw = 0;
     auto start = BenchClock::now();
     for (auto _ : state) {
-        DICOMImage image = volume.renderVolume(yaw, kRenderPitch, volume.defaultWindow, kRenderThreshold,
-                                               kRenderOpacity, kRenderResolution);
+        DICOMImage image = renderFrame(volume, yaw, sampling);
         benchmark::DoNotOptimize(image);
         yaw = std::remainder(yaw + kYawStep, 2 * M_PI);
     }
-    renderSeconds = secondsSince(start) / double(state.iterations());
-    state.counters["fps"] = 1 / renderSeconds;
+    state.counters["fps"] = double(state.iterations()) / secondsSince(start);
 }
 
 double timedReslice(const DICOMVolume& volume, DICOMPlane plane, Threads threads) {
@@ -268,19 +273,33 @@ std::map<DICOMPlane, ResliceRatios> compareWithVTK(Fixture& f) {
     return ratios;
 }
 
-/// Frames per second of each frame of a full turn, after one frame to warm up.
-std::vector<double> rotationFramesPerSecond(const DICOMVolume& volume) {
-    const auto frame = [&](double yaw) {
+/// Frames per second of each frame of a full turn, interactive and still one right after
+/// the other, and the largest difference of a pixel between the two.
+struct Rotation {
+    std::vector<double> interactive, still;
+    double largestDifference = 0;
+};
+
+Rotation rotation(const DICOMVolume& volume) {
+    const auto frame = [&](double yaw, RenderSampling sampling, std::vector<double>& fps) {
         const auto start = BenchClock::now();
-        DICOMImage image = volume.renderVolume(yaw, kRenderPitch, volume.defaultWindow, kRenderThreshold,
-                                               kRenderOpacity, kRenderResolution);
-        benchmark::DoNotOptimize(image);
-        return secondsSince(start);
+        DICOMImage image = renderFrame(volume, yaw, sampling);
+        fps.push_back(1 / secondsSince(start));
+        return image;
     };
-    frame(0);
-    std::vector<double> fps;
-    for (int i = 0; i < kRotationFrames; ++i) fps.push_back(1 / frame(std::remainder(i * kYawStep, 2 * M_PI)));
-    return fps;
+    Rotation result;
+    std::vector<double> warmUp;
+    frame(0, RenderSampling::interactive, warmUp);
+    frame(0, RenderSampling::fastest, warmUp);
+    for (int i = 0; i < kRotationFrames; ++i) {
+        const double yaw = std::remainder(i * kYawStep, 2 * M_PI);
+        const DICOMImage moving = frame(yaw, RenderSampling::interactive, result.interactive);
+        const DICOMImage resting = frame(yaw, RenderSampling::fastest, result.still);
+        for (size_t p = 0; p < moving.values->size(); ++p)
+            result.largestDifference =
+                std::max(result.largestDifference, double(std::abs((*moving.values)[p] - (*resting.values)[p])));
+    }
+    return result;
 }
 
 void printResult(const std::string& what, const std::string& reference, const Spread& s, const std::string& goal,
@@ -289,7 +308,7 @@ void printResult(const std::string& what, const std::string& reference, const Sp
                met);
 }
 
-void printSummary(const Fixture& f, const std::map<DICOMPlane, ResliceRatios>& ratios, const std::vector<double>& fps,
+void printSummary(const Fixture& f, const std::map<DICOMPlane, ResliceRatios>& ratios, const Rotation& turn,
                   double bricksSeconds) {
     const double copy = double(f.volume.values->size()) * sizeof(float);
     const double slice = double(kColumns) * kRows * sizeof(float);
@@ -317,18 +336,24 @@ void printSummary(const Fixture& f, const std::map<DICOMPlane, ResliceRatios>& r
     if (slabSeconds > 0)
         fmt::print("MIP slab axial, 129 samples per pixel, {} x {}, pool: {:.1f} ms\n", kResliceResolution,
                    kResliceResolution, slabSeconds * 1e3);
-    const Spread rotation = spread(fps);
+    const Spread rotation = spread(turn.interactive), still = spread(turn.still);
     fmt::print(
-        "Ray-cast {} x {} (threshold {}, opacity {}, pitch {} rad), pool, {} frames of a full turn: median {:.1f} "
-        "frames per second (min {:.1f}, max {:.1f}); the bricks of empty space, made once per volume, take {:.1f} ms\n",
-        kRenderResolution, kRenderResolution, kRenderThreshold, kRenderOpacity, kRenderPitch, fps.size(),
-        rotation.median, rotation.least, rotation.largest, bricksSeconds * 1e3);
+        "Ray-cast {} x {} (threshold {}, opacity {}, pitch {} rad), pool, {} frames of a full turn: interactive "
+        "frames median {:.1f} frames per second (min {:.1f}, max {:.1f}), still frames median {:.1f} (min {:.1f}, "
+        "max {:.1f}); largest difference of a pixel between the two {:.3f} of 255 (tolerance {}); the bricks of "
+        "empty space, made once per volume, take {:.1f} ms\n",
+        kRenderResolution, kRenderResolution, kRenderThreshold, kRenderOpacity, kRenderPitch, turn.interactive.size(),
+        rotation.median, rotation.least, rotation.largest, still.median, still.least, still.largest,
+        turn.largestDifference, kInteractiveFrameTolerance, bricksSeconds * 1e3);
 
     const std::string size = fmt::format("{}x{}x{}", kColumns, kRows, kSlices);
     printResult(
         fmt::format("ray-cast {}x{} of {}, rotating (frames per second)", kRenderResolution, kRenderResolution, size),
         "-", rotation, fmt::format(">= {:.0f}", kInteractiveFramesPerSecond),
         rotation.median >= kInteractiveFramesPerSecond ? "yes" : "no");
+    printResult(fmt::format("ray-cast {}x{} of {}, still frame (frames per second)", kRenderResolution,
+                            kRenderResolution, size),
+                "-", still, "-", "-");
     for (const auto& [plane, r] : ratios) {
         const Spread one = spread(r.oneThread), pool = spread(r.pool);
         printResult(fmt::format("reslice {} {}x{} of {}, 1 thread (time / VTK)", planeName(plane), kResliceResolution,
@@ -365,15 +390,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name.c_str(), resliceBench, &c)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("MIPSlab129/axial/pool", slabBench)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RayCast192/pool", renderBench)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RayCast192/interactive/pool", renderBench, RenderSampling::interactive)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RayCast192/still/pool", renderBench, RenderSampling::fastest)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     runBenchmarksAndPrintComparisons();
     try {
         const std::map<DICOMPlane, ResliceRatios> ratios = compareWithVTK(prepared);
-        const std::vector<double> fps = rotationFramesPerSecond(prepared.volume);
+        const Rotation turn = rotation(prepared.volume);
         // What the first rendering of a volume computes once and later frames reuse.
         const auto start = BenchClock::now();
         benchmark::DoNotOptimize(volumeBricks(*prepared.volume.values, prepared.volume.dimensions));
-        printSummary(prepared, ratios, fps, secondsSince(start));
+        printSummary(prepared, ratios, turn, secondsSince(start));
     } catch (const std::exception& error) {
         fmt::print(stderr, "volume_bench: {}\n", error.what());
         return 1;

@@ -14,6 +14,7 @@
 #include "volume/dicom_ray_sample.h"
 #include "volume/ray_march.h"
 #include "volume/ray_march_avx2.h"
+#include "volume/ray_march_floats.h"
 
 namespace varnholt {
 
@@ -65,6 +66,7 @@ using RowCaster = void (*)(const RayMarch&, int, float*, const std::stop_token&)
 RowCaster rowCaster(RenderSampling sampling) {
     switch (sampling) {
         case RenderSampling::fastest:
+        case RenderSampling::interactive:
             return rayMarchAvx2() ? castRayRowOfLanesAvx2 : castRayRowOfLanes;
         case RenderSampling::lanes:
             return castRayRowOfLanes;
@@ -121,9 +123,15 @@ DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, con
                              opacity,
                              lightFloor * lightFloor};
         const RowCaster castRow = rowCaster(sampling);
+        const std::optional<RayFloatGrid> floats =
+            sampling == RenderSampling::interactive ? rayFloatGrid(march, window) : std::nullopt;
         const auto renderRow = [&](int i) {
             throwIfStopped(stop);
-            castRow(march, i, values->data() + static_cast<std::size_t>(i) * side * 3, stop);
+            float* const row = values->data() + static_cast<std::size_t>(i) * side * 3;
+            if (floats)
+                castRayRowInFloats(march, *floats, i, row, stop);
+            else
+                castRow(march, i, row, stop);
         };
         if (rows == RenderRows::parallel) {
             parallelRows(resolution, stop, renderRow);

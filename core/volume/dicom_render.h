@@ -20,11 +20,18 @@ enum class RenderSampling {
     fastest,  // the lines of a sample's cell four at a time, with AVX2 where the processor has it
     lanes,    // four at a time with the processor's baseline instructions
     scalar,   // each line by itself
+    // A frame while the view turns: eight samples of a ray at a time in single precision
+    // with AVX2 (ray_march_floats.h), each pixel within kInteractiveFrameTolerance of the
+    // others' image; where that path does not run, the image of `fastest`.
+    interactive,
 };
 
+/// How far a pixel of an interactive frame may lie from the other ways' (0 … 255).
+inline constexpr float kInteractiveFrameTolerance = 0.05f;
+
 /// The rendering seen from yaw and pitch (radians); see DICOMVolume::renderVolume.
-/// Parallel rows give the same image as serial ones, and every way of sampling the same
-/// image as the others, bit for bit.
+/// Parallel rows give the same image as serial ones, and every way of sampling but
+/// `interactive` the same image as the others, bit for bit.
 DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, const DICOMWindow& window,
                         double threshold, double opacity, int resolution, std::stop_token stop = {},
                         RenderRows rows = RenderRows::parallel, RenderSampling sampling = RenderSampling::fastest);

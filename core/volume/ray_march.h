@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -101,6 +102,58 @@ constexpr int kPrefetchSamples = 8;
 // Unit vector of (−2, −3, 5): the fixed light.
 inline const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.8111071056538127};
 
+/// The samples of one ray: `count` of them, dt millimetres apart, spread evenly over the
+/// part of the ray inside the volume.
+struct RaySamples {
+    DICOMVector base, perMillimetre;
+    double entry = 0;
+    int count = 0;
+    double dt = 0;
+    DICOMVector perSample;  // voxel coordinates from one sample to the next
+
+    /// The voxel coordinates of sample k.
+    [[gnu::always_inline]] DICOMVector position(int k) const { return base + perMillimetre * (entry + dt * (k + 0.5)); }
+};
+
+/// The samples of the ray through `base`; nothing when it misses the volume.
+[[gnu::always_inline]] inline std::optional<RaySamples> raySamples(const RayMarch& march, DICOMVector base) {
+    if (!base.isFinite()) return std::nullopt;
+    const RayCamera& camera = march.camera;
+    const auto span = raySpan(base, camera.perMillimetre, march.volume.dimensions);
+    if (!span) return std::nullopt;
+    RaySamples ray;
+    ray.base = base;
+    ray.perMillimetre = camera.perMillimetre;
+    ray.entry = span->entry;
+    const double length = span->exit - span->entry;
+    const double wanted = std::ceil(camera.density * length);
+    ray.count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
+    ray.dt = length / ray.count;
+    ray.perSample = camera.perMillimetre * ray.dt;
+    return ray;
+}
+
+/// The last sample of the run from sample k through its brick b: k + ⌊ahead⌋ samples
+/// (at most the ray's last) when that sample lies in b, else k. Every coordinate of
+/// the samples moves one way along the ray, so the samples between lie in b too.
+[[gnu::always_inline]] inline int lastOfRun(const RayEmptySpace& space, const RaySamples& ray, int k,
+                                            const RayEmptySpace::Brick& b, double ahead) {
+    const double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k));
+    return run >= 1 && space.brick(ray.position(k + static_cast<int>(run))) == b ? k + static_cast<int>(run) : k;
+}
+
+/// The last sample of a run from sample k through its empty brick b that can be passed
+/// over: the run of lastOfRun, halved until its end lies in b; k when none does.
+[[gnu::always_inline]] inline int lastOfEmptyRun(const RayEmptySpace& space, const RaySamples& ray, int k,
+                                                 const RayEmptySpace::Brick& b, double ahead) {
+    for (double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k)); run >= 1;
+         run = std::floor(run / 2)) {
+        const int last = k + static_cast<int>(run);
+        if (space.brick(ray.position(last)) == b) return last;
+    }
+    return k;
+}
+
 /// Front-to-back compositing of one ray; the pixel value 0 … 255. Samples in empty
 /// bricks are passed over in runs: a run ends at a sample whose own brick is the same,
 /// and since every coordinate of the samples moves one way along the ray, the samples
@@ -108,20 +161,15 @@ inline const DICOMVector kLight{-0.3244428422615251, -0.48666426339228763, 0.811
 /// looking up the brick again.
 template <RaySampling sampling>
 [[gnu::always_inline]] inline float castRay(const RayMarch& march, DICOMVector base) {
-    if (!base.isFinite()) return 0;
-    const RayCamera& camera = march.camera;
     const RaySampler& sampler = march.sampler;
     const RayEmptySpace& space = march.space;
-    const auto span = raySpan(base, camera.perMillimetre, march.volume.dimensions);
-    if (!span) return 0;
-    const double length = span->exit - span->entry;
-    const double wanted = std::ceil(camera.density * length);
-    const int count = static_cast<int>(std::max(std::min(wanted, static_cast<double>(camera.sampleCap)), 1.0));
-    const double dt = length / count;
-    const DICOMVector perSample = camera.perMillimetre * dt;
+    const std::optional<RaySamples> ray = raySamples(march, base);
+    if (!ray) return 0;
+    const int count = ray->count;
+    const double dt = ray->dt;
     const double threshold = march.threshold;
     const double opacity = march.opacity;
-    const auto position = [&](int k) { return base + camera.perMillimetre * (span->entry + dt * (k + 0.5)); };
+    const auto position = [&](int k) { return ray->position(k); };
 
     double transmittance = 1;
     double accumulated = 0;
@@ -132,22 +180,13 @@ template <RaySampling sampling>
         const DICOMVector voxel = position(k);
         if (k > fullUntil) {
             const RayEmptySpace::Brick brick = space.brick(voxel);
-            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, perSample);
+            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, ray->perSample);
             if (space.empty(brick)) {
-                for (double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k)); run >= 1;
-                     run = std::floor(run / 2)) {
-                    const int last = k + static_cast<int>(run);
-                    if (space.brick(position(last)) == brick) {
-                        k = last;
-                        break;
-                    }
-                }
+                k = lastOfEmptyRun(space, *ray, k, brick, ahead);
                 continue;
             }
             // The samples to the end of the run are taken; their bricks need no look-up.
-            const double run = std::min(std::floor(ahead), static_cast<double>(count - 1 - k));
-            if (run >= 1 && space.brick(position(k + static_cast<int>(run))) == brick)
-                fullUntil = k + static_cast<int>(run);
+            fullUntil = lastOfRun(space, *ray, k, brick, ahead);
         }
         if (k + kPrefetchSamples < count) sampler.prefetch(position(k + kPrefetchSamples), prefetched);
         const bool taken =

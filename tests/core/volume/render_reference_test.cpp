@@ -2,7 +2,8 @@
 // raySample and composited one by one, with no empty space passed over. Volumes with
 // wide empty regions, missing voxels, values right at the threshold and slices far
 // enough apart for the cubic, seen under several windows, thresholds and angles, must
-// give the same image bit for bit, whichever way the renderer takes its samples.
+// give the same image bit for bit, whichever way the renderer takes its samples; an
+// interactive frame, in single precision, the same image within its tolerance.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +203,29 @@ TEST(RenderVolume, EveryWayOfSamplingGivesTheSameImage) {
         EXPECT_EQ(hash(RenderSampling::lanes), scalar);
         EXPECT_EQ(hash(RenderSampling::fastest), scalar);
     });
+}
+
+TEST(RenderVolume, AnInteractiveFrameStaysWithinItsToleranceOfTheStillFrame) {
+    int differing = 0;
+    forEveryRendering([&](const RenderCase& c, double threshold, const View& view) {
+        const auto render = [&](RenderSampling sampling) {
+            return renderVolume(c.volume, view.yaw, view.pitch, c.window, threshold, c.opacity, 53, {},
+                                RenderRows::parallel, sampling);
+        };
+        const DICOMImage still = render(RenderSampling::scalar);
+        const DICOMImage moving = render(RenderSampling::interactive);
+        ASSERT_EQ(moving.values->size(), still.values->size());
+        float largest = 0;
+        for (size_t i = 0; i < still.values->size(); ++i)
+            largest = std::max(largest, std::abs((*moving.values)[i] - (*still.values)[i]));
+        EXPECT_LE(largest, kInteractiveFrameTolerance);
+        differing += imageHash(moving) != imageHash(still);
+    });
+    // The frames are drawn in single precision where the processor allows it, so that
+    // some differ from the still frames in their last bits.
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_GT(differing, 0);
+    }
 }
 
 }  // namespace
