@@ -66,7 +66,7 @@ void DICOMCanvas::apply(const CanvasToolEffects& effects) {
         workspace_->setVolumeYaw(effects.angles->yaw);
         workspace_->setVolumePitch(effects.angles->pitch);
     }
-    if (effects.render) workspace_->render();
+    if (effects.render) workspace_->render(effects.turning);
     if (effects.stepSlices != 0) workspace_->stepActive(effects.stepSlices);
     if (effects.stepSeries) workspace_->stepSeries(*effects.stepSeries);
     if (effects.crosshair) placeCrosshair(*effects.crosshair);

@@ -197,6 +197,7 @@ void Step::move(QPointF point) {
             if (view.mode == DICOMViewMode::volume) {
                 effects.angles = draggedAngles({gesture.yaw, gesture.pitch}, delta, view.size);
                 effects.render = true;
+                effects.turning = true;
             } else if (const int steps = browseSteps(delta.y()); steps != gesture.steps) {
                 effects.stepSlices = steps - gesture.steps;
                 gesture.steps = steps;
@@ -253,6 +254,8 @@ void Step::release(QPointF point) {
         }
         if (state.finding.addVertex(p, *gesture.plane, transform, covers(p), view.readyPlane) == FindingVertex::close)
             effects.closeFinding = true;
+    } else if (tool == DICOMMouseTool::browse && gesture.didDrag && view.mode == DICOMViewMode::volume) {
+        effects.render = true;  // the turn ends on the still frame
     } else if (tool == DICOMMouseTool::browse && !gesture.didDrag) {
         // A plain click puts the crosshair on an MPR plane, or the reference point in compare mode.
         if (view.reslice || view.mode == DICOMViewMode::compare) effects.crosshair = p;

@@ -97,6 +97,7 @@ struct CanvasToolEffects {
     std::optional<DICOMWindow> window;
     std::optional<DICOMVolumeAngles> angles;
     bool render = false;
+    bool turning = false;  // the render is a frame of a view being turned, the still frame at the release
     int stepSlices = 0;
     std::optional<int> stepSeries;
     std::optional<QPointF> crosshair;  // image pixels

@@ -24,8 +24,9 @@ DICOMVector planePoint(const DICOMRenderRequest& request, DICOMPlane plane) {
 DICOMRenderResult renderImages(const DICOMRenderRequest& request, std::stop_token stop) {
     const DICOMVolumeView& view = request.view;
     if (request.mode == DICOMViewMode::volume)
-        return request.volume.renderVolume(view.volumeYaw, view.volumePitch, request.window, view.volumeThreshold,
-                                           view.volumeOpacity, volumeResolution(request.savingPower), stop);
+        return renderVolume(request.volume, view.volumeYaw, view.volumePitch, request.window, view.volumeThreshold,
+                            view.volumeOpacity, volumeResolution(request.savingPower), stop, RenderRows::parallel,
+                            request.turning ? RenderSampling::interactive : RenderSampling::fastest);
     DICOMResliceMap planes;
     for (const DICOMPlane plane : kAllDICOMPlanes)
         planes.emplace(plane,

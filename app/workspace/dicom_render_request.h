@@ -16,6 +16,7 @@
 #include "dicom/dicom_window.h"
 #include "volume/dicom_plane.h"
 #include "volume/dicom_projection.h"
+#include "volume/dicom_render.h"
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 #include "workspace/dicom_view_mode.h"
@@ -31,6 +32,9 @@ struct DICOMRenderRequest {
     bool synchronize = true;  // one crosshair for every plane, else each plane's own cursor
     DICOMVolumeView view;     // the MPR planes and the 3D camera
     DICOMWindow window;
+    // A 3D frame while the view turns: drawn the faster way, each pixel within
+    // kInteractiveFrameTolerance of the still frame that ends the turn.
+    bool turning = false;
 };
 
 /// The three reslices of an MPR render, or the image of a 3D render.

@@ -504,7 +504,8 @@ public:
     void prepareVolume();
     /// Asks for a new MPR or 3D image of the current settings: after a quiet period, in
     /// the background, installed while `generation` is current (nothing without a volume).
-    void render();
+    /// A frame of a 3D view being `turning` is the faster kind (DICOMRenderRequest).
+    void render(bool turning = false);
     void setVolumeBuilder(VolumeBuilder builder);
     void setRenderer(Renderer renderer);
     /// The clock the render's quiet period sleeps on (precise QTimers unless a test gives another).

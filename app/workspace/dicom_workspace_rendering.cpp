@@ -69,7 +69,7 @@ void DICOMWorkspace::installVolume(DICOMVolume volume) {
     render();
 }
 
-void DICOMWorkspace::render() {
+void DICOMWorkspace::render(bool turning) {
     if (!volume_) return;
     renderTask_.cancel();
     DICOMRenderRequest request{.volume = *volume_,
@@ -78,7 +78,8 @@ void DICOMWorkspace::render() {
                                .savingPower = savePower(),
                                .synchronize = layout_.synchronize,
                                .view = view_,
-                               .window = panes_.front()->window()};
+                               .window = panes_.front()->window(),
+                               .turning = turning};
     setRendering(true);
     const platform::TaskHandle task = platform::TaskHandle::make();
     renderTask_ = task;

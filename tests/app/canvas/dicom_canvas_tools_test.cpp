@@ -104,7 +104,9 @@ TEST_F(CanvasTools, ViewDragsAskThePaneAndTheWorkspace) {
     send(e::Down{{10, 60}, 0, false, false, 1});
     EXPECT_EQ(send(e::Drag{{260, 60}}).window, (DICOMWindow{40, 800, false, false}));
     view.mode = DICOMViewMode::volume;
-    EXPECT_TRUE(send(e::Drag{{260, 60}}).render);
+    const CanvasToolEffects windowed = send(e::Drag{{260, 60}});
+    EXPECT_TRUE(windowed.render);
+    EXPECT_FALSE(windowed.turning);
     send(e::Up{{260, 60}});
 
     // Zoom: 180 points up from zoom 1 multiplies by e.
@@ -133,8 +135,14 @@ TEST_F(CanvasTools, ViewDragsAskThePaneAndTheWorkspace) {
     EXPECT_NEAR(turned.angles->yaw, 0.5, 1e-12);
     EXPECT_DOUBLE_EQ(turned.angles->pitch, 1.4);
     EXPECT_TRUE(turned.render);
-    send(e::Up{{126, 60}});
+    EXPECT_TRUE(turned.turning);
+    // The turn ends on the still frame; a click without a drag renders nothing.
+    const CanvasToolEffects ended = send(e::Up{{126, 60}});
+    EXPECT_TRUE(ended.render);
+    EXPECT_FALSE(ended.turning);
     EXPECT_TRUE(saved().empty());
+    send(e::Down{{10, 60}, 0, false, false, 1});
+    EXPECT_FALSE(send(e::Up{{10, 60}}).render);
 }
 
 TEST_F(CanvasTools, ClicksPlaceTheCrosshairOnPlanesAndInCompareModeOnly) {

@@ -183,6 +183,32 @@ TEST_F(WorkspaceRendering, UnsynchronisedPlanesAreReslicedThroughTheirOwnCursors
     for (const DICOMPlane plane : kAllDICOMPlanes) EXPECT_EQ(planePoint(*seen, plane), workspace->crosshair());
 }
 
+TEST_F(WorkspaceRendering, AFrameOfATurningViewIsDrawnTheFasterWayNearTheStillFrame) {
+    std::mutex mutex;
+    std::vector<bool> turning;
+    workspace->setRenderer([&](const DICOMRenderRequest& request, std::stop_token stop) {
+        std::lock_guard lock(mutex);
+        turning.push_back(request.turning);
+        return renderImages(request, stop);
+    });
+    enter(DICOMViewMode::volume, 24);
+    ASSERT_TRUE(rendered(1));
+    const DICOMImage still = *workspace->volumeImage();
+    workspace->render(true);
+    ASSERT_TRUE(rendered(2));
+    const DICOMImage turned = *workspace->volumeImage();
+    workspace->render();
+    ASSERT_TRUE(rendered(3));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(turning, (std::vector<bool>{false, true, false}));
+    }
+    ASSERT_EQ(turned.values->size(), still.values->size());
+    for (size_t i = 0; i < still.values->size(); ++i)
+        ASSERT_NEAR((*turned.values)[i], (*still.values)[i], kInteractiveFrameTolerance) << i;
+    EXPECT_EQ(*workspace->volumeImage()->values, *still.values);
+}
+
 TEST_F(WorkspaceRendering, AFailedRenderKeepsTheImagesAndShowsItsMessage) {
     std::atomic<bool> fail = false;
     workspace->setRenderer([&](const DICOMRenderRequest& request, std::stop_token stop) {
