@@ -12,6 +12,7 @@
 #include "dicom/dicom_import.h"
 #include "import_media.h"
 #include "support/cancelled.h"
+#include "support/file_bytes.h"
 #include "support/file_url.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
@@ -384,6 +385,48 @@ TEST(ImportScan, ReadsSideBySideAndDeliversInSortedOrder) {
     EXPECT_EQ(countsOf(result), (Counts{90, 30, 30, 0, 30}));
     EXPECT_THAT(documentNames(result, folder.path()), ElementsAreArray(images));
     EXPECT_THAT(done, ElementsAre(1, 21, 41, 61, 81, 90));
+}
+
+// The headers travel to the workers in batches; every file still comes out as one read
+// of its own gives it (the byte test, then DICOMDocument::read), in order, with cut,
+// foreign and merely DICOM-looking files between the good ones in every batch.
+TEST(ImportScan, BatchedReadsGiveWhatOneReadPerFileGives) {
+    TestFolder folder("scan-batches");
+    const char* const real[] = {"CT_small.dcm", "MR_small.dcm", "JPEG2000.dcm", "rtdose.dcm", "MR_small_RLE.dcm"};
+    const std::string cut = readBytes(pydicomTestFile("CT_small.dcm")).substr(0, 1000);
+    std::vector<fs::path> files;
+    for (int i = 0; i < 150; ++i) {
+        const fs::path file = folder / ("file-" + std::to_string(100 + i));
+        switch (i % 5) {
+            case 0: fs::copy_file(pydicomTestFile(real[(i / 5) % 5]), file); break;
+            case 1: writeBytes(file, cut); break;
+            case 2: writeBytes(file, "plain text, not DICOM at all"); break;
+            case 3: writeImage(file, i + 1); break;
+            default: writeBytes(file, std::string("\x08\x00\x05\x00garbage", 11)); break;
+        }
+        files.push_back(file);
+    }
+    Counts expected{150, 0, 0, 0, 0};
+    std::vector<DICOMDocument> documents;
+    for (const fs::path& file : files) {
+        try {
+            if (!DICOMImport::looksLikeDICOM(file)) throw DICOMError("not DICOM");
+            DICOMDocument document = DICOMDocument::read(file);
+            if (document.isImage())
+                documents.push_back(std::move(document));
+            else
+                ++expected.nonImage;
+        } catch (const DICOMError&) {
+            ++expected.rejected;
+        }
+    }
+    expected.documents = documents.size();
+    ASSERT_GT(expected.documents, 30u);
+
+    const auto result = scanPaths({folder.path()});
+    EXPECT_EQ(countsOf(result), expected);
+    ASSERT_EQ(result.documents.size(), documents.size());
+    for (size_t i = 0; i < documents.size(); ++i) EXPECT_EQ(*result.documents[i], documents[i]) << documents[i].url;
 }
 
 TEST(ImportScan, StopsWhenCancelled) {
