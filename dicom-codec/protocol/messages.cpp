@@ -128,17 +128,17 @@ bool sendReply(int socket, const Reply& reply) {
     return sendAll(socket, parts, fd);
 }
 
-bool receiveReply(int socket, Reply& reply, Deadline deadline) {
+bool receiveReply(int socket, Reply& reply, Deadline deadline, Waiting waiting) {
     ReplyHeader header;
     int received = -1;
-    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline)) return false;
+    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline, waiting)) return false;
     UniqueFd fd(received);
     const std::optional<SampleEncoding> encoding = sampleEncoding(header.encoding);
     if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength || header.outcome > kOutOfMemory ||
         (header.sampleCount == 0) == fd.valid() || !encoding)
         return false;
     reply.text.resize(header.textLength);
-    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline)) return false;
+    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline, waiting)) return false;
     reply.success = header.outcome == kSucceeded;
     reply.outOfMemory = header.outcome == kOutOfMemory;
     reply.components = header.components;

@@ -91,6 +91,6 @@ bool receiveMessage(int socket, ClientMessage& message);
 bool sendReply(int socket, const Reply& reply);
 /// False when the worker died, sent something malformed (an unknown sample encoding
 /// included) or did not answer by the deadline; reply.samplesFd is then -1.
-bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline);
+bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline, Waiting waiting = Waiting::askingFirst);
 
 }  // namespace dicom_codec::protocol

@@ -123,11 +123,11 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd) {
     return true;
 }
 
-bool receiveAll(int socket, void* data, size_t size, Deadline deadline) {
-    return receiveAllWithDescriptor(socket, data, size, nullptr, deadline);
+bool receiveAll(int socket, void* data, size_t size, Deadline deadline, Waiting waiting) {
+    return receiveAllWithDescriptor(socket, data, size, nullptr, deadline, waiting);
 }
 
-bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline) {
+bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline, Waiting waiting) {
     if (fd != nullptr) *fd = -1;
     char* bytes = static_cast<char*>(data);
     bool complete = true;
@@ -144,7 +144,8 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto now = std::chrono::steady_clock::now();
-            if (!askingUntil) askingUntil = asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
+            if (!askingUntil)
+                askingUntil = waiting == Waiting::askingFirst && asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
             if (now < *askingUntil && now < deadline) {
                 pauseWhileAsking();
                 continue;
