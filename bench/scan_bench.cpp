@@ -86,7 +86,8 @@ enum class Headers { minimal, real };
 // The 20,000-file study: its first ten folders are the 5,000-file one, "small/".
 void writeStudy(const fs::path& root, Headers headers) {
     for (int folder = 0; folder < kLargeStudyFolders; ++folder) {
-        const fs::path at = root / (folder < kSmallStudyFolders ? "small" : "rest") / fmt::format("series-{:02}", folder + 1);
+        const fs::path at =
+            root / (folder < kSmallStudyFolders ? "small" : "rest") / fmt::format("series-{:02}", folder + 1);
         if (headers == Headers::real) {
             writeRealHeaderSeries(at, kStudyFilesPerFolder, folder + 1, folder * kStudyFilesPerFolder);
             continue;
@@ -138,7 +139,8 @@ void timeScans(std::vector<ScanCase>& cases) {
     std::vector<std::vector<std::string>> ours, tool;
     for (const ScanCase& c : cases) {
         ours.push_back(oursCommand(c));
-        tool.push_back(gdcmscannerCommand(c.folder, scannerTags(DICOMDocument::read(firstFile(c.folder))), c.recursive));
+        tool.push_back(
+            gdcmscannerCommand(c.folder, scannerTags(DICOMDocument::read(firstFile(c.folder))), c.recursive));
         measuredToolRun(ours.back());  // the files into the page cache, for both
         measuredToolRun(tool.back());
     }
@@ -169,12 +171,12 @@ std::vector<double> values(const std::vector<ToolRun>& runs, double ToolRun::*me
 
 void report(const ScanCase& c, double peakGoal) {
     const std::string reference = "gdcmscanner" + std::string(c.recursive ? " -r" : "");
-    fmt::print("{:<36} ours {:8.1f} ms, {:8.1f} ms CPU, {:6.1f} MiB  gdcmscanner {:8.1f} ms, {:8.1f} ms CPU, "
-               "{:6.1f} MiB  (medians, whole processes)\n",
-               c.path, median(values(c.ours, &ToolRun::seconds)) * 1e3,
-               median(values(c.ours, &ToolRun::cpuSeconds)) * 1e3, median(values(c.ours, &ToolRun::peakMB)),
-               median(values(c.tool, &ToolRun::seconds)) * 1e3, median(values(c.tool, &ToolRun::cpuSeconds)) * 1e3,
-               median(values(c.tool, &ToolRun::peakMB)));
+    fmt::print(
+        "{:<36} ours {:8.1f} ms, {:8.1f} ms CPU, {:6.1f} MiB  gdcmscanner {:8.1f} ms, {:8.1f} ms CPU, "
+        "{:6.1f} MiB  (medians, whole processes)\n",
+        c.path, median(values(c.ours, &ToolRun::seconds)) * 1e3, median(values(c.ours, &ToolRun::cpuSeconds)) * 1e3,
+        median(values(c.ours, &ToolRun::peakMB)), median(values(c.tool, &ToolRun::seconds)) * 1e3,
+        median(values(c.tool, &ToolRun::cpuSeconds)) * 1e3, median(values(c.tool, &ToolRun::peakMB)));
     printResult({c.path, reference, ratios(c, &ToolRun::seconds), kScanGoal});
     if (!c.recursive) return;
     printResult({c.path + " CPU time", reference, ratios(c, &ToolRun::cpuSeconds), kCPUGoal});

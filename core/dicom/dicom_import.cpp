@@ -155,8 +155,7 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
                     return;
                 }
                 outcome = {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         };
         try {
             dicom_codec::readHeaders(paths, take);
@@ -166,8 +165,7 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
         }
         return outcomes;
     };
-    const std::function<void(size_t, std::vector<Outcome>&)> count = [&](size_t batch,
-                                                                          std::vector<Outcome>& outcomes) {
+    const std::function<void(size_t, std::vector<Outcome>&)> count = [&](size_t batch, std::vector<Outcome>& outcomes) {
         for (size_t k = 0; k < outcomes.size(); ++k) {
             throwIfStopped(stop);
             const int i = static_cast<int>(batch * kBatchFiles + k);
@@ -186,8 +184,8 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
             if (progress && (i % 20 == 0 || i + 1 == total)) progress(i + 1, total);
         }
     };
-    const size_t workers = std::clamp<size_t>((files.size() + kFilesPerWorker - 1) / kFilesPerWorker, 1,
-                                              dicom_codec::concurrentOpens());
+    const size_t workers =
+        std::clamp<size_t>((files.size() + kFilesPerWorker - 1) / kFilesPerWorker, 1, dicom_codec::concurrentOpens());
     inOrder(batches, workers, kBatchesAhead, read, count);
     throwIfStopped(stop);
     result.missingReferences = collection.missingReferences;

@@ -3,6 +3,8 @@
 
 namespace varnholt {
 
-bool DICOMImport::looksLikeDICOM(const std::filesystem::path& file) { return dicom_codec::looksLikeDICOM(file.c_str()); }
+bool DICOMImport::looksLikeDICOM(const std::filesystem::path& file) {
+    return dicom_codec::looksLikeDICOM(file.c_str());
+}
 
 }  // namespace varnholt

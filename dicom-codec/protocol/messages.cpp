@@ -66,11 +66,10 @@ bool sendHeaderScan(int socket, const HeaderScan& scan) {
     if (bytes.size() > kMaximumScanBytes) return false;
     RequestHeader header{kScanMagic, static_cast<uint32_t>(scan.paths.size()), scan.sharedBy,
                          static_cast<uint32_t>(scan.released.size()), bytes.size()};
-    const iovec parts[] = {
-        {&header, sizeof(header)},
-        {lengths.data(), lengths.size() * sizeof(uint32_t)},
-        {bytes.data(), bytes.size()},
-        {const_cast<uint32_t*>(scan.released.data()), scan.released.size() * sizeof(uint32_t)}};
+    const iovec parts[] = {{&header, sizeof(header)},
+                           {lengths.data(), lengths.size() * sizeof(uint32_t)},
+                           {bytes.data(), bytes.size()},
+                           {const_cast<uint32_t*>(scan.released.data()), scan.released.size() * sizeof(uint32_t)}};
     return sendAll(socket, parts);
 }
 
@@ -114,8 +113,7 @@ bool receiveMessage(int socket, ClientMessage& message) {
     RequestHeader header;
     if (!receiveAll(socket, &header, sizeof(header))) return false;
     if (header.releasedCount > kMaximumReleased || header.sharedBy == 0) return false;
-    if (header.magic == kRequestMagic)
-        return receiveRequestAfter(socket, header, message.emplace<Request>());
+    if (header.magic == kRequestMagic) return receiveRequestAfter(socket, header, message.emplace<Request>());
     if (header.magic == kScanMagic) return receiveScanAfter(socket, header, message.emplace<HeaderScan>());
     return false;
 }

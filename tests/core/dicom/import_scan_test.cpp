@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "dicom/dicom_error.h"
@@ -394,17 +395,18 @@ TEST(ImportScan, BatchedReadsGiveWhatOneReadPerFileGives) {
     TestFolder folder("scan-batches");
     const char* const real[] = {"CT_small.dcm", "MR_small.dcm", "JPEG2000.dcm", "rtdose.dcm", "MR_small_RLE.dcm"};
     const std::string cut = readBytes(pydicomTestFile("CT_small.dcm")).substr(0, 1000);
+    // One of each in turn: a real file, a cut one, text, a written image, a DICOM-looking start.
+    const std::function<void(const fs::path&, int)> writers[] = {
+        [&](const fs::path& file, int i) { fs::copy_file(pydicomTestFile(real[(i / 5) % 5]), file); },
+        [&](const fs::path& file, int) { writeBytes(file, cut); },
+        [](const fs::path& file, int) { writeBytes(file, "plain text, not DICOM at all"); },
+        [](const fs::path& file, int i) { writeImage(file, i + 1); },
+        [](const fs::path& file, int) { writeBytes(file, std::string("\x08\x00\x05\x00garbage", 11)); },
+    };
     std::vector<fs::path> files;
     for (int i = 0; i < 150; ++i) {
-        const fs::path file = folder / ("file-" + std::to_string(100 + i));
-        switch (i % 5) {
-            case 0: fs::copy_file(pydicomTestFile(real[(i / 5) % 5]), file); break;
-            case 1: writeBytes(file, cut); break;
-            case 2: writeBytes(file, "plain text, not DICOM at all"); break;
-            case 3: writeImage(file, i + 1); break;
-            default: writeBytes(file, std::string("\x08\x00\x05\x00garbage", 11)); break;
-        }
-        files.push_back(file);
+        files.push_back(folder / ("file-" + std::to_string(100 + i)));
+        writers[i % 5](files.back(), i);
     }
     Counts expected{150, 0, 0, 0, 0};
     std::vector<DICOMDocument> documents;
