@@ -1,14 +1,12 @@
-// A receiver that finds nothing keeps asking (or napping) for a short while before it
-// sleeps in poll: bytes that come while it asks or naps, after it has gone to sleep, or in
-// pieces on both sides of that moment all arrive whole; a peer that closes or a deadline
-// that passes still ends the wait with false, and the deadline is kept. Both ways of
-// waiting alike.
+// A receiver that finds nothing keeps asking for a short while before it sleeps in
+// poll: bytes that come while it asks, after it has gone to sleep, or in pieces on both
+// sides of that moment all arrive whole; a peer that closes or a deadline that passes
+// still ends the wait with false, and the deadline is kept.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstring>
-#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -22,9 +20,6 @@ namespace varnholt {
 namespace {
 
 using namespace std::chrono_literals;
-using dicom_codec::protocol::Waiting;
-
-constexpr Waiting kWaitings[] = {Waiting::askingFirst, Waiting::napping};
 
 void sendBytes(int socket, const char* bytes, size_t size) {
     const iovec part{const_cast<char*>(bytes), size};
@@ -45,56 +40,48 @@ TEST(SocketWaits, BytesArriveWholeWhenTheyComeWhileAskingOrAfterSleeping) {
         {"after sleeping", 20ms, 0us},
         {"half while asking, half after sleeping", 0us, 20ms},
         {"both halves after sleeping", 5ms, 5ms},
-        {"after napping", 40ms, 0us},
-        {"half while napping, half after", 1ms, 40ms},
     };
     const std::array<char, 8> message{'h', 'e', 'a', 'd', 'e', 'r', '!', '\n'};
-    for (const Waiting waiting : kWaitings)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (waiting == Waiting::napping ? ", napping" : ", asking first"));
-            SocketPair ends = socketPair();
-            std::thread peer([&] {
-                std::this_thread::sleep_for(c.firstDelay);
-                sendBytes(ends.sender.get(), message.data(), 4);
-                std::this_thread::sleep_for(c.secondDelay);
-                sendBytes(ends.sender.get(), message.data() + 4, 4);
-            });
-            std::array<char, 8> received{};
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
-            EXPECT_TRUE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(),
-                                                          deadline, waiting));
-            peer.join();
-            EXPECT_EQ(received, message);
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketPair ends = socketPair();
+        std::thread peer([&] {
+            std::this_thread::sleep_for(c.firstDelay);
+            sendBytes(ends.sender.get(), message.data(), 4);
+            std::this_thread::sleep_for(c.secondDelay);
+            sendBytes(ends.sender.get(), message.data() + 4, 4);
+        });
+        std::array<char, 8> received{};
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        EXPECT_TRUE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(), deadline));
+        peer.join();
+        EXPECT_EQ(received, message);
+    }
 }
 
 TEST(SocketWaits, ClosedPeerAndPassedDeadlineEndTheWait) {
-    for (const Waiting waiting : kWaitings) {
-        SCOPED_TRACE(waiting == Waiting::napping ? "napping" : "asking first");
-        {
-            SCOPED_TRACE("the peer sends half and closes");
-            SocketPair ends = socketPair();
-            sendBytes(ends.sender.get(), "half", 4);
-            std::thread closer([&] {
-                std::this_thread::sleep_for(5ms);
-                ends.sender.reset();
-            });
-            std::array<char, 8> received{};
-            EXPECT_FALSE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(),
-                                                           dicom_codec::protocol::kNoDeadline, waiting));
-            closer.join();
-        }
-        for (const auto allowed : {0ms, 1ms, 30ms}) {
-            SCOPED_TRACE(allowed.count());
-            SocketPair ends = socketPair();
-            std::array<char, 8> received{};
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_FALSE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(),
-                                                           start + allowed, waiting));
-            const auto waited = std::chrono::steady_clock::now() - start;
-            EXPECT_GE(waited, allowed);
-            EXPECT_LT(waited, allowed + 5s) << "the wait outlived its deadline";
-        }
+    {
+        SCOPED_TRACE("the peer sends half and closes");
+        SocketPair ends = socketPair();
+        sendBytes(ends.sender.get(), "half", 4);
+        std::thread closer([&] {
+            std::this_thread::sleep_for(5ms);
+            ends.sender.reset();
+        });
+        std::array<char, 8> received{};
+        EXPECT_FALSE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size()));
+        closer.join();
+    }
+    for (const auto allowed : {0ms, 1ms, 30ms}) {
+        SCOPED_TRACE(allowed.count());
+        SocketPair ends = socketPair();
+        std::array<char, 8> received{};
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(
+            dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(), start + allowed));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, allowed);
+        EXPECT_LT(waited, allowed + 5s) << "the wait outlived its deadline";
     }
 }
 
