@@ -165,7 +165,7 @@ void CodecWorker::scanHeaders(std::span<const std::string> paths, uint32_t share
         protocol::Deadline deadline = std::chrono::steady_clock::now() + deadlines_.metadata;
         if (protocol::sendHeaderScan(socket_.get(), scan)) {
             protocol::Reply reply;
-            for (; next < end && protocol::receiveReply(socket_.get(), reply, deadline, protocol::Waiting::napping);
+            for (; next < end && protocol::receiveReply(socket_.get(), reply, deadline, protocol::Waiting::asleep);
                  ++next) {
                 startedForNext = false;
                 hand(next, {reply.success, std::move(reply.text)});

@@ -8,7 +8,6 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 #include "common/usable_cores.h"
@@ -27,10 +26,6 @@ constexpr size_t kMaximumParts = 4;
 // peer, so there it sleeps at once.
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
 constexpr unsigned kProcessorsForAsking = 4;
-
-// A napping receiver's nap, and how long it naps before it waits in poll.
-constexpr auto kNap = std::chrono::microseconds(250);
-constexpr auto kNappingBeforeSleep = std::chrono::milliseconds(20);
 
 bool asksBeforeSleeping() {
     static const bool asks = usableCores() >= kProcessorsForAsking;
@@ -149,18 +144,11 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto now = std::chrono::steady_clock::now();
-            if (waiting == Waiting::napping) {
-                if (!askingUntil) askingUntil = now + kNappingBeforeSleep;
-                if (now < *askingUntil && now + kNap < deadline) {
-                    std::this_thread::sleep_for(kNap);
-                    continue;
-                }
-            } else {
-                if (!askingUntil) askingUntil = asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
-                if (now < *askingUntil && now < deadline) {
-                    pauseWhileAsking();
-                    continue;
-                }
+            if (!askingUntil)
+                askingUntil = waiting == Waiting::askingFirst && asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
+            if (now < *askingUntil && now < deadline) {
+                pauseWhileAsking();
+                continue;
             }
             if (waitReadable(socket, deadline)) continue;
         }

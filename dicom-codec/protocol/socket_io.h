@@ -25,12 +25,9 @@ using Deadline = std::chrono::steady_clock::time_point;
 inline constexpr Deadline kNoDeadline = Deadline::max();
 
 /// How a receiver waits for bytes that are not there yet: asking for a while first (above),
-/// or, for a receiver of a stream of messages that each take the peer longer than the asking
-/// lasts (a header scan's replies, each a file's read away from the last), in naps of a
-/// fraction of a millisecond: it looks again after each nap without having asked to be woken,
-/// so the peer's sends wake nobody and one look mostly finds several messages. A peer that
-/// sends nothing for some milliseconds is then waited for in poll.
-enum class Waiting { askingFirst, napping };
+/// or asleep at once, for a receiver whose peer works longer than the asking lasts between
+/// two messages (a header scan's replies, each a file's read away from the last).
+enum class Waiting { askingFirst, asleep };
 
 /// Receives exactly size bytes; false on end of stream, error or when the deadline
 /// passes. Descriptors that arrive with the data are closed.
