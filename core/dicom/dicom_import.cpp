@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "dicom/dicom_error.h"
@@ -104,6 +105,53 @@ void collect(const fs::path& location, Collection& collection, const std::stop_t
     }
 }
 
+// What became of one file of a scan.
+enum class Kind { rejected, image, nonImage, skipped };
+struct Outcome {
+    Kind kind = Kind::skipped;
+    DICOMDocumentRef document;
+};
+
+// The outcomes of files, whose headers go to one codec worker in one batch. Files the size
+// rules out are refused here; the worker refuses the ones that fail the byte test.
+std::vector<Outcome> readBatch(std::span<const fs::path> files) {
+    std::vector<Outcome> outcomes(files.size());
+    std::vector<std::string> paths;
+    std::vector<size_t> readAt;
+    for (size_t k = 0; k < files.size(); ++k) {
+        std::error_code error;
+        const auto keys = fileKeys(files[k], error);
+        if (!keys || !readableSize(keys->size)) {
+            outcomes[k].kind = Kind::rejected;
+            continue;
+        }
+        paths.push_back(files[k].string());
+        readAt.push_back(k);
+    }
+    if (paths.empty()) return outcomes;
+    const auto take = [&](size_t index, dicom_codec::HeaderRead& header) {
+        Outcome& outcome = outcomes[readAt[index]];
+        outcome.kind = Kind::rejected;
+        if (!header.read) return;
+        try {
+            // As the text of a handle reads (dcb_metadata): up to its first NUL.
+            auto document = DICOMDocument::parse(paths[index], std::string_view(header.text.c_str()));
+            if (!document.isImage()) {
+                outcome.kind = Kind::nonImage;
+                return;
+            }
+            outcome = {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
+        } catch (const std::exception&) {}
+    };
+    try {
+        dicom_codec::readHeaders(paths, take);
+    } catch (const std::exception&) {
+        // The codec could not go on (no thread or memory for it): the files it did not
+        // answer count as rejected, as their dcb_open calls would fail.
+    }
+    return outcomes;
+}
+
 }  // namespace
 
 DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, const Progress& progress,
@@ -118,52 +166,12 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
     const int total = result.examined;
     // The headers are read in batches on up to as many threads as the codec has workers;
     // the results are counted and reported in the sorted order, as one after the other.
-    enum class Kind { rejected, image, nonImage, skipped };
-    struct Outcome {
-        Kind kind = Kind::skipped;
-        DICOMDocumentRef document;
-    };
     const size_t batches = (files.size() + kBatchFiles - 1) / kBatchFiles;
     const std::function<std::vector<Outcome>(size_t)> read = [&](size_t batch) {
-        const size_t first = batch * kBatchFiles;
-        std::vector<Outcome> outcomes(std::min(kBatchFiles, files.size() - first));
-        if (stop.stop_requested()) return outcomes;
-        // Files the size rules out are refused here; the worker refuses the ones that
-        // fail the byte test.
-        std::vector<std::string> paths;
-        std::vector<size_t> readAt;
-        for (size_t k = 0; k < outcomes.size(); ++k) {
-            std::error_code error;
-            const auto keys = fileKeys(files[first + k], error);
-            if (!keys || !readableSize(keys->size)) {
-                outcomes[k].kind = Kind::rejected;
-                continue;
-            }
-            paths.push_back(files[first + k].string());
-            readAt.push_back(k);
-        }
-        if (paths.empty()) return outcomes;
-        const auto take = [&](size_t index, dicom_codec::HeaderRead& header) {
-            Outcome& outcome = outcomes[readAt[index]];
-            outcome.kind = Kind::rejected;
-            if (!header.read) return;
-            try {
-                // As the text of a handle reads (dcb_metadata): up to its first NUL.
-                auto document = DICOMDocument::parse(paths[index], std::string_view(header.text.c_str()));
-                if (!document.isImage()) {
-                    outcome.kind = Kind::nonImage;
-                    return;
-                }
-                outcome = {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
-            } catch (const std::exception&) {}
-        };
-        try {
-            dicom_codec::readHeaders(paths, take);
-        } catch (const std::exception&) {
-            // The codec could not go on (no thread or memory for it): the files it did
-            // not answer count as rejected, as their dcb_open calls would fail.
-        }
-        return outcomes;
+        const std::span<const fs::path> batchFiles =
+            std::span(files).subspan(batch * kBatchFiles, std::min(kBatchFiles, files.size() - batch * kBatchFiles));
+        if (stop.stop_requested()) return std::vector<Outcome>(batchFiles.size());
+        return readBatch(batchFiles);
     };
     const std::function<void(size_t, std::vector<Outcome>&)> count = [&](size_t batch, std::vector<Outcome>& outcomes) {
         for (size_t k = 0; k < outcomes.size(); ++k) {
