@@ -1,9 +1,14 @@
 // Header scans against gdcmscanner, whole process against whole process, both timed in
 // every repetition (in alternating order, so a drift of the machine's load touches both):
 // - series: a generated 512 × 512 × 300 CT series in one folder (gdcmscanner -d DIR);
-// - 5000 files: 5,000 small CT slices in 10 folders of 500 (gdcmscanner -d DIR -r);
-// - 20000 files: 20,000 of them in 40 folders, to show that the scan stays linear
-//   (also printed as the 20,000-file time over four 5,000-file times);
+// - studies of 5,000 and 20,000 files in folders of 500 (gdcmscanner -d DIR -r), once with
+//   minimal headers (small generated CT slices) and once with real vendor headers (copies
+//   of a GE CT slice, support/real_header_study.h). The 5,000 files are the first ten
+//   folders of the 20,000, and both sizes are timed in the same interleaved run, so the
+//   linearity row (the 20,000-file time over four 5,000-file times, repetition by
+//   repetition) compares sizes measured side by side. Besides the wall time, each row
+//   pairs the processor time (user + system, the codec workers' included) and, for the
+//   20,000 files, the peak resident memory of the largest process.
 // Ours is this program started again with --scan-once: a fresh process that runs the
 // study intake's header scan (DICOMImport::scan, which starts the codec workers) and
 // checks that every file came back as an image of its series. gdcmscanner is asked for
@@ -26,6 +31,7 @@
 #include "dicom/dicom_import.h"
 #include "support/bench_timing.h"
 #include "support/process_memory.h"
+#include "support/real_header_study.h"
 #include "support/reference_tools.h"
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
@@ -40,12 +46,16 @@ namespace {
 
 constexpr int kRepetitions = 7;
 constexpr double kScanGoal = 1.0;
+constexpr double kCPUGoal = 1.5;
+constexpr double kPeakGoal = 2.0;
 constexpr double kLinearGoal = 1.1;
 
 constexpr int kSeriesSlices = 300;
 constexpr int kSeriesSliceSize = 512;
 constexpr int kStudyFilesPerFolder = 500;
 constexpr int kStudySliceSize = 64;
+constexpr int kSmallStudyFolders = 10;  // 5,000 files
+constexpr int kLargeStudyFolders = 40;  // 20,000 files
 
 constexpr int kLargeRows = 8192;
 constexpr int kLargeColumns = 16384;  // 256 MiB of 16-bit samples
@@ -61,8 +71,8 @@ struct ScanCase {
     int files = 0;
     int series = 0;
     bool recursive = false;
-    std::vector<double> ours{};  // seconds, one per repetition
-    std::vector<double> tool{};
+    std::vector<ToolRun> ours{};  // one per repetition
+    std::vector<ToolRun> tool{};
 };
 
 ScanCase writeSeries(const fs::path& root) {
@@ -71,16 +81,34 @@ ScanCase writeSeries(const fs::path& root) {
     return {"scan series 512x512x300", root, kSeriesSlices, 1, false};
 }
 
-ScanCase writeStudy(const fs::path& root, int folders) {
-    for (int folder = 0; folder < folders; ++folder) {
+enum class Headers { minimal, real };
+
+// The 20,000-file study: its first ten folders are the 5,000-file one, "small/".
+void writeStudy(const fs::path& root, Headers headers) {
+    for (int folder = 0; folder < kLargeStudyFolders; ++folder) {
+        const fs::path at =
+            root / (folder < kSmallStudyFolders ? "small" : "rest") / fmt::format("series-{:02}", folder + 1);
+        if (headers == Headers::real) {
+            writeRealHeaderSeries(at, kStudyFilesPerFolder, folder + 1, folder * kStudyFilesPerFolder);
+            continue;
+        }
         const SyntheticSlice first{.rows = kStudySliceSize,
                                    .columns = kStudySliceSize,
                                    .seriesUID = fmt::format("1.2.826.0.1.3680043.10.900.1.{}", folder + 1),
                                    .position = -100.0};
-        writeSyntheticSeries(root / fmt::format("series-{:02}", folder + 1), kStudyFilesPerFolder, first, 0.5);
+        writeSyntheticSeries(at, kStudyFilesPerFolder, first, 0.5);
     }
-    const int files = folders * kStudyFilesPerFolder;
-    return {fmt::format("scan {} files", files), root, files, folders, true};
+}
+
+// The 5,000- and the 20,000-file scan of one study.
+std::vector<ScanCase> studyCases(const fs::path& root, Headers headers) {
+    writeStudy(root, headers);
+    const char* kind = headers == Headers::real ? "real headers" : "minimal headers";
+    const auto scanCase = [&](const fs::path& folder, int folders) {
+        const int files = folders * kStudyFilesPerFolder;
+        return ScanCase{fmt::format("scan {} files, {}", files, kind), folder, files, folders, true};
+    };
+    return {scanCase(root / "small", kSmallStudyFolders), scanCase(root, kLargeStudyFolders)};
 }
 
 // The child's side: one scan of one folder; 0 when every file came back as expected.
@@ -105,28 +133,54 @@ fs::path firstFile(const fs::path& folder) {
     throw std::runtime_error("no file in " + folder.string());
 }
 
-void timeScans(ScanCase& c) {
-    const auto ours = oursCommand(c);
-    const auto tool = gdcmscannerCommand(c.folder, scannerTags(DICOMDocument::read(firstFile(c.folder))), c.recursive);
-    toolSeconds(ours);  // the files into the page cache, for both
-    toolSeconds(tool);
+// Times the cases side by side: every repetition runs each case's pair, ours first in
+// every other one.
+void timeScans(std::vector<ScanCase>& cases) {
+    std::vector<std::vector<std::string>> ours, tool;
+    for (const ScanCase& c : cases) {
+        ours.push_back(oursCommand(c));
+        tool.push_back(
+            gdcmscannerCommand(c.folder, scannerTags(DICOMDocument::read(firstFile(c.folder))), c.recursive));
+        measuredToolRun(ours.back());  // the files into the page cache, for both
+        measuredToolRun(tool.back());
+    }
     for (int i = 0; i < kRepetitions; ++i) {
-        if (i % 2 == 0) {
-            c.ours.push_back(toolSeconds(ours));
-            c.tool.push_back(toolSeconds(tool));
-        } else {
-            c.tool.push_back(toolSeconds(tool));
-            c.ours.push_back(toolSeconds(ours));
+        for (size_t k = 0; k < cases.size(); ++k) {
+            if (i % 2 == 0) {
+                cases[k].ours.push_back(measuredToolRun(ours[k]));
+                cases[k].tool.push_back(measuredToolRun(tool[k]));
+            } else {
+                cases[k].tool.push_back(measuredToolRun(tool[k]));
+                cases[k].ours.push_back(measuredToolRun(ours[k]));
+            }
         }
     }
 }
 
-void report(const ScanCase& c) {
-    BenchResult result{c.path, "gdcmscanner" + std::string(c.recursive ? " -r" : ""), {}, kScanGoal};
-    for (size_t i = 0; i < c.ours.size(); ++i) result.ratios.push_back(c.ours[i] / c.tool[i]);
-    fmt::print("{:<26} ours {:8.1f} ms  gdcmscanner {:8.1f} ms  (medians, whole processes)\n", c.path,
-               median(c.ours) * 1e3, median(c.tool) * 1e3);
-    printResult(result);
+std::vector<double> ratios(const ScanCase& c, double ToolRun::*measure) {
+    std::vector<double> values;
+    for (size_t i = 0; i < c.ours.size(); ++i) values.push_back(c.ours[i].*measure / (c.tool[i].*measure));
+    return values;
+}
+
+std::vector<double> values(const std::vector<ToolRun>& runs, double ToolRun::*measure) {
+    std::vector<double> picked;
+    for (const ToolRun& run : runs) picked.push_back(run.*measure);
+    return picked;
+}
+
+void report(const ScanCase& c, double peakGoal) {
+    const std::string reference = "gdcmscanner" + std::string(c.recursive ? " -r" : "");
+    fmt::print(
+        "{:<36} ours {:8.1f} ms, {:8.1f} ms CPU, {:6.1f} MiB  gdcmscanner {:8.1f} ms, {:8.1f} ms CPU, "
+        "{:6.1f} MiB  (medians, whole processes)\n",
+        c.path, median(values(c.ours, &ToolRun::seconds)) * 1e3, median(values(c.ours, &ToolRun::cpuSeconds)) * 1e3,
+        median(values(c.ours, &ToolRun::peakMB)), median(values(c.tool, &ToolRun::seconds)) * 1e3,
+        median(values(c.tool, &ToolRun::cpuSeconds)) * 1e3, median(values(c.tool, &ToolRun::peakMB)));
+    printResult({c.path, reference, ratios(c, &ToolRun::seconds), kScanGoal});
+    if (!c.recursive) return;
+    printResult({c.path + " CPU time", reference, ratios(c, &ToolRun::cpuSeconds), kCPUGoal});
+    if (peakGoal > 0) printResult({c.path + " peak memory", reference, ratios(c, &ToolRun::peakMB), peakGoal});
 }
 
 void reportLinear(const ScanCase& small, const ScanCase& large) {
@@ -134,7 +188,7 @@ void reportLinear(const ScanCase& small, const ScanCase& large) {
         large.path + " linear", fmt::format("{} x {}", large.files / small.files, small.path), {}, kLinearGoal};
     const double factor = double(large.files) / small.files;
     for (size_t i = 0; i < large.ours.size() && i < small.ours.size(); ++i)
-        result.ratios.push_back(large.ours[i] / (factor * small.ours[i]));
+        result.ratios.push_back(large.ours[i].seconds / (factor * small.ours[i].seconds));
     printResult(result);
 }
 
@@ -177,14 +231,18 @@ int main(int argc, char** argv) {
     }
     try {
         ScratchFolder scratch;
-        std::vector<ScanCase> cases{writeSeries(scratch.path() / "series"),
-                                    writeStudy(scratch.path() / "study-5000", 10),
-                                    writeStudy(scratch.path() / "study-20000", 40)};
-        for (ScanCase& c : cases) {
-            timeScans(c);
-            report(c);
+        std::vector<ScanCase> series{writeSeries(scratch.path() / "series")};
+        timeScans(series);
+        report(series.front(), 0);
+        for (const Headers headers : {Headers::minimal, Headers::real}) {
+            const fs::path root = scratch.path() / (headers == Headers::real ? "real" : "minimal");
+            std::vector<ScanCase> study = studyCases(root, headers);
+            timeScans(study);
+            report(study[0], 0);
+            report(study[1], headers == Headers::real ? kPeakGoal : 0);
+            reportLinear(study[0], study[1]);
+            fs::remove_all(root);
         }
-        reportLinear(cases[1], cases[2]);
         checkHeaderRead(scratch.path() / "header-read");
     } catch (const std::exception& error) {
         fmt::print(stderr, "scan_bench: {}\n", error.what());

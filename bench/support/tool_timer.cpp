@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,11 @@ extern char** environ;
 
 namespace varnholt {
 
-int runTool(const std::vector<std::string>& command, const std::string& output) {
+namespace {
+
+// Runs the command to its end; its exit status (−1 when it could not start or was killed)
+// and, when usage is given, what it used (its waited-for descendants included).
+int runToolWithUsage(const std::vector<std::string>& command, const std::string& output, rusage* usage) {
     std::vector<char*> argv;
     for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -30,10 +35,29 @@ int runTool(const std::vector<std::string>& command, const std::string& output) 
     if (spawned != 0) return -1;
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    rusage ignored{};
+    while (wait4(pid, &status, 0, usage != nullptr ? usage : &ignored) < 0) {
         if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; }
+
+}  // namespace
+
+int runTool(const std::vector<std::string>& command, const std::string& output) {
+    return runToolWithUsage(command, output, nullptr);
+}
+
+ToolRun measuredToolRun(const std::vector<std::string>& command) {
+    rusage usage{};
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runToolWithUsage(command, "/dev/null", &usage);
+    const auto end = std::chrono::steady_clock::now();
+    if (status != 0) throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
+    return {std::chrono::duration<double>(end - start).count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
+            double(usage.ru_maxrss) / 1024};
 }
 
 double toolSeconds(const std::vector<std::string>& command) {

@@ -15,6 +15,16 @@ int runTool(const std::vector<std::string>& command, const std::string& output =
 /// std::runtime_error when it fails.
 double toolSeconds(const std::vector<std::string>& command);
 
+/// One run of a command as a whole process.
+struct ToolRun {
+    double seconds = 0;     // wall time
+    double cpuSeconds = 0;  // user + system time, with that of the processes it waited for
+    double peakMB = 0;      // peak resident memory of the largest of those processes, MiB
+};
+
+/// Runs the command once and measures it. Throws std::runtime_error when it fails.
+ToolRun measuredToolRun(const std::vector<std::string>& command);
+
 /// Runs the command `repetitions` times and returns the median wall time in seconds.
 /// Throws std::runtime_error when a run fails.
 double medianToolSeconds(const std::vector<std::string>& command, int repetitions);

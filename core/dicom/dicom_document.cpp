@@ -116,6 +116,10 @@ DICOMDocument DICOMDocument::read(const std::filesystem::path& file) {
 DICOMDocument DICOMDocument::parse(const std::filesystem::path& file, const dcb_document* handle) {
     const char* metadata = dcb_metadata(handle);
     if (!metadata) throw DICOMError("В DICOM отсутствуют метаданные");
+    return parse(file, std::string_view(metadata));
+}
+
+DICOMDocument DICOMDocument::parse(const std::filesystem::path& file, std::string_view metadata) {
     std::filesystem::path location = absoluteFilePath(file);
     DICOMDocument document = parseMetadata(fileURL(location), metadata);
     document.path = std::move(location);

@@ -32,6 +32,8 @@ struct DICOMDocument {
     /// Turns the open codec handle of file into a document (the handle stays open).
     /// Throws DICOMError("В DICOM отсутствуют метаданные") when the handle has no metadata.
     static DICOMDocument parse(const std::filesystem::path& file, const dcb_document* handle);
+    /// The same from file's metadata text as the codec gave it.
+    static DICOMDocument parse(const std::filesystem::path& file, std::string_view metadata);
     /// The same from the codec's metadata text. Malformed JSON, a missing "tags",
     /// "frames" or "references" member or a member of the wrong type throws DICOMError
     /// with the JSON library's message.

@@ -1,13 +1,17 @@
 #include "dicom/dicom_import.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_file_keys.h"
 #include "dicom/dicom_folder_walk.h"
 #include "dicom/dicom_import_candidates.h"
 #include "dicom/unicode_names.h"
+#include "dicom_codec_headers.h"
 #include "dicom_codec_workers.h"
 #include "support/cancelled.h"
 #include "support/ordered_work.h"
@@ -19,8 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uintmax_t kMaximumFileSize = 1'024'000'000;
-// Headers read before the one counted next, at most.
-constexpr size_t kReadAhead = 256;
+// Headers go to a codec worker this many files at a time, in one request whose replies
+// stream back; a batch is also how far a cancelled scan may run on.
+constexpr size_t kBatchFiles = 32;
+// Batches read before the one counted next, at most.
+constexpr size_t kBatchesAhead = 8;
+// Starting a codec worker costs about as much as reading this many headers, so a scan
+// reads on one more worker for every this many files only.
+constexpr size_t kFilesPerWorker = 256;
 
 bool readableSize(const std::optional<std::uintmax_t>& size) { return size && *size >= 1 && *size <= kMaximumFileSize; }
 
@@ -95,6 +105,53 @@ void collect(const fs::path& location, Collection& collection, const std::stop_t
     }
 }
 
+// What became of one file of a scan.
+enum class Kind { rejected, image, nonImage, skipped };
+struct Outcome {
+    Kind kind = Kind::skipped;
+    DICOMDocumentRef document;
+};
+
+// The outcomes of files, whose headers go to one codec worker in one batch. Files the size
+// rules out are refused here; the worker refuses the ones that fail the byte test.
+std::vector<Outcome> readBatch(std::span<const fs::path> files) {
+    std::vector<Outcome> outcomes(files.size());
+    std::vector<std::string> paths;
+    std::vector<size_t> readAt;
+    for (size_t k = 0; k < files.size(); ++k) {
+        std::error_code error;
+        const auto keys = fileKeys(files[k], error);
+        if (!keys || !readableSize(keys->size)) {
+            outcomes[k].kind = Kind::rejected;
+            continue;
+        }
+        paths.push_back(files[k].string());
+        readAt.push_back(k);
+    }
+    if (paths.empty()) return outcomes;
+    const auto take = [&](size_t index, dicom_codec::HeaderRead& header) {
+        Outcome& outcome = outcomes[readAt[index]];
+        outcome.kind = Kind::rejected;
+        if (!header.read) return;
+        try {
+            // As the text of a handle reads (dcb_metadata): up to its first NUL.
+            auto document = DICOMDocument::parse(paths[index], std::string_view(header.text.c_str()));
+            if (!document.isImage()) {
+                outcome.kind = Kind::nonImage;
+                return;
+            }
+            outcome = {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
+        } catch (const std::exception&) {}
+    };
+    try {
+        dicom_codec::readHeaders(paths, take);
+    } catch (const std::exception&) {
+        // The codec could not go on (no thread or memory for it): the files it did not
+        // answer count as rejected, as their dcb_open calls would fail.
+    }
+    return outcomes;
+}
+
 }  // namespace
 
 DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, const Progress& progress,
@@ -107,45 +164,37 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
     DICOMImportResult result;
     result.examined = static_cast<int>(files.size());
     const int total = result.examined;
-    // The headers are read on as many threads as the codec has workers; the results are
-    // counted and reported in the sorted order, as one after the other.
-    enum class Kind { rejected, image, nonImage, skipped };
-    struct Outcome {
-        Kind kind = Kind::skipped;
-        DICOMDocumentRef document;
+    // The headers are read in batches on up to as many threads as the codec has workers;
+    // the results are counted and reported in the sorted order, as one after the other.
+    const size_t batches = (files.size() + kBatchFiles - 1) / kBatchFiles;
+    const std::function<std::vector<Outcome>(size_t)> read = [&](size_t batch) {
+        const std::span<const fs::path> batchFiles =
+            std::span(files).subspan(batch * kBatchFiles, std::min(kBatchFiles, files.size() - batch * kBatchFiles));
+        if (stop.stop_requested()) return std::vector<Outcome>(batchFiles.size());
+        return readBatch(batchFiles);
     };
-    const std::function<Outcome(size_t)> read = [&](size_t i) -> Outcome {
-        if (stop.stop_requested()) return {};
-        const fs::path& file = files[i];
-        std::error_code error;
-        const auto keys = fileKeys(file, error);
-        if (!keys || !readableSize(keys->size) || !looksLikeDICOM(file)) return {Kind::rejected, nullptr};
-        try {
-            auto document = DICOMDocument::read(file);
-            if (!document.isImage()) return {Kind::nonImage, nullptr};
-            return {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
-        } catch (const std::exception&) {
-            return {Kind::rejected, nullptr};
+    const std::function<void(size_t, std::vector<Outcome>&)> count = [&](size_t batch, std::vector<Outcome>& outcomes) {
+        for (size_t k = 0; k < outcomes.size(); ++k) {
+            throwIfStopped(stop);
+            const int i = static_cast<int>(batch * kBatchFiles + k);
+            switch (outcomes[k].kind) {
+                case Kind::image:
+                    result.documents.push_back(std::move(outcomes[k].document));
+                    break;
+                case Kind::nonImage:
+                    ++result.nonImage;
+                    break;
+                case Kind::rejected:
+                case Kind::skipped:
+                    ++result.rejected;
+                    break;
+            }
+            if (progress && (i % 20 == 0 || i + 1 == total)) progress(i + 1, total);
         }
     };
-    const std::function<void(size_t, Outcome&)> count = [&](size_t index, Outcome& outcome) {
-        throwIfStopped(stop);
-        const int i = static_cast<int>(index);
-        switch (outcome.kind) {
-            case Kind::image:
-                result.documents.push_back(std::move(outcome.document));
-                break;
-            case Kind::nonImage:
-                ++result.nonImage;
-                break;
-            case Kind::rejected:
-            case Kind::skipped:
-                ++result.rejected;
-                break;
-        }
-        if (progress && (i % 20 == 0 || i + 1 == total)) progress(i + 1, total);
-    };
-    inOrder(files.size(), dicom_codec::concurrentOpens(), kReadAhead, read, count);
+    const size_t workers =
+        std::clamp<size_t>((files.size() + kFilesPerWorker - 1) / kFilesPerWorker, 1, dicom_codec::concurrentOpens());
+    inOrder(batches, workers, kBatchesAhead, read, count);
     throwIfStopped(stop);
     result.missingReferences = collection.missingReferences;
     return result;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "client/worker_path.h"
+#include "common/usable_cores.h"
 #include "dicom_codec_workers.h"
 
 extern char** environ;
@@ -140,6 +141,45 @@ bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& re
     }
 }
 
+void CodecWorker::scanHeaders(std::span<const std::string> paths, uint32_t sharedBy, const HeaderReceiver& receive) {
+    const auto hand = [&](size_t index, HeaderRead&& header) {
+        try {
+            receive(index, header);
+        } catch (...) {
+            stop();  // replies may still be on their way: this worker cannot serve again
+            throw;
+        }
+    };
+    size_t next = 0;
+    bool startedForNext = false;
+    while (next < paths.size()) {
+        if (pid_ <= 0) {
+            if (!start()) {
+                hand(next++, {false, protocol::kUnreadableFileMessage});
+                continue;
+            }
+            startedForNext = true;
+        }
+        const size_t end = std::min(paths.size(), next + protocol::kMaximumScanPaths);
+        protocol::HeaderScan scan{{paths.begin() + next, paths.begin() + end}, released_->take(), sharedBy};
+        protocol::Deadline deadline = std::chrono::steady_clock::now() + deadlines_.metadata;
+        if (protocol::sendHeaderScan(socket_.get(), scan)) {
+            protocol::Reply reply;
+            for (; next < end && protocol::receiveReply(socket_.get(), reply, deadline, protocol::Waiting::asleep);
+                 ++next) {
+                startedForNext = false;
+                hand(next, {reply.success, std::move(reply.text)});
+                deadline = std::chrono::steady_clock::now() + deadlines_.metadata;
+            }
+            if (next == end) continue;
+        }
+        const bool late = std::chrono::steady_clock::now() >= deadline;
+        const bool outOfMemory = stop();
+        if (startedForNext || outOfMemory || late) hand(next++, {false, protocol::kUnreadableFileMessage});
+        startedForNext = false;
+    }
+}
+
 CodecWorkerPool::CodecWorkerPool(std::string executable, ReplyDeadlines deadlines, size_t capacity)
     : busy_(std::max<size_t>(capacity, 1), false) {
     for (size_t i = 0; i < busy_.size(); ++i) workers_.push_back(std::make_unique<CodecWorker>(executable, deadlines));
@@ -166,6 +206,11 @@ bool CodecWorkerPool::exchange(protocol::Request request, protocol::Reply& reply
     const bool replied = alone.worker().exchange(request, reply);
     releasedTo = alone.worker().releasedBuffers();
     return replied;
+}
+
+void CodecWorkerPool::scanHeaders(std::span<const std::string> paths, const HeaderReceiver& receive) {
+    const Lease lease = acquire();
+    lease.worker().scanHeaders(paths, static_cast<uint32_t>(capacity()), receive);
 }
 
 size_t CodecWorkerPool::freeSlot() const {
@@ -217,7 +262,7 @@ std::vector<pid_t> CodecWorkerPool::runningPids() const {
     return pids;
 }
 
-size_t codecPoolCapacity() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 4); }
+size_t codecPoolCapacity() { return std::clamp<size_t>(usableCores(), 2, 4); }
 
 CodecWorkerPool& codecWorkers() {
     static CodecWorkerPool pool(workerExecutablePath(), kReplyDeadlines, codecPoolCapacity());
@@ -227,3 +272,7 @@ CodecWorkerPool& codecWorkers() {
 }  // namespace dicom_codec::client
 
 std::size_t dicom_codec::concurrentOpens() { return client::codecWorkers().capacity(); }
+
+void dicom_codec::readHeaders(std::span<const std::string> paths, const HeaderReceiver& receive) {
+    client::codecWorkers().scanHeaders(paths, receive);
+}

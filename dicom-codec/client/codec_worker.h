@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
 
+#include "dicom_codec_headers.h"
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
 
@@ -55,6 +57,13 @@ public:
     /// started, or the worker died or was killed on the request; the dead worker is
     /// reaped. The buffers released to the running worker travel with the request.
     bool exchange(const protocol::Request& request, protocol::Reply& reply);
+    /// Reads the headers of paths as header scans (protocol/messages.h), handing each
+    /// reply to receive in order as it arrives. Every path fares as in exchange: when the
+    /// worker dies on it (or is killed at the deadline), it is tried once more on a new
+    /// worker unless that worker was started for it, the worker died for want of memory or
+    /// the deadline had passed; then it fails as unreadable, and the paths after it go to a
+    /// new worker. When receive throws, the worker is stopped and the exception passes on.
+    void scanHeaders(std::span<const std::string> paths, uint32_t sharedBy, const HeaderReceiver& receive);
     /// Whether the last exchange failed for want of memory: the reply says the worker was
     /// refused memory, or the worker died after it was.
     bool refusedMemory() const { return refusedMemory_; }
@@ -100,6 +109,8 @@ public:
     /// Serves request on a worker as above; false as CodecWorker::exchange. releasedTo
     /// is where the reply's sample buffer goes back.
     bool exchange(protocol::Request request, protocol::Reply& reply, std::shared_ptr<ReleasedBuffers>& releasedTo);
+    /// Reads the headers of paths on one worker, as CodecWorker::scanHeaders.
+    void scanHeaders(std::span<const std::string> paths, const HeaderReceiver& receive);
 
     size_t capacity() const { return workers_.size(); }
     /// The processes of the workers running and not serving a call now (for tests).
@@ -137,7 +148,8 @@ private:
     std::condition_variable freed_;
 };
 
-/// Workers in the program's pool: the processors, at least 2 and at most 4.
+/// Workers in the program's pool: the processors it may use (common/usable_cores.h), at
+/// least 2 and at most 4.
 size_t codecPoolCapacity();
 
 /// The program's pool (a static object).

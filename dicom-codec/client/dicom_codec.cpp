@@ -12,6 +12,7 @@
 #include "client/codec_worker.h"
 #include "client/document.h"
 #include "client/error_buffer.h"
+#include "protocol/messages.h"
 #include "protocol/unique_fd.h"
 
 namespace {
@@ -24,7 +25,7 @@ static_assert(DCB_SAMPLES_FLOAT32 == static_cast<int>(SampleEncoding::float32) &
               DCB_SAMPLES_INT16 == static_cast<int>(SampleEncoding::int16));
 
 const char* unreadableMessage(bool decode) {
-    return decode ? "Not a supported DICOM image" : "Not a readable DICOM file";
+    return decode ? "Not a supported DICOM image" : dicom_codec::protocol::kUnreadableFileMessage;
 }
 
 dcb_document* openLocked(const char* path, bool decode, char* error, size_t capacity) {

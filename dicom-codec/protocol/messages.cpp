@@ -7,8 +7,11 @@ namespace dicom_codec::protocol {
 namespace {
 
 constexpr uint32_t kRequestMagic = 0x51424356;  // "VCBQ"
+constexpr uint32_t kScanMagic = 0x53424356;     // "VCBS"
 constexpr uint32_t kReplyMagic = 0x52424356;    // "VCBR"
 
+// A request's header; a header scan's has the count of paths in place of the decode flag
+// and their bytes in all in place of the path length.
 struct RequestHeader {
     uint32_t magic;
     uint32_t decode;
@@ -49,18 +52,70 @@ bool sendRequest(int socket, const Request& request) {
     return sendAll(socket, parts);
 }
 
-bool receiveRequest(int socket, Request& request) {
-    RequestHeader header;
-    if (!receiveAll(socket, &header, sizeof(header))) return false;
-    if (header.magic != kRequestMagic || header.pathLength > kMaximumPathLength ||
-        header.releasedCount > kMaximumReleased || header.sharedBy == 0)
+bool sendHeaderScan(int socket, const HeaderScan& scan) {
+    if (scan.paths.empty() || scan.paths.size() > kMaximumScanPaths || scan.released.size() > kMaximumReleased)
         return false;
+    std::vector<uint32_t> lengths;
+    lengths.reserve(scan.paths.size());
+    std::string bytes;
+    for (const std::string& path : scan.paths) {
+        if (path.size() > kMaximumPathLength) return false;
+        lengths.push_back(static_cast<uint32_t>(path.size()));
+        bytes += path;
+    }
+    if (bytes.size() > kMaximumScanBytes) return false;
+    RequestHeader header{kScanMagic, static_cast<uint32_t>(scan.paths.size()), scan.sharedBy,
+                         static_cast<uint32_t>(scan.released.size()), bytes.size()};
+    const iovec parts[] = {{&header, sizeof(header)},
+                           {lengths.data(), lengths.size() * sizeof(uint32_t)},
+                           {bytes.data(), bytes.size()},
+                           {const_cast<uint32_t*>(scan.released.data()), scan.released.size() * sizeof(uint32_t)}};
+    return sendAll(socket, parts);
+}
+
+namespace {
+
+bool receiveRequestAfter(int socket, const RequestHeader& header, Request& request) {
+    if (header.pathLength > kMaximumPathLength) return false;
     request.decode = header.decode != 0;
     request.sharedBy = header.sharedBy;
     request.path.resize(header.pathLength);
     request.released.resize(header.releasedCount);
     return receiveAll(socket, request.path.data(), request.path.size()) &&
            receiveAll(socket, request.released.data(), request.released.size() * sizeof(uint32_t));
+}
+
+bool receiveScanAfter(int socket, const RequestHeader& header, HeaderScan& scan) {
+    const uint32_t count = header.decode;
+    if (count == 0 || count > kMaximumScanPaths || header.pathLength > kMaximumScanBytes) return false;
+    std::vector<uint32_t> lengths(count);
+    std::string bytes(header.pathLength, '\0');
+    if (!receiveAll(socket, lengths.data(), lengths.size() * sizeof(uint32_t)) ||
+        !receiveAll(socket, bytes.data(), bytes.size()))
+        return false;
+    scan.sharedBy = header.sharedBy;
+    scan.paths.clear();
+    scan.paths.reserve(count);
+    size_t start = 0;
+    for (const uint32_t length : lengths) {
+        if (length > bytes.size() - start) return false;
+        scan.paths.emplace_back(bytes, start, length);
+        start += length;
+    }
+    if (start != bytes.size()) return false;
+    scan.released.resize(header.releasedCount);
+    return receiveAll(socket, scan.released.data(), scan.released.size() * sizeof(uint32_t));
+}
+
+}  // namespace
+
+bool receiveMessage(int socket, ClientMessage& message) {
+    RequestHeader header;
+    if (!receiveAll(socket, &header, sizeof(header))) return false;
+    if (header.releasedCount > kMaximumReleased || header.sharedBy == 0) return false;
+    if (header.magic == kRequestMagic) return receiveRequestAfter(socket, header, message.emplace<Request>());
+    if (header.magic == kScanMagic) return receiveScanAfter(socket, header, message.emplace<HeaderScan>());
+    return false;
 }
 
 bool sendReply(int socket, const Reply& reply) {
@@ -71,17 +126,17 @@ bool sendReply(int socket, const Reply& reply) {
     return sendAll(socket, parts, fd);
 }
 
-bool receiveReply(int socket, Reply& reply, Deadline deadline) {
+bool receiveReply(int socket, Reply& reply, Deadline deadline, Waiting waiting) {
     ReplyHeader header;
     int received = -1;
-    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline)) return false;
+    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline, waiting)) return false;
     UniqueFd fd(received);
     const std::optional<SampleEncoding> encoding = sampleEncoding(header.encoding);
     if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength || header.outcome > kOutOfMemory ||
         (header.sampleCount == 0) == fd.valid() || !encoding)
         return false;
     reply.text.resize(header.textLength);
-    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline)) return false;
+    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline, waiting)) return false;
     reply.success = header.outcome == kSucceeded;
     reply.outOfMemory = header.outcome == kOutOfMemory;
     reply.components = header.components;

@@ -6,6 +6,12 @@
 // Request: fixed header (magic, decode flag, workers sharing the memory budget, count of
 //          released buffers, path length), then the path bytes, then the released
 //          buffers' numbers.
+// Header scan: the same header with its own magic, the count of paths in place of the
+//          decode flag and their bytes in all in place of the path length; then each
+//          path's length, the paths' bytes, then the released buffers' numbers. The
+//          worker answers with one reply per path, in order, each sent as soon as that
+//          path is done: a file that fails the byte test (common/dicom_byte_test.h) is
+//          refused unread, every other one is read as a request without decode reads it.
 // Reply:   fixed header (magic, outcome, components, colour maximum, sample count,
 //          text length, buffer number, sample encoding), then the text: the metadata
 //          JSON on success, the error message on failure. When the sample count is not
@@ -18,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "protocol/sample_encoding.h"
@@ -33,6 +40,15 @@ struct Request {
     // worker serves it within its share of the budget.
     uint32_t sharedBy = 1;
 };
+
+struct HeaderScan {
+    std::vector<std::string> paths;
+    std::vector<uint32_t> released{};
+    uint32_t sharedBy = 1;
+};
+
+/// What the client sends the worker.
+using ClientMessage = std::variant<Request, HeaderScan>;
 
 struct Reply {
     bool success = false;
@@ -55,17 +71,26 @@ inline constexpr size_t kMaximumReleased = 4096;
 
 /// Longest path and text accepted; anything longer is treated as a broken peer.
 inline constexpr size_t kMaximumPathLength = 1 << 20;
+/// The most paths one header scan carries, and their bytes in all.
+inline constexpr size_t kMaximumScanPaths = 4096;
+inline constexpr size_t kMaximumScanBytes = size_t{64} << 20;
+
+/// The message of a file that is no DICOM file a header read can read.
+inline constexpr const char* kUnreadableFileMessage = "Not a readable DICOM file";
 inline constexpr size_t kMaximumTextLength = size_t{1} << 30;
 
 bool sendRequest(int socket, const Request& request);
-/// False at end of stream (the client went away) or on a malformed request (one shared
-/// by no worker included).
-bool receiveRequest(int socket, Request& request);
+/// False when the scan has no paths, more than kMaximumScanPaths or longer ones than
+/// accepted, or on any error.
+bool sendHeaderScan(int socket, const HeaderScan& scan);
+/// A request or a header scan. False at end of stream (the client went away) or on a
+/// malformed message (one shared by no worker, or a scan of no path, included).
+bool receiveMessage(int socket, ClientMessage& message);
 
 /// Sends reply.samplesFd with the header when reply.sampleCount is not zero.
 bool sendReply(int socket, const Reply& reply);
 /// False when the worker died, sent something malformed (an unknown sample encoding
 /// included) or did not answer by the deadline; reply.samplesFd is then -1.
-bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline);
+bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline, Waiting waiting = Waiting::askingFirst);
 
 }  // namespace dicom_codec::protocol

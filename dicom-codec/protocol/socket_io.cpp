@@ -8,8 +8,9 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
+
+#include "common/usable_cores.h"
 
 namespace dicom_codec::protocol {
 namespace {
@@ -20,13 +21,14 @@ constexpr size_t kMaximumParts = 4;
 // How long a receiver keeps asking before it sleeps. The peer mostly answers within
 // tens of microseconds (a header read, the next request of a scan), and a receiver that
 // sleeps must then be woken on its processor, which, idle meanwhile, may have been halted:
-// two such wake-ups cost a header read more than the read itself. On one or two
-// processors the asking would take the time from the peer, so there it sleeps at once.
+// two such wake-ups cost a header read more than the read itself. On fewer processors than
+// this program may use (its affinity, its quota) the asking would take the time from the
+// peer, so there it sleeps at once.
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
 constexpr unsigned kProcessorsForAsking = 4;
 
 bool asksBeforeSleeping() {
-    static const bool asks = std::thread::hardware_concurrency() >= kProcessorsForAsking;
+    static const bool asks = usableCores() >= kProcessorsForAsking;
     return asks;
 }
 
@@ -121,11 +123,11 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd) {
     return true;
 }
 
-bool receiveAll(int socket, void* data, size_t size, Deadline deadline) {
-    return receiveAllWithDescriptor(socket, data, size, nullptr, deadline);
+bool receiveAll(int socket, void* data, size_t size, Deadline deadline, Waiting waiting) {
+    return receiveAllWithDescriptor(socket, data, size, nullptr, deadline, waiting);
 }
 
-bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline) {
+bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline, Waiting waiting) {
     if (fd != nullptr) *fd = -1;
     char* bytes = static_cast<char*>(data);
     bool complete = true;
@@ -142,7 +144,8 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto now = std::chrono::steady_clock::now();
-            if (!askingUntil) askingUntil = asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
+            if (!askingUntil)
+                askingUntil = waiting == Waiting::askingFirst && asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
             if (now < *askingUntil && now < deadline) {
                 pauseWhileAsking();
                 continue;

@@ -24,13 +24,20 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd = -1);
 using Deadline = std::chrono::steady_clock::time_point;
 inline constexpr Deadline kNoDeadline = Deadline::max();
 
+/// How a receiver waits for bytes that are not there yet: asking for a while first (above),
+/// or asleep at once, for a receiver whose peer works longer than the asking lasts between
+/// two messages (a header scan's replies, each a file's read away from the last).
+enum class Waiting { askingFirst, asleep };
+
 /// Receives exactly size bytes; false on end of stream, error or when the deadline
 /// passes. Descriptors that arrive with the data are closed.
-bool receiveAll(int socket, void* data, size_t size, Deadline deadline = kNoDeadline);
+bool receiveAll(int socket, void* data, size_t size, Deadline deadline = kNoDeadline,
+                Waiting waiting = Waiting::askingFirst);
 
 /// Receives exactly size bytes and at most one descriptor sent with them, which is
 /// stored in *fd (close-on-exec) or left at -1. Further descriptors are closed. On
 /// false, *fd is closed and reset to -1.
-bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline = kNoDeadline);
+bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Deadline deadline = kNoDeadline,
+                              Waiting waiting = Waiting::askingFirst);
 
 }  // namespace dicom_codec::protocol

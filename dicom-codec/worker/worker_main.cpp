@@ -1,6 +1,7 @@
 // varnholt-dicom-worker: the process that does the GDCM work for the codec client.
 // Its standard input is its end of an AF_UNIX stream socket to the client; it serves
-// one request after another and exits when the client closes the socket (or dies).
+// one request after another (a header scan with one reply per file) and exits when the
+// client closes the socket (or dies).
 // Decoded samples go into a memfd passed back with the reply and reused once the
 // client has released it (worker/sample_buffers.h).
 // It never writes to any stream: the client points stdout and stderr at /dev/null.
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/dicom_byte_test.h"
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
 #include "worker/address_space.h"
@@ -65,6 +67,20 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
         buffers.abandon();
     }
     return reply;
+}
+
+// Answers every path of a header scan in turn; false when the client has gone.
+bool serveScan(const dicom_codec::protocol::HeaderScan& scan, dicom_codec::SampleBuffers& buffers) {
+    buffers.release(scan.released);
+    for (const std::string& path : scan.paths) {
+        dicom_codec::protocol::Reply reply;
+        if (dicom_codec::looksLikeDICOM(path.c_str()))
+            reply = serve({false, path, {}, scan.sharedBy}, buffers);
+        else
+            reply.text = dicom_codec::protocol::kUnreadableFileMessage;
+        if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return false;
+    }
+    return true;
 }
 
 // Sets the soft limit of the address space, at most to the hard one. A sanitized worker runs
@@ -133,10 +149,16 @@ int main() {
     if (!takeBudget(budget)) return 2;
     dicom_codec::watchForRefusedMemory();
 
-    dicom_codec::protocol::Request request;
+    dicom_codec::protocol::ClientMessage message;
     dicom_codec::SampleBuffers buffers;
     for (;;) {
-        if (!dicom_codec::protocol::receiveRequest(STDIN_FILENO, request)) return 0;
+        if (!dicom_codec::protocol::receiveMessage(STDIN_FILENO, message)) return 0;
+        if (auto* scan = std::get_if<dicom_codec::protocol::HeaderScan>(&message)) {
+            if (!limitAddressSpace(dicom_codec::requestAddressSpace(false, scan->sharedBy, budget))) return 2;
+            if (!serveScan(*scan, buffers)) return 0;
+            continue;
+        }
+        const auto& request = std::get<dicom_codec::protocol::Request>(message);
         // A request this process cannot keep within its share of the budget is not served.
         if (!limitAddressSpace(dicom_codec::requestAddressSpace(request.decode, request.sharedBy, budget))) return 2;
         dicom_codec::protocol::Reply reply = serve(request, buffers);

@@ -1,12 +1,14 @@
-// A receiver that finds nothing keeps asking for a short while before it sleeps in
-// poll: bytes that come while it asks, after it has gone to sleep, or in pieces on both
-// sides of that moment all arrive whole; a peer that closes or a deadline that passes
-// still ends the wait with false, and the deadline is kept.
+// A receiver that finds nothing keeps asking for a short while before it sleeps in poll
+// (or sleeps at once, when told to): bytes that come while it asks, after it has gone to
+// sleep, or in pieces on both sides of that moment all arrive whole; a peer that closes or
+// a deadline that passes still ends the wait with false, and the deadline is kept. Both
+// ways of waiting alike.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +22,9 @@ namespace varnholt {
 namespace {
 
 using namespace std::chrono_literals;
+using dicom_codec::protocol::Waiting;
+
+constexpr Waiting kWaitings[] = {Waiting::askingFirst, Waiting::asleep};
 
 void sendBytes(int socket, const char* bytes, size_t size) {
     const iovec part{const_cast<char*>(bytes), size};
@@ -42,46 +47,52 @@ TEST(SocketWaits, BytesArriveWholeWhenTheyComeWhileAskingOrAfterSleeping) {
         {"both halves after sleeping", 5ms, 5ms},
     };
     const std::array<char, 8> message{'h', 'e', 'a', 'd', 'e', 'r', '!', '\n'};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SocketPair ends = socketPair();
-        std::thread peer([&] {
-            std::this_thread::sleep_for(c.firstDelay);
-            sendBytes(ends.sender.get(), message.data(), 4);
-            std::this_thread::sleep_for(c.secondDelay);
-            sendBytes(ends.sender.get(), message.data() + 4, 4);
-        });
-        std::array<char, 8> received{};
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        EXPECT_TRUE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(), deadline));
-        peer.join();
-        EXPECT_EQ(received, message);
-    }
+    for (const Waiting waiting : kWaitings)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (waiting == Waiting::asleep ? ", asleep at once" : ", asking first"));
+            SocketPair ends = socketPair();
+            std::thread peer([&] {
+                std::this_thread::sleep_for(c.firstDelay);
+                sendBytes(ends.sender.get(), message.data(), 4);
+                std::this_thread::sleep_for(c.secondDelay);
+                sendBytes(ends.sender.get(), message.data() + 4, 4);
+            });
+            std::array<char, 8> received{};
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            EXPECT_TRUE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(),
+                                                          deadline, waiting));
+            peer.join();
+            EXPECT_EQ(received, message);
+        }
 }
 
 TEST(SocketWaits, ClosedPeerAndPassedDeadlineEndTheWait) {
-    {
-        SCOPED_TRACE("the peer sends half and closes");
-        SocketPair ends = socketPair();
-        sendBytes(ends.sender.get(), "half", 4);
-        std::thread closer([&] {
-            std::this_thread::sleep_for(5ms);
-            ends.sender.reset();
-        });
-        std::array<char, 8> received{};
-        EXPECT_FALSE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size()));
-        closer.join();
-    }
-    for (const auto allowed : {0ms, 1ms, 30ms}) {
-        SCOPED_TRACE(allowed.count());
-        SocketPair ends = socketPair();
-        std::array<char, 8> received{};
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(
-            dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(), start + allowed));
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, allowed);
-        EXPECT_LT(waited, allowed + 5s) << "the wait outlived its deadline";
+    for (const Waiting waiting : kWaitings) {
+        SCOPED_TRACE(waiting == Waiting::asleep ? "asleep at once" : "asking first");
+        {
+            SCOPED_TRACE("the peer sends half and closes");
+            SocketPair ends = socketPair();
+            sendBytes(ends.sender.get(), "half", 4);
+            std::thread closer([&] {
+                std::this_thread::sleep_for(5ms);
+                ends.sender.reset();
+            });
+            std::array<char, 8> received{};
+            EXPECT_FALSE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(),
+                                                           dicom_codec::protocol::kNoDeadline, waiting));
+            closer.join();
+        }
+        for (const auto allowed : {0ms, 1ms, 30ms}) {
+            SCOPED_TRACE(allowed.count());
+            SocketPair ends = socketPair();
+            std::array<char, 8> received{};
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_FALSE(dicom_codec::protocol::receiveAll(ends.receiver.get(), received.data(), received.size(),
+                                                           start + allowed, waiting));
+            const auto waited = std::chrono::steady_clock::now() - start;
+            EXPECT_GE(waited, allowed);
+            EXPECT_LT(waited, allowed + 5s) << "the wait outlived its deadline";
+        }
     }
 }
 

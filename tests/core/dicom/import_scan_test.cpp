@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_import.h"
 #include "import_media.h"
 #include "support/cancelled.h"
+#include "support/file_bytes.h"
 #include "support/file_url.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
@@ -384,6 +386,49 @@ TEST(ImportScan, ReadsSideBySideAndDeliversInSortedOrder) {
     EXPECT_EQ(countsOf(result), (Counts{90, 30, 30, 0, 30}));
     EXPECT_THAT(documentNames(result, folder.path()), ElementsAreArray(images));
     EXPECT_THAT(done, ElementsAre(1, 21, 41, 61, 81, 90));
+}
+
+// The headers travel to the workers in batches; every file still comes out as one read
+// of its own gives it (the byte test, then DICOMDocument::read), in order, with cut,
+// foreign and merely DICOM-looking files between the good ones in every batch.
+TEST(ImportScan, BatchedReadsGiveWhatOneReadPerFileGives) {
+    TestFolder folder("scan-batches");
+    const char* const real[] = {"CT_small.dcm", "MR_small.dcm", "JPEG2000.dcm", "rtdose.dcm", "MR_small_RLE.dcm"};
+    const std::string cut = readBytes(pydicomTestFile("CT_small.dcm")).substr(0, 1000);
+    // One of each in turn: a real file, a cut one, text, a written image, a DICOM-looking start.
+    const std::function<void(const fs::path&, int)> writers[] = {
+        [&](const fs::path& file, int i) { fs::copy_file(pydicomTestFile(real[(i / 5) % 5]), file); },
+        [&](const fs::path& file, int) { writeBytes(file, cut); },
+        [](const fs::path& file, int) { writeBytes(file, "plain text, not DICOM at all"); },
+        [](const fs::path& file, int i) { writeImage(file, i + 1); },
+        [](const fs::path& file, int) { writeBytes(file, std::string("\x08\x00\x05\x00garbage", 11)); },
+    };
+    std::vector<fs::path> files;
+    for (int i = 0; i < 150; ++i) {
+        files.push_back(folder / ("file-" + std::to_string(100 + i)));
+        writers[i % 5](files.back(), i);
+    }
+    Counts expected{150, 0, 0, 0, 0};
+    std::vector<DICOMDocument> documents;
+    for (const fs::path& file : files) {
+        try {
+            if (!DICOMImport::looksLikeDICOM(file)) throw DICOMError("not DICOM");
+            DICOMDocument document = DICOMDocument::read(file);
+            if (document.isImage())
+                documents.push_back(std::move(document));
+            else
+                ++expected.nonImage;
+        } catch (const DICOMError&) {
+            ++expected.rejected;
+        }
+    }
+    expected.documents = documents.size();
+    ASSERT_GT(expected.documents, 30u);
+
+    const auto result = scanPaths({folder.path()});
+    EXPECT_EQ(countsOf(result), expected);
+    ASSERT_EQ(result.documents.size(), documents.size());
+    for (size_t i = 0; i < documents.size(); ++i) EXPECT_EQ(*result.documents[i], documents[i]) << documents[i].url;
 }
 
 TEST(ImportScan, StopsWhenCancelled) {

@@ -1,4 +1,4 @@
-#include "support/usable_cores.h"
+#include "common/usable_cores.h"
 
 #include <sched.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace varnholt {
+namespace dicom_codec {
 
 namespace detail {
 
@@ -86,4 +86,4 @@ unsigned usableCores() {
     return std::max(1U, cores);
 }
 
-}  // namespace varnholt
+}  // namespace dicom_codec
