@@ -22,7 +22,7 @@ std::vector<std::string> scannerTags(const DICOMDocument& document) {
     for (const auto& [key, value] : document.tags) {
         // The transfer syntax comes from the file meta information, which gdcmscanner
         // reads anyway.
-        if (key.size() == 8 && !key.starts_with("0002")) tags.push_back(key.substr(0, 4) + "," + key.substr(4));
+        if (key.size() == 8 && !key.starts_with("0002")) tags.push_back(fmt::format("{},{}", key.substr(0, 4), key.substr(4)));
     }
     tags.push_back("7fe0,0000");
     return tags;
