@@ -9,6 +9,10 @@
 // checks that every file came back as an image of its series. gdcmscanner is asked for
 // every attribute our metadata read returns, up to the Pixel Data.
 //
+// Memory: the peak resident size of the same two whole processes scanning 20,000 files
+// that carry a real vendor's header (pydicom's CT_small.dcm, a GE CT of some 250
+// attributes, linked into 40 folders of 500), in alternating order.
+//
 // Then, checked against budgets rather than a tool: the header of one 256 MB file
 // (8192 × 16384 16-bit samples) read with DICOMDocument::read, which stops before the
 // pixel data, must take under 20 ms, and the codec worker's peak resident memory must
@@ -26,6 +30,7 @@
 #include "dicom/dicom_import.h"
 #include "support/bench_timing.h"
 #include "support/process_memory.h"
+#include "support/pydicom_files.h"
 #include "support/reference_tools.h"
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
@@ -41,6 +46,9 @@ namespace {
 constexpr int kRepetitions = 7;
 constexpr double kScanGoal = 1.0;
 constexpr double kLinearGoal = 1.1;
+constexpr double kMemoryGoal = 2.0;
+constexpr int kMemoryRepetitions = 3;
+constexpr int kRealHeaderFolders = 40;
 
 constexpr int kSeriesSlices = 300;
 constexpr int kSeriesSliceSize = 512;
@@ -138,6 +146,33 @@ void reportLinear(const ScanCase& small, const ScanCase& large) {
     printResult(result);
 }
 
+ScanCase linkRealHeaders(const fs::path& root) {
+    const fs::path source = pydicomTestFile("CT_small.dcm");
+    for (int folder = 0; folder < kRealHeaderFolders; ++folder) {
+        const fs::path into = root / fmt::format("series-{:02}", folder + 1);
+        fs::create_directories(into);
+        for (int i = 0; i < kStudyFilesPerFolder; ++i)
+            fs::create_hard_link(source, into / fmt::format("image-{:03}.dcm", i + 1));
+    }
+    // Every link is the same image of one series.
+    return {"scan 20000 real-header files peak memory", root, kRealHeaderFolders * kStudyFilesPerFolder, 1, true};
+}
+
+void compareScanMemory(const ScanCase& c) {
+    const auto ours = oursCommand(c);
+    const auto tool = gdcmscannerCommand(c.folder, scannerTags(DICOMDocument::read(firstFile(c.folder))), c.recursive);
+    BenchResult result{c.path, "gdcmscanner -r peak memory", {}, kMemoryGoal};
+    std::vector<double> oursMB, toolMB;
+    for (int i = 0; i < kMemoryRepetitions; ++i) {
+        oursMB.push_back(double(toolPeakResidentBytes(ours)) / (1 << 20));
+        toolMB.push_back(double(toolPeakResidentBytes(tool)) / (1 << 20));
+        result.ratios.push_back(oursMB.back() / toolMB.back());
+    }
+    fmt::print("{:<26} ours {:8.1f} MB  gdcmscanner {:8.1f} MB  (medians, peak resident)\n", c.path, median(oursMB),
+               median(toolMB));
+    printResult(result);
+}
+
 void checkHeaderRead(const fs::path& root) {
     fs::create_directories(root);
     const fs::path file = root / "large.dcm";
@@ -185,6 +220,7 @@ int main(int argc, char** argv) {
             report(c);
         }
         reportLinear(cases[1], cases[2]);
+        compareScanMemory(linkRealHeaders(scratch.path() / "real-headers"));
         checkHeaderRead(scratch.path() / "header-read");
     } catch (const std::exception& error) {
         fmt::print(stderr, "scan_bench: {}\n", error.what());

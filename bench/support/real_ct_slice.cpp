@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pydicom_files.h"
 #include "support/tool_timer.h"
 
 namespace varnholt {
@@ -17,7 +18,7 @@ void run(const std::vector<std::string>& command) {
 }  // namespace
 
 void writeRealCTSlice(const std::filesystem::path& output) {
-    const std::filesystem::path source = std::filesystem::path(VARNHOLT_PYDICOM_DATA) / "test_files" / "693_J2KI.dcm";
+    const std::filesystem::path source = pydicomTestFile("693_J2KI.dcm");
     const std::string raw = output.string() + ".raw.dcm", reduced = output.string() + ".12bit.dcm";
     run({"gdcmconv", "--raw", source.string(), raw});
     // DCMTK's JPEG extended encoder maps the signed 16-bit samples onto 12 unsigned bits

@@ -9,7 +9,7 @@ namespace varnholt {
 
 struct DICOMDocument;
 
-/// The attributes a metadata read returned, as gdcmscanner tags ("0020,000d"), with
+/// The public attributes a metadata read returned, as gdcmscanner tags ("0020,000d"), with
 /// (7FE0,0000) added, so that gdcmscanner converts the same attributes to text and
 /// parses the same part of each file (everything before the Pixel Data).
 std::vector<std::string> scannerTags(const DICOMDocument& document);

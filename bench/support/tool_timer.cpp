@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +15,11 @@ extern char** environ;
 
 namespace varnholt {
 
-int runTool(const std::vector<std::string>& command, const std::string& output) {
+namespace {
+
+// Runs the command once and waits for it; its exit status (−1 when it could not start or
+// was killed), with what the kernel counted for it in usage.
+int runAndWait(const std::vector<std::string>& command, const std::string& output, rusage& usage) {
     std::vector<char*> argv;
     for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -30,10 +35,24 @@ int runTool(const std::vector<std::string>& command, const std::string& output) 
     if (spawned != 0) return -1;
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    while (wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+int runTool(const std::vector<std::string>& command, const std::string& output) {
+    rusage usage{};
+    return runAndWait(command, output, usage);
+}
+
+int64_t toolPeakResidentBytes(const std::vector<std::string>& command) {
+    rusage usage{};
+    const int status = runAndWait(command, "/dev/null", usage);
+    if (status != 0) throw std::runtime_error(command.front() + " failed with status " + std::to_string(status));
+    return int64_t(usage.ru_maxrss) * 1024;
 }
 
 double toolSeconds(const std::vector<std::string>& command) {

@@ -1,6 +1,8 @@
 #pragma once
 // Times a reference command-line tool (gdcmscanner, gdcmconv, …) as a whole process:
-// fork/exec, wait, wall clock; output goes to /dev/null unless a file is given.
+// fork/exec, wait, wall clock (or peak memory); output goes to /dev/null unless a file is
+// given.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@ namespace varnholt {
 /// was killed). Its output goes to `output` (a tool may skip work when that is
 /// /dev/null: GNU grep then stops at the first match).
 int runTool(const std::vector<std::string>& command, const std::string& output = "/dev/null");
+
+/// Runs the command once and returns the peak resident memory of its largest process in
+/// bytes (what the kernel reports to wait4). Throws std::runtime_error when it fails.
+int64_t toolPeakResidentBytes(const std::vector<std::string>& command);
 
 /// Runs the command once and returns its wall time in seconds. Throws
 /// std::runtime_error when it fails.
