@@ -1,12 +1,17 @@
 // The NIfTI-1 teaching volume reader on a 256 × 256 × 256 float32 volume (64 MiB of
 // voxels, written by nibabel with a scanner sform), little- and big-endian, beside
-// nibabel reading the same file in the same run.
+// nibabel reading the same file, in interleaved pairs.
 //
-// Ours: the whole file read into memory (it is in the page cache after the first round)
-// and NiftiVolume::fromData on it: checks, byte swap where needed, scaling, the range.
-// nibabel: nibabel.load(path, mmap=False).get_fdata(dtype=float32), the whole file read
-// into one float32 array, timed inside its Python process (median after a warm-up).
-// "Parse" times fromData alone on bytes already in memory.
+// Ours: readImportedVolume, as the import of a chosen file runs: the file opened, its
+// header checked, its voxels read straight into the storage of the values, swapped where
+// needed and scaled there, the range (the file is in the page cache after the first
+// round). nibabel: nibabel.load(path, mmap=False).get_fdata(dtype=float32), the whole
+// file read into one float32 array, timed inside a Python process kept running beside
+// this one (nibabel_load_timing.py serve); the two take turns repetition by repetition.
+// Ratio ours ÷ nibabel per repetition; goal ≤ 1.0. Also shown: how much our resident
+// memory grew at most during one load, against one float copy of the voxels (goal ≤ 1.1),
+// and "parse", NiftiVolume::fromData on the file's bytes already in memory.
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <span>
@@ -17,26 +22,22 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
+#include "lesson/lesson_volume.h"
 #include "nifti/nifti_volume.h"
 #include "support/bench_timing.h"
-#include "support/result_lines.h"
-#include "support/comparison_run.h"
 #include "support/nibabel_load.h"
+#include "support/process_memory.h"
+#include "support/result_lines.h"
 #include "support/scratch_folder.h"
+#include "support/script_process.h"
+#include "support/tool_timer.h"
 
 using namespace varnholt;
 
 namespace {
 
 constexpr int kSize = 256;
-constexpr int kNibabelRepetitions = 9;
-
-struct LoadCase {
-    bool bigEndian = false;
-    std::string label;  // "NIfTI load 256^3 float32 LE"
-    std::filesystem::path file;
-    double nibabelSeconds = 0;
-};
+constexpr int kRepetitions = 15;
 
 /// The whole file in a buffer that is not cleared first, as a caller would read it.
 struct FileBytes {
@@ -55,57 +56,75 @@ FileBytes readWhole(const std::filesystem::path& path) {
     return bytes;
 }
 
-void loadBench(benchmark::State& state, const LoadCase* c) {
-    try {
-        auto start = BenchClock::now();
-        for (auto _ : state) {
-            const NiftiVolume volume = NiftiVolume::fromData(readWhole(c->file).span());
-            benchmark::DoNotOptimize(volume);
-        }
-        const double ours = secondsSince(start) / double(state.iterations());
-        reportComparison(state, {c->label, "nibabel", ours, c->nibabelSeconds, 0, "NiftiVolume"});
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
-}
-
-void parseBench(benchmark::State& state, const LoadCase* c) {
-    const FileBytes bytes = readWhole(c->file);
-    for (auto _ : state) {
-        const NiftiVolume volume = NiftiVolume::fromData(bytes.span());
+/// The most our resident memory grew during one load, in bytes; 0 when unknown.
+int64_t loadPeakGrowth(const std::filesystem::path& file) {
+    if (!resetPeakResident()) return 0;
+    const int64_t before = residentBytes();
+    {
+        const NiftiVolume volume = readImportedVolume(file);
         benchmark::DoNotOptimize(volume);
     }
+    return peakResidentBytes() - before;
+}
+
+double parseSeconds(const std::filesystem::path& file) {
+    const FileBytes bytes = readWhole(file);
+    std::vector<double> seconds;
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        const auto start = BenchClock::now();
+        const NiftiVolume volume = NiftiVolume::fromData(bytes.span());
+        seconds.push_back(secondsSince(start));
+        benchmark::DoNotOptimize(volume);
+    }
+    return median(seconds);
+}
+
+void runCase(const std::filesystem::path& file, bool bigEndian, ScriptProcess& nibabel) {
+    const std::string label = fmt::format("NIfTI load {}^3 float32 {}", kSize, bigEndian ? "BE" : "LE");
+    {
+        const NiftiVolume warm = readImportedVolume(file);  // the file into the page cache
+        benchmark::DoNotOptimize(warm);
+    }
+    std::vector<double> ours, theirs, ratios;
+    for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+        const auto start = BenchClock::now();
+        {
+            const NiftiVolume volume = readImportedVolume(file);
+            benchmark::DoNotOptimize(volume);
+        }
+        ours.push_back(secondsSince(start));
+        theirs.push_back(nibabel.seconds("time " + file.string()));
+        ratios.push_back(ours.back() / theirs.back());
+    }
+    const double floatCopy = double(kSize) * kSize * kSize * sizeof(float);
+    const double growth = double(loadPeakGrowth(file));
+    fmt::print("{}: {} repetitions in turn with nibabel\n", label, kRepetitions);
+    fmt::print("  ours median {:.1f} ms, nibabel median {:.1f} ms; parse from memory {:.1f} ms\n",
+               median(ours) * 1e3, median(theirs) * 1e3, parseSeconds(file) * 1e3);
+    fmt::print("  peak growth of our resident memory during a load {:.1f} MiB = {:.3f} x one float copy\n",
+               growth / (1 << 20), growth / floatCopy);
+    printResult({label, "nibabel", ratios, 1.0});
+    if (growth > 0)
+        printResult({label + " peak memory", "one float copy of the voxels", {growth / floatCopy}, 1.1});
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!nibabelAvailable()) {
-        fmt::print(stderr, "nifti_bench: /usr/bin/python3 cannot import nibabel (scripts/setup installs it)\n");
+int main() {
+    try {
+        if (!nibabelAvailable())
+            throw std::runtime_error("/usr/bin/python3 cannot import nibabel (scripts/setup installs it)");
+        ScratchFolder scratch;
+        ScriptProcess nibabel(nibabelLoadServerCommand());
+        nibabel.reply("ready");
+        for (const bool bigEndian : {false, true}) {
+            const std::filesystem::path file = scratch.path() / (bigEndian ? "volume-be.nii" : "volume-le.nii");
+            writeNiftiWithNibabel(file, kSize, bigEndian);
+            runCase(file, bigEndian, nibabel);
+        }
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "nifti_bench: {}\n", error.what());
         return 1;
     }
-    ScratchFolder scratch;
-    std::vector<LoadCase> cases;
-    for (const bool bigEndian : {false, true}) {
-        LoadCase c;
-        c.bigEndian = bigEndian;
-        c.label = fmt::format("NIfTI load {}^3 float32 {}", kSize, bigEndian ? "BE" : "LE");
-        c.file = scratch.path() / (bigEndian ? "volume-be.nii" : "volume-le.nii");
-        writeNiftiWithNibabel(c.file, kSize, bigEndian);
-        c.nibabelSeconds = nibabelLoadSeconds(c.file, kNibabelRepetitions, scratch.path());
-        cases.push_back(std::move(c));
-    }
-    for (const LoadCase& c : cases) {
-        const std::string order = c.bigEndian ? "BE" : "LE";
-        benchmark::RegisterBenchmark(fmt::format("Load/{}^3/{}", kSize, order).c_str(), loadBench, &c)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(fmt::format("Parse/{}^3/{}", kSize, order).c_str(), parseBench, &c)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-    }
-    runBenchmarksAndPrintComparisons();
-    printComparisonResults();
     return 0;
 }

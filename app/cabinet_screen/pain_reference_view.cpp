@@ -1,10 +1,10 @@
 #include "cabinet_screen/pain_reference_view.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cabinet/pain_reference_cache.h"
 #include "cabinet_screen/pain_picture.h"
@@ -15,6 +15,7 @@
 #include "theme/corvasse_button.h"
 #include "theme/corvasse_theme.h"
 #include "theme/remove_later.h"
+#include "theme/segmented_picker.h"
 #include "theme/symbol_label.h"
 #include "theme/theme_fonts.h"
 #include "theme/theme_widgets.h"
@@ -26,6 +27,10 @@ namespace {
 constexpr int kSpacing = 7;
 constexpr std::array kViewpoints{PainAtlas::Viewpoint::front, PainAtlas::Viewpoint::back,
                                  PainAtlas::Viewpoint::profile};
+
+std::size_t indexOf(PainAtlas::Viewpoint view) {
+    return static_cast<std::size_t>(std::find(kViewpoints.begin(), kViewpoints.end(), view) - kViewpoints.begin());
+}
 
 QLabel* captionLine(const QString& text, const QColor& colour, QWidget* parent) {
     QLabel* line = makeWrappedLabel(text, themeFont(TextStyle::caption), colour, parent);
@@ -50,18 +55,12 @@ PainReferenceView::PainReferenceView(PainHistory::Frame frame, std::vector<PainH
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing);
 
-    auto* picker = new QWidget(this);
-    picker->setAccessibleName(QStringLiteral("Проекция"));
-    auto* segments = new QHBoxLayout(picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(4);
-    for (const PainAtlas::Viewpoint view : kViewpoints) {
-        auto* segment = makeSmallButton(QString::fromUtf8(rawValue(view).data(), qsizetype(rawValue(view).size())),
-                                        QString(), picker);
-        connect(segment, &QAbstractButton::clicked, this, [this, view] { setViewpoint(view); });
-        segments->addWidget(segment);
-        segments_[static_cast<std::size_t>(view)] = segment;
-    }
+    QStringList titles;
+    for (const PainAtlas::Viewpoint view : kViewpoints)
+        titles.append(QString::fromUtf8(rawValue(view).data(), qsizetype(rawValue(view).size())));
+    picker_ = new SegmentedPicker(titles, 4, [this](std::size_t index) { setViewpoint(kViewpoints[index]); }, this);
+    picker_->setAccessibleName(QStringLiteral("Проекция"));
+    auto* picker = picker_;
     column->addWidget(picker, 0, Qt::AlignHCenter);
     area_ = new QVBoxLayout;
     area_->setSpacing(kSpacing);
@@ -72,6 +71,10 @@ PainReferenceView::PainReferenceView(PainHistory::Frame frame, std::vector<PainH
 
 PainReferenceView::~PainReferenceView() { task_.cancel(); }
 
+CorvasseButton* PainReferenceView::segment(PainAtlas::Viewpoint view) const {
+    return picker_->segment(indexOf(view));
+}
+
 void PainReferenceView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (event->size().width() != event->oldSize().width()) fitLines();
@@ -81,7 +84,7 @@ void PainReferenceView::fitLines() {
     // Counted by hand: widgets just added are not shown yet, and a layout leaves out what
     // is not shown.
     const int width = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : this->width();
-    int height = segments_.front()->parentWidget()->sizeHint().height();
+    int height = picker_->sizeHint().height();
     for (int i = 0; i < area_->count(); ++i) {
         QWidget* part = area_->itemAt(i)->widget();
         if (!part) continue;
@@ -146,7 +149,7 @@ std::vector<QLabel*> PainReferenceView::lines() const {
 }
 
 void PainReferenceView::rebuild() {
-    for (const PainAtlas::Viewpoint view : kViewpoints) segment(view)->setProminent(view == view_);
+    picker_->showChosen(indexOf(view_));
     emptyLayoutLater(area_);
     picture_ = nullptr;
     state_ = nullptr;

@@ -24,6 +24,7 @@ namespace varnholt {
 class CorvasseButton;
 class PainReferenceCache;
 class PainSiteSelection;
+class SegmentedPicker;
 
 class PainReferenceView final : public QWidget {
     Q_OBJECT
@@ -41,7 +42,7 @@ public:
     const std::optional<PainDrawing>& drawing() const { return drawing_; }
     bool failed() const { return failed_; }
 
-    CorvasseButton* segment(PainAtlas::Viewpoint view) const { return segments_[static_cast<std::size_t>(view)]; }
+    CorvasseButton* segment(PainAtlas::Viewpoint view) const;
     /// The picture with its shapes, or nothing while another state is shown.
     QWidget* picture() const { return picture_; }
     /// The lines under the picture or the state shown instead of it, in order.
@@ -75,7 +76,7 @@ private:
     bool failed_ = false;
     platform::TaskHandle task_;
 
-    std::array<CorvasseButton*, 3> segments_{};
+    SegmentedPicker* picker_;
     QVBoxLayout* area_;
     QWidget* picture_ = nullptr;
     QWidget* state_ = nullptr;

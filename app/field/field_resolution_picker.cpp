@@ -1,15 +1,16 @@
 #include "field/field_resolution_picker.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 
 #include "theme/corvasse_button.h"
+#include "theme/segmented_picker.h"
 
 namespace varnholt {
 
 namespace {
 
 constexpr int kSpacing = 2;
-const std::array<const char*, 3> kTitles{"Быстро", "Обычно", "Точно"};
 
 }  // namespace
 
@@ -18,21 +19,18 @@ FieldResolutionPicker::FieldResolutionPicker(std::function<void(int)> choose, QW
     setToolTip(QStringLiteral("Плотность сетки реконструкции"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(kSpacing);
-    for (std::size_t index = 0; index < segments_.size(); ++index) {
-        auto* segment = new CorvasseButton(QString::fromUtf8(kTitles[index]), this);
-        segment->setControlSize(ControlSize::small);
-        segment->setToolTip(toolTip());
-        const int resolution = kResolutions[index];
-        connect(segment, &QAbstractButton::clicked, this, [choose, resolution] { choose(resolution); });
-        row->addWidget(segment, 1);
-        segments_[index] = segment;
-    }
+    segments_ = new SegmentedPicker({QStringLiteral("Быстро"), QStringLiteral("Обычно"), QStringLiteral("Точно")},
+                                    kSpacing, [choose](std::size_t index) { choose(kResolutions[index]); }, this);
+    for (std::size_t index = 0; index < segments_->count(); ++index) segments_->segment(index)->setToolTip(toolTip());
+    row->addWidget(segments_);
 }
 
 void FieldResolutionPicker::showResolution(int resolution) {
-    for (std::size_t index = 0; index < segments_.size(); ++index)
-        segments_[index]->setProminent(kResolutions[index] == resolution);
+    const auto* found = std::find(kResolutions.begin(), kResolutions.end(), resolution);
+    segments_->showChosen(found == kResolutions.end() ? std::nullopt
+                                                      : std::optional<std::size_t>(found - kResolutions.begin()));
 }
+
+CorvasseButton* FieldResolutionPicker::segment(std::size_t index) const { return segments_->segment(index); }
 
 }  // namespace varnholt

@@ -8,6 +8,7 @@
 namespace varnholt {
 
 class CorvasseButton;
+class SegmentedPicker;
 
 class FieldResolutionPicker final : public QWidget {
     Q_OBJECT
@@ -20,10 +21,10 @@ public:
 
     /// Marks the segment of `resolution` (none for another value).
     void showResolution(int resolution);
-    CorvasseButton* segment(std::size_t index) const { return segments_[index]; }
+    CorvasseButton* segment(std::size_t index) const;
 
 private:
-    std::array<CorvasseButton*, 3> segments_{};
+    SegmentedPicker* segments_;
 };
 
 }  // namespace varnholt

@@ -1,6 +1,5 @@
 #include "support/nibabel_load.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -22,14 +21,6 @@ void writeNiftiWithNibabel(const std::filesystem::path& path, int size, bool big
         throw std::runtime_error(kScript + " could not write " + path.string());
 }
 
-double nibabelLoadSeconds(const std::filesystem::path& path, int repetitions, const std::filesystem::path& scratch) {
-    const std::filesystem::path result = scratch / "nibabel-seconds.txt";
-    if (runTool({kPython, kScript, "time", path.string(), std::to_string(repetitions), result.string()}) != 0)
-        throw std::runtime_error(kScript + " failed (run it by hand to see why)");
-    std::ifstream in(result);
-    double seconds = 0;
-    if (!(in >> seconds) || seconds <= 0) throw std::runtime_error(kScript + " returned no timing");
-    return seconds;
-}
+std::vector<std::string> nibabelLoadServerCommand() { return {kPython, kScript, "serve"}; }
 
 }  // namespace varnholt

@@ -5,12 +5,12 @@ Usage:
     nibabel_load_timing.py write PATH SIZE ENDIAN
         writes a SIZE^3 float32 volume (ENDIAN "<" or ">") with a scanner sform, in
         millimetres, voxel value sin(n / 1000) * 1000 for voxel n in file order
-    nibabel_load_timing.py time PATH REPETITIONS RESULT
-        loads the file REPETITIONS times after a warm-up, each time reading it whole
-        (mmap off) into a float32 array (nibabel.load(...).get_fdata(dtype=float32)),
-        and writes the median seconds to RESULT
+    nibabel_load_timing.py serve
+        prints "ready"; then every line "time PATH" on standard input loads that file
+        once, reading it whole (mmap off) into a float32 array
+        (nibabel.load(...).get_fdata(dtype=float32)), the first time of each file after
+        a warm-up, and prints its seconds. The process ends at the end of its input.
 """
-import statistics
 import sys
 import time
 
@@ -36,17 +36,23 @@ def load(path):
     return nibabel.load(path, mmap=False).get_fdata(dtype=numpy.float32)
 
 
-def timed(path, repetitions, result):
-    load(path)
-    seconds = []
-    for _ in range(int(repetitions)):
+def serve():
+    warmed = set()
+    print("ready", flush=True)
+    for line in sys.stdin:
+        words = line.split(maxsplit=1)
+        if len(words) != 2 or words[0] != "time":
+            raise SystemExit(f"unknown command: {line!r}")
+        path = words[1].rstrip("\n")
+        if path not in warmed:
+            load(path)
+            warmed.add(path)
         start = time.perf_counter()
         array = load(path)
-        seconds.append(time.perf_counter() - start)
+        seconds = time.perf_counter() - start
         del array
-    with open(result, "w") as out:
-        out.write(f"{statistics.median(seconds)}\n")
+        print(repr(seconds), flush=True)
 
 
 if __name__ == "__main__":
-    {"write": write, "time": timed}[sys.argv[1]](*sys.argv[2:])
+    {"write": write, "serve": serve}[sys.argv[1]](*sys.argv[2:])

@@ -9,13 +9,30 @@
 #include "lesson/lesson_error.h"
 #include "lesson/lesson_texts.h"
 #include "support/file_error_texts.h"
-#include "support/regular_file_read.h"
 
 namespace varnholt {
 
 namespace {
 
 [[noreturn]] void throwForError(const std::error_code& error) { throw LessonError(fileErrorText(error)); }
+
+/// Whether the file was read: false for a size out of range; throws for every other
+/// refusal.
+bool wasRead(const RegularFileRead& read) {
+    switch (read.refusal) {
+        case RegularFileRead::Refusal::none:
+            return true;
+        case RegularFileRead::Refusal::sizeOutOfRange:
+            return false;
+        case RegularFileRead::Refusal::notRegularFile:
+            throw LessonError(lesson_text::kNotRegularFile);
+        case RegularFileRead::Refusal::sizeChanged:
+            throw LessonError(lesson_text::kFileUnreadable);
+        case RegularFileRead::Refusal::failed:
+            throwForError(read.error);
+    }
+    throw LessonError(lesson_text::kFileUnreadable);
+}
 
 }  // namespace
 
@@ -29,19 +46,13 @@ std::uintmax_t regularFileSize(const std::filesystem::path& path) {
 std::optional<std::vector<std::uint8_t>> readBoundedFile(const std::filesystem::path& path,
                                                          std::uintmax_t maximumSize) {
     RegularFileRead read = readRegularFile(path, 0, maximumSize);
-    switch (read.refusal) {
-        case RegularFileRead::Refusal::none:
-            return std::move(read.bytes);
-        case RegularFileRead::Refusal::sizeOutOfRange:
-            return std::nullopt;
-        case RegularFileRead::Refusal::notRegularFile:
-            throw LessonError(lesson_text::kNotRegularFile);
-        case RegularFileRead::Refusal::sizeChanged:
-            throw LessonError(lesson_text::kFileUnreadable);
-        case RegularFileRead::Refusal::failed:
-            throwForError(read.error);
-    }
-    throw LessonError(lesson_text::kFileUnreadable);
+    if (!wasRead(read)) return std::nullopt;
+    return std::move(read.bytes);
+}
+
+bool readBoundedFileThrough(const std::filesystem::path& path, std::uintmax_t maximumSize,
+                            const std::function<void(std::uintmax_t, const ReadFileBytes&)>& consume) {
+    return wasRead(readRegularFileThrough(path, 0, maximumSize, consume));
 }
 
 }  // namespace varnholt

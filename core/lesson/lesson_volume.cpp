@@ -1,5 +1,7 @@
 #include "lesson/lesson_volume.h"
 
+#include <optional>
+
 #include "lesson/bounded_file.h"
 #include "lesson/lesson_error.h"
 #include "lesson/lesson_texts.h"
@@ -33,9 +35,12 @@ void checkImportableFile(const std::filesystem::path& file) {
 }
 
 NiftiVolume readImportedVolume(const std::filesystem::path& file) {
-    const auto bytes = readBoundedFile(file, kImportMaximumBytes);
-    if (!bytes) throwTooLarge();
-    return NiftiVolume::fromData(*bytes);
+    std::optional<NiftiVolume> volume;
+    const auto readVolume = [&](std::uintmax_t size, const ReadFileBytes& read) {
+        volume = NiftiVolume::fromFile(size, read);
+    };
+    if (!readBoundedFileThrough(file, kImportMaximumBytes, readVolume)) throwTooLarge();
+    return std::move(*volume);
 }
 
 }  // namespace varnholt

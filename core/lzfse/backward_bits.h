@@ -30,26 +30,38 @@ public:
     /// Tops the held bits up to at least 56 while bytes are left.
     void refill() {
         std::size_t bytes = static_cast<std::size_t>(63 - count_) / 8;
+        if (bytes == 0) return;
         const auto left = static_cast<std::size_t>(next_ - begin_);
-        if (bytes > left) bytes = left;
-        for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+        if (left >= bytes) {
+            // The held bits are the low ones of the bytes from next_ on, read as one
+            // number; with `bytes` more below them, the eight bytes from the new next_
+            // hold them all (they end inside the segment: at least seven were read).
+            next_ -= bytes;
+            bits_ = readU64(next_);
+        } else {
+            bytes = left;
+            for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+        }
         count_ += static_cast<int>(bytes * 8);
     }
 
     /// The next `count` bits (0 <= count <= 32), the first of them the most significant.
     std::uint32_t pull(int count) {
+        return static_cast<std::uint32_t>(pullUnmasked(count) & ((std::uint64_t{1} << count) - 1));
+    }
+    /// The same in the low `count` bits of the result, with bits above them that are left
+    /// over from earlier reads, for a caller that masks the parts of them it takes.
+    std::uint64_t pullUnmasked(int count) {
         if (count > count_) throwDamagedLZFSE();
         count_ -= count;
-        const std::uint64_t value = bits_ >> count_;
-        bits_ &= (std::uint64_t{1} << count_) - 1;
-        return static_cast<std::uint32_t>(value);
+        return bits_ >> count_;
     }
 
 private:
     const std::uint8_t* begin_;
     const std::uint8_t* next_;  // the bytes before it are not read yet
     std::uint64_t bits_ = 0;
-    int count_ = 0;  // at most 63 after the first read
+    int count_ = 0;  // the low count_ bits of bits_ are held; at most 63 after the first read
 };
 
 }  // namespace varnholt::lzfse

@@ -1,9 +1,9 @@
 #include "lzfse/fse_block.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lzfse/backward_bits.h"
-#include "lzfse/fse_tables.h"
 
 namespace varnholt::lzfse {
 
@@ -126,13 +126,14 @@ void checkHeader(const FSEBlockHeader& header) {
     if (!sound) throwDamagedLZFSE();
 }
 
-/// The literals of the block, in groups of four.
-std::vector<std::uint8_t> decodeLiterals(const FSEBlockHeader& header, std::span<const std::uint8_t> segment) {
-    const std::vector<LiteralEntry> table = literalTable(header.literalFrequencies());
-    std::vector<std::uint8_t> literals((header.literalCount + 3) / 4 * 4);
+/// Decodes the block's literals, in groups of four, into `literals`, which has room for
+/// them all.
+void decodeLiterals(const FSEBlockHeader& header, std::span<const LiteralEntry> table,
+                    std::span<const std::uint8_t> segment, std::uint8_t* literals) {
+    const std::size_t count = (header.literalCount + 3) / 4 * 4;
     BackwardBits bits(segment, header.literalBits);
     std::array<std::uint32_t, 4> states = header.literalStates;
-    for (std::size_t group = 0; group < literals.size(); group += 4) {
+    for (std::size_t group = 0; group < count; group += 4) {
         bits.refill();
         for (std::size_t lane = 0; lane < 4; ++lane) {
             const LiteralEntry entry = table[states[lane]];
@@ -141,37 +142,91 @@ std::vector<std::uint8_t> decodeLiterals(const FSEBlockHeader& header, std::span
             states[lane] = entry.nextBase + bits.pull(entry.stateBits);
         }
     }
-    return literals;
 }
 
 class ValueDecoder {
 public:
-    ValueDecoder(std::vector<ValueEntry> table, std::uint32_t state) : table_(std::move(table)), state_(state) {}
+    ValueDecoder(std::span<const ValueEntry> table, std::uint32_t state) : table_(table.data()), state_(state) {}
 
+    /// Reads the state bits and the value bits in one pull: the state bits come first,
+    /// so they are the high part of it.
     std::uint32_t next(BackwardBits& bits) {
         const ValueEntry entry = table_[state_];
         if (entry.stateBits == kUnownedState) throwDamagedLZFSE();
-        state_ = entry.nextBase + bits.pull(entry.stateBits);
-        return entry.valueBase + bits.pull(entry.valueBits);
+        const auto both = static_cast<std::uint32_t>(bits.pullUnmasked(entry.stateBits + entry.valueBits));
+        state_ = entry.nextBase + ((both >> entry.valueBits) & entry.stateMask);
+        return entry.valueBase + (both & entry.valueMask);
     }
 
 private:
-    std::vector<ValueEntry> table_;
+    const ValueEntry* table_;  // every state a table entry may lead to is inside it
     std::uint32_t state_;
 };
 
+/// The entries laid from `frequencies`: those laid for an earlier block from the same
+/// frequencies, else laid from them now.
+template <class Entry, class Lay>
+std::span<const Entry> laidTable(std::vector<Entry>& entries, std::vector<std::uint16_t>& laidFrom,
+                                 std::span<const std::uint16_t> frequencies, Lay&& lay) {
+    if (!std::equal(frequencies.begin(), frequencies.end(), laidFrom.begin(), laidFrom.end())) {
+        laidFrom.clear();  // a refused table is not kept
+        lay(frequencies, std::span<Entry>(entries));
+        laidFrom.assign(frequencies.begin(), frequencies.end());
+    }
+    return entries;
+}
+
 }  // namespace
 
-void decodeFSEBlock(InputCursor& input, bool packedHeader, StreamOutput& output) {
+std::optional<DeclaredBlock> declaredFSEBlock(std::span<const std::uint8_t> block, bool packedHeader) {
+    DeclaredBlock declared;
+    std::uint32_t matchCount = 0;
+    if (packedHeader) {
+        if (block.size() < kV2FixedHeaderSize) return std::nullopt;
+        const std::uint64_t word0 = readU64(block.data() + 8);
+        const std::uint64_t word1 = readU64(block.data() + 16);
+        const std::uint64_t word2 = readU64(block.data() + 24);
+        declared.rawSize = readU32(block.data() + 4);
+        matchCount = field(word0, 40, 20);
+        declared.streamSize = std::uint64_t{field(word2, 0, 32)} + field(word0, 20, 20) + field(word1, 40, 20);
+    } else {
+        if (block.size() < kV1HeaderSize) return std::nullopt;
+        declared.rawSize = readU32(block.data() + 4);
+        matchCount = readU32(block.data() + 16);
+        declared.streamSize = std::uint64_t{kV1HeaderSize} + readU32(block.data() + 8);
+    }
+    if (matchCount > kMatchesPerBlock || declared.rawSize > std::uint64_t{matchCount} * (315 + 2359) ||
+        declared.streamSize > block.size())
+        return std::nullopt;
+    return declared;
+}
+
+FSEBlockDecoder::FSEBlockDecoder()
+    : literalTable_{std::vector<LiteralEntry>(kLiteralStates), {}},
+      lTable_{std::vector<ValueEntry>(kLStates), {}},
+      mTable_{std::vector<ValueEntry>(kMStates), {}},
+      dTable_{std::vector<ValueEntry>(kDStates), {}},
+      literals_(kLiteralsPerBlock + kCopySlack) {}
+
+void FSEBlockDecoder::decodeBlock(InputCursor& input, bool packedHeader, StreamOutput& output) {
     const FSEBlockHeader header = packedHeader ? readPackedHeader(input) : readPlainHeader(input);
     checkHeader(header);
     const auto literalSegment = input.take(header.literalPayloadSize);
     const auto lmdSegment = input.take(header.lmdPayloadSize);
 
-    const std::vector<std::uint8_t> literals = decodeLiterals(header, literalSegment);
-    ValueDecoder lDecoder(valueTable(kLStates, header.lFrequencies(), lAlphabet()), header.lState);
-    ValueDecoder mDecoder(valueTable(kMStates, header.mFrequencies(), mAlphabet()), header.mState);
-    ValueDecoder dDecoder(valueTable(kDStates, header.dFrequencies(), dAlphabet()), header.dState);
+    const auto layTable = [](auto& table, std::span<const std::uint16_t> frequencies, auto&& lay) {
+        return laidTable(table.entries, table.frequencies, frequencies, lay);
+    };
+    const auto literalTable = layTable(literalTable_, header.literalFrequencies(), layLiteralTable);
+    decodeLiterals(header, literalTable, literalSegment, literals_.data());
+    const auto layValues = [](const ValueAlphabet& alphabet) {
+        return [alphabet](std::span<const std::uint16_t> frequencies, std::span<ValueEntry> table) {
+            layValueTable(frequencies, alphabet, table);
+        };
+    };
+    ValueDecoder lDecoder(layTable(lTable_, header.lFrequencies(), layValues(lAlphabet())), header.lState);
+    ValueDecoder mDecoder(layTable(mTable_, header.mFrequencies(), layValues(mAlphabet())), header.mState);
+    ValueDecoder dDecoder(layTable(dTable_, header.dFrequencies(), layValues(dAlphabet())), header.dState);
     BackwardBits bits(lmdSegment, header.lmdBits);
 
     BlockOutput block = output.openBlock(header.rawSize);
@@ -184,7 +239,7 @@ void decodeFSEBlock(InputCursor& input, bool packedHeader, StreamOutput& output)
         const std::uint32_t newDistance = dDecoder.next(bits);
         if (newDistance != 0) distance = newDistance;
         if (literalRun > header.literalCount - literal) throwDamagedLZFSE();
-        block.literals(literals.data() + literal, literalRun);
+        block.paddedLiterals(literals_.data() + literal, literalRun);
         literal += literalRun;
         if (length > 0) block.match(distance, length);
     }

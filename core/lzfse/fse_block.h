@@ -24,7 +24,11 @@
 // The literals are decoded in groups of four, so a block carries up to three literals
 // beyond the n_literals that its triples may use.
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
+#include "lzfse/fse_tables.h"
 #include "lzfse/lzfse_bytes.h"
 
 namespace varnholt::lzfse {
@@ -34,7 +38,40 @@ inline constexpr std::uint32_t kV2FixedHeaderSize = 32;
 inline constexpr std::uint32_t kLiteralsPerBlock = 40'000;
 inline constexpr std::uint32_t kMatchesPerBlock = 10'000;
 
-/// Decodes the block at the cursor (at its magic) and appends it to `output`.
-void decodeFSEBlock(InputCursor& input, bool packedHeader, StreamOutput& output);
+/// What a block's header says of its size: the bytes it decodes to and the bytes it
+/// takes in the stream, magic included.
+struct DeclaredBlock {
+    std::uint32_t rawSize = 0;
+    std::uint64_t streamSize = 0;
+};
+
+/// The sizes in the header of the entropy-coded block at the start of `block` (at its
+/// magic; the bytes run to the end of the stream); nothing when the header is cut or
+/// declares more matches or bytes than a block may hold. Reads the header's size fields
+/// only.
+std::optional<DeclaredBlock> declaredFSEBlock(std::span<const std::uint8_t> block, bool packedHeader);
+
+/// The decoder of a stream's entropy-coded blocks. It keeps the tables and the buffer of
+/// the decoded literals from one block to the next: a table is laid again only when its
+/// frequencies differ from those of the block before.
+class FSEBlockDecoder {
+public:
+    FSEBlockDecoder();
+
+    /// Decodes the block at the cursor (at its magic) and appends it to `output`.
+    void decodeBlock(InputCursor& input, bool packedHeader, StreamOutput& output);
+
+private:
+    /// A table and the frequencies it was laid from.
+    template <class Entry>
+    struct Table {
+        std::vector<Entry> entries;
+        std::vector<std::uint16_t> frequencies;  // empty: not laid yet
+    };
+
+    Table<LiteralEntry> literalTable_;
+    Table<ValueEntry> lTable_, mTable_, dTable_;
+    std::vector<std::uint8_t> literals_;  // the literals of one block, and the slack of a padded copy
+};
 
 }  // namespace varnholt::lzfse

@@ -1,5 +1,6 @@
 #include "lzfse/fse_tables.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "lzfse/lzfse_error.h"
@@ -17,6 +18,21 @@ constexpr std::array<std::uint8_t, kDSymbols> kDExtraBits = [] {
     for (int symbol = 4; symbol < kDSymbols; ++symbol) bits[symbol] = static_cast<std::uint8_t>(symbol / 4);
     return bits;
 }();
+
+template <std::size_t Symbols>
+constexpr std::array<std::uint32_t, Symbols> basesOf(const std::array<std::uint8_t, Symbols>& extraBits) {
+    std::array<std::uint32_t, Symbols> bases{};
+    std::uint32_t next = 0;
+    for (std::size_t symbol = 0; symbol < Symbols; ++symbol) {
+        bases[symbol] = next;
+        next += std::uint32_t{1} << extraBits[symbol];
+    }
+    return bases;
+}
+
+constexpr std::array<std::uint32_t, kLSymbols> kLBases = basesOf(kLExtraBits);
+constexpr std::array<std::uint32_t, kMSymbols> kMBases = basesOf(kMExtraBits);
+constexpr std::array<std::uint32_t, kDSymbols> kDBases = basesOf(kDExtraBits);
 
 /// One owned state: how many bits it reads and where its next states start.
 struct Transition {
@@ -48,38 +64,30 @@ void layStates(int states, std::span<const std::uint16_t> frequencies, Place&& p
 
 }  // namespace
 
-std::vector<std::uint32_t> ValueAlphabet::bases() const {
-    std::vector<std::uint32_t> result(extraBits.size());
-    std::uint32_t next = 0;
-    for (std::size_t symbol = 0; symbol < extraBits.size(); ++symbol) {
-        result[symbol] = next;
-        next += std::uint32_t{1} << extraBits[symbol];
-    }
-    return result;
-}
+ValueAlphabet lAlphabet() { return {kLExtraBits, kLBases}; }
+ValueAlphabet mAlphabet() { return {kMExtraBits, kMBases}; }
+ValueAlphabet dAlphabet() { return {kDExtraBits, kDBases}; }
 
-ValueAlphabet lAlphabet() { return {kLExtraBits}; }
-ValueAlphabet mAlphabet() { return {kMExtraBits}; }
-ValueAlphabet dAlphabet() { return {kDExtraBits}; }
-
-std::vector<LiteralEntry> literalTable(std::span<const std::uint16_t> frequencies) {
-    std::vector<LiteralEntry> table(kLiteralStates);
-    layStates(kLiteralStates, frequencies, [&](int state, std::size_t symbol, Transition transition) {
+void layLiteralTable(std::span<const std::uint16_t> frequencies, std::span<LiteralEntry> table) {
+    std::fill(table.begin(), table.end(), LiteralEntry{});
+    layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
         table[state] = {static_cast<std::uint8_t>(transition.bits), static_cast<std::uint8_t>(symbol),
                         static_cast<std::uint16_t>(transition.nextBase)};
     });
-    return table;
 }
 
-std::vector<ValueEntry> valueTable(int states, std::span<const std::uint16_t> frequencies,
-                                   const ValueAlphabet& alphabet) {
-    const std::vector<std::uint32_t> bases = alphabet.bases();
-    std::vector<ValueEntry> table(static_cast<std::size_t>(states));
-    layStates(states, frequencies, [&](int state, std::size_t symbol, Transition transition) {
-        table[state] = {static_cast<std::uint8_t>(transition.bits), alphabet.extraBits[symbol],
-                        static_cast<std::uint16_t>(transition.nextBase), bases[symbol]};
+void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphabet& alphabet,
+                   std::span<ValueEntry> table) {
+    std::fill(table.begin(), table.end(), ValueEntry{});
+    layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
+        const std::uint8_t valueBits = alphabet.extraBits[symbol];
+        table[state] = {static_cast<std::uint8_t>(transition.bits),
+                        valueBits,
+                        static_cast<std::uint16_t>(transition.nextBase),
+                        alphabet.bases[symbol],
+                        (std::uint32_t{1} << transition.bits) - 1,
+                        (std::uint32_t{1} << valueBits) - 1};
     });
-    return table;
 }
 
 }  // namespace varnholt::lzfse

@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace varnholt::lzfse {
 
@@ -37,20 +36,22 @@ struct LiteralEntry {
 };
 
 /// An L, M or D entry: the state bits are read first, then the symbol's extra value bits;
-/// the value is `valueBase` plus the extra bits.
+/// the value is `valueBase` plus the extra bits. The masks keep the low state bits and
+/// value bits of a number.
 struct ValueEntry {
     std::uint8_t stateBits = kUnownedState;
     std::uint8_t valueBits = 0;
     std::uint16_t nextBase = 0;
     std::uint32_t valueBase = 0;
+    std::uint32_t stateMask = 0;
+    std::uint32_t valueMask = 0;
 };
 
 /// The extra bits and the base value of each symbol of a value alphabet: symbol s stands
-/// for valueBase(s) ... valueBase(s) + 2^extraBits(s) - 1, and the ranges follow each
-/// other from 0.
+/// for bases[s] ... bases[s] + 2^extraBits[s] - 1, and the ranges follow each other from 0.
 struct ValueAlphabet {
     std::span<const std::uint8_t> extraBits;
-    std::vector<std::uint32_t> bases() const;
+    std::span<const std::uint32_t> bases;
 };
 /// Literal runs L: 0 ... 15 exactly, then ranges of 4, 8, 32 and 256 (largest 315).
 ValueAlphabet lAlphabet();
@@ -60,9 +61,11 @@ ValueAlphabet mAlphabet();
 /// 262139). The value 0 stands for the distance of the previous match.
 ValueAlphabet dAlphabet();
 
-/// Fails with the damaged-stream error when the frequencies add up to more than `states`.
-std::vector<LiteralEntry> literalTable(std::span<const std::uint16_t> frequencies);
-std::vector<ValueEntry> valueTable(int states, std::span<const std::uint16_t> frequencies,
-                                   const ValueAlphabet& alphabet);
+/// Lays the table of `frequencies` into `table`, whose size is the number of states, over
+/// whatever it held before. Fails with the damaged-stream error when the frequencies add
+/// up to more than the states.
+void layLiteralTable(std::span<const std::uint16_t> frequencies, std::span<LiteralEntry> table);
+void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphabet& alphabet,
+                   std::span<ValueEntry> table);
 
 }  // namespace varnholt::lzfse

@@ -1,5 +1,7 @@
 #include "lzfse/lzfse_decode.h"
 
+#include <optional>
+
 #include "lzfse/fse_block.h"
 #include "lzfse/lzfse_bytes.h"
 #include "lzfse/lzvn_block.h"
@@ -21,6 +23,8 @@ constexpr std::uint32_t kLZVNMagic = magic("bvxn");
 constexpr std::uint32_t kPlainFSEMagic = magic("bvx1");
 constexpr std::uint32_t kPackedFSEMagic = magic("bvx2");
 
+constexpr std::size_t kStoredHeaderSize = 8;
+
 void decodeStoredBlock(lzfse::InputCursor& input, lzfse::StreamOutput& output) {
     input.take(4);
     const std::uint32_t size = input.takeU32();
@@ -29,17 +33,54 @@ void decodeStoredBlock(lzfse::InputCursor& input, lzfse::StreamOutput& output) {
     block.literals(bytes.data(), bytes.size());
 }
 
+/// What the header of the block at the start of `block` says of its size; nothing for the
+/// end of the stream and for a header that is cut, unknown or not sound.
+std::optional<lzfse::DeclaredBlock> declaredBlock(std::span<const std::uint8_t> block) {
+    if (block.size() < 4) return std::nullopt;
+    switch (lzfse::readU32(block.data())) {
+        case kStoredMagic: {
+            if (block.size() < kStoredHeaderSize) return std::nullopt;
+            const std::uint32_t size = lzfse::readU32(block.data() + 4);
+            if (size > block.size() - kStoredHeaderSize) return std::nullopt;
+            return lzfse::DeclaredBlock{size, kStoredHeaderSize + size};
+        }
+        case kLZVNMagic:
+            return lzfse::declaredLZVNBlock(block);
+        case kPlainFSEMagic:
+            return lzfse::declaredFSEBlock(block, false);
+        case kPackedFSEMagic:
+            return lzfse::declaredFSEBlock(block, true);
+        default:
+            return std::nullopt;
+    }
+}
+
+/// The size the stream's block headers declare, added up from the first block to the end
+/// of the stream or to the first header that cannot be read (whose block the decoding then
+/// refuses), and no more than `maximumSize`.
+std::size_t declaredSize(std::span<const std::uint8_t> stream, std::size_t maximumSize) {
+    std::size_t size = 0;
+    while (const std::optional<lzfse::DeclaredBlock> block = declaredBlock(stream)) {
+        if (block->rawSize > maximumSize - size) return maximumSize;
+        size += block->rawSize;
+        stream = stream.subspan(block->streamSize);
+    }
+    return size;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> decodeLZFSE(std::span<const std::uint8_t> stream, std::size_t maximumSize) {
     std::vector<std::uint8_t> bytes;
-    lzfse::StreamOutput output(bytes, maximumSize);
+    lzfse::StreamOutput output(bytes, maximumSize, declaredSize(stream, maximumSize));
+    lzfse::FSEBlockDecoder fseBlocks;
     lzfse::InputCursor input(stream);
     for (;;) {
         switch (lzfse::readU32(input.peek(4).data())) {
             case kEndMagic:
                 input.take(4);
                 if (!input.atEnd()) throwDamagedLZFSE();
+                output.finish();
                 return bytes;
             case kStoredMagic:
                 decodeStoredBlock(input, output);
@@ -48,10 +89,10 @@ std::vector<std::uint8_t> decodeLZFSE(std::span<const std::uint8_t> stream, std:
                 lzfse::decodeLZVNBlock(input, output);
                 break;
             case kPlainFSEMagic:
-                lzfse::decodeFSEBlock(input, false, output);
+                fseBlocks.decodeBlock(input, false, output);
                 break;
             case kPackedFSEMagic:
-                lzfse::decodeFSEBlock(input, true, output);
+                fseBlocks.decodeBlock(input, true, output);
                 break;
             default:
                 throwDamagedLZFSE();

@@ -84,15 +84,26 @@ Instruction readInstruction(std::span<const std::uint8_t> code) {
     return step;
 }
 
+/// Whether `rawSize` bytes could come from `codeSize` bytes of code: no instruction
+/// yields more than 271 bytes for each of its 2 code bytes.
+bool yieldable(std::uint32_t rawSize, std::uint32_t codeSize) { return rawSize / 136 <= codeSize; }
+
 }  // namespace
+
+std::optional<DeclaredBlock> declaredLZVNBlock(std::span<const std::uint8_t> block) {
+    if (block.size() < kLZVNHeaderSize) return std::nullopt;
+    const DeclaredBlock declared{readU32(block.data() + 4), std::uint64_t{kLZVNHeaderSize} + readU32(block.data() + 8)};
+    if (declared.streamSize > block.size() || !yieldable(declared.rawSize, readU32(block.data() + 8)))
+        return std::nullopt;
+    return declared;
+}
 
 void decodeLZVNBlock(InputCursor& input, StreamOutput& output) {
     const auto header = input.take(kLZVNHeaderSize);
     const std::uint32_t rawSize = readU32(header.data() + 4);
     const std::uint32_t codeSize = readU32(header.data() + 8);
     const auto code = input.take(codeSize);
-    // No instruction yields more than 271 bytes for each of its 2 code bytes.
-    if (rawSize / 136 > codeSize) throwDamagedLZFSE();
+    if (!yieldable(rawSize, codeSize)) throwDamagedLZFSE();
     BlockOutput block = output.openBlock(rawSize);
 
     std::size_t position = 0;
@@ -114,8 +125,12 @@ void decodeLZVNBlock(InputCursor& input, StreamOutput& output) {
         }
         const Instruction step = readInstruction(code.subspan(position));
         position += step.opcodeSize;
-        if (step.literals > code.size() - position) throwDamagedLZFSE();
-        block.literals(code.data() + position, step.literals);
+        const std::size_t codeLeft = code.size() - position;
+        if (step.literals > codeLeft) throwDamagedLZFSE();
+        if (codeLeft - step.literals >= kCopySlack)
+            block.paddedLiterals(code.data() + position, step.literals);
+        else
+            block.literals(code.data() + position, step.literals);
         position += step.literals;
         if (step.matchLength == 0) continue;
         if (step.distance != 0) previousDistance = step.distance;

@@ -16,11 +16,20 @@
 //   00001110, 00010110  nothing
 // Undefined: the other LLMMM110 bytes with LL = 00, the bytes 0111xxxx and 1101xxxx
 // (a 2-bit L leaves room for fewer M values as L grows: 0-7, 0-5, 0-3, 0-1).
+#include <optional>
+#include <span>
+
+#include "lzfse/fse_block.h"
 #include "lzfse/lzfse_bytes.h"
 
 namespace varnholt::lzfse {
 
 inline constexpr std::uint32_t kLZVNHeaderSize = 12;
+
+/// The sizes in the header of the LZVN block at the start of `block` (at its magic; the
+/// bytes run to the end of the stream); nothing when the header is cut or declares more
+/// bytes than its code can yield.
+std::optional<DeclaredBlock> declaredLZVNBlock(std::span<const std::uint8_t> block);
 
 /// Decodes the block at the cursor (at its magic) and appends it to `output`.
 void decodeLZVNBlock(InputCursor& input, StreamOutput& output);

@@ -131,6 +131,8 @@ private:
 
 /// value = intercept + slope × raw in float, a value that is not finite becoming 0, for
 /// count little-endian stored values; each is written to values and added to the range.
+/// `values` may be the stored values' own place, or lie before it (each value is read
+/// before the values at and after it are written).
 template <typename Raw>
 void scaleLittleEndian(const uint8_t* at, size_t count, float slope, float intercept, float* values,
                        RunningRange& range) {
@@ -148,37 +150,70 @@ void scaleLittleEndian(const uint8_t* at, size_t count, float slope, float inter
     for (; n < count; ++n, at += sizeof(Raw)) {
         float value = intercept + slope * static_cast<float>(niftiValue<Raw>(at, false));
         if (!std::isfinite(value)) value = 0;
-        values[n] = value;
+        std::memcpy(values + n, &value, sizeof value);
         range.add(value);
     }
 }
 
-/// Scales every stored value into out and returns the range. Big-endian values are
-/// first swapped a block at a time into a small buffer that stays in the cache.
+/// Big-endian values are swapped this many at a time into a buffer that stays in the cache.
+constexpr size_t kSwapBlock = 4096;
+
+/// Scales `count` stored values into `out` and adds them to the range, big-endian ones
+/// swapped a block at a time first. As for scaleLittleEndian, `out` may be the stored
+/// values' place or lie before it.
 template <typename Raw>
-NiftiVolume::Range scaleVoxels(const uint8_t* at, bool bigEndian, float slope, float intercept,
-                               std::vector<float>& out) {
-    RunningRange range;
+void scaleVoxels(const uint8_t* at, size_t count, bool bigEndian, float slope, float intercept, float* out,
+                 RunningRange& range) {
     if (!bigEndian || sizeof(Raw) == 1) {
-        scaleLittleEndian<Raw>(at, out.size(), slope, intercept, out.data(), range);
-        return range.range();
+        scaleLittleEndian<Raw>(at, count, slope, intercept, out, range);
+        return;
     }
-    constexpr size_t kBlock = 4096;  // values
-    std::array<Raw, kBlock> swapped;
-    for (size_t first = 0; first < out.size(); first += kBlock) {
-        const size_t count = std::min(kBlock, out.size() - first);
-        for (size_t n = 0; n < count; ++n) swapped[n] = niftiValue<Raw>(at + (first + n) * sizeof(Raw), true);
-        scaleLittleEndian<Raw>(reinterpret_cast<const uint8_t*>(swapped.data()), count, slope, intercept,
-                               out.data() + first, range);
+    std::array<Raw, kSwapBlock> swapped;
+    for (size_t first = 0; first < count; first += kSwapBlock) {
+        const size_t block = std::min(kSwapBlock, count - first);
+        for (size_t n = 0; n < block; ++n) swapped[n] = niftiValue<Raw>(at + (first + n) * sizeof(Raw), true);
+        scaleLittleEndian<Raw>(reinterpret_cast<const uint8_t*>(swapped.data()), block, slope, intercept,
+                               out + first, range);
     }
-    return range.range();
 }
 
-}  // namespace
+/// Calls f.template operator()<Raw>() with the stored type of a readable datatype.
+template <class F>
+void withStoredType(Datatype datatype, F&& f) {
+    switch (datatype) {
+        case Datatype::uint8:
+            return f.template operator()<uint8_t>();
+        case Datatype::int16:
+            return f.template operator()<int16_t>();
+        case Datatype::uint16:
+            return f.template operator()<uint16_t>();
+        case Datatype::int32:
+            return f.template operator()<int32_t>();
+        case Datatype::float32:
+            return f.template operator()<float>();
+    }
+}
 
-NiftiVolume NiftiVolume::fromData(std::span<const uint8_t> data) {
-    if (data.size() < kMinimumFileSize) throw VolumeError(kTooShort);
-    const std::optional<NiftiHeader> header = NiftiHeader::of(data);
+/// What the header says of a file's voxels, once every check has passed: the volume
+/// without its values, and how to read and scale them.
+struct VoxelLayout {
+    NiftiVolume volume;
+    Datatype datatype = Datatype::uint8;
+    size_t bytesPerVoxel = 1;
+    size_t count = 0;
+    size_t offset = 0;
+    bool bigEndian = false;
+    float slope = 1, intercept = 0;
+
+    size_t voxelBytes() const { return count * bytesPerVoxel; }
+};
+
+/// Checks the header at the start of a file of `fileSize` bytes (`head` holds at least its
+/// first kMinimumFileSize bytes when it has them) and throws VolumeError with the first
+/// rule it breaks.
+VoxelLayout checkedLayout(std::span<const uint8_t> head, uint64_t fileSize) {
+    if (fileSize < kMinimumFileSize) throw VolumeError(kTooShort);
+    const std::optional<NiftiHeader> header = NiftiHeader::of(head);
     if (!header) throw VolumeError(kNotNifti1);
     if (!header->singleFileMagic()) throw VolumeError(kNotSingleFile);
 
@@ -186,26 +221,29 @@ NiftiVolume NiftiVolume::fromData(std::span<const uint8_t> data) {
     if (rank < 3 || rank > 7) throw VolumeError(kNotThreeDimensional);
     for (int i = 4; i <= rank; ++i)
         if (header->dimU16(i) > 1) throw VolumeError(kFourDimensional);
-    NiftiVolume volume;
+    VoxelLayout layout;
+    NiftiVolume& volume = layout.volume;
     for (int axis = 0; axis < 3; ++axis) {
         volume.dimensions[axis] = header->dimU16(axis + 1);
         if (volume.dimensions[axis] < 1 || volume.dimensions[axis] > kMaximumAxisSize) throw VolumeError(kBadSize);
     }
     const int64_t count = int64_t{volume.dimensions[0]} * volume.dimensions[1] * volume.dimensions[2];
     if (count > kMaximumVoxels) throw VolumeError(kTooManyVoxels);
+    layout.count = static_cast<size_t>(count);
 
     const uint16_t datatype = header->u16(field::kDatatype);
     const std::optional<int> bytes = bytesPerVoxel(datatype);
     if (!bytes) throw VolumeError(kBadDatatype);
     if (header->u16(field::kBitpix) != 8 * *bytes) throw VolumeError(kBadBitpix);
+    layout.datatype = static_cast<Datatype>(datatype);
+    layout.bytesPerVoxel = static_cast<size_t>(*bytes);
 
     const float offset = header->f32(field::kVoxOffset);
     if (!std::isfinite(offset) || offset < static_cast<float>(kMinimumFileSize) ||
-        static_cast<double>(offset) > static_cast<double>(data.size()) || offset != std::floor(offset))
+        static_cast<double>(offset) > static_cast<double>(fileSize) || offset != std::floor(offset))
         throw VolumeError(kBadOffset);
-    const size_t voxelOffset = static_cast<size_t>(offset);
-    if (data.size() - voxelOffset < static_cast<size_t>(count) * static_cast<size_t>(*bytes))
-        throw VolumeError(kTruncated);
+    layout.offset = static_cast<size_t>(offset);
+    if (fileSize - layout.offset < layout.voxelBytes()) throw VolumeError(kTruncated);
 
     if ((header->byte(field::kXyztUnits) & 7) != kMillimetres) throw VolumeError(kNotMillimetres);
     for (int axis = 0; axis < 3; ++axis) {
@@ -221,6 +259,8 @@ NiftiVolume NiftiVolume::fromData(std::span<const uint8_t> data) {
         intercept = 0;
     }
     if (!std::isfinite(slope) || !std::isfinite(intercept)) throw VolumeError(kBadScaling);
+    layout.slope = slope;
+    layout.intercept = intercept;
 
     // The matrix is checked before the voxels are read: reading them cannot fail, so the
     // first failing check is the same, and a refused matrix costs no voxel pass.
@@ -228,32 +268,77 @@ NiftiVolume NiftiVolume::fromData(std::span<const uint8_t> data) {
         volume.affine = sformAffine(*header);
     else if (header->u16(field::kQformCode) != 0)
         volume.affine = qformAffine(*header, volume.spacing);
+    layout.bigEndian = header->bigEndian();
+    return layout;
+}
 
+/// Room for the scaled values: huge pages asked for before the first write.
+std::vector<float> valueStorage(size_t count) {
     std::vector<float> values;
-    values.reserve(static_cast<size_t>(count));
-    adviseHugePages(values.data(), values.capacity() * sizeof(float));  // before the first write
-    values.resize(static_cast<size_t>(count));
-    const uint8_t* at = data.data() + voxelOffset;
-    const bool big = header->bigEndian();
-    switch (static_cast<Datatype>(datatype)) {
-        case Datatype::uint8:
-            volume.range = scaleVoxels<uint8_t>(at, big, slope, intercept, values);
-            break;
-        case Datatype::int16:
-            volume.range = scaleVoxels<int16_t>(at, big, slope, intercept, values);
-            break;
-        case Datatype::uint16:
-            volume.range = scaleVoxels<uint16_t>(at, big, slope, intercept, values);
-            break;
-        case Datatype::int32:
-            volume.range = scaleVoxels<int32_t>(at, big, slope, intercept, values);
-            break;
-        case Datatype::float32:
-            volume.range = scaleVoxels<float>(at, big, slope, intercept, values);
-            break;
+    values.reserve(count);
+    adviseHugePages(values.data(), values.capacity() * sizeof(float));
+    values.resize(count);
+    return values;
+}
+
+NiftiVolume finished(VoxelLayout& layout, std::vector<float> values, const RunningRange& range) {
+    layout.volume.range = range.range();
+    layout.volume.values = std::make_shared<const std::vector<float>>(std::move(values));
+    return std::move(layout.volume);
+}
+
+/// Reads and discards `count` bytes.
+void skipBytes(const NiftiVolume::ReadBytes& read, uint64_t count) {
+    std::array<uint8_t, 4096> scratch;
+    while (count > 0) {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(count, scratch.size()));
+        read(std::span(scratch.data(), piece));
+        count -= piece;
     }
-    volume.values = std::make_shared<const std::vector<float>>(std::move(values));
-    return volume;
+}
+
+/// Values read from a file and scaled in runs of this many, each while its stored bytes
+/// are still in the cache: a whole number of lane groups and of swap blocks, so that the
+/// values meet the range's lanes in the same order as when scaled at once.
+constexpr size_t kReadRun = 16 * kSwapBlock;
+
+}  // namespace
+
+NiftiVolume NiftiVolume::fromData(std::span<const uint8_t> data) {
+    VoxelLayout layout = checkedLayout(data, data.size());
+    std::vector<float> values = valueStorage(layout.count);
+    RunningRange range;
+    withStoredType(layout.datatype, [&]<typename Raw>() {
+        scaleVoxels<Raw>(data.data() + layout.offset, layout.count, layout.bigEndian, layout.slope, layout.intercept,
+                         values.data(), range);
+    });
+    return finished(layout, std::move(values), range);
+}
+
+NiftiVolume NiftiVolume::fromFile(uint64_t fileSize, const ReadBytes& read) {
+    std::array<uint8_t, kMinimumFileSize> head{};
+    const size_t headSize = static_cast<size_t>(std::min<uint64_t>(fileSize, head.size()));
+    read(std::span(head.data(), headSize));
+    VoxelLayout layout = checkedLayout(std::span(head.data(), headSize), fileSize);
+    skipBytes(read, layout.offset - headSize);
+
+    // The stored values are read into the end of the values' own storage, each run of them
+    // just before it is scaled: a stored value is never wider than its float, so the
+    // floats written so far end before the stored values not yet scaled begin.
+    std::vector<float> values = valueStorage(layout.count);
+    uint8_t* storage = reinterpret_cast<uint8_t*>(values.data());
+    uint8_t* stored = storage + layout.count * (sizeof(float) - layout.bytesPerVoxel);
+    RunningRange range;
+    withStoredType(layout.datatype, [&]<typename Raw>() {
+        for (size_t first = 0; first < layout.count; first += kReadRun) {
+            const size_t run = std::min(kReadRun, layout.count - first);
+            uint8_t* at = stored + first * sizeof(Raw);
+            read(std::span(at, run * sizeof(Raw)));
+            scaleVoxels<Raw>(at, run, layout.bigEndian, layout.slope, layout.intercept, values.data() + first, range);
+        }
+    });
+    skipBytes(read, fileSize - layout.offset - layout.voxelBytes());
+    return finished(layout, std::move(values), range);
 }
 
 }  // namespace varnholt

@@ -5,6 +5,7 @@
 // Voxel (i, j, k) is values[i + dimensions[0] × (j + dimensions[1] × k)] (file order).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,6 +38,16 @@ struct NiftiVolume {
     /// Reads the whole content of one file; throws VolumeError with the reason. Runs in
     /// the caller's background task; reads the bytes once, front to back.
     static NiftiVolume fromData(std::span<const uint8_t> data);
+
+    /// Fills its bytes with the next bytes of a file, front to back; throws when it
+    /// cannot.
+    using ReadBytes = std::function<void(std::span<uint8_t>)>;
+    /// The same volume as fromData on the file's content, from a file of `fileSize` bytes
+    /// read through `read`, every byte once and in order: the stored values straight into
+    /// the storage of the scaled ones, which are then swapped and scaled in place. Throws
+    /// VolumeError as fromData does (a header it refuses stops the reading there), and
+    /// whatever `read` throws.
+    static NiftiVolume fromFile(uint64_t fileSize, const ReadBytes& read);
 
     /// The slice perpendicular to a voxel axis (clamped to 0…2) at an index (clamped to
     /// the axis), through a value window (the whole range when none is given). Its image

@@ -35,19 +35,66 @@ RegularFileRead unopened(const std::filesystem::path& path, int openError) {
     return refused(Refusal::failed, openError);
 }
 
+/// Opened without waiting, and never as a controlling terminal; −1 with errno set when
+/// the open fails.
+int openForReading(const std::filesystem::path& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+/// The refusal of the file at `path` opened as `fd` (−1 right after a failed open), or
+/// none when it is a regular file of minimumSize to maximumSize bytes, its size then in
+/// `size`.
+RegularFileRead checkOpened(const std::filesystem::path& path, int fd, std::uintmax_t minimumSize,
+                            std::uintmax_t maximumSize, std::uintmax_t& size) {
+    if (fd < 0) return unopened(path, errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return refused(Refusal::failed, errno);
+    if (!S_ISREG(status.st_mode)) return refused(Refusal::notRegularFile);
+    if (status.st_size < 0) return refused(Refusal::sizeOutOfRange);
+    size = static_cast<std::uintmax_t>(status.st_size);
+    if (size < minimumSize || size > maximumSize) return refused(Refusal::sizeOutOfRange);
+    return {};
+}
+
+/// Carries a refusal out of a consumer's reading.
+struct ReadRefused {
+    RegularFileRead read;
+};
+
 }  // namespace
 
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t minimumSize,
                                 std::uintmax_t maximumSize, const std::stop_token& stop, std::size_t headSize) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.get() < 0) return unopened(path, errno);
-    struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return refused(Refusal::failed, errno);
-    if (!S_ISREG(status.st_mode)) return refused(Refusal::notRegularFile);
-    if (status.st_size < 0) return refused(Refusal::sizeOutOfRange);
-    const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size < minimumSize || size > maximumSize) return refused(Refusal::sizeOutOfRange);
+    const FileDescriptor file(openForReading(path));
+    std::uintmax_t size = 0;
+    if (RegularFileRead refusal = checkOpened(path, file.get(), minimumSize, maximumSize, size); !refusal)
+        return refusal;
     return readExactly(file.get(), static_cast<std::size_t>(size), stop, headSize);
+}
+
+RegularFileRead readRegularFileThrough(const std::filesystem::path& path, std::uintmax_t minimumSize,
+                                       std::uintmax_t maximumSize,
+                                       const std::function<void(std::uintmax_t, const ReadFileBytes&)>& consume) {
+    const FileDescriptor file(openForReading(path));
+    std::uintmax_t size = 0;
+    if (RegularFileRead refusal = checkOpened(path, file.get(), minimumSize, maximumSize, size); !refusal)
+        return refusal;
+    const ReadFileBytes read = [&](std::span<std::uint8_t> into) {
+        const ssize_t got = readUpTo(file.get(), reinterpret_cast<char*>(into.data()), into.size());
+        if (got < 0) throw ReadRefused{refused(Refusal::failed, errno)};
+        if (static_cast<std::size_t>(got) != into.size()) throw ReadRefused{refused(Refusal::sizeChanged)};
+    };
+    try {
+        consume(size, read);
+    } catch (const ReadRefused& refusal) {
+        return refusal.read;
+    }
+    // One byte more than the size reported: a file that grew shows as well as one that shrank.
+    char extra = 0;
+    const ssize_t got = readUpTo(file.get(), &extra, 1);
+    if (got < 0) return refused(Refusal::failed, errno);
+    if (got != 0) return refused(Refusal::sizeChanged);
+    return {};
 }
 
 RegularFileRead readExactly(int fd, std::size_t size, const std::stop_token& stop, std::size_t headSize) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <stop_token>
 #include <system_error>
 #include <vector>
@@ -39,6 +41,19 @@ struct RegularFileRead {
 /// `bytes`, so that `bytes` can become a buffer of what follows a header without a copy.
 RegularFileRead readRegularFile(const std::filesystem::path& path, std::uintmax_t minimumSize,
                                 std::uintmax_t maximumSize, const std::stop_token& stop = {}, std::size_t headSize = 0);
+
+/// Fills its bytes with the next bytes of an open file.
+using ReadFileBytes = std::function<void(std::span<std::uint8_t>)>;
+
+/// The regular file at `path`, opened and checked as readRegularFile opens and checks it,
+/// read through `consume` rather than into one buffer: consume(size, read) is given the
+/// size the open file reports and reads all of its bytes in order with read(into). A read
+/// that fails or finds the file ended ends the reading with the refusal (failed or
+/// sizeChanged), as does a byte after the reported size. Returns the refusal, none (and
+/// no bytes) when the file was read whole; what consume throws is passed on.
+RegularFileRead readRegularFileThrough(const std::filesystem::path& path, std::uintmax_t minimumSize,
+                                       std::uintmax_t maximumSize,
+                                       const std::function<void(std::uintmax_t, const ReadFileBytes&)>& consume);
 
 /// Exactly `size` bytes from where the descriptor stands: up to size + 1 are read, so
 /// that a file that grew shows as well as one that shrank (sizeChanged); failed with the

@@ -1,5 +1,7 @@
 #include "standin_approval.h"
 
+#include "standin_query.h"
+
 namespace varnholt::standin {
 
 namespace {
@@ -12,13 +14,6 @@ std::string accountLabel(std::string_view name) {
     if (name == "doctor+researcher") return "Врач и исследователь";
     if (name == "patient+doctor") return "Пациент и врач";
     return "Без ролей";
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -44,24 +39,9 @@ std::string approvalPage(std::string_view pairID, const std::vector<StandInAccou
 }
 
 std::string formAccount(std::string_view body) {
-    constexpr std::string_view key = "account=";
-    const size_t start = body.find(key);
-    if (start == std::string_view::npos || (start > 0 && body[start - 1] != '&')) return {};
-    std::string_view raw = body.substr(start + key.size());
-    raw = raw.substr(0, raw.find('&'));
-    std::string name;
-    for (size_t index = 0; index < raw.size(); ++index) {
-        if (raw[index] == '+') {
-            name += ' ';
-        } else if (raw[index] == '%' && index + 2 < raw.size() && hexValue(raw[index + 1]) >= 0 &&
-                   hexValue(raw[index + 2]) >= 0) {
-            name += static_cast<char>(hexValue(raw[index + 1]) * 16 + hexValue(raw[index + 2]));
-            index += 2;
-        } else {
-            name += raw[index];
-        }
-    }
-    return name;
+    const auto items = queryItems(body);
+    const auto account = items.find("account");
+    return account == items.end() ? std::string{} : account->second;
 }
 
 }  // namespace varnholt::standin

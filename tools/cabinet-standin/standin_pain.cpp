@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "standin_query.h"
 #include "anatomy_atlas_constants.h"
 #include "atlas/anatomy_atlas.h"
 #include "atlas/anatomy_geometry.h"
@@ -241,29 +242,6 @@ std::string page(int number, bool mapVersionsOnly) {
     return reply.dump();
 }
 
-/// The query items of a raw query, by name, percent-decoded.
-std::map<std::string, std::string> decodedItems(std::string_view query) {
-    std::map<std::string, std::string> items;
-    while (!query.empty()) {
-        const std::string_view item = query.substr(0, query.find('&'));
-        query.remove_prefix(std::min(query.size(), item.size() + 1));
-        const std::size_t equals = item.find('=');
-        std::string value;
-        const std::string_view raw = equals == std::string_view::npos ? "" : item.substr(equals + 1);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%' && i + 2 < raw.size() && std::isxdigit(static_cast<unsigned char>(raw[i + 1])) &&
-                std::isxdigit(static_cast<unsigned char>(raw[i + 2]))) {
-                value += static_cast<char>(std::stoi(std::string(raw.substr(i + 1, 2)), nullptr, 16));
-                i += 2;
-            } else {
-                value += raw[i];
-            }
-        }
-        items[std::string(item.substr(0, equals))] = value;
-    }
-    return items;
-}
-
 std::optional<std::size_t> recordOf(std::string_view id) {
     for (std::size_t index = 0; index < kPainRecordCount; ++index)
         if (painRecordID(index) == id) return index;
@@ -280,7 +258,7 @@ std::string painRecordID(std::size_t index) {
 }
 
 RouteReply painHistoryRoute(std::string_view query, const PainHistorySwitches& switches) {
-    const auto items = decodedItems(query);
+    const auto items = queryItems(query);
     if (const auto asked = items.find("frame"); asked != items.end() && items.size() == 1) {
         const auto instead = switches.answerAs.find(asked->second);
         const auto index = recordOf(instead == switches.answerAs.end() ? asked->second : instead->second);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "standin_query.h"
 #include "standin_demo.h"
 #include "standin_pain.h"
 
@@ -10,20 +11,6 @@ namespace varnholt::standin {
 namespace {
 
 constexpr std::string_view kHTML = "text/html; charset=utf-8";
-
-/// The query items of a raw query, by name (no percent-decoding: the routes need none).
-std::map<std::string, std::string> queryItems(std::string_view query) {
-    std::map<std::string, std::string> items;
-    while (!query.empty()) {
-        const size_t end = query.find('&');
-        const std::string_view item = query.substr(0, end);
-        query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
-        const size_t equals = item.find('=');
-        items.emplace(std::string(item.substr(0, equals)),
-                      equals == std::string_view::npos ? std::string{} : std::string(item.substr(equals + 1)));
-    }
-    return items;
-}
 
 /// A positive decimal number written canonically; 0 for anything else.
 int64_t number(std::string_view text) {

@@ -103,6 +103,26 @@ TEST(LZFSEReferenceStream, FailsCleanlyWhenAltered) {
     }
 }
 
+// A first block whose header declares one byte fewer or more than its code yields is
+// refused: the copy that would pass the block's end fails before it is made, and a block
+// that ends short fails at its end.
+TEST(LZFSEReferenceStream, RefusesABlockThatMisstatesItsSize) {
+    for (const ReferenceStream& reference : referenceStreams()) {
+        const std::vector<std::uint8_t> original = referenceFile(reference.name);
+        const std::string magic(original.begin(), original.begin() + 4);
+        if (magic != "bvx2" && magic != "bvxn") continue;
+        std::uint32_t rawSize = 0;
+        for (int i = 7; i >= 4; --i) rawSize = rawSize << 8 | original[i];
+        for (const std::uint32_t declared : {rawSize - 1, rawSize + 1}) {
+            std::vector<std::uint8_t> stream = original;
+            for (int i = 0; i < 4; ++i) stream[4 + i] = static_cast<std::uint8_t>(declared >> (8 * i));
+            EXPECT_THAT([&] { decodeLZFSE(stream, reference.size + 1); },
+                        ::testing::ThrowsMessage<LZFSEError>(::testing::HasSubstr("повреждены")))
+                << reference.name << " declaring " << declared << " of " << rawSize;
+        }
+    }
+}
+
 // Every literal of zeros-2m is 0, whose states read no bits, so its literal segment is
 // empty with a bit count of 0. Any other bit count would have the segment end in a
 // partly filled byte it does not have.

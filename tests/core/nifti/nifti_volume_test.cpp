@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,24 @@ std::string outcome(const NiftiFile& file) {
     } catch (const VolumeError& error) {
         return error.what();
     }
+    return "";
+}
+
+/// The same for the file read front to back through NiftiVolume::fromFile.
+std::string streamedOutcome(const NiftiFile& file) {
+    const std::vector<uint8_t> bytes = niftiBytes(file);
+    size_t next = 0;
+    const auto read = [&](std::span<uint8_t> into) {
+        ASSERT_LE(into.size(), bytes.size() - next);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(next), into.size(), into.begin());
+        next += into.size();
+    };
+    try {
+        NiftiVolume::fromFile(bytes.size(), read);
+    } catch (const VolumeError& error) {
+        return error.what();
+    }
+    EXPECT_EQ(next, bytes.size()) << "an accepted file is read to its end";
     return "";
 }
 
@@ -128,6 +147,7 @@ TEST_P(NiftiHeaderChecks, GiveTheirMessage) {
     NiftiFile file = smallVolume();
     GetParam().change(file);
     EXPECT_EQ(outcome(file), GetParam().expected);
+    EXPECT_EQ(streamedOutcome(file), GetParam().expected) << "read from a file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NiftiHeaderChecks, ::testing::ValuesIn(kHeaderCases),
