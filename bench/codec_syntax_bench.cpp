@@ -1,13 +1,13 @@
-// Header reads and decodes of one 512 × 512 image in every transfer syntax, against GDCM
-// called in this same process on the same files; both sides are timed in every
-// repetition, in alternating order:
+// Header reads and decodes of one real 512 × 512 CT slice (support/real_ct_slice.h) in
+// every transfer syntax, against GDCM called in this same process on the same files; both
+// sides are timed in every repetition, in alternating order:
 // - header: DICOMDocument::read of each of kCopies links to the file (the codec worker's
 //   read and metadata text, then the character-set decoding into the document) against
 //   gdcm::Scanner over the same links, asked for every attribute our read returns up to
 //   the Pixel Data (what gdcmscanner does, without its process);
-// - decode: DICOMDecoded::read of the file (every sample as a float, in this process)
-//   against gdcm::ImageReader::Read and Image::GetBuffer (GDCM's decode into its own
-//   buffer of stored values).
+// - decode: the file decoded and its frame rescaled into floats in a buffer used again
+//   for every decode (DICOMDecodedFile::imageInto) against gdcm::ImageReader::Read,
+//   Image::GetBuffer and GDCM's slope and intercept applied into floats the same way.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@
 #include "support/reference_tools.h"
 #include "support/result_lines.h"
 #include "support/scratch_folder.h"
-#include "support/synthetic_dicom.h"
+#include "support/real_ct_slice.h"
 #include "support/syntax_variants.h"
 #include "support/tool_timer.h"
 
@@ -37,7 +37,7 @@ constexpr int kCopies = 200;
 constexpr int kRepetitions = 15;
 constexpr int kDecodes = 20;  // per repetition and side
 constexpr double kHeaderGoal = 1.5;
-constexpr double kDecodeGoal = 1.1;
+constexpr double kDecodeGoal = 1.0;
 
 struct Variant {
     std::string name;
@@ -47,7 +47,7 @@ struct Variant {
 
 std::vector<Variant> prepare(const fs::path& root) {
     const fs::path source = root / "source.dcm";
-    writeSyntheticSlice(source, {.rows = kImageSize, .columns = kImageSize});
+    writeRealCTSlice(source);
     std::vector<Variant> variants;
     for (const auto& syntax : syntaxVariants()) {
         Variant variant{syntax.name, root / syntax.name / "image.dcm", {}};
@@ -112,15 +112,21 @@ void headerReads(const Variant& variant) {
 }
 
 void decodes(const Variant& variant) {
+    std::vector<float> ours(size_t(kImageSize) * kImageSize), tool(ours.size());
     std::vector<char> buffer;
+    DICOMDocument file;  // DICOMDecodedFile opens the file a document was read from
+    file.path = variant.file;
     const Timings t = alternate(
         [&] {
-            for (int i = 0; i < kDecodes; ++i) benchmark::DoNotOptimize(DICOMDecoded::read(variant.file));
+            for (int i = 0; i < kDecodes; ++i) {
+                benchmark::DoNotOptimize(DICOMDecodedFile::open(file).imageInto(0, ours.data()));
+                benchmark::DoNotOptimize(ours.data());
+            }
         },
         [&] {
             for (int i = 0; i < kDecodes; ++i) {
-                gdcmDecode(variant.file, buffer);
-                benchmark::DoNotOptimize(buffer.data());
+                gdcmDecodeToFloats(variant.file, buffer, tool.data());
+                benchmark::DoNotOptimize(tool.data());
             }
         });
     report(fmt::format("decode {}x{} {}", kImageSize, kImageSize, variant.name), "GDCM in-process", t, kDecodes,

@@ -7,11 +7,11 @@ namespace varnholt {
 std::vector<std::string> tagKeys(const DICOMTags& tags, const QString& search) {
     std::vector<std::string> keys;
     keys.reserve(tags.size());
-    // The map keeps its keys in ascending order already.
+    // The attributes keep their keys in ascending order already.
     for (const auto& [key, value] : tags)
         if (search.isEmpty() || platform::utf8Text(key).contains(search, Qt::CaseInsensitive) ||
             platform::utf8Text(value).contains(search, Qt::CaseInsensitive))
-            keys.push_back(key);
+            keys.emplace_back(key);
     return keys;
 }
 

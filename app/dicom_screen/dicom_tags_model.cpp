@@ -1,6 +1,7 @@
 #include "dicom_screen/dicom_tags_model.h"
 
 #include "dicom_screen/dicom_tag_filter.h"
+#include "platform/utf8_text.h"
 
 namespace varnholt {
 
@@ -26,8 +27,8 @@ QVariant DICOMTagsModel::data(const QModelIndex& index, int role) const {
     const std::string& key = keys_[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
         if (index.column() == 0) return tagLabel(key);
-        const auto found = document_->tags.find(key);
-        return found == document_->tags.end() ? QString() : QString::fromStdString(found->second);
+        const auto value = document_->tags.find(key);
+        return value ? platform::utf8Text(*value) : QString();
     }
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
     return {};

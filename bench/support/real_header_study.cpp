@@ -9,6 +9,8 @@
 
 #include <fmt/core.h>
 
+#include "support/pydicom_files.h"
+
 namespace varnholt {
 
 namespace fs = std::filesystem;
@@ -49,7 +51,7 @@ void renumber(std::string& bytes, const Value& value, int number) {
 
 }  // namespace
 
-fs::path realCTFile() { return fs::path(VARNHOLT_PYDICOM_DATA) / "test_files" / "CT_small.dcm"; }
+fs::path realCTFile() { return pydicomTestFile("CT_small.dcm"); }
 
 void writeRealHeaderSeries(const fs::path& folder, int count, int series, int firstInstance) {
     std::ifstream in(realCTFile(), std::ios::binary);

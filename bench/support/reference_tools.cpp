@@ -21,11 +21,10 @@ std::vector<std::string> scannerTags(const DICOMDocument& document) {
     std::vector<std::string> tags;
     for (const auto& [key, value] : document.tags) {
         // The transfer syntax comes from the file meta information, which gdcmscanner
-        // reads anyway. It takes no private attribute (an odd group) by its tag alone;
-        // it reads them as it reads the rest of the header.
-        const bool privateGroup = key.size() == 8 && (std::stoi(key.substr(3, 1), nullptr, 16) & 1) != 0;
-        if (key.size() == 8 && !key.starts_with("0002") && !privateGroup)
-            tags.push_back(key.substr(0, 4) + "," + key.substr(4));
+        // reads anyway; it refuses private tags (odd groups).
+        const bool isPrivate = key.size() == 8 && std::string_view("13579bdf").find(key[3]) != std::string_view::npos;
+        if (key.size() == 8 && !key.starts_with("0002") && !isPrivate)
+            tags.push_back(fmt::format("{},{}", key.substr(0, 4), key.substr(4)));
     }
     tags.push_back("7fe0,0000");
     return tags;

@@ -26,13 +26,12 @@ const std::string& base64Text(const Json& value) { return value.get_ref<const st
 
 // The decoded members of one object; nothing when a key comes twice.
 std::optional<DICOMTags> decodeTags(const std::vector<DICOMMetadataMember>& members, DICOMTextDecoder& decoder) {
-    DICOMTags tags;
-    for (const auto& [key, value] : members) {
-        const size_t before = tags.size();
-        tags.emplace_hint(tags.end(), key, decoder.decodeValue(value));
-        if (tags.size() == before) return std::nullopt;
-    }
-    return tags;
+    DICOMTags::Builder tags;
+    size_t textBytes = 0;
+    for (const auto& [key, value] : members) textBytes += key.size() + value.size() / 4 * 3 + 3;
+    tags.reserve(members.size(), textBytes);
+    for (const auto& [key, value] : members) tags.add(key, decoder.decodeValue(value));
+    return std::move(tags).finish();
 }
 
 // Every value read in the document's encoding; nothing when the text repeats a key.
@@ -143,9 +142,7 @@ DICOMDocument DICOMDocument::parseMetadata(std::string url, std::string_view met
 
 DICOMTags DICOMDocument::attributes(int frame) const {
     if (frame < 0 || static_cast<size_t>(frame) >= frameTags.size()) return tags;
-    DICOMTags merged = tags;
-    for (const auto& [key, value] : frameTags[static_cast<size_t>(frame)]) merged[key] = value;
-    return merged;
+    return tags.overlaidWith(frameTags[static_cast<size_t>(frame)]);
 }
 
 std::optional<std::string_view> DICOMDocument::tag(std::string_view key) const { return findTag(tags, key); }

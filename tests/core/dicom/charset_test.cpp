@@ -25,7 +25,7 @@ constexpr const char* kUnsupported = "[неподдерживаемая коди
 std::string decodedName(std::optional<std::string> characterSet, const std::string& name) {
     RawTags tags = {{"00100010", name}};
     if (characterSet) tags["00080005"] = *characterSet;
-    return DICOMDocument::parseMetadata("file:///x", metadataJSON(tags)).tags.at("00100010");
+    return std::string(DICOMDocument::parseMetadata("file:///x", metadataJSON(tags)).tags.at("00100010"));
 }
 
 }  // namespace

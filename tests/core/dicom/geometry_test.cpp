@@ -117,7 +117,7 @@ TEST(DICOMGeometry, JSONUsesFieldNames) {
 TEST(DICOMDocumentGeometry, NeedsOnePerFrameRecordPerFrame) {
     const DICOMTags pixelTags = {{"00280010", "4"}, {"00280011", "4"}};
     auto merge = [](DICOMTags a, const DICOMTags& b) {
-        a.insert(b.begin(), b.end());
+        for (const auto& [key, value] : b) a.try_emplace(key, value);
         return a;
     };
     const DICOMTags single = merge(axialTags(), pixelTags);

@@ -216,7 +216,7 @@ protected:
         EXPECT_TRUE(spinUntil([&] { return ended; }));
         EXPECT_FALSE(error) << title;
         for (const DICOMDocument& document : documents)
-            sopUIDs_[attachment.id.text()].insert(document.tags.at("00080018"));
+            sopUIDs_[attachment.id.text()].insert(std::string(document.tags.at("00080018")));
         return attachment;
     }
 
@@ -403,7 +403,7 @@ TEST_F(CaseStudiesTransfers, AnOpenedStudyShowsTheSealedInstancesInTheViewerEven
 
         std::set<std::string> shownUIDs;
         for (const DICOMSeries& series : model_.viewer().series())
-            for (const DICOMDocumentRef& document : series.documents) shownUIDs.insert(document->tags.at("00080018"));
+            for (const DICOMDocumentRef& document : series.documents) shownUIDs.insert(std::string(document->tags.at("00080018")));
         EXPECT_EQ(shownUIDs, sopUIDs_.at(sealedStudy.id.text())) << panelStays;
         ASSERT_TRUE(model_.viewer().activeSeries()) << panelStays;
         EXPECT_EQ(model_.viewer().activeSeries()->documents.front()->tags.at("0020000e"),

@@ -55,7 +55,7 @@ ShownStudy shownStudy(const DICOMWorkspace& viewer) {
         for (const DICOMFrame& frame : series.frames())
             frames.emplace_back(frame.document->tags.at("00080018"), frame.index);
         for (const DICOMDocumentRef& document : series.documents)
-            shown.samples[document->tags.at("00080018")] = decodedFloats(DICOMDecoded::readFileOf(*document));
+            shown.samples[std::string(document->tags.at("00080018"))] = decodedFloats(DICOMDecoded::readFileOf(*document));
     }
     return shown;
 }

@@ -40,9 +40,10 @@ TEST(DICOMScreenSheets, TagsSheetListsTheActiveDocumentAndFilters) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
     const auto& tags = workspace.pane(0)->frame()->document->tags;
     EXPECT_EQ(sheet->model()->rowCount(), static_cast<int>(tags.size()));
+    const std::string firstKey((*tags.begin()).first);
     EXPECT_EQ(sheet->model()->index(0, 0).data().toString(),
-              QStringLiteral("(") + QString::fromStdString(tags.begin()->first.substr(0, 4)) + QStringLiteral(",") +
-                  QString::fromStdString(tags.begin()->first.substr(4)) + QStringLiteral(")"));
+              QStringLiteral("(") + QString::fromStdString(firstKey.substr(0, 4)) + QStringLiteral(",") +
+                  QString::fromStdString(firstKey.substr(4)) + QStringLiteral(")"));
 
     // The screen's keys sleep under the sheet; typing goes into the search.
     const DICOMMouseTool tool = workspace.tool();
