@@ -100,7 +100,8 @@ public:
     /// Copies `length` bytes from `distance` bytes back; the ranges may overlap, in which
     /// case the copied bytes repeat with the period `distance`.
     void match(std::size_t distance, std::size_t length) {
-        if (length > end_ - position_ || distance == 0 || distance > position_) throwDamagedLZFSE();
+        // distance - 1 wraps around for a distance of 0: one test for 1 <= distance <= position.
+        if (length > end_ - position_ || distance - 1 >= position_) throwDamagedLZFSE();
         std::uint8_t* target = stream_ + position_;
         position_ += length;
         if (distance >= 16) {
