@@ -20,19 +20,8 @@ namespace {
 // Runs the command to its end; its exit status (−1 when it could not start or was killed)
 // and, when usage is given, what it used (its waited-for descendants included).
 int runToolWithUsage(const std::vector<std::string>& command, const std::string& output, rusage* usage) {
-    std::vector<char*> argv;
-    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    const pid_t pid = startTool(command, ToolOutput{.path = output});
+    if (pid < 0) return -1;
 
     int status = 0;
     rusage ignored{};
@@ -45,6 +34,30 @@ int runToolWithUsage(const std::vector<std::string>& command, const std::string&
 double seconds(const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) * 1e-6; }
 
 }  // namespace
+
+pid_t startTool(const std::vector<std::string>& command, const ToolOutput& output, int* error) {
+    std::vector<char*> argv;
+    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.path.c_str(),
+                                     O_WRONLY | O_CREAT | (output.append ? O_APPEND : O_TRUNC), 0600);
+    if (output.errorsToo)
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        if (error) *error = spawned;
+        return -1;
+    }
+    return pid;
+}
 
 int runTool(const std::vector<std::string>& command, const std::string& output) {
     return runToolWithUsage(command, output, nullptr);

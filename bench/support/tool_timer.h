@@ -4,7 +4,21 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace varnholt {
+
+/// Where a started command's output goes: its standard output into `path` (truncated, or
+/// appended to), its errors there too or to /dev/null. Its input is /dev/null.
+struct ToolOutput {
+    std::string path = "/dev/null";
+    bool append = false;
+    bool errorsToo = false;
+};
+
+/// Starts the command (looked up on PATH unless it names a path) and returns its process
+/// id; −1 when it could not start, with the reason in `error` when given.
+pid_t startTool(const std::vector<std::string>& command, const ToolOutput& output, int* error = nullptr);
 
 /// Runs the command once and returns its exit status (−1 when it could not start or
 /// was killed). Its output goes to `output` (a tool may skip work when that is

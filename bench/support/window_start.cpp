@@ -10,17 +10,15 @@
 #include <stdexcept>
 #include <thread>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "support/process_memory.h"
+#include "support/tool_timer.h"
 
-extern char** environ;
 
 namespace varnholt {
 
@@ -102,18 +100,9 @@ constexpr int64_t kSettledSpan = 512 * 1024;
 constexpr std::chrono::seconds kStopLimit{10};
 
 pid_t startProcess(const std::vector<std::string>& command, const std::string& log) {
-    std::vector<char*> argv;
-    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(spawned));
+    int error = 0;
+    const pid_t pid = startTool(command, ToolOutput{.path = log, .append = true, .errorsToo = true}, &error);
+    if (pid < 0) throw std::runtime_error("cannot start " + command.front() + ": " + std::strerror(error));
     return pid;
 }
 
