@@ -1,8 +1,10 @@
 // Header reads and decodes of one real 512 × 512 CT slice (support/real_ct_slice.h) in
 // every transfer syntax, against GDCM called in this same process on the same files; both
 // sides are timed in every repetition, in alternating order:
-// - header: DICOMDocument::read of each of kCopies links to the file (the codec worker's
-//   read and metadata text, then the character-set decoding into the document) against
+// - header: the headers of kCopies links to the file read as a study's scan reads them (in
+//   one exchange with a codec worker, dicom_codec_headers.h, each metadata text then
+//   decoded into a DICOMDocument with its character sets), and once more one
+//   DICOMDocument::read per link (a handle per file, as a single open reads it), against
 //   gdcm::Scanner over the same links, asked for every attribute our read returns up to
 //   the Pixel Data (what gdcmscanner does, without its process);
 // - decode: the file decoded and its frame rescaled into floats in a buffer used again
@@ -16,6 +18,7 @@
 #include <fmt/core.h>
 
 #include "dicom/dicom_decoded.h"
+#include "dicom_codec_headers.h"
 #include "dicom/dicom_document.h"
 #include "support/bench_timing.h"
 #include "support/gdcm_reference.h"
@@ -99,16 +102,36 @@ void report(const std::string& path, const std::string& reference, const Timings
     printResult(result);
 }
 
+/// The documents of every path, read as the import reads a study's headers.
+size_t scannedDocuments(const std::vector<fs::path>& files) {
+    std::vector<std::string> paths;
+    for (const fs::path& file : files) paths.push_back(file.string());
+    size_t read = 0;
+    dicom_codec::readHeaders(paths, [&](size_t index, dicom_codec::HeaderRead& header) {
+        if (!header.read) return;
+        benchmark::DoNotOptimize(DICOMDocument::parse(paths[index], std::string_view(header.text.c_str())));
+        ++read;
+    });
+    return read;
+}
+
 void headerReads(const Variant& variant) {
     const auto tags = scannerTags(DICOMDocument::read(variant.file));
-    const Timings t = alternate(
+    const auto scanner = [&] {
+        if (gdcmScan(variant.copies, tags) != variant.copies.size()) throw std::runtime_error("gdcm::Scanner");
+    };
+    const Timings scanned = alternate(
+        [&] {
+            if (scannedDocuments(variant.copies) != variant.copies.size()) throw std::runtime_error("header scan");
+        },
+        scanner);
+    report("header " + variant.name, "gdcm::Scanner in-process", scanned, kCopies, kHeaderGoal);
+    const Timings single = alternate(
         [&] {
             for (const fs::path& copy : variant.copies) benchmark::DoNotOptimize(DICOMDocument::read(copy));
         },
-        [&] {
-            if (gdcmScan(variant.copies, tags) != variant.copies.size()) throw std::runtime_error("gdcm::Scanner");
-        });
-    report("header " + variant.name, "gdcm::Scanner in-process", t, kCopies, kHeaderGoal);
+        scanner);
+    report("header " + variant.name + ", one open per file", "gdcm::Scanner in-process", single, kCopies, 0);
 }
 
 void decodes(const Variant& variant) {
