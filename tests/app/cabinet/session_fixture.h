@@ -58,9 +58,23 @@ class CabinetSessionTest : public ::testing::Test {
 protected:
     CabinetStandIn standIn;
     QObject receiver;
+
+private:
+    /// What the session's clock and poll waits read. A session's work on the pool may
+    /// outlive the test that made it, so they share this with the fixture rather than
+    /// reach into it.
+    struct SessionClock {
+        std::optional<std::chrono::system_clock::time_point> stopped;
+        std::chrono::milliseconds pause{3};
+        std::mutex waitsMutex;
+        std::vector<int> waits;
+    };
+    const std::shared_ptr<SessionClock> clock_ = std::make_shared<SessionClock>();
+
+protected:
     /// When set, the session's clock stands here.
-    std::optional<std::chrono::system_clock::time_point> stoppedClock;
-    std::chrono::milliseconds pollPause{3};
+    std::optional<std::chrono::system_clock::time_point>& stoppedClock = clock_->stopped;
+    std::chrono::milliseconds& pollPause = clock_->pause;
     std::shared_ptr<OmbriskSession> session;
 
     CabinetSessionOptions options(CabinetEndpoint endpoint) {
@@ -70,11 +84,11 @@ protected:
         made.timeouts.revokeStall = std::chrono::milliseconds(1000);
         made.timeouts.exchange = std::chrono::milliseconds(8000);
         made.timeouts.download = std::chrono::milliseconds(15000);
-        made.now = [this] { return stoppedClock ? *stoppedClock : std::chrono::system_clock::now(); };
-        made.pollWait = [this](int seconds) {
-            std::lock_guard lock(waitsMutex_);
-            waits_.push_back(seconds);
-            return pollPause;
+        made.now = [clock = clock_] { return clock->stopped ? *clock->stopped : std::chrono::system_clock::now(); };
+        made.pollWait = [clock = clock_](int seconds) {
+            std::lock_guard lock(clock->waitsMutex);
+            clock->waits.push_back(seconds);
+            return clock->pause;
         };
         return made;
     }
@@ -82,8 +96,8 @@ protected:
     void SetUp() override { session = OmbriskSession::make(options(standIn.endpoint())); }
 
     std::vector<int> waits() {
-        std::lock_guard lock(waitsMutex_);
-        return waits_;
+        std::lock_guard lock(clock_->waitsMutex);
+        return clock_->waits;
     }
 
     template <class T, class Start>
@@ -163,10 +177,6 @@ protected:
             if (name == "Cookie" || name == "cookie") return value;
         return {};
     }
-
-private:
-    std::mutex waitsMutex_;
-    std::vector<int> waits_;
 };
 
 }  // namespace varnholt::test
