@@ -132,6 +132,13 @@ void awaitRest(pid_t process, WindowStart& start) {
     std::deque<int64_t> samples;
     while (Clock::now() - mapped < kRestLimit) {
         std::this_thread::sleep_for(kSampleInterval);
+        // A program that goes while it should rest has no resident size to report.
+        int status = 0;
+        if (waitpid(process, &status, WNOHANG) == process)
+            throw std::runtime_error("the program ended after its window was mapped (" +
+                                     (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                          : "status " + std::to_string(WEXITSTATUS(status))) +
+                                     ")");
         samples.push_back(residentBytes(process));
         if (samples.size() > kSettledSamples) samples.pop_front();
         start.restingBytes = samples.back();
