@@ -21,9 +21,9 @@ constexpr size_t kMaximumParts = 4;
 // How long a receiver keeps asking before it sleeps. The peer mostly answers within
 // tens of microseconds (a header read, the next request of a scan), and a receiver that
 // sleeps must then be woken on its processor, which, idle meanwhile, may have been halted:
-// two such wake-ups cost a header read more than the read itself. On fewer processors than
-// this program may use (its affinity, its quota) the asking would take the time from the
-// peer, so there it sleeps at once.
+// two such wake-ups cost a header read more than the read itself. Where the program may
+// use fewer than kProcessorsForAsking processors (its affinity, its quota), the asking
+// would take the time from the peer, so there it sleeps at once.
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
 constexpr unsigned kProcessorsForAsking = 4;
 
