@@ -60,7 +60,7 @@ public:
 
     /// The frames of the current item, for the surfaces; null for a player without
     /// pictures (the tests' fake).
-    virtual QVideoSink* videoSink() const { return nullptr; }
+    virtual QVideoSink* videoSink() { return nullptr; }
 
 signals:
     /// status() changed (not sent for the status an item starts with).

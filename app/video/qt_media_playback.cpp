@@ -51,9 +51,9 @@ void QtMediaPlayback::makeBackend() {
         Qt::DirectConnection);
 }
 
-QVideoSink* QtMediaPlayback::videoSink() const {
+QVideoSink* QtMediaPlayback::videoSink() {
     // The first surface to ask makes the backend: the player draws into this sink.
-    const_cast<QtMediaPlayback*>(this)->makeBackend();
+    makeBackend();
     return sink_.get();
 }
 

@@ -57,7 +57,7 @@ public:
     void seek(double seconds, std::function<void(bool finished)> done = {}) override;
     void cancelPendingSeeks() override;
     void step(int frames) override;
-    QVideoSink* videoSink() const override;
+    QVideoSink* videoSink() override;
 
 private:
     /// Makes the player, its sink and its audio output, once.
