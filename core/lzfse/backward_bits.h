@@ -29,20 +29,31 @@ public:
 
     /// Tops the held bits up to at least 56 while bytes are left.
     void refill() {
-        std::size_t bytes = static_cast<std::size_t>(63 - count_) / 8;
-        if (bytes == 0) return;
+        const auto bytes = static_cast<std::size_t>(63 - count_) / 8;
         const auto left = static_cast<std::size_t>(next_ - begin_);
-        if (left >= bytes) {
+        if (bytes != 0 && left >= 8) [[likely]] {
             // The held bits are the low ones of the bytes from next_ on, read as one
             // number; with `bytes` more below them, the eight bytes from the new next_
             // hold them all (they end inside the segment: at least seven were read).
             next_ -= bytes;
             bits_ = readU64(next_);
-        } else {
-            bytes = left;
-            for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+            count_ += static_cast<int>(bytes * 8);
+            return;
         }
-        count_ += static_cast<int>(bytes * 8);
+        const std::size_t taken = std::min(bytes, left);
+        for (std::size_t i = 0; i < taken; ++i) bits_ = bits_ << 8 | *--next_;
+        count_ += static_cast<int>(taken * 8);
+    }
+
+    /// Fails unless at least `count` bits are held; the reads of takeHeld up to that many
+    /// bits in all then need no test each. Any count above 63 fails.
+    void require(unsigned count) const {
+        if (count > static_cast<unsigned>(count_)) throwDamagedLZFSE();
+    }
+    /// The next `count` bits (0 <= count <= 63), of those require found held.
+    std::uint64_t takeHeld(unsigned count) {
+        count_ -= static_cast<int>(count);
+        return (bits_ >> count_) & ((std::uint64_t{1} << count) - 1);
     }
 
     /// The next `count` bits (0 <= count <= 32), the first of them the most significant.

@@ -28,6 +28,7 @@
 #include <span>
 #include <vector>
 
+#include "lzfse/fse_block_loops.h"
 #include "lzfse/fse_tables.h"
 #include "lzfse/lzfse_bytes.h"
 
@@ -56,7 +57,7 @@ std::optional<DeclaredBlock> declaredFSEBlock(std::span<const std::uint8_t> bloc
 /// frequencies differ from those of the block before.
 class FSEBlockDecoder {
 public:
-    FSEBlockDecoder();
+    explicit FSEBlockDecoder(BlockLoops loops);
 
     /// Decodes the block at the cursor (at its magic) and appends it to `output`.
     void decodeBlock(InputCursor& input, bool packedHeader, StreamOutput& output);
@@ -69,6 +70,7 @@ private:
         std::vector<std::uint16_t> frequencies;  // empty: not laid yet
     };
 
+    BlockLoops loops_;
     Table<LiteralEntry> literalTable_;
     Table<ValueEntry> lTable_, mTable_, dTable_;
     std::vector<std::uint8_t> literals_;  // the literals of one block, and the slack of a padded copy

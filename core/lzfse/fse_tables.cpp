@@ -81,12 +81,8 @@ void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphab
     std::fill(table.begin(), table.end(), ValueEntry{});
     layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
         const std::uint8_t valueBits = alphabet.extraBits[symbol];
-        table[state] = {static_cast<std::uint8_t>(transition.bits),
-                        valueBits,
-                        static_cast<std::uint16_t>(transition.nextBase),
-                        alphabet.bases[symbol],
-                        (std::uint32_t{1} << transition.bits) - 1,
-                        (std::uint32_t{1} << valueBits) - 1};
+        table[state] = {static_cast<std::uint8_t>(transition.bits + valueBits), valueBits,
+                        static_cast<std::uint16_t>(transition.nextBase), alphabet.bases[symbol]};
     });
 }
 

@@ -26,7 +26,8 @@ inline constexpr int kDSymbols = 64;
 /// The frequencies of a block, in the order the headers store them.
 inline constexpr int kFrequencyCount = kLSymbols + kMSymbols + kDSymbols + kLiteralSymbols;
 
-/// Marks a state that no symbol owns.
+/// Marks a state that no symbol owns: its bit count is more than the 63 bits a segment's
+/// reader ever holds, so taking its bits fails.
 inline constexpr std::uint8_t kUnownedState = 0xff;
 
 struct LiteralEntry {
@@ -35,16 +36,15 @@ struct LiteralEntry {
     std::uint16_t nextBase = 0;
 };
 
-/// An L, M or D entry: the state bits are read first, then the symbol's extra value bits;
-/// the value is `valueBase` plus the extra bits. The masks keep the low state bits and
-/// value bits of a number.
+/// An L, M or D entry, packed so that one 8-byte load gives all of it: the state bits
+/// are read first, then the symbol's extra value bits, in one read of `totalBits`; the
+/// value is `valueBase` plus the low `valueBits` of those bits, the next state `nextBase`
+/// plus the rest. An unowned state reads more bits than a segment can ever hold.
 struct ValueEntry {
-    std::uint8_t stateBits = kUnownedState;
+    std::uint8_t totalBits = kUnownedState;
     std::uint8_t valueBits = 0;
     std::uint16_t nextBase = 0;
     std::uint32_t valueBase = 0;
-    std::uint32_t stateMask = 0;
-    std::uint32_t valueMask = 0;
 };
 
 /// The extra bits and the base value of each symbol of a value alphabet: symbol s stands
