@@ -128,15 +128,21 @@ void checkHeader(const FSEBlockHeader& header) {
 /// The entries laid from `frequencies`: those laid for an earlier block from the same
 /// frequencies, else laid from them now.
 template <class Entry, class Lay>
-std::span<const Entry> laidTable(std::vector<Entry>& entries, std::vector<std::uint16_t>& laidFrom,
+std::span<const Entry> laidTable(std::span<Entry> entries, std::vector<std::uint16_t>& laidFrom,
                                  std::span<const std::uint16_t> frequencies, Lay&& lay) {
     if (!std::equal(frequencies.begin(), frequencies.end(), laidFrom.begin(), laidFrom.end())) {
         laidFrom.clear();  // a refused table is not kept
-        lay(frequencies, std::span<Entry>(entries));
+        lay(frequencies, entries);
         laidFrom.assign(frequencies.begin(), frequencies.end());
     }
     return entries;
 }
+
+// Where the L, M and D tables lie in the array of all three.
+constexpr std::uint32_t kLFirstState = 0;
+constexpr std::uint32_t kMFirstState = kLFirstState + kLStates;
+constexpr std::uint32_t kDFirstState = kMFirstState + kMStates;
+constexpr std::uint32_t kValueStates = kDFirstState + kDStates;
 
 }  // namespace
 
@@ -165,10 +171,12 @@ std::optional<DeclaredBlock> declaredFSEBlock(std::span<const std::uint8_t> bloc
 
 FSEBlockDecoder::FSEBlockDecoder(BlockLoops loops)
     : loops_(loops),
-      literalTable_{std::vector<LiteralEntry>(kLiteralStates), {}},
-      lTable_{std::vector<ValueEntry>(kLStates), {}},
-      mTable_{std::vector<ValueEntry>(kMStates), {}},
-      dTable_{std::vector<ValueEntry>(kDStates), {}},
+      literalEntries_(kLiteralStates),
+      valueEntries_(kValueStates),
+      literalTable_{literalEntries_, {}},
+      lTable_{std::span(valueEntries_).subspan(kLFirstState, kLStates), {}},
+      mTable_{std::span(valueEntries_).subspan(kMFirstState, kMStates), {}},
+      dTable_{std::span(valueEntries_).subspan(kDFirstState, kDStates), {}},
       literals_(kLiteralsPerBlock + kCopySlack) {}
 
 void FSEBlockDecoder::decodeBlock(InputCursor& input, bool packedHeader, StreamOutput& output) {
@@ -185,17 +193,18 @@ void FSEBlockDecoder::decodeBlock(InputCursor& input, bool packedHeader, StreamO
                         {literalTable, literalSegment, header.literalBits, header.literalStates,
                          (header.literalCount + 3) / 4 * 4},
                         literals_.data());
-    const auto layValues = [](const ValueAlphabet& alphabet) {
-        return [alphabet](std::span<const std::uint16_t> frequencies, std::span<ValueEntry> table) {
-            layValueTable(frequencies, alphabet, table);
+    const auto layValues = [](const ValueAlphabet& alphabet, std::uint32_t firstState) {
+        return [alphabet, firstState](std::span<const std::uint16_t> frequencies, std::span<ValueEntry> table) {
+            layValueTable(frequencies, alphabet, table, firstState);
         };
     };
-    const SequenceSegment sequences{layTable(lTable_, header.lFrequencies(), layValues(lAlphabet())).data(),
-                                    layTable(mTable_, header.mFrequencies(), layValues(mAlphabet())).data(),
-                                    layTable(dTable_, header.dFrequencies(), layValues(dAlphabet())).data(),
-                                    header.lState,
-                                    header.mState,
-                                    header.dState,
+    layTable(lTable_, header.lFrequencies(), layValues(lAlphabet(), kLFirstState));
+    layTable(mTable_, header.mFrequencies(), layValues(mAlphabet(), kMFirstState));
+    layTable(dTable_, header.dFrequencies(), layValues(dAlphabet(), kDFirstState));
+    const SequenceSegment sequences{valueEntries_.data(),
+                                    kLFirstState + header.lState,
+                                    kMFirstState + header.mState,
+                                    kDFirstState + header.dState,
                                     lmdSegment,
                                     header.lmdBits,
                                     header.matchCount,

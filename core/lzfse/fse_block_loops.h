@@ -32,10 +32,8 @@ struct LiteralSegment {
 /// A block's L, M, D segment, as its header describes it, with the literals its triples
 /// place.
 struct SequenceSegment {
-    const ValueEntry* lTable = nullptr;  // every state an entry may lead to is inside its table
-    const ValueEntry* mTable = nullptr;
-    const ValueEntry* dTable = nullptr;
-    std::uint32_t lState = 0;  // each below its table's size
+    const ValueEntry* values = nullptr;  // the L, M and D tables, their states numbered together
+    std::uint32_t lState = 0;            // each a state of its table
     std::uint32_t mState = 0;
     std::uint32_t dState = 0;
     std::span<const std::uint8_t> bytes;

@@ -77,12 +77,12 @@ void layLiteralTable(std::span<const std::uint16_t> frequencies, std::span<Liter
 }
 
 void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphabet& alphabet,
-                   std::span<ValueEntry> table) {
+                   std::span<ValueEntry> table, std::uint32_t firstState) {
     std::fill(table.begin(), table.end(), ValueEntry{});
     layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
         const std::uint8_t valueBits = alphabet.extraBits[symbol];
         table[state] = {static_cast<std::uint8_t>(transition.bits + valueBits), valueBits,
-                        static_cast<std::uint16_t>(transition.nextBase), alphabet.bases[symbol]};
+                        static_cast<std::uint16_t>(firstState + transition.nextBase), alphabet.bases[symbol]};
     });
 }
 

@@ -65,7 +65,9 @@ ValueAlphabet dAlphabet();
 /// whatever it held before. Fails with the damaged-stream error when the frequencies add
 /// up to more than the states.
 void layLiteralTable(std::span<const std::uint16_t> frequencies, std::span<LiteralEntry> table);
+/// A value table may lie at `firstState` in an array of several: its next states are then
+/// numbered in that array.
 void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphabet& alphabet,
-                   std::span<ValueEntry> table);
+                   std::span<ValueEntry> table, std::uint32_t firstState = 0);
 
 }  // namespace varnholt::lzfse
