@@ -8,9 +8,9 @@
 //
 // The reader holds a window of eight bytes of the segment (fewer where the segment is
 // shorter, or at its ends) and where in it the next bit to read lies. A refill moves the
-// window down to the bits left, with at least 56 of them in it while the segment has
-// them, never reading before the segment's first byte or past its last; reads then take
-// bits from the window. A read of more bits than the window holds fails.
+// window down to the bits left, with 55 to 62 of them in it while the segment has 55,
+// never reading before the segment's first byte or past its last; reads then take bits
+// from the window. A read of more bits than the window holds fails: one of 63 always does.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -26,20 +26,20 @@ public:
         if (finalBits < -7 || finalBits > 0) throwDamagedLZFSE();
         if (segment.empty() ? finalBits != 0 : (segment.back() >> (8 + finalBits)) != 0) throwDamagedLZFSE();
         // Windows of eight whole bytes from the bit index first * 8 hold the bits left
-        // while left - 56 < wholeWindows_ (an unsigned comparison, so at least 56 left).
+        // while left - 55 < wholeWindows_ (an unsigned comparison, so at least 55 left).
         wholeWindows_ = size_ >= 8 ? 8 * size_ - 56 : 0;
         fillFrom(8 * size_ + finalBits);
     }
 
-    /// Moves the window to the bits left, so that it holds at least 56 of them while the
-    /// segment has them, and every one of them when fewer are left.
+    /// Moves the window to the bits left, so that it holds 55 to 62 of them while the
+    /// segment has 55, and every one of them when fewer are left.
     void refill() {
         const std::size_t left = base_ + static_cast<std::size_t>(top_);
-        if (left - 56 < wholeWindows_) [[likely]] {
-            const std::size_t first = (left - 56) / 8;
+        if (left - 55 < wholeWindows_) [[likely]] {
+            const std::size_t first = (left - 55) / 8;
             window_ = readU64(begin_ + first);
             base_ = first * 8;
-            top_ = static_cast<int>(left - base_);  // 56 ... 63
+            top_ = static_cast<int>(left - base_);  // 55 ... 62
         } else {
             fillFrom(left);
         }
@@ -52,12 +52,13 @@ public:
         return bits;
     }
 
-    /// The next `count` bits without a test: a loop takes the bits of one step so, then
-    /// checks them all at once with checkTaken before it uses any. A count of 64 or more
-    /// is always more than held.
+    /// The next `count` bits (0 <= count <= 63) without a test: a loop takes the bits of
+    /// one step so, then checks them all at once with checkTaken before it uses any.
     std::uint64_t take(unsigned count) {
         top_ -= static_cast<int>(count);
-        return (window_ >> (top_ & 63)) & ((std::uint64_t{1} << (count & 63)) - 1);
+        // After a take of more than was held the window's bits are shifted by any amount
+        // but defined ones; the mask is one instruction with BMI2 (bzhi).
+        return (window_ >> (top_ & 63)) & ((std::uint64_t{1} << count) - 1);
     }
     /// Fails when the takes since the last refill took more bits than the window held;
     /// their values are then not to be used.
@@ -74,7 +75,7 @@ private:
         window_ = 0;
         for (std::size_t i = end; i-- > first;) window_ = window_ << 8 | begin_[i];
         base_ = first * 8;
-        top_ = static_cast<int>(left - base_);  // at most 56
+        top_ = static_cast<int>(left - base_);  // at most 56, and at least 55 of 55 or more
     }
 
     const std::uint8_t* begin_;

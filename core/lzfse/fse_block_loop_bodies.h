@@ -12,7 +12,7 @@ namespace varnholt::lzfse {
     std::uint32_t state0 = segment.states[0], state1 = segment.states[1];
     std::uint32_t state2 = segment.states[2], state3 = segment.states[3];
     for (std::size_t group = 0; group < segment.count; group += 4) {
-        bits.refill();  // 56 bits or more, and the four states read at most 40
+        bits.refill();  // 55 bits or more, and the four states read at most 40
         const LiteralEntry entry0 = table[state0], entry1 = table[state1];
         const LiteralEntry entry2 = table[state2], entry3 = table[state3];
         state0 = entry0.nextBase + static_cast<std::uint32_t>(bits.take(entry0.stateBits));
@@ -45,7 +45,7 @@ namespace varnholt::lzfse {
     std::uint32_t lState = segment.lState, mState = segment.mState, dState = segment.dState;
     std::size_t distance = 0;  // none yet
     for (std::uint32_t match = segment.matchCount; match != 0; --match) {
-        bits.refill();  // 56 bits or more, and a triple reads at most 6 + 8, 6 + 11 and 8 + 15
+        bits.refill();  // 55 bits or more, and a triple reads at most 6 + 8, 6 + 11 and 8 + 15
         const std::uint32_t literalRun = takeValue(bits, values[lState], lState);
         const std::uint32_t length = takeValue(bits, values[mState], mState);
         const std::uint32_t newDistance = takeValue(bits, values[dState], dState);

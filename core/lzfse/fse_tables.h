@@ -26,9 +26,9 @@ inline constexpr int kDSymbols = 64;
 /// The frequencies of a block, in the order the headers store them.
 inline constexpr int kFrequencyCount = kLSymbols + kMSymbols + kDSymbols + kLiteralSymbols;
 
-/// Marks a state that no symbol owns: its bit count is more than the 63 bits a segment's
-/// reader ever holds, so taking its bits fails.
-inline constexpr std::uint8_t kUnownedState = 0xff;
+/// Marks a state that no symbol owns: its bit count is more than the 62 bits a segment's
+/// reader ever holds (backward_bits.h), so taking its bits fails.
+inline constexpr std::uint8_t kUnownedState = 63;
 
 struct LiteralEntry {
     std::uint8_t stateBits = kUnownedState;
