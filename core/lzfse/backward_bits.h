@@ -39,7 +39,7 @@ public:
             const std::size_t first = (left - 55) / 8;
             window_ = readU64(begin_ + first);
             base_ = first * 8;
-            top_ = static_cast<int>(left - base_);  // 55 ... 62
+            top_ = static_cast<std::int64_t>(left - base_);  // 55 ... 62
         } else {
             fillFrom(left);
         }
@@ -55,7 +55,7 @@ public:
     /// The next `count` bits (0 <= count <= 63) without a test: a loop takes the bits of
     /// one step so, then checks them all at once with checkTaken before it uses any.
     std::uint64_t take(unsigned count) {
-        top_ -= static_cast<int>(count);
+        top_ -= count;
         // After a take of more than was held the window's bits are shifted by any amount
         // but defined ones; the mask is one instruction with BMI2 (bzhi).
         return (window_ >> (top_ & 63)) & ((std::uint64_t{1} << count) - 1);
@@ -75,7 +75,7 @@ private:
         window_ = 0;
         for (std::size_t i = end; i-- > first;) window_ = window_ << 8 | begin_[i];
         base_ = first * 8;
-        top_ = static_cast<int>(left - base_);  // at most 56, and at least 55 of 55 or more
+        top_ = static_cast<std::int64_t>(left - base_);  // at most 56, and at least 55 of 55 or more
     }
 
     const std::uint8_t* begin_;
@@ -83,7 +83,7 @@ private:
     std::size_t wholeWindows_ = 0;
     std::uint64_t window_ = 0;  // the segment's bits from base_ on (upwards); those at top_ and above are read
     std::size_t base_ = 0;
-    int top_ = 0;  // the bits left are the window's low top_ bits and the segment's base_ bits below it
+    std::int64_t top_ = 0;  // the bits left are the window's low top_ bits and the segment's base_ bits below it
 };
 
 }  // namespace varnholt::lzfse
