@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-
 namespace varnholt::lzfse {
 
 namespace {
@@ -205,12 +204,11 @@ void FSEBlockDecoder::decodeBlock(InputCursor& input, bool packedHeader, StreamO
                                     kLFirstState + header.lState,
                                     kMFirstState + header.mState,
                                     kDFirstState + header.dState,
-                                    lmdSegment,
-                                    header.lmdBits,
+                                    BackwardBits(lmdSegment, header.lmdBits),
                                     header.matchCount,
                                     literals_.data(),
                                     header.literalCount};
-    BlockOutput block = output.openBlock(header.rawSize);
+    BlockOutput block = output.openBlock(header.rawSize);  // after the segment is opened, as its refusal comes first
     decodeSequences(loops_, sequences, block);
     if (!block.full()) throwDamagedLZFSE();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The bodies of the loops of fse_block_loops.h, always inlined into each build's
 // functions so that each is compiled for that build's instructions.
-#include "lzfse/backward_bits.h"
 #include "lzfse/fse_block_loops.h"
 
 namespace varnholt::lzfse {
@@ -37,7 +36,7 @@ namespace varnholt::lzfse {
 
 [[gnu::always_inline]] inline void decodeSequencesBody(const SequenceSegment& segment, BlockOutput& output) {
     // Locals all: the stores of the copies could otherwise reach the segment's fields.
-    BackwardBits bits(segment.bytes, segment.finalBits);
+    BackwardBits bits = segment.bits;
     BlockOutput block = output;
     const ValueEntry* const values = segment.values;
     const std::uint8_t* literals = segment.literals;

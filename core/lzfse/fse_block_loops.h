@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "lzfse/backward_bits.h"
 #include "lzfse/fse_tables.h"
 #include "lzfse/lzfse_bytes.h"
 
@@ -36,8 +37,7 @@ struct SequenceSegment {
     std::uint32_t lState = 0;            // each a state of its table
     std::uint32_t mState = 0;
     std::uint32_t dState = 0;
-    std::span<const std::uint8_t> bytes;
-    int finalBits = 0;
+    BackwardBits bits;  // opened on the segment
     std::uint32_t matchCount = 0;
     const std::uint8_t* literals = nullptr;  // readable kCopySlack bytes past literalCount
     std::uint32_t literalCount = 0;

@@ -147,6 +147,33 @@ TEST(LZFSEReferenceStream, RefusesAnEmptySegmentThatClaimsBits) {
     }
 }
 
+// A block whose triple segment cannot be opened (its last byte has bits above those its
+// header says it holds) is refused as damaged, even when it would also pass the limit:
+// the segment is checked before the block's room is taken.
+TEST(LZFSEReferenceStream, RefusesABadTripleSegmentBeforeTheLimit) {
+    const std::vector<std::uint8_t> original = referenceFile("text-4096.lzfse");
+    ASSERT_EQ(std::string(original.begin(), original.begin() + 4), "bvx2");
+    const auto word = [&](int first) {
+        std::uint64_t value = 0;
+        for (int i = first + 7; i >= first; --i) value = value << 8 | original[i];
+        return value;
+    };
+    // n_raw_bytes at 4; the packed words at 8, 16 and 24 (fse_block.h).
+    const std::uint32_t rawSize = static_cast<std::uint32_t>(word(4));
+    const std::uint64_t segmentsEnd =
+        (word(24) & 0xffffffff) + ((word(8) >> 20) & 0xfffff) + ((word(16) >> 40) & 0xfffff);
+    EXPECT_THAT([&] { decodeLZFSE(original, rawSize - 1); },
+                ::testing::ThrowsMessage<LZFSEError>(::testing::Not(::testing::HasSubstr("повреждены"))));
+    for (int finalBits = -7; finalBits < 0; ++finalBits) {
+        std::vector<std::uint8_t> stream = original;
+        stream[23] = static_cast<std::uint8_t>((stream[23] & 0x8f) | (finalBits + 7) << 4);
+        stream[segmentsEnd - 1] = 0xff;  // its top bit is above the 8 + finalBits held
+        EXPECT_THAT([&] { decodeLZFSE(stream, rawSize - 1); },
+                    ::testing::ThrowsMessage<LZFSEError>(::testing::HasSubstr("повреждены")))
+            << finalBits;
+    }
+}
+
 /// What a stream decodes to, or the message it is refused with.
 struct Outcome {
     std::optional<std::string> refusal;
