@@ -4,11 +4,14 @@
 // top bits come first, and the last byte holds only 8 + `finalBits` of them
 // (-7 <= finalBits <= 0; the bits above are zero). A segment of n bytes thus holds
 // 8 * n + finalBits bits: an empty one holds none and fits only finalBits 0 (the encoder
-// writes it when every state of the segment reads no bits). The first read takes the
-// last eight bytes (seven when finalBits is 0), or all of a shorter segment; refills take
-// whole bytes from the end of what is left, never before the segment's first byte. A
-// read of more bits than are held fails.
-#include <algorithm>
+// writes it when every state of the segment reads no bits).
+//
+// The reader holds a window of eight bytes of the segment (fewer where the segment is
+// shorter, or at its ends) and where in it the next bit to read lies. A refill moves the
+// window down to the bits left, with 55 to 62 of them in it while the segment has 55,
+// never reading before the segment's first byte or past its last; reads then take bits
+// from the window. A read of more bits than the window holds fails: one of 63 always does.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -18,50 +21,69 @@ namespace varnholt::lzfse {
 
 class BackwardBits {
 public:
-    BackwardBits(std::span<const std::uint8_t> segment, int finalBits) : begin_(segment.data()) {
+    BackwardBits(std::span<const std::uint8_t> segment, int finalBits)
+        : begin_(segment.data()), size_(segment.size()) {
         if (finalBits < -7 || finalBits > 0) throwDamagedLZFSE();
-        const std::size_t first = std::min<std::size_t>(segment.size(), finalBits == 0 ? 7 : 8);
-        next_ = begin_ + segment.size() - first;
-        for (std::size_t i = first; i-- > 0;) bits_ = bits_ << 8 | next_[i];
-        count_ = static_cast<int>(first * 8) + finalBits;
-        if (count_ < 0 || (count_ < 64 && (bits_ >> count_) != 0)) throwDamagedLZFSE();
+        if (segment.empty() ? finalBits != 0 : (segment.back() >> (8 + finalBits)) != 0) throwDamagedLZFSE();
+        // Windows of eight whole bytes from the bit index first * 8 hold the bits left
+        // while left - 55 < wholeWindows_ (an unsigned comparison, so at least 55 left).
+        wholeWindows_ = size_ >= 8 ? 8 * size_ - 56 : 0;
+        fillFrom(8 * size_ + finalBits);
     }
 
-    /// Tops the held bits up to at least 56 while bytes are left.
+    /// Moves the window to the bits left, so that it holds 55 to 62 of them while the
+    /// segment has 55, and every one of them when fewer are left.
     void refill() {
-        std::size_t bytes = static_cast<std::size_t>(63 - count_) / 8;
-        if (bytes == 0) return;
-        const auto left = static_cast<std::size_t>(next_ - begin_);
-        if (left >= bytes) {
-            // The held bits are the low ones of the bytes from next_ on, read as one
-            // number; with `bytes` more below them, the eight bytes from the new next_
-            // hold them all (they end inside the segment: at least seven were read).
-            next_ -= bytes;
-            bits_ = readU64(next_);
+        const std::size_t left = base_ + static_cast<std::size_t>(top_);
+        if (left - 55 < wholeWindows_) [[likely]] {
+            const std::size_t first = (left - 55) / 8;
+            window_ = readU64(begin_ + first);
+            base_ = first * 8;
+            top_ = static_cast<std::int64_t>(left - base_);  // 55 ... 62
         } else {
-            bytes = left;
-            for (std::size_t i = 0; i < bytes; ++i) bits_ = bits_ << 8 | *--next_;
+            fillFrom(left);
         }
-        count_ += static_cast<int>(bytes * 8);
     }
 
     /// The next `count` bits (0 <= count <= 32), the first of them the most significant.
-    std::uint32_t pull(int count) {
-        return static_cast<std::uint32_t>(pullUnmasked(count) & ((std::uint64_t{1} << count) - 1));
+    std::uint32_t pull(unsigned count) {
+        const auto bits = static_cast<std::uint32_t>(take(count));
+        checkTaken();
+        return bits;
     }
-    /// The same in the low `count` bits of the result, with bits above them that are left
-    /// over from earlier reads, for a caller that masks the parts of them it takes.
-    std::uint64_t pullUnmasked(int count) {
-        if (count > count_) throwDamagedLZFSE();
-        count_ -= count;
-        return bits_ >> count_;
+
+    /// The next `count` bits (0 <= count <= 63) without a test: a loop takes the bits of
+    /// one step so, then checks them all at once with checkTaken before it uses any.
+    std::uint64_t take(unsigned count) {
+        top_ -= count;
+        // After a take of more than was held the window's bits are shifted by any amount
+        // but defined ones; the mask is one instruction with BMI2 (bzhi).
+        return (window_ >> (top_ & 63)) & ((std::uint64_t{1} << count) - 1);
+    }
+    /// Fails when the takes since the last refill took more bits than the window held;
+    /// their values are then not to be used.
+    void checkTaken() const {
+        if (top_ < 0) throwDamagedLZFSE();
     }
 
 private:
+    /// The window of up to seven bytes that ends with the byte of the last bit left (of
+    /// `left` bits), read one byte at a time.
+    void fillFrom(std::size_t left) {
+        const std::size_t end = (left + 7) / 8;
+        const std::size_t first = end > 7 ? end - 7 : 0;
+        window_ = 0;
+        for (std::size_t i = end; i-- > first;) window_ = window_ << 8 | begin_[i];
+        base_ = first * 8;
+        top_ = static_cast<std::int64_t>(left - base_);  // at most 56, and at least 55 of 55 or more
+    }
+
     const std::uint8_t* begin_;
-    const std::uint8_t* next_;  // the bytes before it are not read yet
-    std::uint64_t bits_ = 0;
-    int count_ = 0;  // the low count_ bits of bits_ are held; at most 63 after the first read
+    std::size_t size_;
+    std::size_t wholeWindows_ = 0;
+    std::uint64_t window_ = 0;  // the segment's bits from base_ on (upwards); those at top_ and above are read
+    std::size_t base_ = 0;
+    std::int64_t top_ = 0;  // the bits left are the window's low top_ bits and the segment's base_ bits below it
 };
 
 }  // namespace varnholt::lzfse

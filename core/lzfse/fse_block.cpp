@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "lzfse/backward_bits.h"
-
 namespace varnholt::lzfse {
 
 namespace {
@@ -126,55 +124,24 @@ void checkHeader(const FSEBlockHeader& header) {
     if (!sound) throwDamagedLZFSE();
 }
 
-/// Decodes the block's literals, in groups of four, into `literals`, which has room for
-/// them all.
-void decodeLiterals(const FSEBlockHeader& header, std::span<const LiteralEntry> table,
-                    std::span<const std::uint8_t> segment, std::uint8_t* literals) {
-    const std::size_t count = (header.literalCount + 3) / 4 * 4;
-    BackwardBits bits(segment, header.literalBits);
-    std::array<std::uint32_t, 4> states = header.literalStates;
-    for (std::size_t group = 0; group < count; group += 4) {
-        bits.refill();
-        for (std::size_t lane = 0; lane < 4; ++lane) {
-            const LiteralEntry entry = table[states[lane]];
-            if (entry.stateBits == kUnownedState) throwDamagedLZFSE();
-            literals[group + lane] = entry.symbol;
-            states[lane] = entry.nextBase + bits.pull(entry.stateBits);
-        }
-    }
-}
-
-class ValueDecoder {
-public:
-    ValueDecoder(std::span<const ValueEntry> table, std::uint32_t state) : table_(table.data()), state_(state) {}
-
-    /// Reads the state bits and the value bits in one pull: the state bits come first,
-    /// so they are the high part of it.
-    std::uint32_t next(BackwardBits& bits) {
-        const ValueEntry entry = table_[state_];
-        if (entry.stateBits == kUnownedState) throwDamagedLZFSE();
-        const auto both = static_cast<std::uint32_t>(bits.pullUnmasked(entry.stateBits + entry.valueBits));
-        state_ = entry.nextBase + ((both >> entry.valueBits) & entry.stateMask);
-        return entry.valueBase + (both & entry.valueMask);
-    }
-
-private:
-    const ValueEntry* table_;  // every state a table entry may lead to is inside it
-    std::uint32_t state_;
-};
-
 /// The entries laid from `frequencies`: those laid for an earlier block from the same
 /// frequencies, else laid from them now.
 template <class Entry, class Lay>
-std::span<const Entry> laidTable(std::vector<Entry>& entries, std::vector<std::uint16_t>& laidFrom,
+std::span<const Entry> laidTable(std::span<Entry> entries, std::vector<std::uint16_t>& laidFrom,
                                  std::span<const std::uint16_t> frequencies, Lay&& lay) {
     if (!std::equal(frequencies.begin(), frequencies.end(), laidFrom.begin(), laidFrom.end())) {
         laidFrom.clear();  // a refused table is not kept
-        lay(frequencies, std::span<Entry>(entries));
+        lay(frequencies, entries);
         laidFrom.assign(frequencies.begin(), frequencies.end());
     }
     return entries;
 }
+
+// Where the L, M and D tables lie in the array of all three.
+constexpr std::uint32_t kLFirstState = 0;
+constexpr std::uint32_t kMFirstState = kLFirstState + kLStates;
+constexpr std::uint32_t kDFirstState = kMFirstState + kMStates;
+constexpr std::uint32_t kValueStates = kDFirstState + kDStates;
 
 }  // namespace
 
@@ -201,11 +168,14 @@ std::optional<DeclaredBlock> declaredFSEBlock(std::span<const std::uint8_t> bloc
     return declared;
 }
 
-FSEBlockDecoder::FSEBlockDecoder()
-    : literalTable_{std::vector<LiteralEntry>(kLiteralStates), {}},
-      lTable_{std::vector<ValueEntry>(kLStates), {}},
-      mTable_{std::vector<ValueEntry>(kMStates), {}},
-      dTable_{std::vector<ValueEntry>(kDStates), {}},
+FSEBlockDecoder::FSEBlockDecoder(BlockLoops loops)
+    : loops_(loops),
+      literalEntries_(kLiteralStates),
+      valueEntries_(kValueStates),
+      literalTable_{literalEntries_, {}},
+      lTable_{std::span(valueEntries_).subspan(kLFirstState, kLStates), {}},
+      mTable_{std::span(valueEntries_).subspan(kMFirstState, kMStates), {}},
+      dTable_{std::span(valueEntries_).subspan(kDFirstState, kDStates), {}},
       literals_(kLiteralsPerBlock + kCopySlack) {}
 
 void FSEBlockDecoder::decodeBlock(InputCursor& input, bool packedHeader, StreamOutput& output) {
@@ -218,31 +188,28 @@ void FSEBlockDecoder::decodeBlock(InputCursor& input, bool packedHeader, StreamO
         return laidTable(table.entries, table.frequencies, frequencies, lay);
     };
     const auto literalTable = layTable(literalTable_, header.literalFrequencies(), layLiteralTable);
-    decodeLiterals(header, literalTable, literalSegment, literals_.data());
-    const auto layValues = [](const ValueAlphabet& alphabet) {
-        return [alphabet](std::span<const std::uint16_t> frequencies, std::span<ValueEntry> table) {
-            layValueTable(frequencies, alphabet, table);
+    decodeLiteralGroups(loops_,
+                        {literalTable, literalSegment, header.literalBits, header.literalStates,
+                         (header.literalCount + 3) / 4 * 4},
+                        literals_.data());
+    const auto layValues = [](const ValueAlphabet& alphabet, std::uint32_t firstState) {
+        return [alphabet, firstState](std::span<const std::uint16_t> frequencies, std::span<ValueEntry> table) {
+            layValueTable(frequencies, alphabet, table, firstState);
         };
     };
-    ValueDecoder lDecoder(layTable(lTable_, header.lFrequencies(), layValues(lAlphabet())), header.lState);
-    ValueDecoder mDecoder(layTable(mTable_, header.mFrequencies(), layValues(mAlphabet())), header.mState);
-    ValueDecoder dDecoder(layTable(dTable_, header.dFrequencies(), layValues(dAlphabet())), header.dState);
-    BackwardBits bits(lmdSegment, header.lmdBits);
-
-    BlockOutput block = output.openBlock(header.rawSize);
-    std::size_t literal = 0;
-    std::size_t distance = 0;  // none yet
-    for (std::uint32_t match = 0; match < header.matchCount; ++match) {
-        bits.refill();
-        const std::uint32_t literalRun = lDecoder.next(bits);
-        const std::uint32_t length = mDecoder.next(bits);
-        const std::uint32_t newDistance = dDecoder.next(bits);
-        if (newDistance != 0) distance = newDistance;
-        if (literalRun > header.literalCount - literal) throwDamagedLZFSE();
-        block.paddedLiterals(literals_.data() + literal, literalRun);
-        literal += literalRun;
-        if (length > 0) block.match(distance, length);
-    }
+    layTable(lTable_, header.lFrequencies(), layValues(lAlphabet(), kLFirstState));
+    layTable(mTable_, header.mFrequencies(), layValues(mAlphabet(), kMFirstState));
+    layTable(dTable_, header.dFrequencies(), layValues(dAlphabet(), kDFirstState));
+    const SequenceSegment sequences{valueEntries_.data(),
+                                    kLFirstState + header.lState,
+                                    kMFirstState + header.mState,
+                                    kDFirstState + header.dState,
+                                    BackwardBits(lmdSegment, header.lmdBits),
+                                    header.matchCount,
+                                    literals_.data(),
+                                    header.literalCount};
+    BlockOutput block = output.openBlock(header.rawSize);  // after the segment is opened, as its refusal comes first
+    decodeSequences(loops_, sequences, block);
     if (!block.full()) throwDamagedLZFSE();
 }
 

@@ -28,6 +28,7 @@
 #include <span>
 #include <vector>
 
+#include "lzfse/fse_block_loops.h"
 #include "lzfse/fse_tables.h"
 #include "lzfse/lzfse_bytes.h"
 
@@ -56,19 +57,24 @@ std::optional<DeclaredBlock> declaredFSEBlock(std::span<const std::uint8_t> bloc
 /// frequencies differ from those of the block before.
 class FSEBlockDecoder {
 public:
-    FSEBlockDecoder();
+    explicit FSEBlockDecoder(BlockLoops loops);
+    FSEBlockDecoder(const FSEBlockDecoder&) = delete;
+    FSEBlockDecoder& operator=(const FSEBlockDecoder&) = delete;
 
     /// Decodes the block at the cursor (at its magic) and appends it to `output`.
     void decodeBlock(InputCursor& input, bool packedHeader, StreamOutput& output);
 
 private:
-    /// A table and the frequencies it was laid from.
+    /// A table's entries and the frequencies they were laid from.
     template <class Entry>
     struct Table {
-        std::vector<Entry> entries;
+        std::span<Entry> entries;
         std::vector<std::uint16_t> frequencies;  // empty: not laid yet
     };
 
+    BlockLoops loops_;
+    std::vector<LiteralEntry> literalEntries_;
+    std::vector<ValueEntry> valueEntries_;  // the L, M and D tables one after the other: one pointer reaches all
     Table<LiteralEntry> literalTable_;
     Table<ValueEntry> lTable_, mTable_, dTable_;
     std::vector<std::uint8_t> literals_;  // the literals of one block, and the slack of a padded copy

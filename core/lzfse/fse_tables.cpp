@@ -40,9 +40,10 @@ struct Transition {
     int nextBase;
 };
 
-/// Calls `place(state, symbol, transition)` for every owned state.
+/// Calls `place(state, symbol, transition)` for every owned state, and returns how many
+/// there are (they come first).
 template <class Place>
-void layStates(int states, std::span<const std::uint16_t> frequencies, Place&& place) {
+int layStates(int states, std::span<const std::uint16_t> frequencies, Place&& place) {
     int total = 0;
     for (const std::uint16_t frequency : frequencies) total += frequency;
     if (total > states) throwDamagedLZFSE();
@@ -52,14 +53,13 @@ void layStates(int states, std::span<const std::uint16_t> frequencies, Place&& p
         const int frequency = frequencies[symbol];
         if (frequency == 0) continue;
         const int shift = std::countl_zero(static_cast<unsigned>(frequency)) - stateWidth;
-        const int wide = ((2 * states) >> shift) - frequency;
-        for (int j = 0; j < frequency; ++j, ++state) {
-            if (j < wide)
-                place(state, symbol, Transition{shift, ((frequency + j) << shift) - states});
-            else
-                place(state, symbol, Transition{shift - 1, (j - wide) << (shift - 1)});
-        }
+        const int wide = std::min(((2 * states) >> shift) - frequency, frequency);
+        for (int j = 0; j < wide; ++j, ++state)
+            place(state, symbol, Transition{shift, ((frequency + j) << shift) - states});
+        for (int j = wide; j < frequency; ++j, ++state)
+            place(state, symbol, Transition{shift - 1, (j - wide) << (shift - 1)});
     }
+    return total;
 }
 
 }  // namespace
@@ -69,25 +69,22 @@ ValueAlphabet mAlphabet() { return {kMExtraBits, kMBases}; }
 ValueAlphabet dAlphabet() { return {kDExtraBits, kDBases}; }
 
 void layLiteralTable(std::span<const std::uint16_t> frequencies, std::span<LiteralEntry> table) {
-    std::fill(table.begin(), table.end(), LiteralEntry{});
-    layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
-        table[state] = {static_cast<std::uint8_t>(transition.bits), static_cast<std::uint8_t>(symbol),
-                        static_cast<std::uint16_t>(transition.nextBase)};
-    });
+    const int owned =
+        layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
+            table[state] = {static_cast<std::uint8_t>(transition.bits), static_cast<std::uint8_t>(symbol),
+                            static_cast<std::uint16_t>(transition.nextBase)};
+        });
+    std::fill(table.begin() + owned, table.end(), LiteralEntry{});
 }
 
 void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphabet& alphabet,
-                   std::span<ValueEntry> table) {
-    std::fill(table.begin(), table.end(), ValueEntry{});
-    layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
+                   std::span<ValueEntry> table, std::uint32_t firstState) {
+    const int owned = layStates(static_cast<int>(table.size()), frequencies, [&](int state, std::size_t symbol, Transition transition) {
         const std::uint8_t valueBits = alphabet.extraBits[symbol];
-        table[state] = {static_cast<std::uint8_t>(transition.bits),
-                        valueBits,
-                        static_cast<std::uint16_t>(transition.nextBase),
-                        alphabet.bases[symbol],
-                        (std::uint32_t{1} << transition.bits) - 1,
-                        (std::uint32_t{1} << valueBits) - 1};
+        table[state] = {static_cast<std::uint8_t>(transition.bits + valueBits), valueBits,
+                        static_cast<std::uint16_t>(firstState + transition.nextBase), alphabet.bases[symbol]};
     });
+    std::fill(table.begin() + owned, table.end(), ValueEntry{});
 }
 
 }  // namespace varnholt::lzfse

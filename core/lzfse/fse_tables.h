@@ -26,8 +26,9 @@ inline constexpr int kDSymbols = 64;
 /// The frequencies of a block, in the order the headers store them.
 inline constexpr int kFrequencyCount = kLSymbols + kMSymbols + kDSymbols + kLiteralSymbols;
 
-/// Marks a state that no symbol owns.
-inline constexpr std::uint8_t kUnownedState = 0xff;
+/// Marks a state that no symbol owns: its bit count is more than the 62 bits a segment's
+/// reader ever holds (backward_bits.h), so taking its bits fails.
+inline constexpr std::uint8_t kUnownedState = 63;
 
 struct LiteralEntry {
     std::uint8_t stateBits = kUnownedState;
@@ -35,16 +36,15 @@ struct LiteralEntry {
     std::uint16_t nextBase = 0;
 };
 
-/// An L, M or D entry: the state bits are read first, then the symbol's extra value bits;
-/// the value is `valueBase` plus the extra bits. The masks keep the low state bits and
-/// value bits of a number.
+/// An L, M or D entry, packed so that one 8-byte load gives all of it: the state bits
+/// are read first, then the symbol's extra value bits, in one read of `totalBits`; the
+/// value is `valueBase` plus the low `valueBits` of those bits, the next state `nextBase`
+/// plus the rest. An unowned state reads more bits than a segment can ever hold.
 struct ValueEntry {
-    std::uint8_t stateBits = kUnownedState;
+    std::uint8_t totalBits = kUnownedState;
     std::uint8_t valueBits = 0;
     std::uint16_t nextBase = 0;
     std::uint32_t valueBase = 0;
-    std::uint32_t stateMask = 0;
-    std::uint32_t valueMask = 0;
 };
 
 /// The extra bits and the base value of each symbol of a value alphabet: symbol s stands
@@ -65,7 +65,9 @@ ValueAlphabet dAlphabet();
 /// whatever it held before. Fails with the damaged-stream error when the frequencies add
 /// up to more than the states.
 void layLiteralTable(std::span<const std::uint16_t> frequencies, std::span<LiteralEntry> table);
+/// A value table may lie at `firstState` in an array of several: its next states are then
+/// numbered in that array.
 void layValueTable(std::span<const std::uint16_t> frequencies, const ValueAlphabet& alphabet,
-                   std::span<ValueEntry> table);
+                   std::span<ValueEntry> table, std::uint32_t firstState = 0);
 
 }  // namespace varnholt::lzfse

@@ -69,6 +69,27 @@ inline void copyInPieces(std::uint8_t* target, const std::uint8_t* source, std::
     for (std::size_t done = Piece; done < count; done += Piece) std::memcpy(target + done, source + done, Piece);
 }
 
+/// Copies `length` bytes to `target` from `distance` bytes before it (1 <= distance),
+/// writing up to kCopySlack bytes past the copy's end; where the ranges overlap, the
+/// copied bytes repeat with the period `distance`.
+inline void copyMatch(std::uint8_t* target, std::size_t distance, std::size_t length) {
+    if (distance >= 16) {
+        copyInPieces<16>(target, target - distance, length);
+    } else if (distance >= 8) {
+        copyInPieces<8>(target, target - distance, length);
+    } else if (distance == 1) {
+        std::memset(target, target[-1], length);
+    } else {
+        // The first whole number of periods that is at least 8 bytes long one byte at
+        // a time; the rest repeats it from that far back, 8 bytes at a time.
+        const std::size_t repeat = (8 + distance - 1) / distance * distance;
+        const std::size_t head = length < repeat ? length : repeat;
+        const std::uint8_t* source = target - distance;
+        for (std::size_t n = 0; n < head; ++n) target[n] = source[n];
+        if (length > repeat) copyInPieces<8>(target + repeat, target, length - repeat);
+    }
+}
+
 /// The output of one block inside the output of the whole stream: writes stop at the
 /// block's end (copies in pieces reach at most kCopySlack bytes into the storage past
 /// it), copies reach back to the stream's first byte.
@@ -102,23 +123,21 @@ public:
     void match(std::size_t distance, std::size_t length) {
         // distance - 1 wraps around for a distance of 0: one test for 1 <= distance <= position.
         if (length > end_ - position_ || distance - 1 >= position_) throwDamagedLZFSE();
-        std::uint8_t* target = stream_ + position_;
+        copyMatch(stream_ + position_, distance, length);
         position_ += length;
-        if (distance >= 16) {
-            copyInPieces<16>(target, target - distance, length);
-        } else if (distance >= 8) {
-            copyInPieces<8>(target, target - distance, length);
-        } else if (distance == 1) {
-            std::memset(target, target[-1], length);
-        } else {
-            // The first whole number of periods that is at least 8 bytes long one byte at
-            // a time; the rest repeats it from that far back, 8 bytes at a time.
-            const std::size_t repeat = (8 + distance - 1) / distance * distance;
-            const std::size_t head = length < repeat ? length : repeat;
-            const std::uint8_t* source = target - distance;
-            for (std::size_t n = 0; n < head; ++n) target[n] = source[n];
-            if (length > repeat) copyInPieces<8>(target + repeat, target, length - repeat);
-        }
+    }
+
+    /// paddedLiterals(source, run), then match(distance, length) when length is not 0,
+    /// with the same tests.
+    void literalsAndMatch(const std::uint8_t* source, std::size_t run, std::size_t distance, std::size_t length) {
+        if (run + length > end_ - position_) throwDamagedLZFSE();
+        std::uint8_t* target = stream_ + position_;
+        copyInPieces<16>(target, source, run);
+        position_ += run;
+        if (length == 0) return;
+        if (distance - 1 >= position_) throwDamagedLZFSE();
+        copyMatch(target + run, distance, length);
+        position_ += length;
     }
 
 private:

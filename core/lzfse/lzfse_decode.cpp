@@ -71,9 +71,14 @@ std::size_t declaredSize(std::span<const std::uint8_t> stream, std::size_t maxim
 }  // namespace
 
 std::vector<std::uint8_t> decodeLZFSE(std::span<const std::uint8_t> stream, std::size_t maximumSize) {
+    return decodeLZFSE(stream, maximumSize, lzfse::fastestBlockLoops());
+}
+
+std::vector<std::uint8_t> decodeLZFSE(std::span<const std::uint8_t> stream, std::size_t maximumSize,
+                                      lzfse::BlockLoops loops) {
     std::vector<std::uint8_t> bytes;
     lzfse::StreamOutput output(bytes, maximumSize, declaredSize(stream, maximumSize));
-    lzfse::FSEBlockDecoder fseBlocks;
+    lzfse::FSEBlockDecoder fseBlocks(loops);
     lzfse::InputCursor input(stream);
     for (;;) {
         switch (lzfse::readU32(input.peek(4).data())) {

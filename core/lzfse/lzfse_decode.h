@@ -20,9 +20,17 @@
 
 namespace varnholt {
 
+namespace lzfse {
+enum class BlockLoops;  // fse_block_loops.h
+}
+
 /// The bytes `stream` decodes to. Throws LZFSEError when the stream is damaged or cut,
 /// and when it would decode to more than `maximumSize` bytes (checked before the memory
 /// of each block is taken).
 std::vector<std::uint8_t> decodeLZFSE(std::span<const std::uint8_t> stream, std::size_t maximumSize);
+/// The same with the given build of the entropy-coded blocks' loops; decodeLZFSE takes the
+/// fastest this processor runs.
+std::vector<std::uint8_t> decodeLZFSE(std::span<const std::uint8_t> stream, std::size_t maximumSize,
+                                      lzfse::BlockLoops loops);
 
 }  // namespace varnholt

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "lzfse/fse_block_loops.h"
 #include "lzfse/lzfse_decode.h"
 #include "support/file_bytes.h"
 #include "support/sha256.h"
@@ -141,6 +144,107 @@ TEST(LZFSEReferenceStream, RefusesAnEmptySegmentThatClaimsBits) {
         EXPECT_THAT([&] { decodeLZFSE(stream, std::size_t{1} << 22); },
                     ::testing::ThrowsMessage<LZFSEError>(::testing::HasSubstr("повреждены")))
             << finalBits;
+    }
+}
+
+// A block whose triple segment cannot be opened (its last byte has bits above those its
+// header says it holds) is refused as damaged, even when it would also pass the limit:
+// the segment is checked before the block's room is taken.
+TEST(LZFSEReferenceStream, RefusesABadTripleSegmentBeforeTheLimit) {
+    const std::vector<std::uint8_t> original = referenceFile("text-4096.lzfse");
+    ASSERT_EQ(std::string(original.begin(), original.begin() + 4), "bvx2");
+    const auto word = [&](int first) {
+        std::uint64_t value = 0;
+        for (int i = first + 7; i >= first; --i) value = value << 8 | original[i];
+        return value;
+    };
+    // n_raw_bytes at 4; the packed words at 8, 16 and 24 (fse_block.h).
+    const std::uint32_t rawSize = static_cast<std::uint32_t>(word(4));
+    const std::uint64_t segmentsEnd =
+        (word(24) & 0xffffffff) + ((word(8) >> 20) & 0xfffff) + ((word(16) >> 40) & 0xfffff);
+    EXPECT_THAT([&] { decodeLZFSE(original, rawSize - 1); },
+                ::testing::ThrowsMessage<LZFSEError>(::testing::Not(::testing::HasSubstr("повреждены"))));
+    for (int finalBits = -7; finalBits < 0; ++finalBits) {
+        std::vector<std::uint8_t> stream = original;
+        stream[23] = static_cast<std::uint8_t>((stream[23] & 0x8f) | (finalBits + 7) << 4);
+        stream[segmentsEnd - 1] = 0xff;  // its top bit is above the 8 + finalBits held
+        EXPECT_THAT([&] { decodeLZFSE(stream, rawSize - 1); },
+                    ::testing::ThrowsMessage<LZFSEError>(::testing::HasSubstr("повреждены")))
+            << finalBits;
+    }
+}
+
+/// What a stream decodes to, or the message it is refused with.
+struct Outcome {
+    std::optional<std::string> refusal;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcome(std::span<const std::uint8_t> stream, std::size_t maximumSize, lzfse::BlockLoops loops) {
+    try {
+        return {std::nullopt, decodeLZFSE(stream, maximumSize, loops)};
+    } catch (const LZFSEError& error) {
+        return {error.what(), {}};
+    }
+}
+
+/// The stream's copies that the two builds of the block loops must agree on: the stream,
+/// cut at cutLengths, and altered (each byte of a small stream, 40 spread over a large
+/// one and its first 48, where the first block's header lies) by three changes.
+std::vector<std::vector<std::uint8_t>> hostileCopies(const std::vector<std::uint8_t>& original) {
+    std::vector<std::vector<std::uint8_t>> copies{original};
+    for (const std::size_t length : cutLengths(original.size()))
+        copies.emplace_back(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(length));
+    std::vector<std::size_t> places;
+    if (original.size() <= kSmallStream) {
+        for (std::size_t at = 0; at < original.size(); ++at) places.push_back(at);
+    } else {
+        for (std::size_t at = 0; at < 48; ++at) places.push_back(at);
+        for (std::size_t at = 48; at < original.size(); at += original.size() / 40) places.push_back(at);
+    }
+    for (const std::size_t at : places) {
+        for (const std::uint8_t change : {std::uint8_t{0x01}, std::uint8_t{0x80}, std::uint8_t{0xff}}) {
+            copies.push_back(original);
+            copies.back()[at] ^= change;
+        }
+    }
+    return copies;
+}
+
+// The entropy-coded blocks' loops are built twice, for any x86-64 processor and for
+// those with BMI2; the program runs the one its processor allows. Both must decode every
+// stream to the same bytes and refuse the same cut and altered copies.
+TEST(LZFSEReferenceStream, BothBuildsOfTheBlockLoopsAgree) {
+    if (!lzfse::runsBmi2BlockLoops()) GTEST_SKIP() << "this processor has no BMI2";
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> streams;
+    for (const ReferenceStream& reference : referenceStreams())
+        streams.emplace_back(reference.name, referenceFile(reference.name));
+    for (const char* lesson : {"SPIDER29-T1.corvassevolume", "SPIDER29-T2.corvassevolume"}) {
+        const std::string bytes = readBytes(std::filesystem::path(VARNHOLT_BUNDLE_DIR) / lesson);
+        streams.emplace_back(lesson, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+    for (const auto& [name, original] : streams) {
+        const Outcome whole = outcome(original, std::size_t{1} << 30, lzfse::BlockLoops::portable);
+        EXPECT_FALSE(whole.refusal) << name;
+        int refused = 0;
+        for (const std::vector<std::uint8_t>& copy : hostileCopies(original)) {
+            const Outcome portable = outcome(copy, std::size_t{1} << 30, lzfse::BlockLoops::portable);
+            const Outcome bmi2 = outcome(copy, std::size_t{1} << 30, lzfse::BlockLoops::bmi2);
+            refused += portable.refusal.has_value();
+            EXPECT_TRUE(portable == bmi2) << name << ": a copy of " << copy.size() << " bytes";
+        }
+        EXPECT_GT(refused, 0) << name;
+    }
+}
+
+// The portable build gives every reference stream exactly, wherever the program runs the
+// other (DecodesEveryStreamExactly checks the build the processor runs).
+TEST(LZFSEReferenceStream, ThePortableBuildDecodesEveryStreamExactly) {
+    for (const ReferenceStream& reference : referenceStreams()) {
+        const std::vector<std::uint8_t> decoded =
+            decodeLZFSE(referenceFile(reference.name), reference.size, lzfse::BlockLoops::portable);
+        EXPECT_EQ(sha256Hex(decoded.data(), decoded.size()), reference.sha256) << reference.name;
     }
 }
 
