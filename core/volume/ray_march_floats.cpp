@@ -18,7 +18,8 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
     const DICOMVolume& volume = march.volume;
     const auto [columns, rows, slices] = volume.dimensions;
     const long long voxels = static_cast<long long>(columns) * rows * slices;
-    if (!rayMarchAvx2() || window.sigmoid || voxels > INT_MAX) return std::nullopt;
+    static const bool fusedMultiplyAdd = __builtin_cpu_supports("fma");
+    if (!rayMarchAvx2() || !fusedMultiplyAdd || window.sigmoid || voxels > INT_MAX) return std::nullopt;
     RayFloatGrid grid;
     grid.data = volume.values->data();
     const auto axis = [](int size, int stride, bool alwaysNeighbour) {
@@ -53,10 +54,10 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
     return grid;
 }
 
-// Everything below runs only where rayMarchAvx2() holds. Its functions have internal
+// Everything below runs only where rayMarchAvx2() and FMA hold. Its functions have internal
 // linkage, so that no AVX2 code stands in for a baseline definition elsewhere.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 namespace {
 
@@ -81,10 +82,11 @@ struct Fraction {
 
 [[gnu::always_inline]] inline Fraction fraction(RayFloats t) { return {t, t <= 0.0000001f, t >= 0.9999999f}; }
 
-/// rayBlend on the lanes: an end where the fraction snaps to it, else the mix. A missing
-/// voxel at the other end is not read into the value.
+/// rayBlend on the lanes: an end where the fraction snaps to it, else the mix, in one
+/// fused multiply-add. A missing voxel at the other end is not read into the value.
 [[gnu::always_inline]] inline RayFloats blend(RayFloats a, RayFloats b, const Fraction& f) {
-    const RayFloats mixed = a + f.t * (b - a);
+    const RayFloats mixed = reinterpret_cast<RayFloats>(_mm256_fmadd_ps(
+        reinterpret_cast<__m256>(f.t), reinterpret_cast<__m256>(b - a), reinterpret_cast<__m256>(a)));
     return f.atLower ? a : f.atUpper ? b : mixed;
 }
 [[gnu::always_inline]] inline RayFloats lesser(RayFloats a, RayFloats b) { return a < b ? a : b; }
