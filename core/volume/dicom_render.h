@@ -21,7 +21,7 @@ enum class RenderSampling {
     lanes,    // four at a time with the processor's baseline instructions
     scalar,   // each line by itself
     // A frame while the view turns: eight samples of a ray at a time in single precision
-    // with AVX2 (ray_march_floats.h), each pixel within kInteractiveFrameTolerance of the
+    // with AVX2 and FMA (ray_march_floats.h), each pixel within kInteractiveFrameTolerance of the
     // others' image; where that path does not run, the image of `fastest`.
     interactive,
 };

@@ -18,7 +18,8 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
     const DICOMVolume& volume = march.volume;
     const auto [columns, rows, slices] = volume.dimensions;
     const long long voxels = static_cast<long long>(columns) * rows * slices;
-    if (!rayMarchAvx2() || window.sigmoid || voxels > INT_MAX) return std::nullopt;
+    static const bool fusedMultiplyAdd = __builtin_cpu_supports("fma");
+    if (!rayMarchAvx2() || !fusedMultiplyAdd || window.sigmoid || voxels > INT_MAX) return std::nullopt;
     RayFloatGrid grid;
     grid.data = volume.values->data();
     const auto axis = [](int size, int stride, bool alwaysNeighbour) {
@@ -53,10 +54,10 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
     return grid;
 }
 
-// Everything below runs only where rayMarchAvx2() holds. Its functions have internal
+// Everything below runs only where rayMarchAvx2() and FMA hold. Its functions have internal
 // linkage, so that no AVX2 code stands in for a baseline definition elsewhere.
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 namespace {
 
@@ -81,10 +82,11 @@ struct Fraction {
 
 [[gnu::always_inline]] inline Fraction fraction(RayFloats t) { return {t, t <= 0.0000001f, t >= 0.9999999f}; }
 
-/// rayBlend on the lanes: an end where the fraction snaps to it, else the mix. A missing
-/// voxel at the other end is not read into the value.
+/// rayBlend on the lanes: an end where the fraction snaps to it, else the mix, in one
+/// fused multiply-add. A missing voxel at the other end is not read into the value.
 [[gnu::always_inline]] inline RayFloats blend(RayFloats a, RayFloats b, const Fraction& f) {
-    const RayFloats mixed = a + f.t * (b - a);
+    const RayFloats mixed = reinterpret_cast<RayFloats>(_mm256_fmadd_ps(
+        reinterpret_cast<__m256>(f.t), reinterpret_cast<__m256>(b - a), reinterpret_cast<__m256>(a)));
     return f.atLower ? a : f.atUpper ? b : mixed;
 }
 [[gnu::always_inline]] inline RayFloats lesser(RayFloats a, RayFloats b) { return a < b ? a : b; }
@@ -350,10 +352,37 @@ struct LaneShares {
     return {s.taken ? shade * s.value * opacity.opacity : RayFloats{}, opacity.transparency};
 }
 
+/// How far ahead of a turn's first lane a ray fetches the voxels: three turns of eight
+/// lanes, so that the rows arrive while the turns before them are computed.
+constexpr int kPrefetchSamples = 3 * kLanes - 1;
+
+/// Starts fetching the 4 × 4 rows around the cell of a sample at these voxel coordinates
+/// (finite), both ends of each row's four voxels: a ray moving along x enters a new cache
+/// line at either end. Only away from the grid's faces; reads nothing itself.
+[[gnu::always_inline]] inline void prefetchNeighbourhood(const RayFloatGrid& grid, DICOMVector voxel) {
+    const auto lower = [](double coordinate, const RayFloatAxis& axis) {
+        return std::min(axis.lastLower, static_cast<int>(std::clamp(coordinate, 0.0, double(axis.last))));
+    };
+    const int x = lower(voxel.x, grid.x), y = lower(voxel.y, grid.y), z = lower(voxel.z, grid.z);
+    if (x < 1 || y < 1 || z < 1 || x + 2 >= grid.x.size || y + 2 >= grid.y.size || z + 2 >= grid.z.size) return;
+    const float* const first = grid.data + std::ptrdiff_t{z - 1} * grid.z.stride +
+                               std::ptrdiff_t{y - 1} * grid.y.stride + (x - 1);
+#pragma GCC unroll 4
+    for (int plane = 0; plane < 4; ++plane)
+#pragma GCC unroll 4
+        for (int row = 0; row < 4; ++row) {
+            const float* const q = first + std::ptrdiff_t{plane} * grid.z.stride + std::ptrdiff_t{row} * grid.y.stride;
+            __builtin_prefetch(q);
+            __builtin_prefetch(q + 3);
+        }
+}
+
 /// ray_march_detail::castRay with the samples of each run through a brick that is not
-/// empty taken eight at a time. Unlike the still frame's rays, these fetch no voxels
-/// ahead: with the rows of eight samples read together, the processor's own prefetching
-/// keeps up, and the address arithmetic of a prefetch per sample cost more than it saved.
+/// empty taken eight at a time. Each turn of eight lanes fetches the neighbourhood of one
+/// sample kPrefetchSamples ahead: a fetch per turn rather than per sample keeps the
+/// address arithmetic small beside the lanes' work, and the rows a ray reaches as it
+/// moves along y or z, which the processor's own prefetching does not foresee, are there
+/// when the lanes read them.
 [[gnu::always_inline]] inline float castRay(const RayMarch& march, const RayFloatGrid& grid, DICOMVector base) {
     using namespace ray_march_detail;
     const RayEmptySpace& space = march.space;
@@ -389,6 +418,7 @@ struct LaneShares {
                                   RayEmptySpace::samplesWithin(brick, voxel, ray->perSample));
         }
         const int lanes = std::min(kLanes, fullUntil - k + 1);
+        prefetchNeighbourhood(grid, ray->position(std::min(k + kPrefetchSamples, count - 1)));
 
         // The lanes' positions as position(k + j) computes them, then rounded to floats.
         RayFloats voxel[3];

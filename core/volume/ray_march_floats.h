@@ -2,12 +2,13 @@
 // The interactive frames of the ray-cast (RenderSampling::interactive): the rays of
 // ray_march.h with the same sample positions, the same bricks of empty space passed
 // over and the same front-to-back compositing, but each ray's samples taken eight at a
-// time in the lanes of a 256-bit vector, in single precision, on processors with AVX2.
-// The voxels are blended in floats and a step's opacity comes from ray_step_opacity.h,
-// so a pixel differs from the still frame's by rounding: within kInteractiveFrameTolerance
-// of 255 on the test volumes (tests/core/volume/render_reference_test.cpp), whose largest
-// difference is 0.0025. A sample that float rounding moves onto a lattice point (or off
-// one) beside a missing voxel may differ by more.
+// time in the lanes of a 256-bit vector, in single precision, on processors with AVX2
+// and FMA. The voxels are blended in floats, each blend one fused multiply-add, and a
+// step's opacity comes from ray_step_opacity.h, so a pixel differs from the still
+// frame's by rounding: within kInteractiveFrameTolerance of 255 on the test volumes
+// (tests/core/volume/render_reference_test.cpp), whose largest difference is 0.0025.
+// A sample that float rounding moves onto a lattice point (or off one) beside a missing
+// voxel may differ by more.
 #include <optional>
 #include <stop_token>
 
@@ -42,7 +43,7 @@ struct RayFloatGrid {
 };
 
 /// The grid of an interactive frame of this march; nothing where the frame is drawn as
-/// the still frame: without AVX2, under a sigmoid window, or with more voxels than 32-bit
+/// the still frame: without AVX2 or FMA, under a sigmoid window, or with more voxels than 32-bit
 /// lane indices reach.
 std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindow& window);
 

@@ -223,7 +223,7 @@ TEST(RenderVolume, AnInteractiveFrameStaysWithinItsToleranceOfTheStillFrame) {
     });
     // The frames are drawn in single precision where the processor allows it, so that
     // some differ from the still frames in their last bits.
-    if (__builtin_cpu_supports("avx2")) {
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
         EXPECT_GT(differing, 0);
     }
 }
