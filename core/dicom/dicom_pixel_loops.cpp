@@ -128,6 +128,75 @@ bool rescaleLoop(const Stored* stored, std::size_t count, double slope, double i
     return overflow == 0;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+
+/// The four 64-bit lane masks of `mask` as four 32-bit lane masks, in order.
+__attribute__((target("avx2"))) inline __m128i narrowedMask(__m256d mask) {
+    const __m256i lowHalves =
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm256_castsi256_si128(lowHalves);
+}
+
+/// rescaleLoop of four stored values widened to doubles: the product, then the sum, each
+/// rounded to double, then to float, as one at a time; `kept` and `overflow` as its flags.
+struct RescaledLanes {
+    __m128 real;
+    __m128i kept;
+};
+
+__attribute__((target("avx2"))) inline RescaledLanes rescaledLanes(__m256d wide, __m256d slope, __m256d intercept,
+                                                                   __m256d lower, __m256d upper) {
+    const __m256d padded =
+        _mm256_and_pd(_mm256_cmp_pd(lower, wide, _CMP_LE_OQ), _mm256_cmp_pd(wide, upper, _CMP_LE_OQ));
+    return {_mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, wide))),
+            _mm_xor_si128(narrowedMask(padded), _mm_set1_epi32(-1))};
+}
+
+/// rescaleLoop of 16-bit words eight at a time on 256-bit registers, with the same
+/// operations per sample, so the same float bits; the words left over go through
+/// rescaleLoop.
+template <typename Word>
+__attribute__((target("avx2"))) bool rescaleWordsAvx2(const Word* stored, std::size_t count, double slope,
+                                                      double intercept, const std::optional<PaddingRange>& padding,
+                                                      float* values) {
+    static_assert(sizeof(Word) == 2);
+    const __m256d slopes = _mm256_set1_pd(slope), intercepts = _mm256_set1_pd(intercept);
+    const __m256d lower = _mm256_set1_pd(padding ? padding->lower : std::numeric_limits<double>::infinity());
+    const __m256d upper = _mm256_set1_pd(padding ? padding->upper : -std::numeric_limits<double>::infinity());
+    const __m256 largest = _mm256_set1_ps(kLargestFloat);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    __m256 overflow = _mm256_setzero_ps();
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i));
+        const __m256i integers = std::is_signed_v<Word> ? _mm256_cvtepi16_epi32(words) : _mm256_cvtepu16_epi32(words);
+        const RescaledLanes low =
+            rescaledLanes(_mm256_cvtepi32_pd(_mm256_castsi256_si128(integers)), slopes, intercepts, lower, upper);
+        const RescaledLanes high =
+            rescaledLanes(_mm256_cvtepi32_pd(_mm256_extracti128_si256(integers, 1)), slopes, intercepts, lower, upper);
+        const __m256 real = _mm256_set_m128(high.real, low.real);
+        const __m256 kept = _mm256_castsi256_ps(_mm256_set_m128i(high.kept, low.kept));
+        const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(real, magnitude), largest, _CMP_NLE_UQ);
+        overflow = _mm256_or_ps(overflow, _mm256_and_ps(kept, infinite));
+        _mm256_storeu_ps(values + i, _mm256_blendv_ps(nan, real, kept));
+    }
+    const bool tailKept = rescaleLoop(stored + i, count - i, slope, intercept, padding, values + i);
+    return tailKept && _mm256_movemask_ps(overflow) == 0;
+}
+
+#endif
+
+/// rescaleLoop of words, eight at a time where the processor has AVX2.
+template <typename Word>
+bool rescaleWords(const Word* stored, std::size_t count, double slope, double intercept,
+                  const std::optional<PaddingRange>& padding, float* values) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2()) return rescaleWordsAvx2(stored, count, slope, intercept, padding, values);
+#endif
+    return rescaleLoop(stored, count, slope, intercept, padding, values);
+}
+
 }  // namespace
 
 void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body) {
@@ -161,12 +230,12 @@ bool rescaleSamples(const float* stored, std::size_t count, double slope, double
 
 bool rescaleSamples(const std::uint16_t* stored, std::size_t count, double slope, double intercept,
                     const std::optional<PaddingRange>& padding, float* values) {
-    return rescaleLoop(stored, count, slope, intercept, padding, values);
+    return rescaleWords(stored, count, slope, intercept, padding, values);
 }
 
 bool rescaleSamples(const std::int16_t* stored, std::size_t count, double slope, double intercept,
                     const std::optional<PaddingRange>& padding, float* values) {
-    return rescaleLoop(stored, count, slope, intercept, padding, values);
+    return rescaleWords(stored, count, slope, intercept, padding, values);
 }
 
 }  // namespace varnholt
