@@ -17,10 +17,6 @@ namespace varnholt {
 
 namespace {
 
-// Samples in one part: small enough to share a frame among the threads, large enough that
-// handing out a part costs nothing next to it.
-constexpr std::size_t kPartSamples = 16384;
-
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 /// False for NaN and both infinities; a comparison the vector units have.
@@ -199,15 +195,16 @@ bool rescaleWords(const Word* stored, std::size_t count, double slope, double in
 
 }  // namespace
 
-void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body) {
-    if (count <= kPartSamples) {
+void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body,
+             std::size_t partSamples) {
+    if (count <= partSamples) {
         body(0, count);
         return;
     }
-    const std::size_t parts = (count + kPartSamples - 1) / kPartSamples;
+    const std::size_t parts = (count + partSamples - 1) / partSamples;
     parallelRows(static_cast<int>(parts), {}, [&](int part) {
-        const std::size_t first = static_cast<std::size_t>(part) * kPartSamples;
-        body(first, std::min(kPartSamples, count - first));
+        const std::size_t first = static_cast<std::size_t>(part) * partSamples;
+        body(first, std::min(partSamples, count - first));
     });
 }
 
