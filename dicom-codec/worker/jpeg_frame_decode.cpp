@@ -10,6 +10,7 @@
 #include <gdcmSwapper.h>
 
 #include "worker/image_kinds.h"
+#include "worker/word_clean_up.h"
 
 namespace dicom_codec {
 namespace {
@@ -40,8 +41,9 @@ bool isSingleFrame(const gdcm::Image& image) {
     return image.GetNumberOfDimensions() == 2 || image.GetDimension(2) == 1;
 }
 
-/// The kinds of image decoded here: one grey frame, 8 or 16 bits allocated, whose samples
-/// need nothing cleared after decoding, in a JPEG or JPEG-LS syntax GDCM decodes.
+/// The kinds of image decoded here: one grey frame, 8 or 16 bits allocated, in a JPEG or
+/// JPEG-LS syntax GDCM decodes, with no overlay in its samples and unused bits only above
+/// the value of words.
 bool handled(const gdcm::Image& image, size_t length) {
     const gdcm::PixelFormat& format = image.GetPixelFormat();
     const gdcm::PhotometricInterpretation::PIType pi = image.GetPhotometricInterpretation();
@@ -49,19 +51,28 @@ bool handled(const gdcm::Image& image, size_t length) {
         (pi != gdcm::PhotometricInterpretation::MONOCHROME1 && pi != gdcm::PhotometricInterpretation::MONOCHROME2))
         return false;
     if (format.GetBitsAllocated() != 8 && format.GetBitsAllocated() != 16) return false;
-    if (!isSingleFrame(image) || image.AreOverlaysInPixelData() || image.UnusedBitsPresentInPixelData()) return false;
+    if (!isSingleFrame(image) || image.AreOverlaysInPixelData()) return false;
+    if (image.UnusedBitsPresentInPixelData() && !holdsGreyWords(image)) return false;
     const size_t samples = static_cast<size_t>(image.GetDimension(0)) * image.GetDimension(1);
     return samples * (format.GetBitsAllocated() / 8) == length && image.GetBufferLength() == length;
 }
 
+/// The pixel format the JPEG codec decodes to: every bit of words stored, so that it clears
+/// none of them sample by sample through its streams (cleanUpWords does, in one pass).
+gdcm::PixelFormat everyBitStored(const gdcm::Image& image) {
+    gdcm::PixelFormat format = image.GetPixelFormat();
+    if (image.UnusedBitsPresentInPixelData()) format.SetBitsStored(16);
+    return format;
+}
+
 /// The codec set up for image as for any decode of it: its layout, colour space and
 /// pixel format.
-void describe(gdcm::ImageCodec& codec, const gdcm::Image& image) {
+void describe(gdcm::ImageCodec& codec, const gdcm::Image& image, const gdcm::PixelFormat& format) {
     codec.SetNumberOfDimensions(image.GetNumberOfDimensions());
     codec.SetDimensions(image.GetDimensions());
     codec.SetPlanarConfiguration(image.GetPlanarConfiguration());
     codec.SetPhotometricInterpretation(image.GetPhotometricInterpretation());
-    codec.SetPixelFormat(image.GetPixelFormat());
+    codec.SetPixelFormat(format);
     codec.SetNeedOverlayCleanup(false);
 }
 
@@ -77,17 +88,23 @@ bool decodeItuJpeg(const gdcm::Image& image, const gdcm::SequenceOfFragments& fr
     const std::optional<unsigned> precision =
         jpegFramePrecision(std::string_view(first->GetPointer(), first->GetLength()));
     if (!precision || (*precision != 8 && *precision != 12 && *precision != 16)) return false;
+    const gdcm::PixelFormat format = everyBitStored(image);
     PrecisionJpegCodec codec;
-    describe(codec, image);
+    describe(codec, image, format);
     codec.useDecoderFor(*precision);
     gdcm::DataElement decoded;
     if (!codec.Decode(image.GetDataElement(), decoded)) return false;
     // The codec may find the stream saying other than the header; GetBuffer then follows
     // the stream, which is left to it.
-    if (!samePixelFormat(codec.GetPixelFormat(), image.GetPixelFormat())) return false;
+    if (!samePixelFormat(codec.GetPixelFormat(), format)) return false;
     const gdcm::ByteValue* samples = decoded.GetByteValue();
     if (!samples || samples->GetLength() != length) return false;
     std::memcpy(out, samples->GetPointer(), length);
+    if (image.UnusedBitsPresentInPixelData()) {
+        const gdcm::PixelFormat& stored = image.GetPixelFormat();
+        cleanUpWords(reinterpret_cast<uint16_t*>(out), length / sizeof(uint16_t),
+                     {stored.GetBitsStored(), stored.GetPixelRepresentation() == 1});
+    }
     return true;
 }
 
@@ -96,7 +113,7 @@ bool decodeJpegLs(const gdcm::Image& image, const gdcm::SequenceOfFragments& fra
     std::stringstream stream;
     fragments.Write<gdcm::SwapperNoOp>(stream);
     BufferJpegLsCodec codec;
-    describe(codec, image);
+    describe(codec, image, image.GetPixelFormat());
     return codec.decodeFrameInto(out, image.GetDimensions(), stream) &&
            samePixelFormat(codec.GetPixelFormat(), image.GetPixelFormat());
 }

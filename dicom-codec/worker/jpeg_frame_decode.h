@@ -3,8 +3,9 @@
 // precision, into the caller's buffer. Image::GetBuffer picks its JPEG decoder from the
 // pixel format and tries the others on a mismatch (each try reading the stream again), and
 // passes the decoded samples through a chain of stream buffers before the last copy out;
-// here the precision is read from the stream's frame header first, and JPEG-LS is decoded
-// straight into the buffer.
+// here the precision is read from the stream's frame header first, the bits above the stored
+// ones of JPEG words are cleared in one pass after decoding (as word_clean_up.h does), and
+// JPEG-LS is decoded straight into the buffer.
 #include <cstddef>
 #include <optional>
 #include <string_view>
