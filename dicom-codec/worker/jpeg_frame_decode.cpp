@@ -1,9 +1,13 @@
 #include "worker/jpeg_frame_decode.h"
 
 #include <cstdint>
-#include <cstring>
 #include <sstream>
+#include <streambuf>
+#include <string>
 
+#include <gdcmJPEG12Codec.h>
+#include <gdcmJPEG16Codec.h>
+#include <gdcmJPEG8Codec.h>
 #include <gdcmJPEGCodec.h>
 #include <gdcmJPEGLSCodec.h>
 #include <gdcmSequenceOfFragments.h>
@@ -17,11 +21,40 @@ namespace {
 
 using TS = gdcm::TransferSyntax;
 
-/// GDCM's JPEG codec with the decoder for a given precision chosen before decoding.
-class PrecisionJpegCodec : public gdcm::JPEGCodec {
+/// A put area over the caller's buffer, which a write past its end fails.
+class BufferOutput : public std::streambuf {
 public:
-    void useDecoderFor(unsigned precision) { SetBitSample(static_cast<int>(precision)); }
+    BufferOutput(char* data, size_t size) { setp(data, data + size); }
+    size_t written() const { return static_cast<size_t>(pptr() - pbase()); }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode which) override {
+        const off_type base = from == std::ios_base::beg   ? 0
+                              : from == std::ios_base::cur ? off_type(written())
+                                                           : size();
+        return seekpos(pos_type(base + offset), which);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+        const off_type at = off_type(position);
+        if (!(which & std::ios_base::out) || at < 0 || at > size()) return pos_type(off_type(-1));
+        setp(pbase(), epptr());
+        pbump(static_cast<int>(at));
+        return position;
+    }
+
+private:
+    off_type size() const { return epptr() - pbase(); }
 };
+
+/// The bytes of every fragment, one after the other: the frame's stream.
+std::string joinedFragments(const gdcm::SequenceOfFragments& fragments) {
+    std::string stream;
+    for (unsigned i = 0; i < fragments.GetNumberOfFragments(); ++i) {
+        const gdcm::ByteValue* bytes = fragments.GetFragment(i).GetByteValue();
+        if (bytes) stream.append(bytes->GetPointer(), bytes->GetLength());
+    }
+    return stream;
+}
 
 /// GDCM's JPEG-LS codec decoding a frame into a buffer of the caller's.
 class BufferJpegLsCodec : public gdcm::JPEGLSCodec {
@@ -82,24 +115,33 @@ bool samePixelFormat(const gdcm::PixelFormat& a, const gdcm::PixelFormat& b) {
            a.GetPixelRepresentation() == b.GetPixelRepresentation();
 }
 
-bool decodeItuJpeg(const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments, char* out, size_t length) {
-    const gdcm::ByteValue* first = fragments.GetFragment(0).GetByteValue();
-    if (!first) return false;
-    const std::optional<unsigned> precision =
-        jpegFramePrecision(std::string_view(first->GetPointer(), first->GetLength()));
-    if (!precision || (*precision != 8 && *precision != 12 && *precision != 16)) return false;
-    const gdcm::PixelFormat format = everyBitStored(image);
-    PrecisionJpegCodec codec;
-    describe(codec, image, format);
-    codec.useDecoderFor(*precision);
-    gdcm::DataElement decoded;
-    if (!codec.Decode(image.GetDataElement(), decoded)) return false;
-    // The codec may find the stream saying other than the header; GetBuffer then follows
+/// The stream decoded by Decoder, one of GDCM's JPEG decoders of one precision, into out;
+/// false when it fails or finds other than the pixel format it was given.
+template <class Decoder>
+bool decodeWith(const gdcm::Image& image, const gdcm::PixelFormat& format, std::istream& stream, char* out,
+                size_t length) {
+    Decoder decoder;
+    describe(decoder, image, format);
+    BufferOutput buffer(out, length);
+    std::ostream samples(&buffer);
+    // The decoder may find the stream saying other than the header; GetBuffer then follows
     // the stream, which is left to it.
-    if (!samePixelFormat(codec.GetPixelFormat(), format)) return false;
-    const gdcm::ByteValue* samples = decoded.GetByteValue();
-    if (!samples || samples->GetLength() != length) return false;
-    std::memcpy(out, samples->GetPointer(), length);
+    return decoder.DecodeByStreams(stream, samples) && samples && buffer.written() == length &&
+           samePixelFormat(decoder.GetPixelFormat(), format);
+}
+
+bool decodeItuJpeg(const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments, char* out, size_t length) {
+    std::istringstream stream(joinedFragments(fragments));
+    const std::optional<unsigned> precision = jpegFramePrecision(stream.view());
+    const gdcm::PixelFormat format = everyBitStored(image);
+    bool decoded = false;
+    if (precision == 8u)
+        decoded = decodeWith<gdcm::JPEG8Codec>(image, format, stream, out, length);
+    else if (precision == 12u)
+        decoded = decodeWith<gdcm::JPEG12Codec>(image, format, stream, out, length);
+    else if (precision == 16u)
+        decoded = decodeWith<gdcm::JPEG16Codec>(image, format, stream, out, length);
+    if (!decoded) return false;
     if (image.UnusedBitsPresentInPixelData()) {
         const gdcm::PixelFormat& stored = image.GetPixelFormat();
         cleanUpWords(reinterpret_cast<uint16_t*>(out), length / sizeof(uint16_t),
