@@ -181,6 +181,49 @@ __attribute__((target("avx2"))) bool rescaleWordsAvx2(const Word* stored, std::s
     return tailKept && _mm256_movemask_ps(overflow) == 0;
 }
 
+/// A whole number that a word plus it, and it alone, keep within 32-bit integers.
+std::optional<std::int32_t> wordOffset(double value) {
+    constexpr double kLimit = 2147483647.0 - 65536.0;
+    if (!(std::abs(value) <= kLimit) || std::trunc(value) != value) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+/// Words as 32-bit integers, sign-extended or not.
+__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::true_type) {
+    return _mm256_cvtepi16_epi32(words);
+}
+__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::false_type) {
+    return _mm256_cvtepu16_epi32(words);
+}
+
+/// rescaleLoop of words with slope 1 and a whole intercept, eight at a time in 32-bit
+/// integers: the sum is the exact integer the double sum holds, and the conversion of that
+/// integer to float rounds as the double's does, so the same float bits. No value
+/// overflows; a word lies in the padding when it lies between the whole numbers within
+/// its ends.
+template <typename Word>
+__attribute__((target("avx2"))) bool shiftWordsAvx2(const Word* stored, std::size_t count, std::int32_t intercept,
+                                                    const std::optional<PaddingRange>& padding, float* values) {
+    // Padding ends clamped to one past the words' range either side cover the same words.
+    const auto bound = [](double end) { return static_cast<std::int32_t>(std::clamp(end, -65537.0, 65537.0)); };
+    const bool padded = padding.has_value() && padding->lower <= padding->upper;
+    const __m256i lower = _mm256_set1_epi32(padded ? bound(std::ceil(padding->lower)) : 1);
+    const __m256i upper = _mm256_set1_epi32(padded ? bound(std::floor(padding->upper)) : 0);
+    const __m256i offset = _mm256_set1_epi32(intercept);
+    const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i integers =
+            wordsAsIntegers(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i)), std::is_signed<Word>{});
+        // lower <= w <= upper as !(lower > w) & !(w > upper)
+        const __m256i outside =
+            _mm256_or_si256(_mm256_cmpgt_epi32(lower, integers), _mm256_cmpgt_epi32(integers, upper));
+        const __m256 real = _mm256_cvtepi32_ps(_mm256_add_epi32(integers, offset));
+        _mm256_storeu_ps(values + i, _mm256_blendv_ps(nan, real, _mm256_castsi256_ps(outside)));
+    }
+    return rescaleLoop(stored + i, count - i, 1.0, static_cast<double>(intercept), padding, values + i);
+}
+
 #endif
 
 /// rescaleLoop of words, eight at a time where the processor has AVX2.
@@ -188,7 +231,11 @@ template <typename Word>
 bool rescaleWords(const Word* stored, std::size_t count, double slope, double intercept,
                   const std::optional<PaddingRange>& padding, float* values) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (avx2()) return rescaleWordsAvx2(stored, count, slope, intercept, padding, values);
+    if (avx2()) {
+        const std::optional<std::int32_t> offset = slope == 1 ? wordOffset(intercept) : std::nullopt;
+        if (offset) return shiftWordsAvx2(stored, count, *offset, padding, values);
+        return rescaleWordsAvx2(stored, count, slope, intercept, padding, values);
+    }
 #endif
     return rescaleLoop(stored, count, slope, intercept, padding, values);
 }

@@ -223,6 +223,14 @@ TEST(DICOMPixelLoops, RescaleOfWordsHoldsInEveryLaneAndRemainder) {
         {"word that overflows", {1e35, 0, std::nullopt}, 30000},
         {"overflow in padding", {1e35, 0, PaddingRange{30000, 32767}}, 30000},
         {"largest word", {-2.5, 3, std::nullopt}, 32767},
+        // Slope 1 and a whole intercept, summed as integers where that gives the same floats.
+        {"whole intercept", {1, -1024, std::nullopt}, -32768},
+        {"sum rounded to float", {1, 16777216, std::nullopt}, 32767},
+        {"intercept past 32-bit sums", {1, 4.0e9, std::nullopt}, 1},
+        {"half intercept", {1, 0.5, std::nullopt}, 1},
+        {"padding ends between whole numbers", {1, 0, PaddingRange{-7.5, 2.5}}, -8},
+        {"padding past every word", {1, 0, PaddingRange{-1e12, 1e12}}, 30000},
+        {"padding ends the wrong way round", {1, 0, PaddingRange{5, 3}}, 4},
     };
     for (const Case& c : cases)
         for (std::size_t length = 1; length <= 25; ++length)
