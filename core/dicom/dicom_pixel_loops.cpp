@@ -126,6 +126,14 @@ bool rescaleLoop(const Stored* stored, std::size_t count, double slope, double i
 
 #if defined(__x86_64__) || defined(__i386__)
 
+/// Words as 32-bit integers, sign-extended or not.
+__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::true_type) {
+    return _mm256_cvtepi16_epi32(words);
+}
+__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::false_type) {
+    return _mm256_cvtepu16_epi32(words);
+}
+
 /// The four 64-bit lane masks of `mask` as four 32-bit lane masks, in order.
 __attribute__((target("avx2"))) inline __m128i narrowedMask(__m256d mask) {
     const __m256i lowHalves =
@@ -181,19 +189,41 @@ __attribute__((target("avx2"))) bool rescaleWordsAvx2(const Word* stored, std::s
     return tailKept && _mm256_movemask_ps(overflow) == 0;
 }
 
+/// Four integers times slope plus intercept, in doubles, rounded to floats.
+__attribute__((target("avx2"))) inline __m128 rescaledIntegers(__m128i integers, __m256d slope, __m256d intercept) {
+    return _mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, _mm256_cvtepi32_pd(integers))));
+}
+
+/// rescaleLoop of words without padding whose every rescaled value is finite: only the
+/// product, the sum and the rounding to float, eight at a time.
+template <typename Word>
+__attribute__((target("avx2"))) void rescaleFiniteWordsAvx2(const Word* stored, std::size_t count, double slope,
+                                                            double intercept, float* values) {
+    const __m256d slopes = _mm256_set1_pd(slope), intercepts = _mm256_set1_pd(intercept);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i integers =
+            wordsAsIntegers(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i)), std::is_signed<Word>{});
+        _mm256_storeu_ps(values + i,
+                         _mm256_set_m128(rescaledIntegers(_mm256_extracti128_si256(integers, 1), slopes, intercepts),
+                                         rescaledIntegers(_mm256_castsi256_si128(integers), slopes, intercepts)));
+    }
+    rescaleLoop(stored + i, count - i, slope, intercept, std::nullopt, values + i);
+}
+
+/// True when every word rescales to a finite float: the rescale is monotonic in the word,
+/// rounding included, so its values lie between those of the two ends of the words' range.
+template <typename Word>
+bool rescalesFinite(double slope, double intercept) {
+    const auto end = [&](double word) { return finite(static_cast<float>(intercept + slope * word)); };
+    return end(std::numeric_limits<Word>::min()) && end(std::numeric_limits<Word>::max());
+}
+
 /// A whole number that a word plus it, and it alone, keep within 32-bit integers.
 std::optional<std::int32_t> wordOffset(double value) {
     constexpr double kLimit = 2147483647.0 - 65536.0;
     if (!(std::abs(value) <= kLimit) || std::trunc(value) != value) return std::nullopt;
     return static_cast<std::int32_t>(value);
-}
-
-/// Words as 32-bit integers, sign-extended or not.
-__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::true_type) {
-    return _mm256_cvtepi16_epi32(words);
-}
-__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::false_type) {
-    return _mm256_cvtepu16_epi32(words);
 }
 
 /// rescaleLoop of words with slope 1 and a whole intercept, eight at a time in 32-bit
@@ -234,6 +264,10 @@ bool rescaleWords(const Word* stored, std::size_t count, double slope, double in
     if (avx2()) {
         const std::optional<std::int32_t> offset = slope == 1 ? wordOffset(intercept) : std::nullopt;
         if (offset) return shiftWordsAvx2(stored, count, *offset, padding, values);
+        if (!padding && rescalesFinite<Word>(slope, intercept)) {
+            rescaleFiniteWordsAvx2(stored, count, slope, intercept, values);
+            return true;
+        }
         return rescaleWordsAvx2(stored, count, slope, intercept, padding, values);
     }
 #endif

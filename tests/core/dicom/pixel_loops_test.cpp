@@ -223,6 +223,8 @@ TEST(DICOMPixelLoops, RescaleOfWordsHoldsInEveryLaneAndRemainder) {
         {"word that overflows", {1e35, 0, std::nullopt}, 30000},
         {"overflow in padding", {1e35, 0, PaddingRange{30000, 32767}}, 30000},
         {"largest word", {-2.5, 3, std::nullopt}, 32767},
+        {"overflow at the top of the words only", {1e34, 0, std::nullopt}, 65535},
+        {"overflow at the bottom of the words only", {-1e34, -3e38, std::nullopt}, 65535},
         // Slope 1 and a whole intercept, summed as integers where that gives the same floats.
         {"whole intercept", {1, -1024, std::nullopt}, -32768},
         {"sum rounded to float", {1, 16777216, std::nullopt}, 32767},
