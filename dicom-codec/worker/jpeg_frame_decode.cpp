@@ -69,7 +69,7 @@ bool isFrameHeader(uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-/// The image's one frame, when it has exactly one.
+/// True when the image has exactly one frame.
 bool isSingleFrame(const gdcm::Image& image) {
     return image.GetNumberOfDimensions() == 2 || image.GetDimension(2) == 1;
 }
