@@ -9,7 +9,8 @@
 //   the Pixel Data (what gdcmscanner does, without its process);
 // - decode: the file decoded and its frame rescaled into floats in a buffer used again
 //   for every decode (DICOMDecodedFile::imageInto) against gdcm::ImageReader::Read,
-//   Image::GetBuffer and GDCM's slope and intercept applied into floats the same way.
+//   Image::GetBuffer and GDCM's slope and intercept applied into floats the same way; the
+//   warnings GDCM's JPEG decoders print in this process are counted into one line.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "dicom_codec_headers.h"
 #include "dicom/dicom_document.h"
 #include "support/bench_timing.h"
+#include "support/captured_standard_error.h"
 #include "support/gdcm_reference.h"
 #include "support/reference_tools.h"
 #include "support/result_lines.h"
@@ -134,11 +136,26 @@ void headerReads(const Variant& variant) {
     report("header " + variant.name + ", one open per file", "gdcm::Scanner in-process", single, kCopies, 0);
 }
 
+/// The warnings GDCM's JPEG decoders print to standard error when GDCM tries a decoder of
+/// another precision first.
+void summarizeReferenceWarnings(const std::string& path, const std::string& printed) {
+    static const std::string kPrecisionWarning = "Unsupported JPEG data precision";
+    fmt::print(stderr, "{}", withoutLinesContaining(printed, kPrecisionWarning));
+    const int warnings = linesContaining(printed, kPrecisionWarning);
+    if (warnings > 0)
+        fmt::print("{:<32} the in-process GDCM reference printed {} \"{}\" warnings in {} decodes\n", path, warnings,
+                   kPrecisionWarning, (kRepetitions + 1) * kDecodes);
+}
+
 void decodes(const Variant& variant) {
     std::vector<float> ours(size_t(kImageSize) * kImageSize), tool(ours.size());
     std::vector<char> buffer;
     DICOMDocument file;  // DICOMDecodedFile opens the file a document was read from
     file.path = variant.file;
+    const std::string path = fmt::format("decode {}x{} {}", kImageSize, kImageSize, variant.name);
+    // Only the reference runs GDCM in this process (the codec's worker writes to /dev/null),
+    // so what standard error receives meanwhile is the reference's.
+    CapturedStandardError printed;
     const Timings t = alternate(
         [&] {
             for (int i = 0; i < kDecodes; ++i) {
@@ -152,8 +169,8 @@ void decodes(const Variant& variant) {
                 benchmark::DoNotOptimize(tool.data());
             }
         });
-    report(fmt::format("decode {}x{} {}", kImageSize, kImageSize, variant.name), "GDCM in-process", t, kDecodes,
-           kDecodeGoal);
+    summarizeReferenceWarnings(path, printed.end());
+    report(path, "GDCM in-process", t, kDecodes, kDecodeGoal);
 }
 
 }  // namespace

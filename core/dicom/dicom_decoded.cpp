@@ -22,6 +22,10 @@ namespace {
 // The most samples one decoded document may hold.
 constexpr uint64_t kMaximumSamples = 128'000'000;
 
+// Words rescaled in one part: words go eight at a time, so a 512 × 512 frame is rescaled in
+// about as long as it takes to wake the pool's threads, and shares no part with them.
+constexpr std::size_t kWordsPerPart = 1 << 20;
+
 DICOMError mismatchedSize() { return DICOMError("Размер декодированных пикселей не совпал с DICOM"); }
 
 /// One finite number, or nothing (empty, multi-valued or unreadable text).
@@ -99,9 +103,14 @@ DICOMImage frameImage(const DICOMDocument& document, int components, float color
             into = values->data();
         }
         std::atomic<bool> overflow = false;
-        inParts(n, [&](std::size_t first, std::size_t length) {
-            if (!rescaleStored(all, start + first, length, *slope, *intercept, padding, into + first)) overflow = true;
-        });
+        const bool words = all.encoding != DCB_SAMPLES_FLOAT32;
+        inParts(
+            n,
+            [&](std::size_t first, std::size_t length) {
+                if (!rescaleStored(all, start + first, length, *slope, *intercept, padding, into + first))
+                    overflow = true;
+            },
+            words ? kWordsPerPart : kSamplesPerPart);
         if (overflow) throw DICOMError("Значение интенсивности DICOM вне числового диапазона");
         image.values = std::move(values);
     } else if (into) {

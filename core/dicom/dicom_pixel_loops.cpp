@@ -17,10 +17,6 @@ namespace varnholt {
 
 namespace {
 
-// Samples in one part: small enough to share a frame among the threads, large enough that
-// handing out a part costs nothing next to it.
-constexpr std::size_t kPartSamples = 16384;
-
 constexpr float kLargestFloat = std::numeric_limits<float>::max();
 
 /// False for NaN and both infinities; a comparison the vector units have.
@@ -128,17 +124,168 @@ bool rescaleLoop(const Stored* stored, std::size_t count, double slope, double i
     return overflow == 0;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+
+/// Words as 32-bit integers, sign-extended or not.
+__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::true_type) {
+    return _mm256_cvtepi16_epi32(words);
+}
+__attribute__((target("avx2"))) inline __m256i wordsAsIntegers(__m128i words, std::false_type) {
+    return _mm256_cvtepu16_epi32(words);
+}
+
+/// The four 64-bit lane masks of `mask` as four 32-bit lane masks, in order.
+__attribute__((target("avx2"))) inline __m128i narrowedMask(__m256d mask) {
+    const __m256i lowHalves =
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm256_castsi256_si128(lowHalves);
+}
+
+/// rescaleLoop of four stored values widened to doubles: the product, then the sum, each
+/// rounded to double, then to float, as one at a time; `kept` and `overflow` as its flags.
+struct RescaledLanes {
+    __m128 real;
+    __m128i kept;
+};
+
+__attribute__((target("avx2"))) inline RescaledLanes rescaledLanes(__m256d wide, __m256d slope, __m256d intercept,
+                                                                   __m256d lower, __m256d upper) {
+    const __m256d padded =
+        _mm256_and_pd(_mm256_cmp_pd(lower, wide, _CMP_LE_OQ), _mm256_cmp_pd(wide, upper, _CMP_LE_OQ));
+    return {_mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, wide))),
+            _mm_xor_si128(narrowedMask(padded), _mm_set1_epi32(-1))};
+}
+
+/// rescaleLoop of 16-bit words eight at a time on 256-bit registers, with the same
+/// operations per sample, so the same float bits; the words left over go through
+/// rescaleLoop.
+template <typename Word>
+__attribute__((target("avx2"))) bool rescaleWordsAvx2(const Word* stored, std::size_t count, double slope,
+                                                      double intercept, const std::optional<PaddingRange>& padding,
+                                                      float* values) {
+    static_assert(sizeof(Word) == 2);
+    const __m256d slopes = _mm256_set1_pd(slope), intercepts = _mm256_set1_pd(intercept);
+    const __m256d lower = _mm256_set1_pd(padding ? padding->lower : std::numeric_limits<double>::infinity());
+    const __m256d upper = _mm256_set1_pd(padding ? padding->upper : -std::numeric_limits<double>::infinity());
+    const __m256 largest = _mm256_set1_ps(kLargestFloat);
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    __m256 overflow = _mm256_setzero_ps();
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i));
+        const __m256i integers = std::is_signed_v<Word> ? _mm256_cvtepi16_epi32(words) : _mm256_cvtepu16_epi32(words);
+        const RescaledLanes low =
+            rescaledLanes(_mm256_cvtepi32_pd(_mm256_castsi256_si128(integers)), slopes, intercepts, lower, upper);
+        const RescaledLanes high =
+            rescaledLanes(_mm256_cvtepi32_pd(_mm256_extracti128_si256(integers, 1)), slopes, intercepts, lower, upper);
+        const __m256 real = _mm256_set_m128(high.real, low.real);
+        const __m256 kept = _mm256_castsi256_ps(_mm256_set_m128i(high.kept, low.kept));
+        const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(real, magnitude), largest, _CMP_NLE_UQ);
+        overflow = _mm256_or_ps(overflow, _mm256_and_ps(kept, infinite));
+        _mm256_storeu_ps(values + i, _mm256_blendv_ps(nan, real, kept));
+    }
+    const bool tailKept = rescaleLoop(stored + i, count - i, slope, intercept, padding, values + i);
+    return tailKept && _mm256_movemask_ps(overflow) == 0;
+}
+
+/// Four integers times slope plus intercept, in doubles, rounded to floats.
+__attribute__((target("avx2"))) inline __m128 rescaledIntegers(__m128i integers, __m256d slope, __m256d intercept) {
+    return _mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, _mm256_cvtepi32_pd(integers))));
+}
+
+/// rescaleLoop of words without padding whose every rescaled value is finite: only the
+/// product, the sum and the rounding to float, eight at a time.
+template <typename Word>
+__attribute__((target("avx2"))) void rescaleFiniteWordsAvx2(const Word* stored, std::size_t count, double slope,
+                                                            double intercept, float* values) {
+    const __m256d slopes = _mm256_set1_pd(slope), intercepts = _mm256_set1_pd(intercept);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i integers =
+            wordsAsIntegers(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i)), std::is_signed<Word>{});
+        _mm256_storeu_ps(values + i,
+                         _mm256_set_m128(rescaledIntegers(_mm256_extracti128_si256(integers, 1), slopes, intercepts),
+                                         rescaledIntegers(_mm256_castsi256_si128(integers), slopes, intercepts)));
+    }
+    rescaleLoop(stored + i, count - i, slope, intercept, std::nullopt, values + i);
+}
+
+/// True when every word rescales to a finite float: the rescale is monotonic in the word,
+/// rounding included, so its values lie between those of the two ends of the words' range.
+template <typename Word>
+bool rescalesFinite(double slope, double intercept) {
+    const auto end = [&](double word) { return finite(static_cast<float>(intercept + slope * word)); };
+    return end(std::numeric_limits<Word>::min()) && end(std::numeric_limits<Word>::max());
+}
+
+/// A whole number that a word plus it, and it alone, keep within 32-bit integers.
+std::optional<std::int32_t> wordOffset(double value) {
+    constexpr double kLimit = 2147483647.0 - 65536.0;
+    if (!(std::abs(value) <= kLimit) || std::trunc(value) != value) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+/// rescaleLoop of words with slope 1 and a whole intercept, eight at a time in 32-bit
+/// integers: the sum is the exact integer the double sum holds, and the conversion of that
+/// integer to float rounds as the double's does, so the same float bits. No value
+/// overflows; a word lies in the padding when it lies between the whole numbers within
+/// its ends.
+template <typename Word>
+__attribute__((target("avx2"))) bool shiftWordsAvx2(const Word* stored, std::size_t count, std::int32_t intercept,
+                                                    const std::optional<PaddingRange>& padding, float* values) {
+    // Padding ends clamped to one past the words' range either side cover the same words.
+    const auto bound = [](double end) { return static_cast<std::int32_t>(std::clamp(end, -65537.0, 65537.0)); };
+    const bool padded = padding.has_value() && padding->lower <= padding->upper;
+    const __m256i lower = _mm256_set1_epi32(padded ? bound(std::ceil(padding->lower)) : 1);
+    const __m256i upper = _mm256_set1_epi32(padded ? bound(std::floor(padding->upper)) : 0);
+    const __m256i offset = _mm256_set1_epi32(intercept);
+    const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i integers =
+            wordsAsIntegers(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i)), std::is_signed<Word>{});
+        // lower <= w <= upper as !(lower > w) & !(w > upper)
+        const __m256i outside =
+            _mm256_or_si256(_mm256_cmpgt_epi32(lower, integers), _mm256_cmpgt_epi32(integers, upper));
+        const __m256 real = _mm256_cvtepi32_ps(_mm256_add_epi32(integers, offset));
+        _mm256_storeu_ps(values + i, _mm256_blendv_ps(nan, real, _mm256_castsi256_ps(outside)));
+    }
+    return rescaleLoop(stored + i, count - i, 1.0, static_cast<double>(intercept), padding, values + i);
+}
+
+#endif
+
+/// rescaleLoop of words, eight at a time where the processor has AVX2.
+template <typename Word>
+bool rescaleWords(const Word* stored, std::size_t count, double slope, double intercept,
+                  const std::optional<PaddingRange>& padding, float* values) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2()) {
+        const std::optional<std::int32_t> offset = slope == 1 ? wordOffset(intercept) : std::nullopt;
+        if (offset) return shiftWordsAvx2(stored, count, *offset, padding, values);
+        if (!padding && rescalesFinite<Word>(slope, intercept)) {
+            rescaleFiniteWordsAvx2(stored, count, slope, intercept, values);
+            return true;
+        }
+        return rescaleWordsAvx2(stored, count, slope, intercept, padding, values);
+    }
+#endif
+    return rescaleLoop(stored, count, slope, intercept, padding, values);
+}
+
 }  // namespace
 
-void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body) {
-    if (count <= kPartSamples) {
+void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body,
+             std::size_t partSamples) {
+    if (count <= partSamples) {
         body(0, count);
         return;
     }
-    const std::size_t parts = (count + kPartSamples - 1) / kPartSamples;
+    const std::size_t parts = (count + partSamples - 1) / partSamples;
     parallelRows(static_cast<int>(parts), {}, [&](int part) {
-        const std::size_t first = static_cast<std::size_t>(part) * kPartSamples;
-        body(first, std::min(kPartSamples, count - first));
+        const std::size_t first = static_cast<std::size_t>(part) * partSamples;
+        body(first, std::min(partSamples, count - first));
     });
 }
 
@@ -161,12 +308,12 @@ bool rescaleSamples(const float* stored, std::size_t count, double slope, double
 
 bool rescaleSamples(const std::uint16_t* stored, std::size_t count, double slope, double intercept,
                     const std::optional<PaddingRange>& padding, float* values) {
-    return rescaleLoop(stored, count, slope, intercept, padding, values);
+    return rescaleWords(stored, count, slope, intercept, padding, values);
 }
 
 bool rescaleSamples(const std::int16_t* stored, std::size_t count, double slope, double intercept,
                     const std::optional<PaddingRange>& padding, float* values) {
-    return rescaleLoop(stored, count, slope, intercept, padding, values);
+    return rescaleWords(stored, count, slope, intercept, padding, values);
 }
 
 }  // namespace varnholt

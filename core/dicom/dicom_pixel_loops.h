@@ -10,9 +10,15 @@
 
 namespace varnholt {
 
-/// Runs `body(first, length)` over consecutive parts of `count` samples, each sample in
-/// exactly one part; the parts of a large image run on a few threads at once.
-void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body);
+/// Samples in one part: small enough to share a frame among the threads, large enough that
+/// handing out a part costs nothing next to the ramp of its samples.
+inline constexpr std::size_t kSamplesPerPart = 16384;
+
+/// Runs `body(first, length)` over consecutive parts of at most `partSamples` of `count`
+/// samples, each sample in exactly one part; the parts of a large image run on a few
+/// threads at once.
+void inParts(std::size_t count, const std::function<void(std::size_t first, std::size_t length)>& body,
+             std::size_t partSamples = kSamplesPerPart);
 
 /// What a sample that is not finite gives: an opaque black pixel or a fully transparent one.
 enum class MissingPixel { black, transparent };

@@ -13,6 +13,7 @@
 #include "worker/big_endian_words.h"
 #include "worker/fragment_check.h"
 #include "worker/image_kinds.h"
+#include "worker/jpeg_frame_decode.h"
 #include "worker/rle_decoder.h"
 #include "worker/sample_conversion.h"
 #include "worker/sign_extension.h"
@@ -128,7 +129,8 @@ void decodePixels(const StoredFile& file, const gdcm::Image& stored, const Sampl
         buffer.resize(length);
         decoded = buffer.data();
     }
-    if (!image->GetBuffer(decoded)) fail("Transfer syntax could not be decoded");
+    if (!decodeJpegFrameInto(*image, decoded, length) && !image->GetBuffer(decoded))
+        fail("Transfer syntax could not be decoded");
 
     if (type == gdcm::PixelFormat::SINGLEBIT) {
         if (length < (count + 7) / 8) fail("Truncated bit pixels");

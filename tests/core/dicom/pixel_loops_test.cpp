@@ -198,3 +198,69 @@ TEST(DICOMPixelLoops, RescaleOfWordsIsTheRescaleOfTheirFloats) {
 
 }  // namespace
 }  // namespace varnholt
+
+namespace varnholt {
+namespace {
+
+/// The serial loop on words: NaN for padding; nothing when a kept value overflows.
+template <typename Word>
+std::optional<std::vector<float>> plainWordRescale(const std::vector<Word>& stored, const Rescale& c) {
+    return plainRescale(std::vector<float>(stored.begin(), stored.end()), c);
+}
+
+// Words are rescaled several at a time: every length up to two groups and a remainder, a
+// padded word and a word that alone overflows at every position, so a lane that is mixed
+// up, dropped or flagged wrongly shows.
+TEST(DICOMPixelLoops, RescaleOfWordsHoldsInEveryLaneAndRemainder) {
+    struct Case {
+        const char* name;
+        Rescale rescale;
+        std::int32_t special;  // the word put at each position in turn
+    };
+    const Case cases[] = {
+        {"padded word", {1, -1024, PaddingRange{-7, -7}}, -7},
+        {"padded range", {0.5, 0.1, PaddingRange{3, 9}}, 5},
+        {"word that overflows", {1e35, 0, std::nullopt}, 30000},
+        {"overflow in padding", {1e35, 0, PaddingRange{30000, 32767}}, 30000},
+        {"largest word", {-2.5, 3, std::nullopt}, 32767},
+        {"overflow at the top of the words only", {1e34, 0, std::nullopt}, 65535},
+        {"overflow at the bottom of the words only", {-1e34, -3e38, std::nullopt}, 65535},
+        // Slope 1 and a whole intercept, summed as integers where that gives the same floats.
+        {"whole intercept", {1, -1024, std::nullopt}, -32768},
+        {"sum rounded to float", {1, 16777216, std::nullopt}, 32767},
+        {"intercept past 32-bit sums", {1, 4.0e9, std::nullopt}, 1},
+        {"half intercept", {1, 0.5, std::nullopt}, 1},
+        {"padding ends between whole numbers", {1, 0, PaddingRange{-7.5, 2.5}}, -8},
+        {"padding past every word", {1, 0, PaddingRange{-1e12, 1e12}}, 30000},
+        {"padding ends the wrong way round", {1, 0, PaddingRange{5, 3}}, 4},
+    };
+    for (const Case& c : cases)
+        for (std::size_t length = 1; length <= 25; ++length)
+            for (std::size_t at = 0; at < length; ++at) {
+                SCOPED_TRACE(testing::Message() << c.name << " length " << length << " at " << at);
+                std::vector<std::int16_t> signedWords(length);
+                std::vector<std::uint16_t> unsignedWords(length);
+                for (std::size_t i = 0; i < length; ++i) {
+                    signedWords[i] = static_cast<std::int16_t>(static_cast<int>(i % 3) - 1);
+                    unsignedWords[i] = static_cast<std::uint16_t>(i % 3);
+                }
+                signedWords[at] = static_cast<std::int16_t>(c.special);
+                unsignedWords[at] = static_cast<std::uint16_t>(c.special);
+                const auto check = [&](const auto& words) {
+                    std::vector<float> values(length, 42);
+                    const bool kept = rescaleSamples(words.data(), length, c.rescale.slope, c.rescale.intercept,
+                                                     c.rescale.padding, values.data());
+                    const auto expected = plainWordRescale(words, c.rescale);
+                    ASSERT_EQ(kept, expected.has_value());
+                    if (!kept) return;
+                    for (std::size_t i = 0; i < length; ++i)
+                        ASSERT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>((*expected)[i]))
+                            << "word " << words[i] << " at " << i;
+                };
+                check(signedWords);
+                check(unsignedWords);
+            }
+}
+
+}  // namespace
+}  // namespace varnholt
