@@ -15,7 +15,7 @@
 namespace varnholt::test {
 
 /// The frame number the sink's current picture carries.
-inline std::optional<int> shownFrame(const MediaPlayback& player) {
+inline std::optional<int> shownFrame(MediaPlayback& player) {
     const QVideoSink* sink = player.videoSink();
     if (!sink) return std::nullopt;
     const QImage image = sink->videoFrame().toImage().convertToFormat(QImage::Format_RGB32);
