@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <gdcmImageReader.h>
 #include <gdcmReader.h>
@@ -45,9 +46,14 @@ bool readHeader(gdcm::Reader& reader, const char* path) {
     return readUpToPixelData(reader);
 }
 
-// The metadata alone reads a regular file through a HeaderFile, in large pieces.
+// Large enough for a typical header in one read, without the pixel data after it.
+constexpr size_t kHeaderPieceBytes = 16 << 10;
+
+// The metadata alone reads a regular file through a HeaderFile, in large pieces, with one
+// piece buffer kept for the worker's life (it reads one file at a time).
 void readMetadata(const char* path, ReadResult& result) {
-    HeaderFile file(path);
+    static std::vector<char> piece(kHeaderPieceBytes);
+    HeaderFile file(path, piece);
     gdcm::Reader reader;
     if (file.opened()) {
         reader.SetStream(file.stream());

@@ -8,14 +8,7 @@
 
 namespace dicom_codec {
 
-namespace {
-
-// Large enough for a typical header in one read.
-constexpr size_t kPieceBytes = 64 << 10;
-
-}  // namespace
-
-PieceReadBuffer::PieceReadBuffer(int descriptor) : descriptor_(descriptor), piece_(kPieceBytes) {
+PieceReadBuffer::PieceReadBuffer(int descriptor, std::vector<char>& piece) : descriptor_(descriptor), piece_(piece) {
     setg(piece_.data(), piece_.data(), piece_.data());
 }
 
@@ -79,7 +72,8 @@ int HeaderFile::openRegular(const char* path) {
     return -1;
 }
 
-HeaderFile::HeaderFile(const char* path) : descriptor_(openRegular(path)), buffer_(descriptor_), stream_(&buffer_) {
+HeaderFile::HeaderFile(const char* path, std::vector<char>& piece)
+    : descriptor_(openRegular(path)), buffer_(descriptor_, piece), stream_(&buffer_) {
     if (descriptor_ < 0) stream_.setstate(std::ios_base::failbit);
 }
 

@@ -13,8 +13,8 @@ namespace dicom_codec {
 
 class PieceReadBuffer : public std::streambuf {
 public:
-    /// Reads descriptor, which stays the caller's.
-    explicit PieceReadBuffer(int descriptor);
+    /// Reads descriptor into piece (at least one byte long); both stay the caller's.
+    PieceReadBuffer(int descriptor, std::vector<char>& piece);
 
 protected:
     int_type underflow() override;
@@ -29,7 +29,7 @@ private:
     off_t position() const { return pieceStart_ + (gptr() - eback()); }
 
     int descriptor_;
-    std::vector<char> piece_;
+    std::vector<char>& piece_;
     off_t pieceStart_ = 0;  // file offset of piece_[0]
 };
 
@@ -37,7 +37,8 @@ private:
 /// needs one; anything else is left to a file stream, which reads as it comes).
 class HeaderFile {
 public:
-    explicit HeaderFile(const char* path);
+    /// Reads through piece, which a caller may keep from one file to the next.
+    HeaderFile(const char* path, std::vector<char>& piece);
     ~HeaderFile();
     HeaderFile(const HeaderFile&) = delete;
     HeaderFile& operator=(const HeaderFile&) = delete;
