@@ -31,7 +31,13 @@ std::optional<DICOMTags> DICOMTags::Builder::finish() && {
         return std::move(unsorted_);
     }
 
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyOf(a) < keyOf(b); });
+    // The codec's text is in key order but for a member or two at its end: the ordered
+    // front is kept, the rest sorted and merged in. Both steps are stable, so this is
+    // the stable sort of the whole.
+    const auto less = [&](size_t a, size_t b) { return keyOf(a) < keyOf(b); };
+    const auto frontEnd = std::is_sorted_until(order.begin(), order.end(), less);
+    std::stable_sort(frontEnd, order.end(), less);
+    std::inplace_merge(order.begin(), frontEnd, order.end(), less);
     if (std::adjacent_find(order.begin(), order.end(), [&](size_t a, size_t b) { return keyOf(a) == keyOf(b); }) !=
         order.end())
         return std::nullopt;
