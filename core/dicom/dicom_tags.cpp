@@ -51,7 +51,8 @@ std::optional<DICOMTags> DICOMTags::Builder::finish() && {
     const auto same = [&](size_t a, size_t b) { return compareKeys(keyOf(a), keyOf(b)) == 0; };
     std::vector<size_t> order(added.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    const auto unordered = std::adjacent_find(order.begin(), order.end(), [&](size_t a, size_t b) { return !less(a, b); });
+    const auto unordered =
+        std::adjacent_find(order.begin(), order.end(), [&](size_t a, size_t b) { return !less(a, b); });
     if (unordered == order.end()) {
         unsorted_.text_.shrink_to_fit();
         unsorted_.entries_.shrink_to_fit();

@@ -30,8 +30,7 @@ bool isUnparsedSequence(const gdcm::DataElement& element) {
 
 /// Writes the text of an element into text (replacing what it held); false when the
 /// element is left out.
-bool tagText(const gdcm::DataElement& element, const gdcm::StringFilter& filter, bool littleEndian,
-             std::string& text) {
+bool tagText(const gdcm::DataElement& element, const gdcm::StringFilter& filter, bool littleEndian, std::string& text) {
     const gdcm::Tag& tag = element.GetTag();
     // Group 0002 belongs to the file meta information; only its transfer syntax is
     // written, once, as the last member.
@@ -50,8 +49,7 @@ bool tagText(const gdcm::DataElement& element, const gdcm::StringFilter& filter,
 void appendTags(std::string& json, const gdcm::File& file) {
     gdcm::StringFilter filter;
     filter.SetFile(file);
-    const bool littleEndian =
-        file.GetHeader().GetDataSetTransferSyntax().GetSwapCode() == gdcm::SwapCode::LittleEndian;
+    const bool littleEndian = file.GetHeader().GetDataSetTransferSyntax().GetSwapCode() == gdcm::SwapCode::LittleEndian;
     std::string text;
     json += '{';
     for (const gdcm::DataElement& element : file.GetDataSet().GetDES()) {

@@ -11,10 +11,23 @@ namespace {
 
 bool isCharacterVR(gdcm::VR::VRType vr) {
     switch (vr) {
-        case gdcm::VR::AE: case gdcm::VR::AS: case gdcm::VR::CS: case gdcm::VR::DA: case gdcm::VR::DS:
-        case gdcm::VR::DT: case gdcm::VR::IS: case gdcm::VR::LO: case gdcm::VR::LT: case gdcm::VR::PN:
-        case gdcm::VR::SH: case gdcm::VR::ST: case gdcm::VR::TM: case gdcm::VR::UC: case gdcm::VR::UI:
-        case gdcm::VR::UR: case gdcm::VR::UT:
+        case gdcm::VR::AE:
+        case gdcm::VR::AS:
+        case gdcm::VR::CS:
+        case gdcm::VR::DA:
+        case gdcm::VR::DS:
+        case gdcm::VR::DT:
+        case gdcm::VR::IS:
+        case gdcm::VR::LO:
+        case gdcm::VR::LT:
+        case gdcm::VR::PN:
+        case gdcm::VR::SH:
+        case gdcm::VR::ST:
+        case gdcm::VR::TM:
+        case gdcm::VR::UC:
+        case gdcm::VR::UI:
+        case gdcm::VR::UR:
+        case gdcm::VR::UT:
             return true;
         default:
             return false;

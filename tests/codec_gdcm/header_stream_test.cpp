@@ -93,7 +93,11 @@ TEST(HeaderStream, ReadsSeeksAndPutBacksAsAFileStreamDoes) {
          {Step::seekBegin, 0},
          {Step::unget, 0}},
         // Put-backs to the file's first byte, and right after seeks into no piece yet.
-        {{Step::seekBegin, 1}, {Step::unget, 0}, {Step::read, 2}, {Step::seekBegin, 40000}, {Step::unget, 0},
+        {{Step::seekBegin, 1},
+         {Step::unget, 0},
+         {Step::read, 2},
+         {Step::seekBegin, 40000},
+         {Step::unget, 0},
          {Step::read, 2}},
         // A seek before the file's start fails and leaves the position.
         {{Step::read, 10}, {Step::seekCurrent, -11}, {Step::read, 2}},

@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Comparison {
-    size_t compared = 0;           // attributes whose text appendValueText gave
-    std::set<std::string> vrs;     // their value representations
+    size_t compared = 0;        // attributes whose text appendValueText gave
+    std::set<std::string> vrs;  // their value representations
     std::vector<std::string> differences;
 };
 
@@ -59,8 +59,7 @@ Comparison compareWithFilter(const fs::path& path) {
     if (!reader.ReadUpToTag(pixelData, {gdcm::Tag(0x7FE0, 0x0008), gdcm::Tag(0x7FE0, 0x0009), pixelData}))
         return comparison;
     const gdcm::File& file = reader.GetFile();
-    const bool littleEndian =
-        file.GetHeader().GetDataSetTransferSyntax().GetSwapCode() == gdcm::SwapCode::LittleEndian;
+    const bool littleEndian = file.GetHeader().GetDataSetTransferSyntax().GetSwapCode() == gdcm::SwapCode::LittleEndian;
     gdcm::StringFilter filter;
     filter.SetFile(file);
     for (const gdcm::DataElement& element : file.GetDataSet().GetDES()) {
@@ -77,8 +76,8 @@ Comparison compareWithFilter(const fs::path& path) {
         if (ours == filtered) continue;
         std::ostringstream tag;
         tag << element.GetTag();
-        comparison.differences.push_back(tag.str() + " " + gdcm::VR::GetVRString(vr) + ": ours \"" +
-                                         printable(ours) + "\", filter \"" + printable(filtered) + "\"");
+        comparison.differences.push_back(tag.str() + " " + gdcm::VR::GetVRString(vr) + ": ours \"" + printable(ours) +
+                                         "\", filter \"" + printable(filtered) + "\"");
     }
     return comparison;
 }
@@ -112,8 +111,8 @@ TEST(ValueText, EveryAttributeOfEveryReadableSampleFileHasTheFiltersText) {
     }
     EXPECT_GT(files, 100u);
     EXPECT_GT(compared, 3000u);
-    for (const char* vr : {"AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO", "LT", "PN", "SH", "SL", "SS",
-                           "ST", "TM", "UI", "UL", "US"})
+    for (const char* vr : {"AS", "AT", "CS", "DA", "DS", "DT", "FD", "FL", "IS", "LO",
+                           "LT", "PN", "SH", "SL", "SS", "ST", "TM", "UI", "UL", "US"})
         EXPECT_TRUE(vrs.contains(vr)) << vr;
 }
 
@@ -129,27 +128,60 @@ TEST(ValueText, EveryValueRepresentationWithEdgeValuesHasTheFiltersText) {
     const std::vector<Case> cases = {
         // Character values: empty, padded, odd lengths, NULs inside and at the end,
         // several values, bytes above ASCII.
-        {"AE", ""}, {"AE", "STORE" + nul}, {"AS", "040Y"}, {"CS", "CT "}, {"CS", "A\\B\\C"},
-        {"CS", nul + nul}, {"DA", "20200101"}, {"DA", "2020" + nul + "01"}, {"DS", "0.5\\0.5 "},
-        {"DS", " 1.5e3"}, {"DT", "20200101120000.5"}, {"IS", "12"}, {"IS", "-7\\8"},
-        {"LO", " x " + nul + " y"}, {"LO", "\xd0\x9f\xd1\x80\xd0\xb8"}, {"LT", "line\r\nline"},
-        {"PN", "Doe^John" + nul}, {"PN", "=^"}, {"SH", "odd"}, {"ST", std::string(1023, 's')},
-        {"TM", "120000.123456"}, {"UC", "UC" + nul}, {"UI", "1.2"}, {"UI", "1.2" + nul + nul},
-        {"UI", "1" + nul + ".2"}, {"UI", "1.2 "}, {"UI", nul}, {"UI", "1.2\\3.4"}, {"UR", "http://x/ "},
+        {"AE", ""},
+        {"AE", "STORE" + nul},
+        {"AS", "040Y"},
+        {"CS", "CT "},
+        {"CS", "A\\B\\C"},
+        {"CS", nul + nul},
+        {"DA", "20200101"},
+        {"DA", "2020" + nul + "01"},
+        {"DS", "0.5\\0.5 "},
+        {"DS", " 1.5e3"},
+        {"DT", "20200101120000.5"},
+        {"IS", "12"},
+        {"IS", "-7\\8"},
+        {"LO", " x " + nul + " y"},
+        {"LO", "\xd0\x9f\xd1\x80\xd0\xb8"},
+        {"LT", "line\r\nline"},
+        {"PN", "Doe^John" + nul},
+        {"PN", "=^"},
+        {"SH", "odd"},
+        {"ST", std::string(1023, 's')},
+        {"TM", "120000.123456"},
+        {"UC", "UC" + nul},
+        {"UI", "1.2"},
+        {"UI", "1.2" + nul + nul},
+        {"UI", "1" + nul + ".2"},
+        {"UI", "1.2 "},
+        {"UI", nul},
+        {"UI", "1.2\\3.4"},
+        {"UR", "http://x/ "},
         {"UT", std::string(70, 'u') + nul},
         // Numbers: empty, single, several, extremes, a length that is no whole number of values.
-        {"US", ""}, {"US", le16(0)}, {"US", le16(65535) + le16(1) + le16(512)}, {"US", "\x01"},
-        {"US", "\x01\x00\x02"}, {"SS", valuesOf<int16_t>({-32768, -1, 0, 32767})}, {"SS", "\xff"},
-        {"UL", valuesOf<uint32_t>({0, 4294967295u, 2147483648u})}, {"UL", "\x01\x02"},
-        {"SL", valuesOf<int32_t>({std::numeric_limits<int32_t>::min(), -1, 2147483647})}, {"SL", "\x01\x02\x03"},
-        {"FL", ""}, {"FL", valuesOf<float>({2.5f, 3.1f, 1e-7f, 16777216.f, -0.f, floatMax, 1e-45f})},
+        {"US", ""},
+        {"US", le16(0)},
+        {"US", le16(65535) + le16(1) + le16(512)},
+        {"US", "\x01"},
+        {"US", "\x01\x00\x02"},
+        {"SS", valuesOf<int16_t>({-32768, -1, 0, 32767})},
+        {"SS", "\xff"},
+        {"UL", valuesOf<uint32_t>({0, 4294967295u, 2147483648u})},
+        {"UL", "\x01\x02"},
+        {"SL", valuesOf<int32_t>({std::numeric_limits<int32_t>::min(), -1, 2147483647})},
+        {"SL", "\x01\x02\x03"},
+        {"FL", ""},
+        {"FL", valuesOf<float>({2.5f, 3.1f, 1e-7f, 16777216.f, -0.f, floatMax, 1e-45f})},
         {"FL", valuesOf<float>({float(nan), float(infinity), -float(infinity), 0.1f, 100000.f, 1000000.f})},
         {"FL", bytesOf(2.5f) + "ab"},
         {"FD", ""},
         {"FD", valuesOf<double>({1.0 / 3, -0.0, 1e300, 1e-300, 123456789.0, 0.1, 1e21, 100000, 1000000, 5e-324})},
-        {"FD", valuesOf<double>({nan, infinity, -infinity, 221.36444, -1.5})}, {"FD", bytesOf(1.5) + "abc"},
-        {"FD", "abcd"}, {"AT", le16(0x0054) + le16(0x0010)},
-        {"AT", le16(0x0054) + le16(0x0010) + le16(0xFFFE) + le16(0xE000)}, {"AT", le16(0x3004)},
+        {"FD", valuesOf<double>({nan, infinity, -infinity, 221.36444, -1.5})},
+        {"FD", bytesOf(1.5) + "abc"},
+        {"FD", "abcd"},
+        {"AT", le16(0x0054) + le16(0x0010)},
+        {"AT", le16(0x0054) + le16(0x0010) + le16(0xFFFE) + le16(0xE000)},
+        {"AT", le16(0x3004)},
         {"AT", le16(0x3004) + le16(0x000C) + "\x01\x02"},
     };
     // Each case once under a public tag of its own representation, once under a public tag
@@ -182,11 +214,11 @@ TEST(ValueText, LeavesOtherRepresentationsAndBigEndianNumbersToTheFilter) {
         bool written;
     };
     const Case cases[] = {
-        {gdcm::VR::INVALID, true, false}, {gdcm::VR::SQ, true, false}, {gdcm::VR::OB, true, false},
-        {gdcm::VR::OW, true, false},      {gdcm::VR::OF, true, false}, {gdcm::VR::OD, true, false},
-        {gdcm::VR::OL, true, false},      {gdcm::VR::SV, true, false}, {gdcm::VR::UV, true, false},
+        {gdcm::VR::INVALID, true, false}, {gdcm::VR::SQ, true, false},  {gdcm::VR::OB, true, false},
+        {gdcm::VR::OW, true, false},      {gdcm::VR::OF, true, false},  {gdcm::VR::OD, true, false},
+        {gdcm::VR::OL, true, false},      {gdcm::VR::SV, true, false},  {gdcm::VR::UV, true, false},
         {gdcm::VR::UN, true, false},      {gdcm::VR::US, false, false}, {gdcm::VR::FD, false, false},
-        {gdcm::VR::AT, false, false},     {gdcm::VR::LO, false, true}, {gdcm::VR::UI, false, true},
+        {gdcm::VR::AT, false, false},     {gdcm::VR::LO, false, true},  {gdcm::VR::UI, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(gdcm::VR::GetVRString(c.vr));
