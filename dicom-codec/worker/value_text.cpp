@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <bit>
 #include <cstring>
 
@@ -48,10 +47,11 @@ void appendInteger(std::string& out, T value) {
     out.append(digits, end);
 }
 
+// As printf's "%g" (six significant digits), which std::to_chars gives without a locale.
 void appendFloating(std::string& out, double value) {
     char digits[32];
-    const int length = std::snprintf(digits, sizeof digits, "%g", value);
-    out.append(digits, static_cast<size_t>(length));
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6).ptr;
+    out.append(digits, end);
 }
 
 void appendTag(std::string& out, uint16_t group, uint16_t element) {
