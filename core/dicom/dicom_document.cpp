@@ -30,7 +30,8 @@ std::optional<DICOMTags> decodeTags(const std::vector<DICOMMetadataMember>& memb
     size_t textBytes = 0;
     for (const auto& [key, value] : members) textBytes += key.size() + value.size() / 4 * 3 + 3;
     tags.reserve(members.size(), textBytes);
-    for (const auto& [key, value] : members) tags.add(key, decoder.decodeValue(value));
+    std::string scratch;
+    for (const auto& [key, value] : members) tags.add(key, decoder.decodeValue(value, scratch));
     return std::move(tags).finish();
 }
 

@@ -27,16 +27,11 @@ public:
     bool string(std::string_view& value) {
         if (!takeIf('"')) return false;
         const size_t start = position_;
-        for (; position_ < text_.size(); ++position_) {
-            const auto c = static_cast<unsigned char>(text_[position_]);
-            if (c == '"') {
-                value = text_.substr(start, position_ - start);
-                ++position_;
-                return true;
-            }
-            if (c < 0x20 || c >= 0x80 || c == '\\') return false;
-        }
-        return false;
+        const size_t end = text_.find('"', start);
+        if (end == std::string_view::npos || !plainCharacters(text_.substr(start, end - start))) return false;
+        value = text_.substr(start, end - start);
+        position_ = end + 1;
+        return true;
     }
 
     // {"key":"value",...}
@@ -63,6 +58,17 @@ public:
     }
 
 private:
+    // No control character, byte above ASCII or backslash: every byte is looked at,
+    // without a branch per byte.
+    static bool plainCharacters(std::string_view text) {
+        bool other = false;
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            other |= (byte < 0x20) | (byte >= 0x80) | (byte == '\\');
+        }
+        return !other;
+    }
+
     std::string_view text_;
     size_t position_ = 0;
 };

@@ -1,6 +1,9 @@
 #include "dicom/dicom_tags.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -17,24 +20,52 @@ void DICOMTags::Builder::reserve(size_t attributes, size_t textBytes) {
 
 void DICOMTags::Builder::add(std::string_view key, std::string_view value) { unsorted_.append(key, value); }
 
+namespace {
+
+// Byte-wise order, as std::string_view's; the eight-character keys the codec writes are
+// compared as one big-endian word.
+int compareKeys(std::string_view a, std::string_view b) {
+    if (a.size() == 8 && b.size() == 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data(), 8);
+        std::memcpy(&y, b.data(), 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            x = __builtin_bswap64(x);
+            y = __builtin_bswap64(y);
+        }
+        return (x > y) - (x < y);
+    }
+    return a.compare(b);
+}
+
+}  // namespace
+
 std::optional<DICOMTags> DICOMTags::Builder::finish() && {
     const DICOMTags& added = unsorted_;
-    auto keyOf = [&](size_t index) { return added.attribute(index).first; };
+    const std::string_view text(added.text_);
+    auto keyOf = [&](size_t index) {
+        const Entry& entry = added.entries_[index];
+        return text.substr(entry.key, entry.value - entry.key);
+    };
+    const auto less = [&](size_t a, size_t b) { return compareKeys(keyOf(a), keyOf(b)) < 0; };
+    const auto same = [&](size_t a, size_t b) { return compareKeys(keyOf(a), keyOf(b)) == 0; };
     std::vector<size_t> order(added.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    const bool sorted = std::adjacent_find(order.begin(), order.end(), [&](size_t a, size_t b) {
-                            return keyOf(a) >= keyOf(b);
-                        }) == order.end();
-    if (sorted) {
+    const auto unordered =
+        std::adjacent_find(order.begin(), order.end(), [&](size_t a, size_t b) { return !less(a, b); });
+    if (unordered == order.end()) {
         unsorted_.text_.shrink_to_fit();
         unsorted_.entries_.shrink_to_fit();
         return std::move(unsorted_);
     }
 
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyOf(a) < keyOf(b); });
-    if (std::adjacent_find(order.begin(), order.end(), [&](size_t a, size_t b) { return keyOf(a) == keyOf(b); }) !=
-        order.end())
-        return std::nullopt;
+    // The codec's text is in key order but for a member or two at its end: the ordered
+    // front is kept, the rest sorted and merged in. Both steps are stable, so this is
+    // the stable sort of the whole.
+    const auto frontEnd = std::is_sorted_until(unordered, order.end(), less);
+    std::stable_sort(frontEnd, order.end(), less);
+    std::inplace_merge(order.begin(), frontEnd, order.end(), less);
+    if (std::adjacent_find(order.begin(), order.end(), same) != order.end()) return std::nullopt;
     DICOMTags tags;
     tags.text_.reserve(added.text_.size());
     tags.entries_.reserve(added.size());

@@ -41,28 +41,24 @@ void designateASCIIForRoman(std::string& bytes) {
         bytes[at + 2] = 'B';
 }
 
-std::string trimmedInPlace(std::string text) {
-    const std::string_view kept = trimAttributeText(text);
-    if (kept.size() != text.size()) {
-        const size_t start = static_cast<size_t>(kept.data() - text.data());
-        text.erase(0, start);
-        text.resize(kept.size());
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::string> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
+    std::string bytes;
+    if (!decodeBase64Into(text, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool decodeBase64Into(std::string_view text, std::string& bytes) {
+    if (text.size() % 4 != 0) return false;
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
-    std::string bytes(text.size() / 4 * 3 - padding, '\0');
+    bytes.resize(text.size() / 4 * 3 - padding);
     char* out = bytes.data();
     uint32_t buffer = 0;
     for (size_t i = 0; i < text.size() - padding; ++i) {
         const int8_t value = kBase64[static_cast<unsigned char>(text[i])];
-        if (value < 0) return std::nullopt;
+        if (value < 0) return false;
         buffer = buffer << 6 | static_cast<uint32_t>(value);
         if (i % 4 == 3) {
             *out++ = static_cast<char>(buffer >> 16);
@@ -79,7 +75,7 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         buffer <<= 12;
         *out++ = static_cast<char>(buffer >> 16);
     }
-    return bytes;
+    return true;
 }
 
 std::string_view trimAttributeText(std::string_view text) {
@@ -162,18 +158,23 @@ std::optional<std::string> DICOMTextDecoder::convert(std::string_view bytes) {
 }
 
 std::string DICOMTextDecoder::decodeValue(std::string_view base64) {
-    auto bytes = decodeBase64(base64);
-    if (!bytes) return {};
+    std::string scratch;
+    return std::string(decodeValue(base64, scratch));
+}
+
+std::string_view DICOMTextDecoder::decodeValue(std::string_view base64, std::string& scratch) {
+    if (!decodeBase64Into(base64, scratch)) return {};
     // Text that needs no conversion is trimmed where it is; every other case goes
     // through convert, and what it cannot read is kept when it is valid UTF-8.
-    const bool unchanged = kind_ == Kind::utf8                         ? isValidUTF8(*bytes)
-                           : kind_ == Kind::ascii || asciiTransparent_ ? isASCII(*bytes)
+    const bool unchanged = kind_ == Kind::utf8                         ? isValidUTF8(scratch)
+                           : kind_ == Kind::ascii || asciiTransparent_ ? isASCII(scratch)
                                                                        : false;
-    if (unchanged) return trimmedInPlace(std::move(*bytes));
-    auto text = convert(*bytes);
-    if (!text && kind_ != Kind::utf8 && isValidUTF8(*bytes)) text = std::move(*bytes);
+    if (unchanged) return trimAttributeText(scratch);
+    auto text = convert(scratch);
+    if (!text && kind_ != Kind::utf8 && isValidUTF8(scratch)) return trimAttributeText(scratch);
     if (!text) return kUnsupportedEncodingText;
-    return trimmedInPlace(std::move(*text));
+    scratch = std::move(*text);
+    return trimAttributeText(scratch);
 }
 
 }  // namespace varnholt

@@ -12,6 +12,8 @@ namespace varnholt {
 /// Standard base64 with "=" padding to a multiple of four characters; nothing for
 /// any other text (line breaks and blanks included).
 std::optional<std::string> decodeBase64(std::string_view text);
+/// The same into bytes (resized to fit); false, with bytes unspecified, for other text.
+bool decodeBase64Into(std::string_view text, std::string& bytes);
 
 /// The text without leading and trailing blanks, NULs, carriage returns and line feeds.
 std::string_view trimAttributeText(std::string_view text);
@@ -38,6 +40,9 @@ public:
 
     /// One base64 value of the codec's metadata; invalid base64 gives empty text.
     std::string decodeValue(std::string_view base64);
+    /// The same as a view into scratch, or into a constant text, valid until scratch
+    /// changes: one buffer serves a document's values.
+    std::string_view decodeValue(std::string_view base64, std::string& scratch);
     /// Raw bytes in the document's encoding to UTF-8 text, or nothing when they are
     /// not valid in it.
     std::optional<std::string> convert(std::string_view bytes);

@@ -14,13 +14,26 @@ std::string tagKey(const gdcm::Tag& tag) {
     return key;
 }
 
+namespace {
+
+// The two lower-case hex digits of every byte.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    constexpr char kHex[] = "0123456789abcdef";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (size_t byte = 0; byte < pairs.size(); ++byte) pairs[byte] = {kHex[byte >> 4], kHex[byte & 0xF]};
+    return pairs;
+}();
+
+}  // namespace
+
 void appendTagKey(std::string& out, const gdcm::Tag& tag) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::array<uint16_t, 2> parts = {tag.GetGroup(), tag.GetElement()};
+    const uint8_t bytes[4] = {uint8_t(tag.GetGroup() >> 8), uint8_t(tag.GetGroup()), uint8_t(tag.GetElement() >> 8),
+                              uint8_t(tag.GetElement())};
     char key[8];
-    char* next = key;
-    for (uint16_t part : parts)
-        for (int shift = 12; shift >= 0; shift -= 4) *next++ = kHex[part >> shift & 0xF];
+    for (int i = 0; i < 4; ++i) {
+        key[2 * i] = kHexPairs[bytes[i]][0];
+        key[2 * i + 1] = kHexPairs[bytes[i]][1];
+    }
     out.append(key, sizeof key);
 }
 

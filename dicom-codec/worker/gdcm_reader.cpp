@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include <gdcmImageReader.h>
 #include <gdcmReader.h>
@@ -13,6 +14,7 @@
 
 #include "worker/deflated_data_set.h"
 #include "worker/encapsulated_pixels.h"
+#include "worker/header_stream.h"
 #include "worker/metadata_json.h"
 #include "worker/missing_frame_count.h"
 #include "worker/openjpeg_thread_budget.h"
@@ -29,20 +31,36 @@ void silenceGdcm() {
     gdcm::Trace::DebugOff();
 }
 
-// Reads the header of path: every element before the pixel data. GDCM reads the value
+// Reads the header from the reader's file or stream: every element before the pixel data. GDCM reads the value
 // of the element it stops at unless that element is skipped, so the read stops at
 // (7FE0,0010) itself with it skipped; the float and double pixel data before it are
 // skipped too. Stopping at (7FE0,0000) instead would load the whole Pixel Data value.
-bool readHeader(gdcm::Reader& reader, const char* path) {
+bool readUpToPixelData(gdcm::Reader& reader) {
     static const gdcm::Tag pixelData(0x7FE0, 0x0010);
     static const std::set<gdcm::Tag> pixelElements = {gdcm::Tag(0x7FE0, 0x0008), gdcm::Tag(0x7FE0, 0x0009), pixelData};
-    reader.SetFileName(path);
     return reader.ReadUpToTag(pixelData, pixelElements);
 }
 
+bool readHeader(gdcm::Reader& reader, const char* path) {
+    reader.SetFileName(path);
+    return readUpToPixelData(reader);
+}
+
+// Large enough for a typical header in one read, without the pixel data after it.
+constexpr size_t kHeaderPieceBytes = 16 << 10;
+
+// The metadata alone reads a regular file through a HeaderFile, in large pieces, with one
+// piece buffer kept for the worker's life (it reads one file at a time).
 void readMetadata(const char* path, ReadResult& result) {
+    static std::vector<char> piece(kHeaderPieceBytes);
+    HeaderFile file(path, piece);
     gdcm::Reader reader;
-    if (!readHeader(reader, path)) throw std::runtime_error("Not a readable DICOM file");
+    if (file.opened()) {
+        reader.SetStream(file.stream());
+        if (!readUpToPixelData(reader)) throw std::runtime_error("Not a readable DICOM file");
+    } else if (!readHeader(reader, path)) {
+        throw std::runtime_error("Not a readable DICOM file");
+    }
     result.metadata = metadataJson(reader.GetFile());
 }
 

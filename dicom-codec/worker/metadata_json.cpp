@@ -1,6 +1,6 @@
 #include "worker/metadata_json.h"
 
-#include <optional>
+#include <string_view>
 
 #include <gdcmDicts.h>
 #include <gdcmGlobal.h>
@@ -11,6 +11,7 @@
 #include "worker/base64.h"
 #include "worker/data_set_access.h"
 #include "worker/frame_objects.h"
+#include "worker/value_text.h"
 
 namespace dicom_codec {
 namespace {
@@ -27,30 +28,33 @@ bool isUnparsedSequence(const gdcm::DataElement& element) {
     return entry.GetVR() == gdcm::VR::SQ;
 }
 
-/// The text written for an element, or nothing when the element is left out.
-std::optional<std::string> tagText(const gdcm::DataElement& element, const gdcm::StringFilter& filter) {
+/// Writes the text of an element into text (replacing what it held); false when the
+/// element is left out.
+bool tagText(const gdcm::DataElement& element, const gdcm::StringFilter& filter, bool littleEndian, std::string& text) {
     const gdcm::Tag& tag = element.GetTag();
     // Group 0002 belongs to the file meta information; only its transfer syntax is
     // written, once, as the last member.
-    if (tag.GetGroup() == 0x0002 || tag.GetGroup() == 0x7FE0) return std::nullopt;
+    if (tag.GetGroup() == 0x0002 || tag.GetGroup() == 0x7FE0) return false;
     const gdcm::ByteValue* value = element.GetByteValue();
-    if (!value || value->GetLength() > kMaxTagValueBytes) return std::nullopt;
+    if (!value || value->GetLength() > kMaxTagValueBytes) return false;
     const gdcm::VR vr = element.GetVR();
-    if (vr == gdcm::VR::OB || vr == gdcm::VR::OW || vr == gdcm::VR::UN) return std::nullopt;
-    if (isUnparsedSequence(element)) return std::nullopt;
-    std::string text = filter.ToString(element);
-    if (text.size() > kMaxTagValueBytes) return std::nullopt;
-    return text;
+    if (vr == gdcm::VR::OB || vr == gdcm::VR::OW || vr == gdcm::VR::UN) return false;
+    if (isUnparsedSequence(element)) return false;
+    text.clear();
+    const std::string_view bytes(value->GetPointer(), value->GetPointer() ? size_t(value->GetLength()) : 0);
+    if (!appendValueText(text, vr, bytes, littleEndian)) text = filter.ToString(element);
+    return text.size() <= kMaxTagValueBytes;
 }
 
 void appendTags(std::string& json, const gdcm::File& file) {
     gdcm::StringFilter filter;
     filter.SetFile(file);
+    const bool littleEndian = file.GetHeader().GetDataSetTransferSyntax().GetSwapCode() == gdcm::SwapCode::LittleEndian;
+    std::string text;
     json += '{';
     for (const gdcm::DataElement& element : file.GetDataSet().GetDES()) {
-        const std::optional<std::string> text = tagText(element, filter);
-        if (!text) continue;
-        appendMember(json, element.GetTag(), *text);
+        if (!tagText(element, filter, littleEndian, text)) continue;
+        appendMember(json, element.GetTag(), text);
         json += ',';
     }
     const char* syntax = gdcm::TransferSyntax::GetTSString(file.GetHeader().GetDataSetTransferSyntax());
