@@ -6,8 +6,8 @@
 //
 // Each field surface is built on one thread (a serial row runner) and on the row pool
 // (one thread per usable processor), and compared with VTK (Debian's python3-vtk9) on
-// the same grid: VTK gets the part of the volume the grid covers (raw floats, and the
-// labels as raw bytes), resamples it onto exactly the grid points of our first attempt
+// the same grid: VTK gets the whole volume that ours reads (raw floats, and the whole
+// label mask as raw bytes), resamples it onto exactly the grid points of our first attempt
 // with vtkImageReslice (trilinear; nearest for labels) and extracts the surface with
 // vtkFlyingEdges3D at the same level with normals (vtkDiscreteFlyingEdges3D for the
 // label). VTK runs in a Python process kept beside the benchmark, and every repetition
@@ -128,29 +128,10 @@ std::vector<std::uint8_t> boneMask(const DICOMVolume& volume) {
     return mask;
 }
 
-/// The voxel index box that every case's grid lies in: lower corner and size.
-std::pair<std::array<int, 3>, std::array<int, 3>> coveredBox(const Fixture& f) {
-    std::array<int, 3> low{f.volume.dimensions}, high{0, 0, 0};
-    for (const SurfaceCase& c : f.cases) {
-        const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
-        for (int a = 0; a < 3; ++a) {
-            low[a] = std::min(low[a], static_cast<int>(std::floor(axes[a]->start)));
-            const double end = axes[a]->start + axes[a]->step * (axes[a]->count() - 1);
-            high[a] = std::max(high[a], std::min(f.volume.dimensions[a] - 1, static_cast<int>(std::ceil(end))));
-        }
-    }
-    return {low, {high[0] - low[0] + 1, high[1] - low[1] + 1, high[2] - low[2] + 1}};
-}
-
 template <class T>
-void writePart(const std::filesystem::path& path, const std::vector<T>& voxels, const std::array<int, 3>& dimensions,
-               const std::array<int, 3>& low, const std::array<int, 3>& size) {
+void writeRaw(const std::filesystem::path& path, const std::vector<T>& voxels) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (int z = low[2]; z < low[2] + size[2]; ++z)
-        for (int y = low[1]; y < low[1] + size[1]; ++y) {
-            const size_t first = (static_cast<size_t>(z) * dimensions[1] + y) * dimensions[0] + low[0];
-            out.write(reinterpret_cast<const char*>(voxels.data() + first), std::streamsize(size[0] * sizeof(T)));
-        }
+    out.write(reinterpret_cast<const char*>(voxels.data()), std::streamsize(voxels.size() * sizeof(T)));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -176,20 +157,19 @@ void prepareCases(Fixture& f, const std::filesystem::path& scratch) {
         f.vtkNote = "python3-vtk9 is not installed (scripts/setup installs it): no VTK comparison";
         return;
     }
-    const auto [low, size] = coveredBox(f);
-    const std::filesystem::path rawVolume = scratch / "volume-part.f32", rawLabels = scratch / "labels-part.u8";
-    writePart(rawVolume, *f.volume.values, f.volume.dimensions, low, size);
-    writePart(rawLabels, f.mask, f.volume.dimensions, low, size);
+    const std::filesystem::path rawVolume = scratch / "volume.f32", rawLabels = scratch / "labels.u8";
+    writeRaw(rawVolume, *f.volume.values);
+    writeRaw(rawLabels, f.mask);
     std::vector<VTKFieldSurfaceCase> cases;
     for (const SurfaceCase& c : f.cases) {
         const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
         cases.push_back({.labels = c.labels,
                          .level = c.labels ? double(kBone) : kBoneLevel,
-                         .start = {axes[0]->start - low[0], axes[1]->start - low[1], axes[2]->start - low[2]},
+                         .start = {axes[0]->start, axes[1]->start, axes[2]->start},
                          .step = {axes[0]->step, axes[1]->step, axes[2]->step},
                          .counts = {axes[0]->count(), axes[1]->count(), axes[2]->count()}});
     }
-    f.vtk = std::make_unique<VTKFieldSurfaceServer>(rawVolume, rawLabels, size, cases, scratch);
+    f.vtk = std::make_unique<VTKFieldSurfaceServer>(rawVolume, rawLabels, f.volume.dimensions, cases, scratch);
     std::filesystem::remove(rawVolume);
     std::filesystem::remove(rawLabels);
 }
