@@ -2,7 +2,9 @@
 // slices) of the volume benchmark, inside a sphere of 60 mm round the volume's centre:
 // the iso-surface of bone (300 HU) and the smoothed surface of a bone label mask (the
 // voxels above 300 HU), at resolutions 52, 78 and 128, and the voxel-face surface of the
-// same label over the whole volume.
+// same label over the whole volume. The mask is made as the program makes a mask it is
+// given (MRISegmentation::fromMask, which measures each label's voxel box once); both
+// sides are handed that box: ours with the segmentation, VTK's in the grid it samples.
 //
 // Each field surface is built on one thread (a serial row runner) and on the row pool
 // (one thread per usable processor), and compared with VTK (Debian's python3-vtk9) on
@@ -34,6 +36,7 @@
 #include "reconstruction/field_surface/field_source.h"
 #include "reconstruction/field_surface/surface_net.h"
 #include "reconstruction/mri_field_mesh.h"
+#include "reconstruction/mri_segmentation.h"
 #include "support/bench_timing.h"
 #include "support/cancelled.h"
 #include "support/comparison_run.h"
@@ -90,7 +93,7 @@ struct CaseTimes {
 
 struct Fixture {
     DICOMVolume volume;
-    std::vector<std::uint8_t> mask;
+    MRISegmentation labels;  // the bone and body labels, made as the program makes a mask it is given
     DICOMVector center;
     std::vector<SurfaceCase> cases;
     std::unique_ptr<VTKFieldSurfaceServer> vtk;  // VTK case i is cases[i]; none without VTK
@@ -106,10 +109,11 @@ FieldSource source(const Fixture& f, bool labels) {
     s.volume = &f.volume;
     s.level = kBoneLevel;
     if (labels) {
-        s.mask = &f.mask;
+        s.mask = f.labels.mask.get();
         s.level = 0.5;
         s.lookup[kBone] = 1;
         s.labels = {kBone};
+        s.knownBounds = segmentationBounds(f.labels, kBone);
     }
     return s;
 }
@@ -117,7 +121,7 @@ FieldSource source(const Fixture& f, bool labels) {
 MRIFieldMesh surface(const Fixture& f, const SurfaceCase& c) {
     const FieldSource s = source(f, c.labels);
     if (c.threads == Threads::one) return fieldSurface(s, f.center, kRadius, c.resolution, kLimit, {}, serialRows);
-    if (c.labels) return MRIFieldMesh::build(f.volume, f.center, kRadius, f.mask, {kBone}, c.resolution, kLimit);
+    if (c.labels) return MRIFieldMesh::build(f.volume, f.center, kRadius, f.labels, kBone, c.resolution, kLimit);
     return MRIFieldMesh::build(f.volume, f.center, kRadius, kBoneLevel, c.resolution, kLimit);
 }
 
@@ -159,7 +163,7 @@ void prepareCases(Fixture& f, const std::filesystem::path& scratch) {
     }
     const std::filesystem::path rawVolume = scratch / "volume.f32", rawLabels = scratch / "labels.u8";
     writeRaw(rawVolume, *f.volume.values);
-    writeRaw(rawLabels, f.mask);
+    writeRaw(rawLabels, *f.labels.mask);
     std::vector<VTKFieldSurfaceCase> cases;
     for (const SurfaceCase& c : f.cases) {
         const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
@@ -212,7 +216,7 @@ std::vector<CaseTimes> compareWithVTK(Fixture& f) {
 void voxelFaceBench(benchmark::State& state) {
     auto start = BenchClock::now();
     for (auto _ : state) {
-        MRIFieldMesh mesh = MRIFieldMesh::nativeMask(fixture->volume, fixture->mask, kBone, kVoxelFaceLimit);
+        MRIFieldMesh mesh = MRIFieldMesh::nativeMask(fixture->volume, *fixture->labels.mask, kBone, kVoxelFaceLimit);
         voxelFaceTriangles = mesh.triangleCount();
         benchmark::DoNotOptimize(mesh);
     }
@@ -281,7 +285,7 @@ int main(int argc, char** argv) {
         ScratchFolder scratch;
         const SyntheticSeries series = syntheticSeries(kColumns, kRows, kSlices);
         prepared.volume = DICOMVolume::build(series.frames, series.decode);
-        prepared.mask = boneMask(prepared.volume);
+        prepared.labels = MRISegmentation::fromMask(boneMask(prepared.volume), {}, prepared.volume);
         prepared.center = prepared.volume.center();
         prepareCases(prepared, scratch.path());
     } catch (const std::exception& error) {
