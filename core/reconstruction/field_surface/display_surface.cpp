@@ -133,8 +133,9 @@ std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& val
 
 std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
-    std::vector<MeshVector> q = vertices;
+    std::vector<MeshVector> q;
     if (first_.empty()) {
+        q = vertices;
         std::vector<MeshVector> next;
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
@@ -150,8 +151,9 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
     } else {
         // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
-        std::vector<Lanes> at(q.size()), next(q.size());
-        for (std::size_t v = 0; v < q.size(); ++v) at[v] = Lanes{q[v].x, q[v].y, q[v].z, 0};
+        std::vector<Lanes> at(vertices.size()), next(vertices.size());
+        for (std::size_t v = 0; v < vertices.size(); ++v)
+            at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
             byVertices(stop, [&](std::size_t begin, std::size_t end) {
@@ -165,6 +167,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
             });
             at.swap(next);
         }
+        q.resize(vertices.size());
         for (std::size_t v = 0; v < q.size(); ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
     }
     for (std::size_t v = 0; v < q.size(); ++v) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 #include "reconstruction/mri_field_mesh.h"
@@ -24,6 +25,9 @@ public:
                    bool smoothing = true);
 
     const std::vector<float>& weights() const { return weights_; }
+    /// The indices the surface was made with (three per whole triangle), given back
+    /// without a copy; the surface is not used after.
+    std::vector<std::uint32_t> releaseIndices() && { return std::move(indices_); }
 
     /// Per vertex, the weighted sum of the other two corners of each of its triangles.
     std::vector<MeshVector> means(const std::vector<MeshVector>& values, std::stop_token stop = {}) const;
