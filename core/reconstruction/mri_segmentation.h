@@ -33,7 +33,7 @@ struct MRISegmentation {
         bool touchesBoundary = false;  // the box reaches a first or last column, row or slice
         int firstSlice = 0, lastSlice = 0;
         /// The label's voxel box as fromMask measured it; nothing in statistics made otherwise.
-        std::optional<VoxelBox> box;
+        std::optional<VoxelBox> box = std::nullopt;
         friend bool operator==(const Stats&, const Stats&) = default;
     };
 

@@ -2,10 +2,14 @@
 // the surface of its raw mask, whose box is searched, bit for bit: for a label inside the
 // volume, one touching every face, a single voxel in the middle and in a corner, a label
 // beside others whose box is not its own, a label that does not occur and statistics
-// made without a box. The box the statistics carry is the box the search finds.
+// made without a box. The box the statistics carry is the box the search finds, and the
+// surface nets of a source given that box give the serial one-slab mesh with every slab
+// count on the serial runner and on the row pool.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,9 +17,13 @@
 #include "dicom/dicom_error.h"
 #include "field_volumes.h"
 #include "mesh_bits.h"
+#include "reconstruction/field_surface/field_grid.h"
 #include "reconstruction/field_surface/field_source.h"
+#include "reconstruction/field_surface/surface_net.h"
 #include "reconstruction/mri_field_mesh.h"
 #include "reconstruction/mri_segmentation.h"
+#include "support/cancelled.h"
+#include "support/parallel_rows.h"
 
 namespace varnholt {
 
@@ -53,8 +61,17 @@ FieldSource rawSource(const std::vector<std::uint8_t>& m) {
     FieldSource source;
     source.volume = &volume();
     source.mask = &m;
+    source.level = 0.5;
+    source.lookup[kLabel] = 1;
     source.labels = {kLabel};
     return source;
+}
+
+void serialRows(int rows, std::stop_token stop, const std::function<void(int)>& body) {
+    for (int row = 0; row < rows; ++row) {
+        throwIfStopped(stop);
+        body(row);
+    }
 }
 
 }  // namespace
@@ -102,6 +119,24 @@ TEST(SegmentationLabelSurfaceTest, TheBoxOfTheStatisticsGivesTheSurfaceOfTheSear
             if (v.radius == 40) {
                 EXPECT_FALSE(searched.empty()) << c.name;
             }
+
+            FieldSource given = rawSource(*segmentation.mask);
+            given.knownBounds = segmentationBounds(segmentation, kLabel);
+            const std::optional<FieldGrid> grid =
+                FieldGrid::make(volume(), v.center, v.radius, v.resolution, given.knownBounds);
+            if (!grid) {  // the sphere misses the label's box
+                EXPECT_TRUE(searched.empty()) << c.name;
+                continue;
+            }
+            const std::optional<MRIFieldMesh> serial = SurfaceNet::extract(given, *grid, 120000, {}, serialRows, 1);
+            ASSERT_TRUE(serial) << c.name;
+            for (const int slabs : {2, 3, 5, grid->z.count() - 1, 1000})
+                for (const auto& [runner, runnerName] :
+                     {std::pair{DICOMRowRunner(serialRows), "serial"}, std::pair{DICOMRowRunner(parallelRows), "pool"}}) {
+                    const std::optional<MRIFieldMesh> sliced = SurfaceNet::extract(given, *grid, 120000, {}, runner, slabs);
+                    ASSERT_TRUE(sliced) << c.name << ", " << slabs << " slabs";
+                    EXPECT_TRUE(sameBits(*sliced, *serial)) << c.name << ", " << slabs << " slabs, " << runnerName;
+                }
         }
     }
 }
