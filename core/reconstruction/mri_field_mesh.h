@@ -45,8 +45,8 @@ struct MRIFieldMesh {
     /// voxel box (the mask is searched for it only where they hold none). Throws
     /// DICOMError (also without a mask) or Cancelled.
     static MRIFieldMesh build(const DICOMVolume& volume, const DICOMVector& crosshair, double radius,
-                              const MRISegmentation& segmentation, std::uint8_t label, int resolution,
-                              int maxTriangles, std::stop_token stop = {});
+                              const MRISegmentation& segmentation, std::uint8_t label, int resolution, int maxTriangles,
+                              std::stop_token stop = {});
     /// The exact staircase of one label over the whole volume: one flat quad per voxel face
     /// between the label and an observed neighbour, faces merged along rows. Throws
     /// DICOMError or Cancelled. Defined in voxel_face_surface.cpp.

@@ -155,8 +155,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
     } else {
         // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
         std::vector<Lanes> at(vertices.size()), next(vertices.size());
-        for (std::size_t v = 0; v < vertices.size(); ++v)
-            at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
+        for (std::size_t v = 0; v < vertices.size(); ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
             byVertices(stop, [&](std::size_t begin, std::size_t end) {

@@ -36,9 +36,8 @@ constexpr std::uint8_t kOther = 2;
 const FieldAxes kAxes{{1.5, -2, 7}, {0.9, 0.1, 0}, {-0.1, 1.1, 0.05}, {0, 0.1, -0.8}};
 
 const DICOMVolume& volume() {
-    static const DICOMVolume v = fieldVolume(kColumns, kRows, kSlices, [](int x, int y, int z) {
-        return static_cast<float>(x + 2 * y - z);
-    }, kAxes);
+    static const DICOMVolume v = fieldVolume(
+        kColumns, kRows, kSlices, [](int x, int y, int z) { return static_cast<float>(x + 2 * y - z); }, kAxes);
     return v;
 }
 
@@ -93,8 +92,8 @@ TEST(SegmentationLabelSurfaceTest, TheBoxOfTheStatisticsGivesTheSurfaceOfTheSear
         {"a single voxel", [](int x, int y, int z) { return x == 10 && y == 7 && z == 5; }, true},
         {"a single voxel in a corner",
          [](int x, int y, int z) { return x == kColumns - 1 && y == kRows - 1 && z == kSlices - 1; }, false},
-        {"two far voxels", [](int x, int y, int z) { return (x == 2 && y == 3 && z == 9) || (x == 17 && y == 14 && z == 1); },
-         true},
+        {"two far voxels",
+         [](int x, int y, int z) { return (x == 2 && y == 3 && z == 9) || (x == 17 && y == 14 && z == 1); }, true},
     };
     struct View {
         DICOMVector center;
@@ -131,9 +130,10 @@ TEST(SegmentationLabelSurfaceTest, TheBoxOfTheStatisticsGivesTheSurfaceOfTheSear
             const std::optional<MRIFieldMesh> serial = SurfaceNet::extract(given, *grid, 120000, {}, serialRows, 1);
             ASSERT_TRUE(serial) << c.name;
             for (const int slabs : {2, 3, 5, grid->z.count() - 1, 1000})
-                for (const auto& [runner, runnerName] :
-                     {std::pair{DICOMRowRunner(serialRows), "serial"}, std::pair{DICOMRowRunner(parallelRows), "pool"}}) {
-                    const std::optional<MRIFieldMesh> sliced = SurfaceNet::extract(given, *grid, 120000, {}, runner, slabs);
+                for (const auto& [runner, runnerName] : {std::pair{DICOMRowRunner(serialRows), "serial"},
+                                                         std::pair{DICOMRowRunner(parallelRows), "pool"}}) {
+                    const std::optional<MRIFieldMesh> sliced =
+                        SurfaceNet::extract(given, *grid, 120000, {}, runner, slabs);
                     ASSERT_TRUE(sliced) << c.name << ", " << slabs << " slabs";
                     EXPECT_TRUE(sameBits(*sliced, *serial)) << c.name << ", " << slabs << " slabs, " << runnerName;
                 }
