@@ -2,12 +2,14 @@
 // slices) of the volume benchmark, inside a sphere of 60 mm round the volume's centre:
 // the iso-surface of bone (300 HU) and the smoothed surface of a bone label mask (the
 // voxels above 300 HU), at resolutions 52, 78 and 128, and the voxel-face surface of the
-// same label over the whole volume.
+// same label over the whole volume. The mask is made as the program makes a mask it is
+// given (MRISegmentation::fromMask, which measures each label's voxel box once); both
+// sides are handed that box: ours with the segmentation, VTK's in the grid it samples.
 //
 // Each field surface is built on one thread (a serial row runner) and on the row pool
 // (one thread per usable processor), and compared with VTK (Debian's python3-vtk9) on
-// the same grid: VTK gets the part of the volume the grid covers (raw floats, and the
-// labels as raw bytes), resamples it onto exactly the grid points of our first attempt
+// the same grid: VTK gets the whole volume that ours reads (raw floats, and the whole
+// label mask as raw bytes), resamples it onto exactly the grid points of our first attempt
 // with vtkImageReslice (trilinear; nearest for labels) and extracts the surface with
 // vtkFlyingEdges3D at the same level with normals (vtkDiscreteFlyingEdges3D for the
 // label). VTK runs in a Python process kept beside the benchmark, and every repetition
@@ -34,6 +36,7 @@
 #include "reconstruction/field_surface/field_source.h"
 #include "reconstruction/field_surface/surface_net.h"
 #include "reconstruction/mri_field_mesh.h"
+#include "reconstruction/mri_segmentation.h"
 #include "support/bench_timing.h"
 #include "support/cancelled.h"
 #include "support/comparison_run.h"
@@ -90,7 +93,7 @@ struct CaseTimes {
 
 struct Fixture {
     DICOMVolume volume;
-    std::vector<std::uint8_t> mask;
+    MRISegmentation labels;  // the bone and body labels, made as the program makes a mask it is given
     DICOMVector center;
     std::vector<SurfaceCase> cases;
     std::unique_ptr<VTKFieldSurfaceServer> vtk;  // VTK case i is cases[i]; none without VTK
@@ -106,10 +109,11 @@ FieldSource source(const Fixture& f, bool labels) {
     s.volume = &f.volume;
     s.level = kBoneLevel;
     if (labels) {
-        s.mask = &f.mask;
+        s.mask = f.labels.mask.get();
         s.level = 0.5;
         s.lookup[kBone] = 1;
         s.labels = {kBone};
+        s.knownBounds = segmentationBounds(f.labels, kBone);
     }
     return s;
 }
@@ -117,7 +121,7 @@ FieldSource source(const Fixture& f, bool labels) {
 MRIFieldMesh surface(const Fixture& f, const SurfaceCase& c) {
     const FieldSource s = source(f, c.labels);
     if (c.threads == Threads::one) return fieldSurface(s, f.center, kRadius, c.resolution, kLimit, {}, serialRows);
-    if (c.labels) return MRIFieldMesh::build(f.volume, f.center, kRadius, f.mask, {kBone}, c.resolution, kLimit);
+    if (c.labels) return MRIFieldMesh::build(f.volume, f.center, kRadius, f.labels, kBone, c.resolution, kLimit);
     return MRIFieldMesh::build(f.volume, f.center, kRadius, kBoneLevel, c.resolution, kLimit);
 }
 
@@ -128,29 +132,10 @@ std::vector<std::uint8_t> boneMask(const DICOMVolume& volume) {
     return mask;
 }
 
-/// The voxel index box that every case's grid lies in: lower corner and size.
-std::pair<std::array<int, 3>, std::array<int, 3>> coveredBox(const Fixture& f) {
-    std::array<int, 3> low{f.volume.dimensions}, high{0, 0, 0};
-    for (const SurfaceCase& c : f.cases) {
-        const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
-        for (int a = 0; a < 3; ++a) {
-            low[a] = std::min(low[a], static_cast<int>(std::floor(axes[a]->start)));
-            const double end = axes[a]->start + axes[a]->step * (axes[a]->count() - 1);
-            high[a] = std::max(high[a], std::min(f.volume.dimensions[a] - 1, static_cast<int>(std::ceil(end))));
-        }
-    }
-    return {low, {high[0] - low[0] + 1, high[1] - low[1] + 1, high[2] - low[2] + 1}};
-}
-
 template <class T>
-void writePart(const std::filesystem::path& path, const std::vector<T>& voxels, const std::array<int, 3>& dimensions,
-               const std::array<int, 3>& low, const std::array<int, 3>& size) {
+void writeRaw(const std::filesystem::path& path, const std::vector<T>& voxels) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (int z = low[2]; z < low[2] + size[2]; ++z)
-        for (int y = low[1]; y < low[1] + size[1]; ++y) {
-            const size_t first = (static_cast<size_t>(z) * dimensions[1] + y) * dimensions[0] + low[0];
-            out.write(reinterpret_cast<const char*>(voxels.data() + first), std::streamsize(size[0] * sizeof(T)));
-        }
+    out.write(reinterpret_cast<const char*>(voxels.data()), std::streamsize(voxels.size() * sizeof(T)));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -176,20 +161,19 @@ void prepareCases(Fixture& f, const std::filesystem::path& scratch) {
         f.vtkNote = "python3-vtk9 is not installed (scripts/setup installs it): no VTK comparison";
         return;
     }
-    const auto [low, size] = coveredBox(f);
-    const std::filesystem::path rawVolume = scratch / "volume-part.f32", rawLabels = scratch / "labels-part.u8";
-    writePart(rawVolume, *f.volume.values, f.volume.dimensions, low, size);
-    writePart(rawLabels, f.mask, f.volume.dimensions, low, size);
+    const std::filesystem::path rawVolume = scratch / "volume.f32", rawLabels = scratch / "labels.u8";
+    writeRaw(rawVolume, *f.volume.values);
+    writeRaw(rawLabels, *f.labels.mask);
     std::vector<VTKFieldSurfaceCase> cases;
     for (const SurfaceCase& c : f.cases) {
         const FieldAxis* axes[] = {&c.grid.x, &c.grid.y, &c.grid.z};
         cases.push_back({.labels = c.labels,
                          .level = c.labels ? double(kBone) : kBoneLevel,
-                         .start = {axes[0]->start - low[0], axes[1]->start - low[1], axes[2]->start - low[2]},
+                         .start = {axes[0]->start, axes[1]->start, axes[2]->start},
                          .step = {axes[0]->step, axes[1]->step, axes[2]->step},
                          .counts = {axes[0]->count(), axes[1]->count(), axes[2]->count()}});
     }
-    f.vtk = std::make_unique<VTKFieldSurfaceServer>(rawVolume, rawLabels, size, cases, scratch);
+    f.vtk = std::make_unique<VTKFieldSurfaceServer>(rawVolume, rawLabels, f.volume.dimensions, cases, scratch);
     std::filesystem::remove(rawVolume);
     std::filesystem::remove(rawLabels);
 }
@@ -232,7 +216,7 @@ std::vector<CaseTimes> compareWithVTK(Fixture& f) {
 void voxelFaceBench(benchmark::State& state) {
     auto start = BenchClock::now();
     for (auto _ : state) {
-        MRIFieldMesh mesh = MRIFieldMesh::nativeMask(fixture->volume, fixture->mask, kBone, kVoxelFaceLimit);
+        MRIFieldMesh mesh = MRIFieldMesh::nativeMask(fixture->volume, *fixture->labels.mask, kBone, kVoxelFaceLimit);
         voxelFaceTriangles = mesh.triangleCount();
         benchmark::DoNotOptimize(mesh);
     }
@@ -301,7 +285,7 @@ int main(int argc, char** argv) {
         ScratchFolder scratch;
         const SyntheticSeries series = syntheticSeries(kColumns, kRows, kSlices);
         prepared.volume = DICOMVolume::build(series.frames, series.decode);
-        prepared.mask = boneMask(prepared.volume);
+        prepared.labels = MRISegmentation::fromMask(boneMask(prepared.volume), {}, prepared.volume);
         prepared.center = prepared.volume.center();
         prepareCases(prepared, scratch.path());
     } catch (const std::exception& error) {

@@ -1,6 +1,6 @@
 #pragma once
 // VTK's iso-surface filters of Debian's python3-vtk9, kept running in one Python process
-// (vtk_field_surface_timing.py) over a part of a volume written as raw floats (and its
+// (vtk_field_surface_timing.py) over a volume written as raw floats (and its
 // labels as raw bytes): the grid of one of our field surfaces is resampled with
 // vtkImageReslice and its surface extracted with vtkFlyingEdges3D (values) or
 // vtkDiscreteFlyingEdges3D (labels), each step timed on its own, one case at a time on

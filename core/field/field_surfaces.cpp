@@ -62,7 +62,7 @@ FieldPart FieldSurfaces::built(const FieldLayer& layer, const FieldSettings& req
             const MRIFieldMesh mesh =
                 request.nativeMask
                     ? MRIFieldMesh::nativeMask(volume, *mask->mask, layer.label, kVoxelFaceTriangles, stop)
-                    : MRIFieldMesh::build(volume, request.center, request.radius, *mask->mask, {layer.label},
+                    : MRIFieldMesh::build(volume, request.center, request.radius, *mask, layer.label,
                                           request.resolution, kSmoothTriangles, stop);
             return fieldPart(mesh, request.center, stop);
         }

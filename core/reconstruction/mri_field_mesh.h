@@ -13,6 +13,7 @@ namespace varnholt {
 
 struct DICOMVector;
 struct DICOMVolume;
+struct MRISegmentation;
 
 /// A point or direction of a mesh, in single precision.
 struct MeshVector {
@@ -40,6 +41,12 @@ struct MRIFieldMesh {
     static MRIFieldMesh build(const DICOMVolume& volume, const DICOMVector& crosshair, double radius,
                               const std::vector<std::uint8_t>& mask, const std::set<std::uint8_t>& labels,
                               int resolution, int maxTriangles, std::stop_token stop = {});
+    /// The same surface of one label of a segmentation, whose statistics give the label's
+    /// voxel box (the mask is searched for it only where they hold none). Throws
+    /// DICOMError (also without a mask) or Cancelled.
+    static MRIFieldMesh build(const DICOMVolume& volume, const DICOMVector& crosshair, double radius,
+                              const MRISegmentation& segmentation, std::uint8_t label, int resolution, int maxTriangles,
+                              std::stop_token stop = {});
     /// The exact staircase of one label over the whole volume: one flat quad per voxel face
     /// between the label and an observed neighbour, faces merged along rows. Throws
     /// DICOMError or Cancelled. Defined in voxel_face_surface.cpp.

@@ -86,6 +86,8 @@ struct LabelBounds {
         stats.touchesBoundary = x0 == 0 || y0 == 0 || z0 == 0 || x1 == nx - 1 || y1 == ny - 1 || z1 == nz - 1;
         stats.firstSlice = static_cast<int>(z0);
         stats.lastSlice = static_cast<int>(z1);
+        stats.box = MRISegmentation::VoxelBox{{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(z0)},
+                                              {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(z1)}};
         return stats;
     }
 };

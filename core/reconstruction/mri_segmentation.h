@@ -3,9 +3,11 @@
 // labelled structures, each with a display name and its statistics (centroid, extent,
 // slices) for the 3D field. A mask comes from the caller, or from a NIfTI-1 label file
 // that lines up with the series grid voxel for voxel.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -18,12 +20,20 @@ namespace varnholt {
 struct DICOMVolume;
 
 struct MRISegmentation {
+    /// The smallest and largest column, row and slice of one label's voxels.
+    struct VoxelBox {
+        std::array<int, 3> low{}, high{};
+        friend bool operator==(const VoxelBox&, const VoxelBox&) = default;
+    };
+
     struct Stats {
         DICOMVector center;   // patient position of the mean voxel index, mm
         double radiusMM = 0;  // to the farthest corner of the label's voxel box
         int64_t voxelCount = 0;
         bool touchesBoundary = false;  // the box reaches a first or last column, row or slice
         int firstSlice = 0, lastSlice = 0;
+        /// The label's voxel box as fromMask measured it; nothing in statistics made otherwise.
+        std::optional<VoxelBox> box = std::nullopt;
         friend bool operator==(const Stats&, const Stats&) = default;
     };
 

@@ -52,14 +52,17 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     if (!smoothing && indices_.size() < kParallelCorners) return;
     first_.assign(count + 1, 0);
     for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
-    useTriangle_.resize(indices_.size());
+    // The normals of a small surface are summed triangle by triangle, which takes each
+    // vertex's uses in the same order, so only a large one keeps each use's triangle.
+    const bool byUses = indices_.size() >= kParallelCorners;
+    if (byUses) useTriangle_.resize(indices_.size());
     useOthers_.resize(indices_.size());
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
     for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
         const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
         const auto triangle = static_cast<std::uint32_t>(corner / 3);
         const std::uint32_t useA = fill[a]++, useB = fill[b]++, useC = fill[c]++;
-        useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = triangle;
+        if (byUses) useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = triangle;
         useOthers_[useA] = {b, c};
         useOthers_[useB] = {c, a};
         useOthers_[useC] = {a, b};
@@ -67,10 +70,10 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
 }
 
 template <class ByUse, class ByCorner, class Finish>
-void DisplaySurface::gather(std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner, const Finish& finish,
-                            std::vector<MeshVector>& out) const {
+void DisplaySurface::gather(bool byTriangles, std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner,
+                            const Finish& finish, std::vector<MeshVector>& out) const {
     const std::size_t count = weights_.size();
-    if (first_.empty()) {
+    if (byTriangles) {
         // Triangle by triangle: each vertex's sum takes its uses in triangle order.
         out.assign(count, MeshVector{});
         for (std::size_t i = 0; i < indices_.size(); i += 3) {
@@ -113,7 +116,7 @@ void DisplaySurface::neighbourSums(const std::vector<MeshVector>& values, std::s
                                    std::vector<MeshVector>& out) const {
     // Corner a adds b + c, corner b adds c + a, corner c adds a + b.
     gather(
-        stop,
+        first_.empty(), stop,
         [&](std::uint32_t use) {
             const std::array<std::uint32_t, 2>& others = useOthers_[use];
             return values[others[0]] + values[others[1]];
@@ -133,8 +136,9 @@ std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& val
 
 std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
-    std::vector<MeshVector> q = vertices;
+    std::vector<MeshVector> q;
     if (first_.empty()) {
+        q = vertices;
         std::vector<MeshVector> next;
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
@@ -150,8 +154,8 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
     } else {
         // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
-        std::vector<Lanes> at(q.size()), next(q.size());
-        for (std::size_t v = 0; v < q.size(); ++v) at[v] = Lanes{q[v].x, q[v].y, q[v].z, 0};
+        std::vector<Lanes> at(vertices.size()), next(vertices.size());
+        for (std::size_t v = 0; v < vertices.size(); ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
             byVertices(stop, [&](std::size_t begin, std::size_t end) {
@@ -165,6 +169,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
             });
             at.swap(next);
         }
+        q.resize(vertices.size());
         for (std::size_t v = 0; v < q.size(); ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
     }
     for (std::size_t v = 0; v < q.size(); ++v) {
@@ -218,7 +223,7 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
     }
     std::vector<MeshVector> normals;
     gather(
-        stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; },
+        useTriangle_.empty(), stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; },
         [&](std::size_t triangle, std::size_t) { return faces[triangle / 3]; },
         [](std::size_t, MeshVector sum) { return sum; }, normals);
 

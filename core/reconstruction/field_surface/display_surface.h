@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 #include "reconstruction/mri_field_mesh.h"
@@ -24,6 +25,9 @@ public:
                    bool smoothing = true);
 
     const std::vector<float>& weights() const { return weights_; }
+    /// The indices the surface was made with (three per whole triangle), given back
+    /// without a copy; the surface is not used after.
+    std::vector<std::uint32_t> releaseIndices() && { return std::move(indices_); }
 
     /// Per vertex, the weighted sum of the other two corners of each of its triangles.
     std::vector<MeshVector> means(const std::vector<MeshVector>& values, std::stop_token stop = {}) const;
@@ -41,11 +45,11 @@ public:
 
 private:
     /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
-    /// byUse(use) when the uses are collected per vertex, else byCorner(i, at) for the
-    /// triangle's first index i and the corner's place at in it.
+    /// byCorner(i, at) for the triangle's first index i and the corner's place at in it,
+    /// walking the triangles, when byTriangles, else byUse(use) over the uses collected per vertex.
     template <class ByUse, class ByCorner, class Finish>
-    void gather(std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner, const Finish& finish,
-                std::vector<MeshVector>& out) const;
+    void gather(bool byTriangles, std::stop_token stop, const ByUse& byUse, const ByCorner& byCorner,
+                const Finish& finish, std::vector<MeshVector>& out) const;
     /// body(begin, end) over consecutive ranges of all vertices: in parts on the rows runner
     /// for a large surface, else on the calling thread.
     template <class Body>
@@ -58,8 +62,9 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<float> weights_;
     // The uses of each vertex by triangles, in triangle order: uses first_[v] …
-    // first_[v + 1] − 1, each with its triangle and the triangle's other two corners in
-    // the order the neighbour sum adds them. Empty for a small surface that is not smoothed.
+    // first_[v + 1] − 1, each with its triangle (only on a large surface) and the
+    // triangle's other two corners in the order the neighbour sum adds them. Empty for a
+    // small surface that is not smoothed.
     std::vector<std::uint32_t> first_;
     std::vector<std::uint32_t> useTriangle_;
     std::vector<std::array<std::uint32_t, 2>> useOthers_;

@@ -36,7 +36,7 @@ MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vert
     }
     vertices = {};
 
-    const DisplaySurface surface(triangles, kept.size(), rows, smooth);
+    DisplaySurface surface(std::move(triangles), kept.size(), rows, smooth);
     if (smooth && !kept.empty()) {
         const double step = std::min({grid.dx.length(), grid.dy.length(), grid.dz.length()});
         const double move = kMoveOfStep * step;
@@ -45,7 +45,7 @@ MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vert
                                 static_cast<float>(std::sqrt(grid.radiusSquared)), stop);
     }
     std::vector<MeshVector> normals = surface.normals(kept, smooth, stop);
-    return {std::move(kept), std::move(normals), std::move(triangles)};
+    return {std::move(kept), std::move(normals), std::move(surface).releaseIndices()};
 }
 
 }  // namespace varnholt

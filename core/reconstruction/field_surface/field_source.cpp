@@ -40,11 +40,20 @@ struct LabelBox {
     }
 };
 
+/// The ranges of a voxel box widened by one voxel on each side.
+std::vector<FieldRange> widenedBox(const int* low, const int* high) {
+    std::vector<FieldRange> ranges;
+    for (int axis = 0; axis < 3; ++axis)
+        ranges.push_back({static_cast<double>(low[axis]) - 1, static_cast<double>(high[axis]) + 1});
+    return ranges;
+}
+
 }  // namespace
 
 std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token stop,
                                                                const DICOMRowRunner& rowsArgument) const {
     if (!mask || labels.size() != 1) return std::nullopt;
+    if (knownBounds) return knownBounds;
     const DICOMRowRunner rows = rowsArgument ? rowsArgument : DICOMRowRunner(parallelRows);
     const std::uint8_t label = *labels.begin();
     const auto [columns, rowCount, slices] = volume->dimensions;
@@ -79,10 +88,13 @@ std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token s
         if (!box.empty())
             for (int axis = 0; axis < 3; ++axis) all.add(axis, box.low[axis], box.high[axis]);
     if (all.empty()) return std::vector<FieldRange>{};
-    std::vector<FieldRange> ranges;
-    for (int axis = 0; axis < 3; ++axis)
-        ranges.push_back({static_cast<double>(all.low[axis]) - 1, static_cast<double>(all.high[axis]) + 1});
-    return ranges;
+    return widenedBox(all.low, all.high);
+}
+
+std::optional<std::vector<FieldRange>> segmentationBounds(const MRISegmentation& segmentation, std::uint8_t label) {
+    const auto stats = segmentation.stats.find(label);
+    if (stats == segmentation.stats.end() || !stats->second.box) return std::nullopt;
+    return widenedBox(stats->second.box->low.data(), stats->second.box->high.data());
 }
 
 float FieldSource::threshold() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reconstruction/mri_field_mesh.h"
+#include "reconstruction/mri_segmentation.h"
 #include "volume/dicom_reslice.h"
 #include "volume/dicom_volume.h"
 
@@ -31,6 +32,9 @@ struct FieldSource {
     double level = 0;
     std::array<float, 256> lookup{};  // with a mask: 1 for each selected label, else 0
     std::set<std::uint8_t> labels;    // the selected labels (none for the intensity surface)
+    /// maskBounds' answer where the mask's maker already measured the label's box, so
+    /// that no voxel need be read for it; nothing to search the mask.
+    std::optional<std::vector<FieldRange>> knownBounds;
 
     bool inside(float value) const { return level <= static_cast<double>(value); }
     /// The smallest float t with level <= t in double: a value is inside exactly when
@@ -39,10 +43,14 @@ struct FieldSource {
 
     /// The box of the single selected label in voxel indices, widened by one voxel on each
     /// side (column, row, slice ranges); an empty list when the label does not occur;
-    /// nothing without a mask or unless exactly one label is selected. Throws Cancelled
-    /// (checked before every slice).
+    /// nothing without a mask or unless exactly one label is selected. knownBounds when
+    /// given, else the mask is searched. Throws Cancelled (checked before every slice).
     std::optional<std::vector<FieldRange>> maskBounds(std::stop_token stop = {}, const DICOMRowRunner& rows = {}) const;
 };
+
+/// The bounds maskBounds gives for one label of the segmentation's mask, from the voxel
+/// box its statistics hold; nothing where they hold none for the label.
+std::optional<std::vector<FieldRange>> segmentationBounds(const MRISegmentation& segmentation, std::uint8_t label);
 
 /// The surface of the source inside the sphere of `radius` mm round `center`: the grid
 /// has `resolution` cells across the sphere (one and a half times that, at most 128, for a

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "field_volumes.h"
+#include "mesh_bits.h"
 #include "reconstruction/field_surface/field_grid.h"
 #include "reconstruction/field_surface/field_layer_sampler.h"
 #include "reconstruction/field_surface/field_source.h"
@@ -41,15 +42,6 @@ void serialRows(int rows, std::stop_token stop, const std::function<void(int)>& 
         throwIfStopped(stop);
         body(row);
     }
-}
-
-template <class T>
-bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-bool sameBits(const MRIFieldMesh& a, const MRIFieldMesh& b) {
-    return sameBits(a.vertices, b.vertices) && sameBits(a.normals, b.normals) && sameBits(a.indices, b.indices);
 }
 
 const DICOMVolume& ball() {
