@@ -50,9 +50,9 @@ bool readHeader(gdcm::Reader& reader, const char* path) {
 constexpr size_t kHeaderPieceBytes = 16 << 10;
 
 // The metadata alone reads a regular file through a HeaderFile, in large pieces, with one
-// piece buffer kept for the worker's life (it reads one file at a time).
+// piece buffer per thread kept for its life (the worker reads one file at a time).
 void readMetadata(const char* path, ReadResult& result) {
-    static std::vector<char> piece(kHeaderPieceBytes);
+    thread_local std::vector<char> piece(kHeaderPieceBytes);
     HeaderFile file(path, piece);
     gdcm::Reader reader;
     if (file.opened()) {

@@ -28,8 +28,10 @@ PieceReadBuffer::int_type PieceReadBuffer::underflow() {
 PieceReadBuffer::int_type PieceReadBuffer::pbackfail(int_type c) {
     const off_t before = position() - 1;
     if (before < 0 || !moveTo(before) || underflow() == traits_type::eof()) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof()) && traits_type::to_char_type(c) != *gptr())
+    if (!traits_type::eq_int_type(c, traits_type::eof()) && traits_type::to_char_type(c) != *gptr()) {
+        moveTo(before + 1);  // a refused put-back leaves the place where it was
         return traits_type::eof();
+    }
     return traits_type::to_int_type(*gptr());
 }
 

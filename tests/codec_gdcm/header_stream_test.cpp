@@ -117,6 +117,31 @@ TEST(HeaderStream, ReadsSeeksAndPutBacksAsAFileStreamDoes) {
     }
 }
 
+TEST(HeaderStream, PutsBackTheByteBeforeAndRefusesAnotherWhereItIs) {
+    const TestFolder folder("header-stream-putback");
+    const fs::path path = folder / "bytes.bin";
+    const std::string content = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::ofstream(path, std::ios::binary) << content;
+    // Read to a piece's end and to the middle of one.
+    for (const size_t pieceBytes : {size_t{16}, size_t{4096}}) {
+        for (const long long at : {16LL, 20LL}) {
+            SCOPED_TRACE("piece " + std::to_string(pieceBytes) + ", at " + std::to_string(at));
+            std::vector<char> piece(pieceBytes);
+            dicom_codec::HeaderFile file(path.c_str(), piece);
+            std::istream& stream = file.stream();
+            std::string bytes(static_cast<size_t>(at), '\0');
+            stream.read(bytes.data(), at);
+            EXPECT_TRUE(stream.putback(content[at - 1]).good());
+            EXPECT_EQ(stream.tellg(), at - 1);
+            EXPECT_EQ(stream.get(), content[at - 1]);
+            EXPECT_FALSE(stream.putback('!').good());
+            stream.clear();
+            EXPECT_EQ(stream.tellg(), at);
+            EXPECT_EQ(stream.get(), content[at]);
+        }
+    }
+}
+
 TEST(HeaderStream, OpensRegularFilesOnly) {
     const TestFolder folder("header-stream-kinds");
     const fs::path file = folder / "file.bin";

@@ -147,5 +147,27 @@ TEST(JpegFrameDecode, PrecisionIsReadFromTheFrameHeader) {
     for (const auto& c : cases) EXPECT_EQ(dicom_codec::jpegFramePrecision(c.stream), c.precision) << c.name;
 }
 
+// A JPEG-LS stream of another size than the header's, larger or smaller: the codec's decode
+// into the buffer fails, and GetBuffer decodes instead.
+TEST(JpegFrameDecode, AJpegLsStreamOfAnotherSizeThanTheHeaderIsLeftToGetBuffer) {
+    TestFolder folder{"jpeg-ls-size"};
+    const auto raw = folder / "raw.dcm", encoded = folder / "encoded.dcm";
+    writeDicomFile(raw, pixelImage(32, 48, 1, "MONOCHROME2", 16, 12, false, greyPixels(32, 48, 1, 16, 12, false), 1));
+    ASSERT_EQ(run("dcmcjpls " + quoted(raw) + " " + quoted(encoded)), 0);
+    gdcm::ImageReader reader;
+    reader.SetFileName(encoded.c_str());
+    ASSERT_TRUE(reader.Read());
+    expectGetBufferBytes(reader.GetImage(), true, "as coded");
+    for (const int axis : {0, 1})
+        for (const bool larger : {true, false}) {
+            gdcm::Image resized = reader.GetImage();
+            const unsigned size = resized.GetDimension(axis);
+            resized.SetDimension(axis, larger ? size * 2 : size / 2);
+            std::vector<char> out(resized.GetBufferLength());
+            EXPECT_FALSE(dicom_codec::decodeJpegFrameInto(resized, out.data(), out.size()))
+                << "axis " << axis << (larger ? ", larger" : ", smaller");
+        }
+}
+
 }  // namespace
 }  // namespace varnholt
