@@ -19,8 +19,8 @@
 #include <fmt/core.h>
 
 #include "dicom/dicom_decoded.h"
-#include "dicom_codec_headers.h"
 #include "dicom/dicom_document.h"
+#include "dicom/dicom_header_scan.h"
 #include "support/bench_timing.h"
 #include "support/captured_standard_error.h"
 #include "support/gdcm_reference.h"
@@ -109,10 +109,9 @@ size_t scannedDocuments(const std::vector<fs::path>& files) {
     std::vector<std::string> paths;
     for (const fs::path& file : files) paths.push_back(file.string());
     size_t read = 0;
-    dicom_codec::readHeaders(paths, [&](size_t index, dicom_codec::HeaderRead& header) {
-        if (!header.read) return;
-        benchmark::DoNotOptimize(DICOMDocument::parse(paths[index], std::string_view(header.text.c_str())));
-        ++read;
+    scanDocuments(paths, [&](size_t, std::optional<DICOMDocument> document) {
+        benchmark::DoNotOptimize(document);
+        read += document.has_value();
     });
     return read;
 }

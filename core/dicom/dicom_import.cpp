@@ -9,9 +9,9 @@
 #include "dicom/dicom_error.h"
 #include "dicom/dicom_file_keys.h"
 #include "dicom/dicom_folder_walk.h"
+#include "dicom/dicom_header_scan.h"
 #include "dicom/dicom_import_candidates.h"
 #include "dicom/unicode_names.h"
-#include "dicom_codec_headers.h"
 #include "dicom_codec_workers.h"
 #include "support/cancelled.h"
 #include "support/ordered_work.h"
@@ -129,22 +129,20 @@ std::vector<Outcome> readBatch(std::span<const fs::path> files) {
         readAt.push_back(k);
     }
     if (paths.empty()) return outcomes;
-    const auto take = [&](size_t index, dicom_codec::HeaderRead& header) {
+    const auto take = [&](size_t index, std::optional<DICOMDocument> document) {
         Outcome& outcome = outcomes[readAt[index]];
         outcome.kind = Kind::rejected;
-        if (!header.read) return;
+        if (!document) return;
+        if (!document->isImage()) {
+            outcome.kind = Kind::nonImage;
+            return;
+        }
         try {
-            // As the text of a handle reads (dcb_metadata): up to its first NUL.
-            auto document = DICOMDocument::parse(paths[index], std::string_view(header.text.c_str()));
-            if (!document.isImage()) {
-                outcome.kind = Kind::nonImage;
-                return;
-            }
-            outcome = {Kind::image, std::make_shared<const DICOMDocument>(std::move(document))};
+            outcome = {Kind::image, std::make_shared<const DICOMDocument>(std::move(*document))};
         } catch (const std::exception&) {}
     };
     try {
-        dicom_codec::readHeaders(paths, take);
+        scanDocuments(paths, take);
     } catch (const std::exception&) {
         // The codec could not go on (no thread or memory for it): the files it did not
         // answer count as rejected, as their dcb_open calls would fail.

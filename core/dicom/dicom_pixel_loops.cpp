@@ -148,12 +148,17 @@ struct RescaledLanes {
     __m128i kept;
 };
 
-__attribute__((target("avx2"))) inline RescaledLanes rescaledLanes(__m256d wide, __m256d slope, __m256d intercept,
+/// Four integers times slope plus intercept, in doubles, rounded to floats.
+__attribute__((target("avx2"))) inline __m128 rescaledIntegers(__m128i integers, __m256d slope, __m256d intercept) {
+    return _mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, _mm256_cvtepi32_pd(integers))));
+}
+
+__attribute__((target("avx2"))) inline RescaledLanes rescaledLanes(__m128i integers, __m256d slope, __m256d intercept,
                                                                    __m256d lower, __m256d upper) {
+    const __m256d wide = _mm256_cvtepi32_pd(integers);
     const __m256d padded =
         _mm256_and_pd(_mm256_cmp_pd(lower, wide, _CMP_LE_OQ), _mm256_cmp_pd(wide, upper, _CMP_LE_OQ));
-    return {_mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, wide))),
-            _mm_xor_si128(narrowedMask(padded), _mm_set1_epi32(-1))};
+    return {rescaledIntegers(integers, slope, intercept), _mm_xor_si128(narrowedMask(padded), _mm_set1_epi32(-1))};
 }
 
 /// rescaleLoop of 16-bit words eight at a time on 256-bit registers, with the same
@@ -173,12 +178,10 @@ __attribute__((target("avx2"))) bool rescaleWordsAvx2(const Word* stored, std::s
     __m256 overflow = _mm256_setzero_ps();
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i));
-        const __m256i integers = std::is_signed_v<Word> ? _mm256_cvtepi16_epi32(words) : _mm256_cvtepu16_epi32(words);
-        const RescaledLanes low =
-            rescaledLanes(_mm256_cvtepi32_pd(_mm256_castsi256_si128(integers)), slopes, intercepts, lower, upper);
-        const RescaledLanes high =
-            rescaledLanes(_mm256_cvtepi32_pd(_mm256_extracti128_si256(integers, 1)), slopes, intercepts, lower, upper);
+        const __m256i integers =
+            wordsAsIntegers(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + i)), std::is_signed<Word>{});
+        const RescaledLanes low = rescaledLanes(_mm256_castsi256_si128(integers), slopes, intercepts, lower, upper);
+        const RescaledLanes high = rescaledLanes(_mm256_extracti128_si256(integers, 1), slopes, intercepts, lower, upper);
         const __m256 real = _mm256_set_m128(high.real, low.real);
         const __m256 kept = _mm256_castsi256_ps(_mm256_set_m128i(high.kept, low.kept));
         const __m256 infinite = _mm256_cmp_ps(_mm256_and_ps(real, magnitude), largest, _CMP_NLE_UQ);
@@ -187,11 +190,6 @@ __attribute__((target("avx2"))) bool rescaleWordsAvx2(const Word* stored, std::s
     }
     const bool tailKept = rescaleLoop(stored + i, count - i, slope, intercept, padding, values + i);
     return tailKept && _mm256_movemask_ps(overflow) == 0;
-}
-
-/// Four integers times slope plus intercept, in doubles, rounded to floats.
-__attribute__((target("avx2"))) inline __m128 rescaledIntegers(__m128i integers, __m256d slope, __m256d intercept) {
-    return _mm256_cvtpd_ps(_mm256_add_pd(intercept, _mm256_mul_pd(slope, _mm256_cvtepi32_pd(integers))));
 }
 
 /// rescaleLoop of words without padding whose every rescaled value is finite: only the

@@ -4,18 +4,6 @@
 
 namespace varnholt::lzfse {
 
-namespace {
-
-void decodeLiteralGroupsPortable(const LiteralSegment& segment, std::uint8_t* literals) {
-    decodeLiteralGroupsBody(segment, literals);
-}
-
-void decodeSequencesPortable(const SequenceSegment& segment, BlockOutput& block) {
-    decodeSequencesBody(segment, block);
-}
-
-}  // namespace
-
 // The BMI2 build (fse_block_loops_bmi2.cpp).
 void decodeLiteralGroupsBmi2(const LiteralSegment& segment, std::uint8_t* literals);
 void decodeSequencesBmi2(const SequenceSegment& segment, BlockOutput& block);
@@ -31,14 +19,14 @@ void decodeLiteralGroups(BlockLoops loops, const LiteralSegment& segment, std::u
     if (loops == BlockLoops::bmi2 && runsBmi2BlockLoops())
         decodeLiteralGroupsBmi2(segment, literals);
     else
-        decodeLiteralGroupsPortable(segment, literals);
+        decodeLiteralGroupsBody(segment, literals);
 }
 
 void decodeSequences(BlockLoops loops, const SequenceSegment& segment, BlockOutput& block) {
     if (loops == BlockLoops::bmi2 && runsBmi2BlockLoops())
         decodeSequencesBmi2(segment, block);
     else
-        decodeSequencesPortable(segment, block);
+        decodeSequencesBody(segment, block);
 }
 
 }  // namespace varnholt::lzfse

@@ -55,23 +55,43 @@ public:
     }
     bool empty(const Brick& b) const { return empty_[bricks_->index(b[0], b[1], b[2])] != 0; }
 
-    /// Samples a ray can take, from voxel coordinates `voxel` with `perSample` between
-    /// samples, before it may leave brick b; an estimate the caller verifies.
-    static double samplesWithin(const Brick& b, DICOMVector voxel, DICOMVector perSample) {
-        return std::min({axisSamples(b[0], voxel.x, perSample.x), axisSamples(b[1], voxel.y, perSample.y),
-                         axisSamples(b[2], voxel.z, perSample.z)});
-    }
+    /// How many samples a ray can take from a sample before it may leave that sample's
+    /// brick, for one ray's step between samples: its steps are inverted once, instead of
+    /// a division per axis and brick. An estimate the caller verifies (lastOfRun,
+    /// lastOfEmptyRun), so one differing in its last place takes the same samples.
+    class Exits {
+    public:
+        explicit Exits(DICOMVector perSample) {
+            const double steps[3] = {perSample.x, perSample.y, perSample.z};
+            for (int axis = 0; axis < 3; ++axis) {
+                forward_[axis] = steps[axis] > 0;
+                inverse_[axis] = steps[axis] != 0 ? 1 / std::abs(steps[axis]) : 0;
+            }
+        }
+
+        /// Samples from voxel coordinates `voxel` before the ray may leave brick b.
+        [[gnu::always_inline]] double samplesWithin(const Brick& b, DICOMVector voxel) const {
+            constexpr double kCells = 1 << VolumeBricks::kCellShift;
+            const double coordinates[3] = {voxel.x, voxel.y, voxel.z};
+            double least = std::numeric_limits<double>::infinity();
+            for (int axis = 0; axis < 3; ++axis) {
+                if (inverse_[axis] == 0) continue;
+                const double low = b[axis] * kCells;
+                const double cells = forward_[axis] ? low + kCells - coordinates[axis] : coordinates[axis] - low;
+                least = std::min(least, cells * inverse_[axis]);
+            }
+            return least;
+        }
+
+    private:
+        bool forward_[3];
+        double inverse_[3];
+    };
 
 private:
     static int axisBrick(double coordinate, int size) {
         const double clamped = std::clamp(coordinate, 0.0, static_cast<double>(size - 1));
         return std::min(std::max(size - 2, 0), static_cast<int>(clamped)) >> VolumeBricks::kCellShift;
-    }
-    static double axisSamples(int b, double coordinate, double perSample) {
-        constexpr double kCells = 1 << VolumeBricks::kCellShift;
-        if (perSample > 0) return (b * kCells + kCells - coordinate) / perSample;
-        if (perSample < 0) return (coordinate - b * kCells) / -perSample;
-        return std::numeric_limits<double>::infinity();
     }
 
     std::shared_ptr<const VolumeBricks> bricks_;
@@ -167,6 +187,7 @@ template <RaySampling sampling>
     if (!ray) return 0;
     const int count = ray->count;
     const double dt = ray->dt;
+    const RayEmptySpace::Exits exits(ray->perSample);
     const double threshold = march.threshold;
     const double opacity = march.opacity;
     const auto position = [&](int k) { return ray->position(k); };
@@ -180,7 +201,7 @@ template <RaySampling sampling>
         const DICOMVector voxel = position(k);
         if (k > fullUntil) {
             const RayEmptySpace::Brick brick = space.brick(voxel);
-            const double ahead = RayEmptySpace::samplesWithin(brick, voxel, ray->perSample);
+            const double ahead = exits.samplesWithin(brick, voxel);
             if (space.empty(brick)) {
                 k = lastOfEmptyRun(space, *ray, k, brick, ahead);
                 continue;

@@ -378,38 +378,6 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
         }
 }
 
-/// RayEmptySpace::samplesWithin with the ray's steps inverted once, instead of three
-/// divisions per brick. It is an estimate either way: lastOfRun and lastOfEmptyRun check
-/// the brick of a run's last sample, so a run differing in its last place only ends a
-/// sample sooner or later and takes the same samples.
-class BrickExits {
-public:
-    explicit BrickExits(DICOMVector perSample) {
-        const double steps[3] = {perSample.x, perSample.y, perSample.z};
-        for (int axis = 0; axis < 3; ++axis) {
-            forward_[axis] = steps[axis] > 0;
-            inverse_[axis] = steps[axis] != 0 ? 1 / std::abs(steps[axis]) : 0;
-        }
-    }
-
-    [[gnu::always_inline]] double samplesWithin(const RayEmptySpace::Brick& b, DICOMVector voxel) const {
-        const double coordinates[3] = {voxel.x, voxel.y, voxel.z};
-        double least = std::numeric_limits<double>::infinity();
-        for (int axis = 0; axis < 3; ++axis) {
-            if (inverse_[axis] == 0) continue;
-            const double low = static_cast<double>(b[axis] << VolumeBricks::kCellShift);
-            const double cells = forward_[axis] ? low + (1 << VolumeBricks::kCellShift) - coordinates[axis]
-                                                : coordinates[axis] - low;
-            least = std::min(least, cells * inverse_[axis]);
-        }
-        return least;
-    }
-
-private:
-    bool forward_[3];
-    double inverse_[3];
-};
-
 /// ray_march_detail::castRay with the samples of each run through a brick that is not
 /// empty taken eight at a time. Each turn of eight lanes fetches the neighbourhood of one
 /// sample kPrefetchSamples ahead: a fetch per turn rather than per sample keeps the
@@ -426,7 +394,7 @@ private:
     const Doubles laneSteps[2] = {Doubles{0.5, 1.5, 2.5, 3.5}, Doubles{4.5, 5.5, 6.5, 7.5}};
     const double origin[3] = {base.x, base.y, base.z};
     const double direction[3] = {ray->perMillimetre.x, ray->perMillimetre.y, ray->perMillimetre.z};
-    const BrickExits exits(ray->perSample);
+    const RayEmptySpace::Exits exits(ray->perSample);
 
     double transmittance = 1;
     double accumulated = 0;
