@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lzfse/lzfse_error.h"
+#include "lzfse/output_pages.h"
 
 namespace varnholt::lzfse {
 
@@ -150,10 +151,12 @@ private:
 /// for the size the stream declares.
 class StreamOutput {
 public:
-    /// Reserves room for `expectedSize` bytes (at most `maximumSize`) and the slack.
+    /// Reserves room for `expectedSize` bytes (at most `maximumSize`) and the slack, its
+    /// pages mapped before the first block is written.
     StreamOutput(std::vector<std::uint8_t>& bytes, std::size_t maximumSize, std::size_t expectedSize)
         : bytes_(bytes), maximum_(maximumSize) {
         bytes_.reserve((expectedSize < maximumSize ? expectedSize : maximumSize) + kCopySlack);
+        prefaultOutputPages(bytes_.data(), bytes_.capacity());
     }
 
     std::size_t size() const { return size_; }
