@@ -151,12 +151,10 @@ private:
 /// for the size the stream declares.
 class StreamOutput {
 public:
-    /// Reserves room for `expectedSize` bytes (at most `maximumSize`) and the slack, its
-    /// pages mapped before the first block is written.
+    /// Reserves room for `expectedSize` bytes (at most `maximumSize`) and the slack.
     StreamOutput(std::vector<std::uint8_t>& bytes, std::size_t maximumSize, std::size_t expectedSize)
         : bytes_(bytes), maximum_(maximumSize) {
         bytes_.reserve((expectedSize < maximumSize ? expectedSize : maximumSize) + kCopySlack);
-        prefaultOutputPages(bytes_.data(), bytes_.capacity());
     }
 
     std::size_t size() const { return size_; }
@@ -166,7 +164,14 @@ public:
         const std::size_t start = size_;
         if (rawSize > maximum_ - start) throwOversizedLZFSE();
         size_ = start + rawSize;
-        if (bytes_.size() < size_ + kCopySlack) bytes_.resize(size_ + kCopySlack);
+        const std::size_t needed = size_ + kCopySlack;
+        if (bytes_.size() < needed) {
+            // The block's pages mapped at once, before the resize first writes them; no
+            // more of the reserved room than the block takes, as a damaged block may end it.
+            if (needed <= bytes_.capacity())
+                prefaultOutputPages(bytes_.data() + bytes_.size(), needed - bytes_.size());
+            bytes_.resize(needed);
+        }
         return BlockOutput(bytes_.data(), start, size_);
     }
     /// Cuts the slack off once the last block is decoded.

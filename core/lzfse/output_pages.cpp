@@ -11,7 +11,7 @@ namespace varnholt::lzfse {
 void prefaultOutputPages(void* data, std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
     constexpr std::uintptr_t kPage = 4096;
-    constexpr std::uintptr_t kFewestPages = 16;  // below this the request costs about what it saves
+    constexpr std::uintptr_t kFewestPages = 4;  // below this the request costs about what it saves
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = (start + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t end = (start + bytes) & ~(kPage - 1);

@@ -1,7 +1,7 @@
 #pragma once
-// The pages of a fresh output buffer, faulted in before the decoder writes them: a buffer
-// of more than a few pages often comes straight from the kernel, and one request maps all
-// of its pages in far less time than a fault per page as the writes first reach each one.
+// The pages of a block's room in a fresh output buffer, mapped before the block is written:
+// room of more than a few pages often comes straight from the kernel, and one request maps
+// all of its pages in far less time than a fault per page as the writes first reach each.
 #include <cstddef>
 
 namespace varnholt::lzfse {

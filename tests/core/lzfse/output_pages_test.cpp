@@ -28,9 +28,9 @@ constexpr std::size_t kPage = 4096;
 const RangeCase kRanges[] = {
     {"Empty", 100, 0},
     {"WithinOnePage", 100, 200},
-    {"FewerPagesThanWorthMapping", 0, 15 * kPage},
-    {"JustEnoughWholePages", 0, 16 * kPage},
-    {"StartsAndEndsInsidePages", 1, 16 * kPage},
+    {"FewerPagesThanWorthMapping", 0, 3 * kPage},
+    {"JustEnoughWholePages", 0, 4 * kPage},
+    {"StartsAndEndsInsidePages", 1, 5 * kPage},
     {"EndsOneByteShortOfAPage", 7, 40 * kPage - 8},
     {"ManyPagesUnaligned", 2049, 300 * kPage + 123},
 };
