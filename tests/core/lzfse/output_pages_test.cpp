@@ -39,7 +39,7 @@ class LZFSEOutputPages : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(LZFSEOutputPages, LeaveEveryByteAsItWas) {
     const RangeCase& c = GetParam();
-    // Every third byte written, the rest as the allocator gave them; room on both sides.
+    // Every third byte written, the rest left zero; room on both sides of the range.
     std::vector<std::uint8_t> memory(c.offset + c.bytes + 3 * kPage);
     auto* const pageStart = reinterpret_cast<std::uint8_t*>(
         (reinterpret_cast<std::uintptr_t>(memory.data()) + kPage - 1) & ~std::uintptr_t{kPage - 1});
