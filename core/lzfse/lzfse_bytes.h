@@ -168,8 +168,7 @@ public:
         if (bytes_.size() < needed) {
             // The block's pages mapped at once, before the resize first writes them; no
             // more of the reserved room than the block takes, as a damaged block may end it.
-            if (needed <= bytes_.capacity())
-                prefaultOutputPages(bytes_.data() + bytes_.size(), needed - bytes_.size());
+            if (needed <= bytes_.capacity()) prefaultOutputPages(bytes_.data() + bytes_.size(), needed - bytes_.size());
             bytes_.resize(needed);
         }
         return BlockOutput(bytes_.data(), start, size_);
