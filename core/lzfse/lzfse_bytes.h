@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lzfse/lzfse_error.h"
+#include "lzfse/output_pages.h"
 
 namespace varnholt::lzfse {
 
@@ -163,7 +164,13 @@ public:
         const std::size_t start = size_;
         if (rawSize > maximum_ - start) throwOversizedLZFSE();
         size_ = start + rawSize;
-        if (bytes_.size() < size_ + kCopySlack) bytes_.resize(size_ + kCopySlack);
+        const std::size_t needed = size_ + kCopySlack;
+        if (bytes_.size() < needed) {
+            // The block's pages mapped at once, before the resize first writes them; no
+            // more of the reserved room than the block takes, as a damaged block may end it.
+            if (needed <= bytes_.capacity()) prefaultOutputPages(bytes_.data() + bytes_.size(), needed - bytes_.size());
+            bytes_.resize(needed);
+        }
         return BlockOutput(bytes_.data(), start, size_);
     }
     /// Cuts the slack off once the last block is decoded.
