@@ -110,6 +110,8 @@ bool CodecWorker::start() {
 
 bool CodecWorker::stop() {
     socket_.reset();
+    // The process's buffers come to no handle again.
+    if (released_) released_->mappings().close();
     if (pid_ > 0) {
         // It may still be alive after sending something malformed or running past its
         // deadline; the kill is harmless when it is already dead, since only waitpid below

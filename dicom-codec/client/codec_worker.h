@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/kept_mappings.h"
 #include "dicom_codec_headers.h"
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
@@ -29,17 +30,20 @@ struct ReplyDeadlines {
 inline constexpr ReplyDeadlines kReplyDeadlines{std::chrono::seconds(30), std::chrono::seconds(120)};
 
 /// The sample buffers of one worker process that this side has stopped reading, to be
-/// listed in its next request. Shared with the handles that read its buffers, which
-/// may be closed on any thread and after the worker has gone.
+/// listed in its next request, and the mappings of them kept for the handles they go to
+/// next. Shared with the handles that read its buffers, which may be closed on any thread
+/// and after the worker has gone.
 class ReleasedBuffers {
 public:
     void add(uint32_t buffer);
     /// Takes at most protocol::kMaximumReleased of them.
     std::vector<uint32_t> take();
+    KeptMappings& mappings() { return mappings_; }
 
 private:
     std::mutex mutex_;
     std::vector<uint32_t> buffers_;
+    KeptMappings mappings_;
 };
 
 class CodecWorker {
