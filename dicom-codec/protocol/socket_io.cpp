@@ -25,6 +25,9 @@ constexpr size_t kMaximumParts = 4;
 // use fewer than kProcessorsForAsking processors (its affinity, its quota), the asking
 // would take the time from the peer, so there it sleeps at once.
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
+// A client takes some 100–250 µs over a decoded 512 × 512 frame (its metadata, the rescale)
+// before its next request; a wake-up costs 40–100 µs more on the request's way.
+constexpr auto kAskingLongerBeforeSleep = std::chrono::microseconds(300);
 constexpr unsigned kProcessorsForAsking = 4;
 
 bool asksBeforeSleeping() {
@@ -144,8 +147,10 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto now = std::chrono::steady_clock::now();
-            if (!askingUntil)
-                askingUntil = waiting == Waiting::askingFirst && asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
+            if (!askingUntil) {
+                const auto asking = waiting == Waiting::askingLonger ? kAskingLongerBeforeSleep : kAskingBeforeSleep;
+                askingUntil = waiting != Waiting::asleep && asksBeforeSleeping() ? now + asking : now;
+            }
             if (now < *askingUntil && now < deadline) {
                 pauseWhileAsking();
                 continue;
