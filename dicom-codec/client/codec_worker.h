@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/kept_mappings.h"
+#include "client/reply_timing.h"
 #include "dicom_codec_headers.h"
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
@@ -61,6 +62,10 @@ public:
     /// started, or the worker died or was killed on the request; the dead worker is
     /// reaped. The buffers released to the running worker travel with the request.
     bool exchange(const protocol::Request& request, protocol::Reply& reply);
+    /// Whether a decode's caller wakes shortly before its reply is due (ReplyTiming)
+    /// rather than when it comes: for a caller alone, whose asking takes no processor
+    /// from other calls' workers.
+    void setWakingAhead(bool wakingAhead) { wakingAhead_ = wakingAhead; }
     /// Reads the headers of paths as header scans (protocol/messages.h), handing each
     /// reply to receive in order as it arrives. Every path fares as in exchange: when the
     /// worker dies on it (or is killed at the deadline), it is tried once more on a new
@@ -89,6 +94,8 @@ private:
     bool refusedMemory_ = false;
     protocol::UniqueFd socket_;
     std::shared_ptr<ReleasedBuffers> released_;
+    ReplyTiming decodeTiming_;  // of this process's decodes
+    bool wakingAhead_ = false;
     // The thread that started the worker; it lives until the worker has exited, because
     // the worker dies with the thread that started it.
     std::thread starter_;
@@ -136,6 +143,7 @@ private:
         size_t slot_;
     };
 
+    /// A free worker; it wakes ahead of its decodes' replies when no other worker serves a call.
     Lease acquire();
     /// A worker once no other one serves a call; none serves one until the lease ends.
     Lease acquireAlone();

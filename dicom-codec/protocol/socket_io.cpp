@@ -27,7 +27,7 @@ constexpr size_t kMaximumParts = 4;
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
 // A client takes some 100–250 µs over a decoded 512 × 512 frame (its metadata, the rescale)
 // before its next request; a wake-up costs 40–100 µs more on the request's way.
-constexpr auto kAskingLongerBeforeSleep = std::chrono::microseconds(300);
+constexpr auto kAskingLongerBeforeSleep = std::chrono::microseconds(500);
 constexpr unsigned kProcessorsForAsking = 4;
 
 bool asksBeforeSleeping() {
