@@ -25,8 +25,9 @@ constexpr size_t kMaximumParts = 4;
 // use fewer than kProcessorsForAsking processors (its affinity, its quota), the asking
 // would take the time from the peer, so there it sleeps at once.
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
-// A client takes some 100–250 µs over a decoded 512 × 512 frame (its metadata, the rescale)
-// before its next request; a wake-up costs 40–100 µs more on the request's way.
+// Asking longer spans what a wake-up would cost twice over: a client takes some 100–400 µs
+// over a decoded 512 × 512 frame (its metadata, the rescale) before its next request, and a
+// caller woken ahead of a reply asks on across the time it is due (client/reply_timing.h).
 constexpr auto kAskingLongerBeforeSleep = std::chrono::microseconds(500);
 constexpr unsigned kProcessorsForAsking = 4;
 
