@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -153,7 +154,12 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
                 askingUntil = waiting != Waiting::asleep && asksBeforeSleeping() ? now + asking : now;
             }
             if (now < *askingUntil && now < deadline) {
-                pauseWhileAsking();
+                // Asking longer gives way to any thread waiting for this processor: the peer
+                // may be the one, on a machine whose processors are all busy.
+                if (waiting == Waiting::askingLonger)
+                    sched_yield();
+                else
+                    pauseWhileAsking();
                 continue;
             }
             if (waitReadable(socket, deadline)) continue;
