@@ -105,11 +105,14 @@ bool CodecWorker::start() {
     pid_ = pid;
     socket_ = std::move(ours);
     released_ = std::make_shared<ReleasedBuffers>();
+    decodeTiming_.forget();
     return true;
 }
 
 bool CodecWorker::stop() {
     socket_.reset();
+    // The process's buffers come to no handle again.
+    if (released_) released_->mappings().close();
     if (pid_ > 0) {
         // It may still be alive after sending something malformed or running past its
         // deadline; the kill is harmless when it is already dead, since only waitpid below
@@ -131,10 +134,17 @@ bool CodecWorker::exchange(const protocol::Request& request, protocol::Reply& re
     for (bool retry = pid_ > 0;; retry = false) {
         if (pid_ <= 0 && !start()) return false;
         sent.released = released_->take();
-        const protocol::Deadline deadline = std::chrono::steady_clock::now() + allowed;
-        if (protocol::sendRequest(socket_.get(), sent) && protocol::receiveReply(socket_.get(), reply, deadline)) {
-            refusedMemory_ = !reply.success && reply.outOfMemory;
-            return true;
+        const auto start = std::chrono::steady_clock::now();
+        const protocol::Deadline deadline = start + allowed;
+        if (protocol::sendRequest(socket_.get(), sent)) {
+            const protocol::Waiting waiting = request.decode && wakingAhead_
+                                                  ? decodeTiming_.sleepUntilNearlyDue(socket_.get(), start, deadline)
+                                                  : protocol::Waiting::askingFirst;
+            if (protocol::receiveReply(socket_.get(), reply, deadline, waiting)) {
+                if (request.decode && reply.sampleCount > 0) decodeTiming_.note(std::chrono::steady_clock::now() - start);
+                refusedMemory_ = !reply.success && reply.outOfMemory;
+                return true;
+            }
         }
         refusedMemory_ = stop();
         if (!retry || refusedMemory_ || std::chrono::steady_clock::now() >= deadline) return false;
@@ -230,6 +240,7 @@ CodecWorkerPool::Lease CodecWorkerPool::acquire() {
         return chosen < workers_.size();
     });
     busy_[chosen] = true;
+    workers_[chosen]->setWakingAhead(std::count(busy_.begin(), busy_.end(), true) == 1);
     return Lease(this, chosen);
 }
 
@@ -241,6 +252,7 @@ CodecWorkerPool::Lease CodecWorkerPool::acquireAlone() {
     alone_ = true;
     const size_t chosen = freeSlot();
     busy_[chosen] = true;
+    workers_[chosen]->setWakingAhead(true);
     return Lease(this, chosen);
 }
 

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "client/kept_mappings.h"
+#include "client/reply_timing.h"
 #include "dicom_codec_headers.h"
 #include "protocol/messages.h"
 #include "protocol/unique_fd.h"
@@ -29,17 +31,20 @@ struct ReplyDeadlines {
 inline constexpr ReplyDeadlines kReplyDeadlines{std::chrono::seconds(30), std::chrono::seconds(120)};
 
 /// The sample buffers of one worker process that this side has stopped reading, to be
-/// listed in its next request. Shared with the handles that read its buffers, which
-/// may be closed on any thread and after the worker has gone.
+/// listed in its next request, and the mappings of them kept for the handles they go to
+/// next. Shared with the handles that read its buffers, which may be closed on any thread
+/// and after the worker has gone.
 class ReleasedBuffers {
 public:
     void add(uint32_t buffer);
     /// Takes at most protocol::kMaximumReleased of them.
     std::vector<uint32_t> take();
+    KeptMappings& mappings() { return mappings_; }
 
 private:
     std::mutex mutex_;
     std::vector<uint32_t> buffers_;
+    KeptMappings mappings_;
 };
 
 class CodecWorker {
@@ -57,6 +62,10 @@ public:
     /// started, or the worker died or was killed on the request; the dead worker is
     /// reaped. The buffers released to the running worker travel with the request.
     bool exchange(const protocol::Request& request, protocol::Reply& reply);
+    /// Whether a decode's caller wakes shortly before its reply is due (ReplyTiming)
+    /// rather than when it comes: for a caller alone, whose asking takes no processor
+    /// from other calls' workers.
+    void setWakingAhead(bool wakingAhead) { wakingAhead_ = wakingAhead; }
     /// Reads the headers of paths as header scans (protocol/messages.h), handing each
     /// reply to receive in order as it arrives. Every path fares as in exchange: when the
     /// worker dies on it (or is killed at the deadline), it is tried once more on a new
@@ -85,6 +94,8 @@ private:
     bool refusedMemory_ = false;
     protocol::UniqueFd socket_;
     std::shared_ptr<ReleasedBuffers> released_;
+    ReplyTiming decodeTiming_;  // of this process's decodes
+    bool wakingAhead_ = false;
     // The thread that started the worker; it lives until the worker has exited, because
     // the worker dies with the thread that started it.
     std::thread starter_;
@@ -132,6 +143,7 @@ private:
         size_t slot_;
     };
 
+    /// A free worker; it wakes ahead of its decodes' replies when no other worker serves a call.
     Lease acquire();
     /// A worker once no other one serves a call; none serves one until the lease ends.
     Lease acquireAlone();

@@ -39,6 +39,8 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
     }
     dicom_codec::protocol::UniqueFd samplesFd(reply.samplesFd);
     // From here on the buffer is this handle's until it goes back to the worker.
+    std::shared_ptr<dicom_codec::client::KeptMappings> keptMappings;
+    if (releasedTo) keptMappings = {releasedTo, &releasedTo->mappings()};
     auto bufferReturn = samplesFd.valid()
                             ? std::make_unique<dicom_codec::client::BufferReturn>(std::move(releasedTo), reply.buffer)
                             : nullptr;
@@ -51,7 +53,8 @@ dcb_document* openLocked(const char* path, bool decode, char* error, size_t capa
     if (decode) {
         if (reply.sampleCount > 0) {
             document->samples =
-                dicom_codec::client::SampleBuffer::open(std::move(samplesFd), reply.sampleCount, reply.encoding);
+                dicom_codec::client::SampleBuffer::open(std::move(samplesFd), reply.sampleCount, reply.encoding,
+                                                        std::move(keptMappings));
             if (!document->samples) {
                 writeError(unreadableMessage(decode), error, capacity);
                 return nullptr;

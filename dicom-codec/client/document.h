@@ -30,7 +30,7 @@ private:
 
 struct dcb_document {
     std::string metadata;  // the JSON text
-    // Declared before the samples, so it is dropped after they are unmapped and closed.
+    // Declared before the samples, so it is dropped after their mapping is unmapped or kept.
     std::unique_ptr<dicom_codec::client::BufferReturn> bufferReturn;
     std::unique_ptr<dicom_codec::client::SampleBuffer> samples;  // null for metadata only
     int components = 1;

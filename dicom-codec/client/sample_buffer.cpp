@@ -8,15 +8,24 @@
 
 namespace dicom_codec::client {
 
-std::unique_ptr<SampleBuffer> SampleBuffer::open(protocol::UniqueFd fd, size_t count, SampleEncoding encoding) {
+std::unique_ptr<SampleBuffer> SampleBuffer::open(protocol::UniqueFd fd, size_t count, SampleEncoding encoding,
+                                                 std::shared_ptr<KeptMappings> kept) {
     const size_t size = bytesPerSample(encoding);
-    if (!fd.valid() || count > SIZE_MAX / size || !isSealedBuffer(fd.get(), count * size)) return nullptr;
-    return std::unique_ptr<SampleBuffer>(new SampleBuffer(std::move(fd), count, encoding));
+    if (!fd.valid() || count > SIZE_MAX / size) return nullptr;
+    const std::optional<FileIdentity> file = sealedBufferIdentity(fd.get(), count * size);
+    if (!file) return nullptr;
+    return std::unique_ptr<SampleBuffer>(new SampleBuffer(std::move(fd), *file, count, encoding, std::move(kept)));
+}
+
+SampleBuffer::~SampleBuffer() {
+    if (mapping_ && kept_) kept_->keep(file_, std::move(*mapping_));
 }
 
 const void* SampleBuffer::stored() const {
     std::call_once(mapped_, [this] {
-        mapping_ = SampleMapping::map(fd_.get(), count_ * bytesPerSample(encoding_));
+        const size_t bytes = count_ * bytesPerSample(encoding_);
+        if (kept_) mapping_ = kept_->take(file_, bytes);
+        if (!mapping_) mapping_ = SampleMapping::map(fd_.get(), bytes);
         // The mapping keeps the samples: a handle kept for long holds no descriptor.
         if (mapping_) fd_.reset();
     });

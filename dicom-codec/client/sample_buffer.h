@@ -1,12 +1,15 @@
 #pragma once
 // The decoded samples the worker left in a sealed memfd, held by one handle: mapped
 // read-only on first use and read in place, or turned into floats for a caller (a copy of
-// float samples; 16-bit words converted).
+// float samples; 16-bit words converted). The mapping is taken from the worker's kept
+// mappings when the buffer has been read before (client/kept_mappings.h), and goes back
+// there when the handle closes.
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "client/kept_mappings.h"
 #include "client/sample_mapping.h"
 #include "protocol/sample_encoding.h"
 #include "protocol/unique_fd.h"
@@ -16,8 +19,13 @@ namespace dicom_codec::client {
 class SampleBuffer {
 public:
     /// Takes fd when it holds count samples of the encoding as isSealedBuffer asks;
-    /// nullptr otherwise.
-    static std::unique_ptr<SampleBuffer> open(protocol::UniqueFd fd, size_t count, SampleEncoding encoding);
+    /// nullptr otherwise. kept, when given, holds the mappings of the worker's buffers.
+    static std::unique_ptr<SampleBuffer> open(protocol::UniqueFd fd, size_t count, SampleEncoding encoding,
+                                              std::shared_ptr<KeptMappings> kept = nullptr);
+    SampleBuffer(const SampleBuffer&) = delete;
+    SampleBuffer& operator=(const SampleBuffer&) = delete;
+    /// Gives the mapping to the kept mappings.
+    ~SampleBuffer();
 
     size_t count() const { return count_; }
     SampleEncoding encoding() const { return encoding_; }
@@ -32,12 +40,15 @@ public:
     size_t copy(float* out, size_t count) const;
 
 private:
-    SampleBuffer(protocol::UniqueFd fd, size_t count, SampleEncoding encoding)
-        : fd_(std::move(fd)), count_(count), encoding_(encoding) {}
+    SampleBuffer(protocol::UniqueFd fd, FileIdentity file, size_t count, SampleEncoding encoding,
+                 std::shared_ptr<KeptMappings> kept)
+        : fd_(std::move(fd)), file_(file), count_(count), encoding_(encoding), kept_(std::move(kept)) {}
 
     mutable protocol::UniqueFd fd_;  // closed once mapped
+    FileIdentity file_;
     size_t count_;
     SampleEncoding encoding_;
+    std::shared_ptr<KeptMappings> kept_;
     mutable std::once_flag mapped_;
     mutable std::optional<SampleMapping> mapping_;
     mutable std::once_flag converted_;

@@ -28,14 +28,18 @@ void SampleMapping::release() {
     bytes_ = 0;
 }
 
-bool isSealedBuffer(int fd, size_t bytes) {
-    if (bytes == 0) return false;
+std::optional<FileIdentity> sealedBufferIdentity(int fd, size_t bytes) {
+    if (bytes == 0) return std::nullopt;
     // A descriptor that could shrink under a mapping would turn reads into SIGBUS.
     int seals = fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0) return false;
+    if (seals < 0 || (seals & F_SEAL_SHRINK) == 0) return std::nullopt;
     struct stat status;
-    return fstat(fd, &status) == 0 && status.st_size >= 0 && static_cast<uint64_t>(status.st_size) >= bytes;
+    if (fstat(fd, &status) != 0 || status.st_size < 0 || static_cast<uint64_t>(status.st_size) < bytes)
+        return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
 }
+
+bool isSealedBuffer(int fd, size_t bytes) { return sealedBufferIdentity(fd, bytes).has_value(); }
 
 std::optional<SampleMapping> SampleMapping::map(int fd, size_t bytes) {
     if (!isSealedBuffer(fd, bytes)) return std::nullopt;

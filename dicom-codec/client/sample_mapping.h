@@ -3,11 +3,22 @@
 // is made; the mapping lives as long as the value.
 #include <cstddef>
 #include <optional>
+#include <sys/types.h>
 
 namespace dicom_codec::client {
 
-/// True when fd holds at least `bytes` bytes (at least one) and cannot shrink: a mapping
-/// of them can never fault.
+/// Which file a descriptor opens. While a mapping of the file exists, the file exists, and
+/// no other file can have the same identity.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// The identity of fd when it holds at least `bytes` bytes (at least one) and cannot
+/// shrink, so that a mapping of them can never fault; nothing otherwise.
+std::optional<FileIdentity> sealedBufferIdentity(int fd, size_t bytes);
+/// True when sealedBufferIdentity finds fd usable.
 bool isSealedBuffer(int fd, size_t bytes);
 
 class SampleMapping {

@@ -109,9 +109,9 @@ bool receiveScanAfter(int socket, const RequestHeader& header, HeaderScan& scan)
 
 }  // namespace
 
-bool receiveMessage(int socket, ClientMessage& message) {
+bool receiveMessage(int socket, ClientMessage& message, Waiting waiting) {
     RequestHeader header;
-    if (!receiveAll(socket, &header, sizeof(header))) return false;
+    if (!receiveAll(socket, &header, sizeof(header), kNoDeadline, waiting)) return false;
     if (header.releasedCount > kMaximumReleased || header.sharedBy == 0) return false;
     if (header.magic == kRequestMagic) return receiveRequestAfter(socket, header, message.emplace<Request>());
     if (header.magic == kScanMagic) return receiveScanAfter(socket, header, message.emplace<HeaderScan>());

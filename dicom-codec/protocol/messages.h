@@ -83,9 +83,10 @@ bool sendRequest(int socket, const Request& request);
 /// False when the scan has no paths, more than kMaximumScanPaths or longer ones than
 /// accepted, or on any error.
 bool sendHeaderScan(int socket, const HeaderScan& scan);
-/// A request or a header scan. False at end of stream (the client went away) or on a
-/// malformed message (one shared by no worker, or a scan of no path, included).
-bool receiveMessage(int socket, ClientMessage& message);
+/// A request or a header scan, its start awaited as `waiting` says. False at end of stream
+/// (the client went away) or on a malformed message (one shared by no worker, or a scan of
+/// no path, included).
+bool receiveMessage(int socket, ClientMessage& message, Waiting waiting = Waiting::askingFirst);
 
 /// Sends reply.samplesFd with the header when reply.sampleCount is not zero.
 bool sendReply(int socket, const Reply& reply);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ constexpr size_t kMaximumParts = 4;
 // use fewer than kProcessorsForAsking processors (its affinity, its quota), the asking
 // would take the time from the peer, so there it sleeps at once.
 constexpr auto kAskingBeforeSleep = std::chrono::microseconds(50);
+// Asking longer spans what a wake-up would cost twice over: a client takes some 100–400 µs
+// over a decoded 512 × 512 frame (its metadata, the rescale) before its next request, and a
+// caller woken ahead of a reply asks on across the time it is due (client/reply_timing.h).
+constexpr auto kAskingLongerBeforeSleep = std::chrono::microseconds(500);
 constexpr unsigned kProcessorsForAsking = 4;
 
 bool asksBeforeSleeping() {
@@ -144,10 +149,17 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto now = std::chrono::steady_clock::now();
-            if (!askingUntil)
-                askingUntil = waiting == Waiting::askingFirst && asksBeforeSleeping() ? now + kAskingBeforeSleep : now;
+            if (!askingUntil) {
+                const auto asking = waiting == Waiting::askingLonger ? kAskingLongerBeforeSleep : kAskingBeforeSleep;
+                askingUntil = waiting != Waiting::asleep && asksBeforeSleeping() ? now + asking : now;
+            }
             if (now < *askingUntil && now < deadline) {
-                pauseWhileAsking();
+                // Asking longer gives way to any thread waiting for this processor: the peer
+                // may be the one, on a machine whose processors are all busy.
+                if (waiting == Waiting::askingLonger)
+                    sched_yield();
+                else
+                    pauseWhileAsking();
                 continue;
             }
             if (waitReadable(socket, deadline)) continue;

@@ -24,10 +24,13 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd = -1);
 using Deadline = std::chrono::steady_clock::time_point;
 inline constexpr Deadline kNoDeadline = Deadline::max();
 
-/// How a receiver waits for bytes that are not there yet: asking for a while first (above),
-/// or asleep at once, for a receiver whose peer works longer than the asking lasts between
-/// two messages (a header scan's replies, each a file's read away from the last).
-enum class Waiting { askingFirst, asleep };
+/// How a receiver waits for bytes that are not there yet: asking for a while first (above);
+/// asking longer first, for a receiver whose peer answers after work of its own of a few
+/// hundred microseconds (a worker waiting for the next request while the client rescales
+/// the samples of a decode); or asleep at once, for a receiver whose peer works longer than
+/// the asking lasts between two messages (a header scan's replies, each a file's read away
+/// from the last).
+enum class Waiting { askingFirst, askingLonger, asleep };
 
 /// Receives exactly size bytes; false on end of stream, error or when the deadline
 /// passes. Descriptors that arrive with the data are closed.

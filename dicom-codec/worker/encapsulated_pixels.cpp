@@ -1,13 +1,15 @@
 #include "worker/encapsulated_pixels.h"
 
-#include <fstream>
+#include <istream>
 #include <optional>
+#include <vector>
 
 #include <gdcmSequenceOfFragments.h>
 #include <gdcmSwapper.h>
 
 #include "worker/fragment_check.h"
 #include "worker/header_image.h"
+#include "worker/header_stream.h"
 #include "worker/metadata_json.h"
 #include "worker/pixel_data_element.h"
 #include "worker/pixel_decoder.h"
@@ -16,11 +18,15 @@ namespace dicom_codec {
 namespace {
 
 constexpr uint64_t kDelimiterBytes = 8;
+constexpr size_t kFragmentPieceBytes = 64 << 10;
 
 /// The fragments of the value starting at element.valueOffset, when GDCM reads them
 /// without a fault up to a delimiter that ends the file.
-gdcm::SmartPointer<gdcm::SequenceOfFragments> cleanFragments(const StoredFile& file, const PixelDataElement& element) {
-    std::ifstream in(file.path(), std::ios::binary);
+gdcm::SmartPointer<gdcm::SequenceOfFragments> cleanFragments(const PixelDataElement& element) {
+    // Read from the element's own descriptor in large pieces, kept from file to file.
+    thread_local std::vector<char> piece(kFragmentPieceBytes);
+    PieceReadBuffer buffer(element.fd.get(), piece);
+    std::istream in(&buffer);
     in.seekg(static_cast<std::streamoff>(element.valueOffset));
     gdcm::SmartPointer<gdcm::SequenceOfFragments> fragments = new gdcm::SequenceOfFragments;
     try {
@@ -41,7 +47,7 @@ bool decodeEncapsulatedPixels(gdcm::Reader& header, const StoredFile& file, cons
     if (!header.GetFile().GetHeader().GetDataSetTransferSyntax().IsEncapsulated()) return false;
     const std::optional<PixelDataElement> element = pixelDataElement(header, file);
     if (!element || element->length != kUndefinedLength || element->vr[1] != 'B') return false;
-    const gdcm::SmartPointer<gdcm::SequenceOfFragments> fragments = cleanFragments(file, *element);
+    const gdcm::SmartPointer<gdcm::SequenceOfFragments> fragments = cleanFragments(*element);
     if (!fragments) return false;
 
     std::string metadata = metadataJson(header.GetFile());

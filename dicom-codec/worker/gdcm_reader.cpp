@@ -1,6 +1,7 @@
 #include "worker/gdcm_reader.h"
 
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -64,6 +65,17 @@ void readMetadata(const char* path, ReadResult& result) {
     result.metadata = metadataJson(reader.GetFile());
 }
 
+// A decode reads a regular file's header through file as the metadata alone does, with a
+// piece buffer of its own; anything else through GDCM's file stream. file is the caller's,
+// to outlive the reader.
+bool readImageHeader(const char* path, std::optional<HeaderFile>& file, gdcm::Reader& reader) {
+    thread_local std::vector<char> piece(kHeaderPieceBytes);
+    file.emplace(path, piece);
+    if (!file->opened()) return readHeader(reader, path);
+    reader.SetStream(file->stream());
+    return readUpToPixelData(reader);
+}
+
 // The whole file written into out with Number of Frames 1 added; returns the metadata
 // text of the file as stored.
 std::string withSingleFrameCount(const char* path, std::ostream& out) {
@@ -85,8 +97,9 @@ std::string withSingleFrameCount(const char* path, std::ostream& out) {
 // GDCM's codecs. GDCM reads the whole file again only for a deflated data set (which has
 // no file offsets) and for any other image.
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
+    std::optional<HeaderFile> headerFile;  // read by header below, so declared before it
     gdcm::Reader header;
-    const bool headerRead = readHeader(header, path);
+    const bool headerRead = readImageHeader(path, headerFile, header);
     const StoredFile file(path, headerRead ? stoppedValueOffset(header) : std::nullopt);
     const bool countMissing = headerRead && lacksFrameCount(header.GetFile().GetDataSet());
     if (headerRead && !countMissing &&

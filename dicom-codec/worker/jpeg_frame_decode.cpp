@@ -1,6 +1,7 @@
 #include "worker/jpeg_frame_decode.h"
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -150,13 +151,30 @@ bool decodeItuJpeg(const gdcm::Image& image, const gdcm::SequenceOfFragments& fr
     return true;
 }
 
+/// The fragments as GDCM writes them (the offset table, each fragment as an item, the
+/// delimiter), written once into a buffer of their size instead of a growing stream.
+std::optional<std::istringstream> writtenFragments(const gdcm::SequenceOfFragments& fragments) {
+    // Each item is its tag and length, then its value padded to even length.
+    constexpr size_t kItemHeader = 8;
+    const auto itemBytes = [](const gdcm::Fragment& item) { return kItemHeader + item.GetVL() + 1; };
+    size_t bytes = itemBytes(fragments.GetTable()) + kItemHeader;
+    for (unsigned i = 0; i < fragments.GetNumberOfFragments(); ++i) bytes += itemBytes(fragments.GetFragment(i));
+    std::string written(bytes, '\0');
+    BufferOutput buffer(written.data(), written.size());
+    std::ostream stream(&buffer);
+    fragments.Write<gdcm::SwapperNoOp>(stream);
+    if (!stream) return std::nullopt;
+    written.resize(buffer.written());
+    return std::istringstream(std::move(written));
+}
+
 bool decodeJpegLs(const gdcm::Image& image, const gdcm::SequenceOfFragments& fragments, char* out) {
     if (fragments.GetNumberOfFragments() != 1) return false;
-    std::stringstream stream;
-    fragments.Write<gdcm::SwapperNoOp>(stream);
+    std::optional<std::istringstream> stream = writtenFragments(fragments);
+    if (!stream) return false;
     BufferJpegLsCodec codec;
     describe(codec, image, image.GetPixelFormat());
-    return codec.decodeFrameInto(out, image.GetDimensions(), stream) &&
+    return codec.decodeFrameInto(out, image.GetDimensions(), *stream) &&
            samePixelFormat(codec.GetPixelFormat(), image.GetPixelFormat());
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "worker/header_image.h"
 #include "worker/image_kinds.h"
@@ -36,11 +36,16 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
     const std::optional<size_t> count = plainWordSamples(image);
     if (!count || storedPixelBytes(image) > element->length) return false;
 
-    const size_t bytes = *count * sizeof(uint16_t);
-    const std::unique_ptr<char[]> words(new char[bytes]);
-    if (!readAt(element->fd.get(), words.get(), bytes, element->valueOffset)) return false;
-    result.metadata = std::move(metadata);
-    decodePlainWords(image, words.get(), *count, element->bigEndian, allocate, result);
+    // The words are read straight into the sample buffer and made samples there.
+    ReadResult decoded;
+    uint16_t* samples = roomForPlainWords(image, *count, allocate, decoded);
+    if (!readAt(element->fd.get(), reinterpret_cast<char*>(samples), *count * sizeof(uint16_t), element->valueOffset))
+        throw std::runtime_error("Not a supported DICOM image");  // as GDCM's read of it fails
+    storedWordsToSamples(reinterpret_cast<const char*>(samples), *count, element->bigEndian,
+                         image.GetPixelFormat().GetBitsStored(), image.GetPixelFormat().GetPixelRepresentation() == 1,
+                         samples);
+    decoded.metadata = std::move(metadata);
+    result = std::move(decoded);
     return true;
 }
 
@@ -50,19 +55,27 @@ std::optional<size_t> plainWordSamples(const gdcm::Image& image) {
     return sampleCountOf(image, 1);
 }
 
-void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
-                      const SampleAllocator& allocate, ReadResult& result) {
+uint16_t* roomForPlainWords(const gdcm::Image& image, size_t count, const SampleAllocator& allocate,
+                            ReadResult& result) {
     const gdcm::PixelFormat& format = image.GetPixelFormat();
     const bool isSigned = format.GetPixelRepresentation() == 1;
     const SampleEncoding encoding = isSigned ? SampleEncoding::int16 : SampleEncoding::uint16;
     auto* samples = static_cast<uint16_t*>(allocate(count, encoding));
     if (!samples) throw std::bad_alloc();
-    storedWordsToSamples(words, count, bigEndian, format.GetBitsStored(), isSigned, samples);
     result.samples = samples;
     result.encoding = encoding;
     result.sampleCount = count;
     result.components = 1;
     result.colorMaximum = static_cast<float>(std::ldexp(1.0, format.GetBitsStored()) - 1);
+    return samples;
+}
+
+void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
+                      const SampleAllocator& allocate, ReadResult& result) {
+    uint16_t* samples = roomForPlainWords(image, count, allocate, result);
+    const gdcm::PixelFormat& format = image.GetPixelFormat();
+    storedWordsToSamples(words, count, bigEndian, format.GetBitsStored(), format.GetPixelRepresentation() == 1,
+                         samples);
 }
 
 }  // namespace dicom_codec

@@ -5,6 +5,7 @@
 // Pixel Data nor copies it through its pipeline. The samples are those GDCM gives for the
 // same file.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include <gdcmImage.h>
@@ -19,6 +20,7 @@ namespace dicom_codec {
 /// length, ends the file; header holds every element before the Pixel Data, read with
 /// it skipped. Fills result as readDocument does and returns true; false, with nothing
 /// allocated and result untouched, for any other image (GDCM then reads and decodes it).
+/// Throws when the Pixel Data cannot be read, as GDCM's read of the file then fails.
 /// Adds an element without value for the Pixel Data to header's data set.
 bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
                              ReadResult& result);
@@ -27,6 +29,11 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
 /// only masks or sign-extends (every bit of a word below the stored ones is part of the
 /// value) and holds at most kMaxSamples; nothing for any other image.
 std::optional<size_t> plainWordSamples(const gdcm::Image& image);
+
+/// Room from allocate for the count samples (plainWordSamples) of image, with result's
+/// sample fields filled for them; throws std::bad_alloc when allocate gives none.
+uint16_t* roomForPlainWords(const gdcm::Image& image, size_t count, const SampleAllocator& allocate,
+                            ReadResult& result);
 
 /// Writes the count samples (plainWordSamples) of image's words, stored little-endian or
 /// big-endian, into room from allocate, and fills result's sample fields.

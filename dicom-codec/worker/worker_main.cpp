@@ -151,8 +151,11 @@ int main() {
 
     dicom_codec::protocol::ClientMessage message;
     dicom_codec::SampleBuffers buffers;
+    // After decoded samples went out, the next request comes once the client has read them.
+    auto waiting = dicom_codec::protocol::Waiting::askingFirst;
     for (;;) {
-        if (!dicom_codec::protocol::receiveMessage(STDIN_FILENO, message)) return 0;
+        if (!dicom_codec::protocol::receiveMessage(STDIN_FILENO, message, waiting)) return 0;
+        waiting = dicom_codec::protocol::Waiting::askingFirst;
         if (auto* scan = std::get_if<dicom_codec::protocol::HeaderScan>(&message)) {
             if (!limitAddressSpace(dicom_codec::requestAddressSpace(false, scan->sharedBy, budget))) return 2;
             if (!serveScan(*scan, buffers)) return 0;
@@ -163,5 +166,6 @@ int main() {
         if (!limitAddressSpace(dicom_codec::requestAddressSpace(request.decode, request.sharedBy, budget))) return 2;
         dicom_codec::protocol::Reply reply = serve(request, buffers);
         if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return 0;
+        if (reply.sampleCount > 0) waiting = dicom_codec::protocol::Waiting::askingLonger;
     }
 }

@@ -1,5 +1,5 @@
 // A receiver that finds nothing keeps asking for a short while before it sleeps in poll
-// (or sleeps at once, when told to): bytes that come while it asks, after it has gone to
+// (longer, or sleeps at once, when told to): bytes that come while it asks, after it has gone to
 // sleep, or in pieces on both sides of that moment all arrive whole; a peer that closes or
 // a deadline that passes still ends the wait with false, and the deadline is kept. Both
 // ways of waiting alike.
@@ -24,7 +24,19 @@ namespace {
 using namespace std::chrono_literals;
 using dicom_codec::protocol::Waiting;
 
-constexpr Waiting kWaitings[] = {Waiting::askingFirst, Waiting::asleep};
+constexpr Waiting kWaitings[] = {Waiting::askingFirst, Waiting::askingLonger, Waiting::asleep};
+
+const char* nameOf(Waiting waiting) {
+    switch (waiting) {
+        case Waiting::askingFirst:
+            return "asking first";
+        case Waiting::askingLonger:
+            return "asking longer first";
+        case Waiting::asleep:
+            return "asleep at once";
+    }
+    return "";
+}
 
 void sendBytes(int socket, const char* bytes, size_t size) {
     const iovec part{const_cast<char*>(bytes), size};
@@ -42,6 +54,7 @@ TEST(SocketWaits, BytesArriveWholeWhenTheyComeWhileAskingOrAfterSleeping) {
     const Case cases[] = {
         {"at once", 0us, 0us},
         {"while asking", 10us, 0us},
+        {"while asking longer", 150us, 0us},
         {"after sleeping", 20ms, 0us},
         {"half while asking, half after sleeping", 0us, 20ms},
         {"both halves after sleeping", 5ms, 5ms},
@@ -49,7 +62,7 @@ TEST(SocketWaits, BytesArriveWholeWhenTheyComeWhileAskingOrAfterSleeping) {
     const std::array<char, 8> message{'h', 'e', 'a', 'd', 'e', 'r', '!', '\n'};
     for (const Waiting waiting : kWaitings)
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (waiting == Waiting::asleep ? ", asleep at once" : ", asking first"));
+            SCOPED_TRACE(std::string(c.name) + ", " + nameOf(waiting));
             SocketPair ends = socketPair();
             std::thread peer([&] {
                 std::this_thread::sleep_for(c.firstDelay);
@@ -68,7 +81,7 @@ TEST(SocketWaits, BytesArriveWholeWhenTheyComeWhileAskingOrAfterSleeping) {
 
 TEST(SocketWaits, ClosedPeerAndPassedDeadlineEndTheWait) {
     for (const Waiting waiting : kWaitings) {
-        SCOPED_TRACE(waiting == Waiting::asleep ? "asleep at once" : "asking first");
+        SCOPED_TRACE(nameOf(waiting));
         {
             SCOPED_TRACE("the peer sends half and closes");
             SocketPair ends = socketPair();
