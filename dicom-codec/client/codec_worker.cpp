@@ -165,8 +165,8 @@ void CodecWorker::scanHeaders(std::span<const std::string> paths, uint32_t share
         protocol::Deadline deadline = std::chrono::steady_clock::now() + deadlines_.metadata;
         if (protocol::sendHeaderScan(socket_.get(), scan)) {
             protocol::Reply reply;
-            for (; next < end && protocol::receiveReply(socket_.get(), reply, deadline, protocol::Waiting::asleep);
-                 ++next) {
+            protocol::ScanReplies replies(socket_.get());
+            for (; next < end && replies.receive(reply, deadline); ++next) {
                 startedForNext = false;
                 hand(next, {reply.success, std::move(reply.text)});
                 deadline = std::chrono::steady_clock::now() + deadlines_.metadata;
