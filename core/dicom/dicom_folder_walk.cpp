@@ -49,7 +49,7 @@ void walkDirectory(int descriptor, const fs::path& path, DICOMImportCandidates& 
             continue;
         }
         if (!S_ISREG(status.st_mode) || isDICOMDIRName(name)) continue;
-        candidates.insert(path / name);
+        candidates.insert(path / name, static_cast<std::uintmax_t>(status.st_size));
     }
 }
 

@@ -54,7 +54,7 @@ int includeReferences(const fs::path& dicomdir, Collection& collection, const st
         throwIfStopped(stop);
         const auto fileKind = fileKeys(file, error);
         if (fileKind && fileKind->isRegularFile && !fileKind->isSymbolicLink) {
-            collection.candidates.insert(resolvedPath(file));
+            collection.candidates.insert(resolvedPath(file), *fileKind->size);
             ++added;
         } else {
             ++collection.missingReferences;
@@ -101,7 +101,7 @@ void collect(const fs::path& location, Collection& collection, const std::stop_t
         if (isDICOMDIRName(location.filename().string()))
             includeReferences(location, collection, stop);
         else
-            collection.candidates.insert(resolvedPath(location));
+            collection.candidates.insert(resolvedPath(location), *keys.size);
     }
 }
 
@@ -113,19 +113,18 @@ struct Outcome {
 };
 
 // The outcomes of files, whose headers go to one codec worker in one batch. Files the size
-// rules out are refused here; the worker refuses the ones that fail the byte test.
-std::vector<Outcome> readBatch(std::span<const fs::path> files) {
+// they were found with rules out are refused here; the worker refuses the ones that fail
+// the byte test, and those no longer there.
+std::vector<Outcome> readBatch(std::span<const DICOMImportCandidate> files) {
     std::vector<Outcome> outcomes(files.size());
     std::vector<std::string> paths;
     std::vector<size_t> readAt;
     for (size_t k = 0; k < files.size(); ++k) {
-        std::error_code error;
-        const auto keys = fileKeys(files[k], error);
-        if (!keys || !readableSize(keys->size)) {
+        if (!readableSize(files[k].size)) {
             outcomes[k].kind = Kind::rejected;
             continue;
         }
-        paths.push_back(files[k].string());
+        paths.push_back(files[k].path.string());
         readAt.push_back(k);
     }
     if (paths.empty()) return outcomes;
@@ -166,7 +165,7 @@ DICOMImportResult DICOMImport::scan(const std::vector<fs::path>& locations, cons
     // the results are counted and reported in the sorted order, as one after the other.
     const size_t batches = (files.size() + kBatchFiles - 1) / kBatchFiles;
     const std::function<std::vector<Outcome>(size_t)> read = [&](size_t batch) {
-        const std::span<const fs::path> batchFiles =
+        const std::span<const DICOMImportCandidate> batchFiles =
             std::span(files).subspan(batch * kBatchFiles, std::min(kBatchFiles, files.size() - batch * kBatchFiles));
         if (stop.stop_requested()) return std::vector<Outcome>(batchFiles.size());
         return readBatch(batchFiles);

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <utility>
+#include <vector>
 
+#include "client/worker_environment.h"
 #include "client/worker_path.h"
 #include "common/usable_cores.h"
 #include "dicom_codec_workers.h"
@@ -32,7 +34,8 @@ bool quietStandardError(posix_spawn_file_actions_t& actions) {
 }
 
 // The worker reads requests on its standard input, which is its end of the socket;
-// its standard output and error go to /dev/null; nothing else is inherited.
+// its standard output and error go to /dev/null; nothing else is inherited. Its
+// environment is ours, with its malloc setting (client/worker_environment.h).
 bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -52,7 +55,12 @@ bool spawnWorker(const std::string& path, int workerSocket, pid_t& pid) {
         posix_spawnattr_setsigmask(&attributes, &none) == 0 && posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     char* arguments[] = {const_cast<char*>(path.c_str()), nullptr};
-    bool spawned = prepared && posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environ) == 0;
+    std::vector<std::string> variables = workerEnvironment(environ);
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    bool spawned =
+        prepared && posix_spawn(&pid, path.c_str(), &actions, &attributes, arguments, environment.data()) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return spawned;
@@ -175,8 +183,8 @@ void CodecWorker::scanHeaders(std::span<const std::string> paths, uint32_t share
         protocol::Deadline deadline = std::chrono::steady_clock::now() + deadlines_.metadata;
         if (protocol::sendHeaderScan(socket_.get(), scan)) {
             protocol::Reply reply;
-            for (; next < end && protocol::receiveReply(socket_.get(), reply, deadline, protocol::Waiting::asleep);
-                 ++next) {
+            protocol::ScanReplies replies(socket_.get());
+            for (; next < end && replies.receive(reply, deadline); ++next) {
                 startedForNext = false;
                 hand(next, {reply.success, std::move(reply.text)});
                 deadline = std::chrono::steady_clock::now() + deadlines_.metadata;

@@ -32,7 +32,7 @@ bool knownGroup(unsigned group) {
 bool looksLikeDICOM(const char* path) {
     const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return false;
-    std::array<unsigned char, 132> head{};
+    std::array<unsigned char, kByteTestLength> head{};
     std::size_t count = 0;
     bool failed = false;
     while (count < head.size()) {
@@ -43,8 +43,13 @@ bool looksLikeDICOM(const char* path) {
         count += static_cast<std::size_t>(got);
     }
     ::close(descriptor);
-    if (failed || count < 8) return false;
-    if (count == head.size() && std::memcmp(head.data() + 128, "DICM", 4) == 0) return true;
+    return !failed && looksLikeDICOM(std::span(head.data(), count));
+}
+
+bool looksLikeDICOM(std::span<const unsigned char> head) {
+    if (head.size() > kByteTestLength) head = head.first(kByteTestLength);
+    if (head.size() < 8) return false;
+    if (head.size() == kByteTestLength && std::memcmp(head.data() + 128, "DICM", 4) == 0) return true;
     return knownGroup(head[0] | head[1] << 8) || knownGroup(head[0] << 8 | head[1]);
 }
 

@@ -1,5 +1,9 @@
 #include "protocol/messages.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
 #include "protocol/socket_io.h"
 #include "protocol/unique_fd.h"
 
@@ -126,25 +130,85 @@ bool sendReply(int socket, const Reply& reply) {
     return sendAll(socket, parts, fd);
 }
 
-bool receiveReply(int socket, Reply& reply, Deadline deadline, Waiting waiting) {
-    ReplyHeader header;
-    int received = -1;
-    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline, waiting)) return false;
-    UniqueFd fd(received);
-    const std::optional<SampleEncoding> encoding = sampleEncoding(header.encoding);
-    if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength || header.outcome > kOutOfMemory ||
-        (header.sampleCount == 0) == fd.valid() || !encoding)
-        return false;
-    reply.text.resize(header.textLength);
-    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline, waiting)) return false;
+namespace {
+
+// A reply's header as valid: a known magic, outcome and encoding, a text of accepted length.
+std::optional<SampleEncoding> checkedEncoding(const ReplyHeader& header) {
+    if (header.magic != kReplyMagic || header.textLength > kMaximumTextLength || header.outcome > kOutOfMemory)
+        return std::nullopt;
+    return sampleEncoding(header.encoding);
+}
+
+void takeHeader(const ReplyHeader& header, SampleEncoding encoding, Reply& reply) {
     reply.success = header.outcome == kSucceeded;
     reply.outOfMemory = header.outcome == kOutOfMemory;
     reply.components = header.components;
     reply.colorMaximum = header.colorMaximum;
     reply.sampleCount = header.sampleCount;
     reply.buffer = header.buffer;
-    reply.encoding = *encoding;
+    reply.encoding = encoding;
+}
+
+// What one receive of a header scan's replies asks for at most.
+constexpr size_t kScanReplyBytes = 64 << 10;
+
+}  // namespace
+
+bool receiveReply(int socket, Reply& reply, Deadline deadline, Waiting waiting) {
+    ReplyHeader header;
+    int received = -1;
+    if (!receiveAllWithDescriptor(socket, &header, sizeof(header), &received, deadline, waiting)) return false;
+    UniqueFd fd(received);
+    const std::optional<SampleEncoding> encoding = checkedEncoding(header);
+    if (!encoding || (header.sampleCount == 0) == fd.valid()) return false;
+    reply.text.resize(header.textLength);
+    if (!receiveAll(socket, reply.text.data(), reply.text.size(), deadline, waiting)) return false;
+    takeHeader(header, *encoding, reply);
     reply.samplesFd = fd.release();
+    return true;
+}
+
+ScanReplies::ScanReplies(int socket) : socket_(socket), buffer_(kScanReplyBytes) {}
+
+bool ScanReplies::hold(size_t count, Deadline deadline) {
+    if (end_ - start_ >= count) return true;
+    if (buffer_.size() - start_ < count) {
+        std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    while (end_ - start_ < count) {
+        bool descriptors = false;
+        const size_t got = receiveSome(socket_, buffer_.data() + end_, buffer_.size() - end_, deadline, &descriptors);
+        if (got == 0 || descriptors) return false;
+        end_ += got;
+    }
+    return true;
+}
+
+bool ScanReplies::receive(Reply& reply, Deadline deadline) {
+    reply.samplesFd = -1;
+    ReplyHeader header;
+    if (!hold(sizeof(header), deadline)) return false;
+    std::memcpy(&header, buffer_.data() + start_, sizeof(header));
+    start_ += sizeof(header);
+    const std::optional<SampleEncoding> encoding = checkedEncoding(header);
+    if (!encoding || header.sampleCount != 0) return false;
+    reply.text.resize(header.textLength);
+    // The text as far as it is held, then the rest: through the buffer when it fits there,
+    // straight into the text when not.
+    size_t done = std::min<size_t>(header.textLength, end_ - start_);
+    std::memcpy(reply.text.data(), buffer_.data() + start_, done);
+    start_ += done;
+    const size_t rest = header.textLength - done;
+    if (rest > 0 && rest <= buffer_.size()) {
+        if (!hold(rest, deadline)) return false;
+        std::memcpy(reply.text.data() + done, buffer_.data() + start_, rest);
+        start_ += rest;
+    } else if (rest > 0 && !receiveAll(socket_, reply.text.data() + done, rest, deadline, Waiting::asleep)) {
+        return false;
+    }
+    takeHeader(header, *encoding, reply);
     return true;
 }
 

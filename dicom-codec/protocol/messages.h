@@ -94,4 +94,25 @@ bool sendReply(int socket, const Reply& reply);
 /// included) or did not answer by the deadline; reply.samplesFd is then -1.
 bool receiveReply(int socket, Reply& reply, Deadline deadline = kNoDeadline, Waiting waiting = Waiting::askingFirst);
 
+/// The replies to one header scan, read as receiveReply reads them with Waiting::asleep,
+/// but in large pieces: one receive takes every reply already sent, where receiveReply
+/// takes at least two per reply. Such a reply carries no samples: one with a sample count or
+/// a descriptor is malformed. Holds bytes received past the reply returned, so one reader
+/// serves a whole scan.
+class ScanReplies {
+public:
+    explicit ScanReplies(int socket);
+    /// The next reply; false as receiveReply.
+    bool receive(Reply& reply, Deadline deadline);
+
+private:
+    /// At least count bytes held (count at most the buffer's size); false as receiveReply.
+    bool hold(size_t count, Deadline deadline);
+
+    int socket_;
+    std::vector<char> buffer_;
+    size_t start_ = 0;  // the held bytes: buffer_[start_, end_)
+    size_t end_ = 0;
+};
+
 }  // namespace dicom_codec::protocol

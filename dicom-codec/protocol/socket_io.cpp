@@ -128,6 +128,32 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd) {
     return true;
 }
 
+size_t receiveSome(int socket, void* data, size_t size, Deadline deadline, bool* descriptors) {
+    for (;;) {
+        msghdr message{};
+        iovec part{data, size};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+        message.msg_control = control;
+        message.msg_controllen = sizeof(control);
+        const ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+        if (received < 0 && errno == EINTR) continue;
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (std::chrono::steady_clock::now() < deadline && waitReadable(socket, deadline)) continue;
+            return 0;
+        }
+        if (received <= 0) return 0;
+        int first = -1;
+        takeDescriptors(message, &first);
+        if (first >= 0) {
+            close(first);
+            *descriptors = true;
+        }
+        return static_cast<size_t>(received);
+    }
+}
+
 bool receiveAll(int socket, void* data, size_t size, Deadline deadline, Waiting waiting) {
     return receiveAllWithDescriptor(socket, data, size, nullptr, deadline, waiting);
 }

@@ -37,6 +37,11 @@ enum class Waiting { askingFirst, askingLonger, asleep };
 bool receiveAll(int socket, void* data, size_t size, Deadline deadline = kNoDeadline,
                 Waiting waiting = Waiting::askingFirst);
 
+/// Receives at least one byte and at most size, asleep until some are there; 0 at end of
+/// stream, on error or when the deadline passes. Descriptors that arrive with the bytes
+/// are closed, and *descriptors is then set.
+size_t receiveSome(int socket, void* data, size_t size, Deadline deadline, bool* descriptors);
+
 /// Receives exactly size bytes and at most one descriptor sent with them, which is
 /// stored in *fd (close-on-exec) or left at -1. Further descriptors are closed. On
 /// false, *fd is closed and reset to -1.

@@ -50,18 +50,19 @@ bool readHeader(gdcm::Reader& reader, const char* path) {
 // Large enough for a typical header in one read, without the pixel data after it.
 constexpr size_t kHeaderPieceBytes = 16 << 10;
 
-// The metadata alone reads a regular file through a HeaderFile, in large pieces, with one
-// piece buffer per thread kept for its life (the worker reads one file at a time).
-void readMetadata(const char* path, ReadResult& result) {
-    thread_local std::vector<char> piece(kHeaderPieceBytes);
-    HeaderFile file(path, piece);
+void readMetadataFrom(HeaderFile& file, ReadResult& result) {
     gdcm::Reader reader;
-    if (file.opened()) {
-        reader.SetStream(file.stream());
-        if (!readUpToPixelData(reader)) throw std::runtime_error("Not a readable DICOM file");
-    } else if (!readHeader(reader, path)) {
-        throw std::runtime_error("Not a readable DICOM file");
-    }
+    reader.SetStream(file.stream());
+    if (!readUpToPixelData(reader)) throw std::runtime_error("Not a readable DICOM file");
+    result.metadata = metadataJson(reader.GetFile());
+}
+
+// The metadata alone reads a regular file through a HeaderFile, in large pieces.
+void readMetadata(const char* path, ReadResult& result) {
+    HeaderFile file(path, headerPiece());
+    if (file.opened()) return readMetadataFrom(file, result);
+    gdcm::Reader reader;
+    if (!readHeader(reader, path)) throw std::runtime_error("Not a readable DICOM file");
     result.metadata = metadataJson(reader.GetFile());
 }
 
@@ -127,18 +128,13 @@ void readImage(const char* path, const SampleAllocator& allocate, ReadResult& re
     decodePixels(file, reader.GetImage(), allocate, result);
 }
 
-}  // namespace
-
-bool readDocument(const char* path, bool decode, const SampleAllocator& allocate, ReadResult& result,
-                  std::string& error) {
+// Runs read with GDCM silenced; false with the message of what it threw, and result reset.
+template <class Read>
+bool guardedRead(ReadResult& result, std::string& error, const Read& read) {
     result = ReadResult{};
     try {
         silenceGdcm();
-        if (!path) throw std::runtime_error(decode ? "Not a supported DICOM image" : "Not a readable DICOM file");
-        if (decode)
-            readImage(path, allocate, result);
-        else
-            readMetadata(path, result);
+        read();
         return true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -147,6 +143,29 @@ bool readDocument(const char* path, bool decode, const SampleAllocator& allocate
     }
     result = ReadResult{};
     return false;
+}
+
+}  // namespace
+
+std::vector<char>& headerPiece() {
+    // One per thread, kept for its life: the worker reads one file at a time.
+    thread_local std::vector<char> piece(kHeaderPieceBytes);
+    return piece;
+}
+
+bool readDocument(const char* path, bool decode, const SampleAllocator& allocate, ReadResult& result,
+                  std::string& error) {
+    return guardedRead(result, error, [&] {
+        if (!path) throw std::runtime_error(decode ? "Not a supported DICOM image" : "Not a readable DICOM file");
+        if (decode)
+            readImage(path, allocate, result);
+        else
+            readMetadata(path, result);
+    });
+}
+
+bool readDocumentHeader(HeaderFile& file, ReadResult& result, std::string& error) {
+    return guardedRead(result, error, [&] { readMetadataFrom(file, result); });
 }
 
 const char* gdcmVersion() { return gdcm::Version::GetVersion(); }

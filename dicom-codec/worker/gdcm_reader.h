@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "protocol/sample_encoding.h"
 
 namespace dicom_codec {
+
+class HeaderFile;
 
 struct ReadResult {
     std::string metadata;     // the JSON text
@@ -29,6 +32,13 @@ using SampleAllocator = std::function<void*(size_t count, SampleEncoding encodin
 /// result is reset to its defaults and any room already given is the caller's to free.
 bool readDocument(const char* path, bool decode, const SampleAllocator& allocate, ReadResult& result,
                   std::string& error);
+
+/// As readDocument without decode, from a regular file opened as a HeaderFile (its first
+/// bytes perhaps already read); the file stays the caller's.
+bool readDocumentHeader(HeaderFile& file, ReadResult& result, std::string& error);
+
+/// The piece buffer this thread's header reads go through (worker/header_stream.h).
+std::vector<char>& headerPiece();
 
 /// The GDCM version linked, e.g. "3.0.21".
 const char* gdcmVersion();

@@ -4,12 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace dicom_codec {
 
 PieceReadBuffer::PieceReadBuffer(int descriptor, std::vector<char>& piece) : descriptor_(descriptor), piece_(piece) {
     setg(piece_.data(), piece_.data(), piece_.data());
+}
+
+std::span<const char> PieceReadBuffer::held() {
+    if (gptr() == egptr()) underflow();
+    return {gptr(), egptr()};
 }
 
 PieceReadBuffer::int_type PieceReadBuffer::underflow() {
@@ -65,8 +71,8 @@ bool PieceReadBuffer::moveTo(off_t target) {
     return true;
 }
 
-int HeaderFile::openRegular(const char* path) {
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+int HeaderFile::openRegular(const char* path, Opening opening) {
+    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | (opening == Opening::nonBlocking ? O_NONBLOCK : 0));
     if (descriptor < 0) return -1;
     struct stat status;
     if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) return descriptor;
@@ -74,9 +80,14 @@ int HeaderFile::openRegular(const char* path) {
     return -1;
 }
 
-HeaderFile::HeaderFile(const char* path, std::vector<char>& piece)
-    : descriptor_(openRegular(path)), buffer_(descriptor_, piece), stream_(&buffer_) {
+HeaderFile::HeaderFile(const char* path, std::vector<char>& piece, Opening opening)
+    : descriptor_(openRegular(path, opening)), buffer_(descriptor_, piece), stream_(&buffer_) {
     if (descriptor_ < 0) stream_.setstate(std::ios_base::failbit);
+}
+
+std::span<const unsigned char> HeaderFile::head(size_t count) {
+    const std::span<const char> held = buffer_.held();
+    return {reinterpret_cast<const unsigned char*>(held.data()), std::min(count, held.size())};
 }
 
 HeaderFile::~HeaderFile() {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <istream>
+#include <span>
 #include <streambuf>
 #include <vector>
 
@@ -15,6 +16,10 @@ class PieceReadBuffer : public std::streambuf {
 public:
     /// Reads descriptor into piece (at least one byte long); both stay the caller's.
     PieceReadBuffer(int descriptor, std::vector<char>& piece);
+
+    /// The bytes the piece holds from the read position on, read in first when it holds
+    /// none; empty at the end of the file or when the read fails.
+    std::span<const char> held();
 
 protected:
     int_type underflow() override;
@@ -37,8 +42,12 @@ private:
 /// needs one; anything else is left to a file stream, which reads as it comes).
 class HeaderFile {
 public:
+    /// How the file is opened: waiting for a writer, as a FIFO would, or not (a header scan
+    /// must not stall on a FIFO put in a file's place, which it then leaves alone).
+    enum class Opening { waiting, nonBlocking };
+
     /// Reads through piece, which a caller may keep from one file to the next.
-    HeaderFile(const char* path, std::vector<char>& piece);
+    HeaderFile(const char* path, std::vector<char>& piece, Opening opening = Opening::waiting);
     ~HeaderFile();
     HeaderFile(const HeaderFile&) = delete;
     HeaderFile& operator=(const HeaderFile&) = delete;
@@ -46,9 +55,12 @@ public:
     /// False when path cannot be opened or is not a regular file.
     bool opened() const { return descriptor_ >= 0; }
     std::istream& stream() { return stream_; }
+    /// The file's first bytes, at most count, before anything has been read from stream()
+    /// (which then starts with them, without reading them again).
+    std::span<const unsigned char> head(size_t count);
 
 private:
-    static int openRegular(const char* path);
+    static int openRegular(const char* path, Opening opening);
 
     int descriptor_;
     PieceReadBuffer buffer_;

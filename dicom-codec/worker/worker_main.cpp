@@ -26,6 +26,7 @@
 #include "protocol/unique_fd.h"
 #include "worker/address_space.h"
 #include "worker/gdcm_reader.h"
+#include "worker/header_stream.h"
 #include "worker/memory_refusal.h"
 #include "worker/sample_buffers.h"
 
@@ -35,8 +36,9 @@ namespace {
 // read and 16 MiB as samples).
 constexpr int kReusedBufferBytes = 32 << 20;
 
-dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request, dicom_codec::SampleBuffers& buffers) {
-    buffers.release(request.released);
+// The reply to a read: read(allocate, result, error) is readDocument's work on one file.
+template <class Read>
+dicom_codec::protocol::Reply replyTo(const Read& read, dicom_codec::SampleBuffers& buffers) {
     dicom_codec::ReadResult result;
     std::string error;
     auto allocate = [&buffers](size_t count, dicom_codec::SampleEncoding encoding) -> void* {
@@ -48,7 +50,7 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     };
     dicom_codec::protocol::Reply reply;
     dicom_codec::takeRefusedMemory();
-    if (!dicom_codec::readDocument(request.path.c_str(), request.decode, allocate, result, error)) {
+    if (!read(allocate, result, error)) {
         buffers.abandon();
         reply.outOfMemory = dicom_codec::takeRefusedMemory();
         reply.text = std::move(error);
@@ -69,17 +71,35 @@ dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request
     return reply;
 }
 
+dicom_codec::protocol::Reply serve(const dicom_codec::protocol::Request& request, dicom_codec::SampleBuffers& buffers) {
+    buffers.release(request.released);
+    return replyTo(
+        [&](const dicom_codec::SampleAllocator& allocate, dicom_codec::ReadResult& result, std::string& error) {
+            return dicom_codec::readDocument(request.path.c_str(), request.decode, allocate, result, error);
+        },
+        buffers);
+}
+
+// One path of a header scan. A regular file is opened once: the byte test looks at the
+// first piece of it that the header read then starts from. Anything else (a FIFO, a
+// folder, a path where nothing is) is tested and read by path.
+dicom_codec::protocol::Reply scanReply(const std::string& path, uint32_t sharedBy, dicom_codec::SampleBuffers& buffers) {
+    dicom_codec::protocol::Reply unreadable;
+    unreadable.text = dicom_codec::protocol::kUnreadableFileMessage;
+    dicom_codec::HeaderFile file(path.c_str(), dicom_codec::headerPiece(), dicom_codec::HeaderFile::Opening::nonBlocking);
+    if (!file.opened())
+        return dicom_codec::looksLikeDICOM(path.c_str()) ? serve({false, path, {}, sharedBy}, buffers) : unreadable;
+    if (!dicom_codec::looksLikeDICOM(file.head(dicom_codec::kByteTestLength))) return unreadable;
+    return replyTo([&](const dicom_codec::SampleAllocator&, dicom_codec::ReadResult& result,
+                       std::string& error) { return dicom_codec::readDocumentHeader(file, result, error); },
+                   buffers);
+}
+
 // Answers every path of a header scan in turn; false when the client has gone.
 bool serveScan(const dicom_codec::protocol::HeaderScan& scan, dicom_codec::SampleBuffers& buffers) {
     buffers.release(scan.released);
-    for (const std::string& path : scan.paths) {
-        dicom_codec::protocol::Reply reply;
-        if (dicom_codec::looksLikeDICOM(path.c_str()))
-            reply = serve({false, path, {}, scan.sharedBy}, buffers);
-        else
-            reply.text = dicom_codec::protocol::kUnreadableFileMessage;
-        if (!dicom_codec::protocol::sendReply(STDIN_FILENO, reply)) return false;
-    }
+    for (const std::string& path : scan.paths)
+        if (!dicom_codec::protocol::sendReply(STDIN_FILENO, scanReply(path, scan.sharedBy, buffers))) return false;
     return true;
 }
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "client/codec_worker.h"
@@ -16,6 +18,8 @@
 #include "dicom_codec.h"
 #include "dicom_codec_headers.h"
 #include "protocol/messages.h"
+#include "common/dicom_byte_test.h"
+#include "support/dicom_writer.h"
 #include "support/file_bytes.h"
 #include "support/test_folder.h"
 #include "support/test_paths.h"
@@ -194,6 +198,99 @@ TEST(HeaderScan, ACallerOnItsOwnRunsOneWorker) {
         pool.scanHeaders(mixed.paths, [](size_t, HeaderRead&) {});
         EXPECT_EQ(pool.runningPids().size(), 1u);
     }
+}
+
+// The worker opens a regular file once: the byte test looks at the first piece the header
+// read then starts from. Every start the test tells apart, every kind of path and a header
+// longer than one piece fare as the byte test by path and dcb_open say.
+TEST(HeaderScan, TheByteTestOnTheFirstPieceDecidesAsTheTestByPath) {
+    const TestFolder folder("header-scan-first-piece");
+    const std::string ct = readBytes(pydicomTestFile("CT_small.dcm"));
+    const std::string preamble(128, '\0');
+    DicomTestDataSet longHeader = greyImage16(2, 2, {1, 2, 3, 4});
+    longHeader.set(0x0020, 0x4000, "LT", std::string(40'000, 'c'));  // past the first 16 KiB piece
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool tested;  // passes the byte test
+    } files[] = {
+        {"one-byte", "\x08", false},
+        {"seven-bytes", std::string("\x08\x00\x05\x00" "abc", 7), false},
+        {"eight-bytes-group-8", std::string("\x08\x00\x05\x00" "abcd", 8), true},
+        {"big-endian-group-28", std::string("\x00\x28\x00\x10" "abcd", 8), true},
+        {"unknown-group", std::string("\x07\x00\x05\x00" "abcd", 8), false},
+        {"preamble-only", preamble + std::string(4, '\0'), false},
+        {"dicm-at-128", preamble + "DICM", true},
+        {"dicm-cut-at-131", preamble + "DIC", false},
+        {"ct", ct, true},
+        {"ct-cut-after-the-preamble", ct.substr(0, 200), true},
+        {"long-header", dicomFileBytes(longHeader), true},
+    };
+    std::vector<std::string> paths;
+    std::vector<bool> tested;
+    for (const auto& file : files) {
+        writeBytes(folder / file.name, file.bytes);
+        paths.push_back((folder / file.name).string());
+        tested.push_back(file.tested);
+    }
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);  // no writer: must not stall the scan
+    fs::create_symlink(pydicomTestFile("MR_small.dcm"), folder / "link-to-mr");
+    fs::create_directory(folder / "folder");
+    for (const char* other : {"fifo", "link-to-mr", "folder", "missing"}) {
+        paths.push_back((folder / other).string());
+        tested.push_back(std::string(other) == "link-to-mr");
+    }
+    std::vector<HeaderRead> expected;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(dicom_codec::looksLikeDICOM(paths[i].c_str()), tested[i]) << paths[i];
+        expected.push_back(tested[i] ? openedHeader(paths[i])
+                                     : HeaderRead{false, dicom_codec::protocol::kUnreadableFileMessage});
+    }
+    size_t read = 0;
+    for (const HeaderRead& header : expected) read += header.read ? 1 : 0;
+    ASSERT_EQ(read, 3u);  // the CT, the long header and the MR behind the link
+    expectSameHeaders(scannedHeaders(paths), expected, paths);
+}
+
+// A worker killed while its replies stream back is replaced; whatever it sent before it died
+// counts, and the files after come from the new one, all as one scan without the kill gives
+// them. A scan of no path starts no worker.
+TEST(HeaderScan, AWorkerKilledMidScanIsReplacedAndTheFilesAfterReadTheSame) {
+    const MixedFolder mixed;
+    std::vector<std::string> paths;
+    for (int round = 0; round < 10; ++round) paths.insert(paths.end(), mixed.paths.begin(), mixed.paths.end());
+    std::vector<HeaderRead> expected;
+    for (const std::string& path : paths) expected.push_back(openedHeader(path));
+    // Killed right after the replies of good files (the cut one kills a worker by itself:
+    // its failure is handed on with no worker running).
+    for (const size_t killedAt : {size_t{0}, size_t{2}, size_t{5 * 11}}) {
+        ASSERT_TRUE(expected[killedAt].read);
+        SCOPED_TRACE(killedAt);
+        dicom_codec::client::CodecWorker worker(dicom_codec::client::workerExecutablePath(),
+                                                dicom_codec::client::kReplyDeadlines);
+        std::vector<HeaderRead> scanned;
+        pid_t killed = -1;
+        worker.scanHeaders(paths, 1, [&](size_t index, HeaderRead& header) {
+            EXPECT_EQ(index, scanned.size());
+            scanned.push_back(std::move(header));
+            if (index == killedAt) {
+                killed = worker.pid();
+                // Only ever a worker of ours: kill(-1) would signal every process there is.
+                ASSERT_GT(killed, 0) << "no worker was running when reply " << index << " came";
+                ASSERT_EQ(kill(killed, SIGKILL), 0);
+            }
+        });
+        expectSameHeaders(scanned, expected, paths);
+        EXPECT_NE(worker.pid(), killed);  // a new worker read the rest
+        EXPECT_GT(worker.pid(), 0);
+    }
+
+    dicom_codec::client::CodecWorker idle(dicom_codec::client::workerExecutablePath(),
+                                          dicom_codec::client::kReplyDeadlines);
+    size_t replies = 0;
+    idle.scanHeaders({}, 1, [&](size_t, HeaderRead&) { ++replies; });
+    EXPECT_EQ(replies, 0u);
+    EXPECT_EQ(idle.pid(), -1);
 }
 
 }  // namespace

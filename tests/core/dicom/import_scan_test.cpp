@@ -177,6 +177,37 @@ TEST(ImportScan, CountsEveryKindOfFile) {
     EXPECT_EQ(result.series().size(), 1u);
 }
 
+// A file's size is judged as it was when the file was found, however it was found: by the
+// walk, chosen alone, or named by a chosen DICOMDIR. Empty files and files above
+// 1 024 000 000 bytes are refused unread; one of exactly that size is read.
+TEST(ImportScan, JudgesEachFileByTheSizeItWasFoundWith) {
+    TestFolder folder("scan-sizes");
+    fs::create_directory(folder / "IMAGES");
+    writeBytes(folder / "IMAGES" / "EMPTY", "");
+    writeImage(folder / "IMAGES" / "LIMIT", 1);
+    fs::resize_file(folder / "IMAGES" / "LIMIT", 1'024'000'000);  // sparse: no disk is used
+    writeImage(folder / "IMAGES" / "OVER", 2);
+    fs::resize_file(folder / "IMAGES" / "OVER", 1'024'000'001);
+    writeDICOMDIR(folder / "DICOMDIR", {"IMAGES\\EMPTY", "IMAGES\\LIMIT", "IMAGES\\OVER"});
+    const struct {
+        const char* what;
+        std::vector<fs::path> chosen;
+        Counts expected;
+    } cases[] = {
+        {"walked", {folder / "IMAGES"}, {3, 2, 0, 0, 1}},
+        {"chosen alone",
+         {folder / "IMAGES" / "EMPTY", folder / "IMAGES" / "LIMIT", folder / "IMAGES" / "OVER"},
+         {3, 2, 0, 0, 1}},
+        {"named by the DICOMDIR", {folder / "DICOMDIR"}, {3, 2, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto result = scanPaths(c.chosen);
+        EXPECT_EQ(countsOf(result), c.expected);
+        EXPECT_THAT(documentNames(result, folder.path()), ElementsAre("IMAGES/LIMIT"));
+    }
+}
+
 TEST(ImportScan, WalksFoldersWithoutHiddenEntriesLinksOrDICOMDIRFiles) {
     TestFolder folder("scan-walk");
     TestFolder outside("scan-walk-outside");
