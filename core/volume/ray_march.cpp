@@ -24,6 +24,17 @@ RayEmptySpace::RayEmptySpace(const DICOMVolume& volume, const DICOMWindow& windo
         // Near the float limit the bound overflows, and the window would take it for no value.
         empty_[i] = std::isfinite(bound) && window.normalized(bound) <= threshold - kWindowMargin;
     }
+    const std::array<int, 3>& counts = bricks_->counts;
+    for (int axis = 0; axis < 3; ++axis) blockCounts_[axis] = (counts[axis] + (1 << kBlockShift) - 1) >> kBlockShift;
+    emptyBlocks_.assign(static_cast<size_t>(blockCounts_[0]) * blockCounts_[1] * blockCounts_[2], 1);
+    for (int z = 0; z < counts[2]; ++z)
+        for (int y = 0; y < counts[1]; ++y)
+            for (int x = 0; x < counts[0]; ++x)
+                if (!empty_[bricks_->index(x, y, z)])
+                    emptyBlocks_[static_cast<size_t>(x >> kBlockShift) +
+                                 static_cast<size_t>(blockCounts_[0]) *
+                                     (static_cast<size_t>(y >> kBlockShift) +
+                                      static_cast<size_t>(blockCounts_[1]) * (z >> kBlockShift))] = 0;
 }
 
 void castRayRowOfVoxels(const RayMarch& march, int i, float* out, const std::stop_token& stop) {

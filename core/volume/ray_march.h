@@ -55,6 +55,16 @@ public:
     }
     bool empty(const Brick& b) const { return empty_[bricks_->index(b[0], b[1], b[2])] != 0; }
 
+    /// Bricks kBlockShift levels coarser: a block of 4 × 4 × 4 bricks is empty when every
+    /// brick of it in the grid is, so that a ray crosses wide empty space a block at a time.
+    static constexpr int kBlockShift = 2;
+    static Brick block(const Brick& b) { return {b[0] >> kBlockShift, b[1] >> kBlockShift, b[2] >> kBlockShift}; }
+    bool emptyBlock(const Brick& block) const {
+        return emptyBlocks_[static_cast<size_t>(block[0]) +
+                            static_cast<size_t>(blockCounts_[0]) *
+                                (static_cast<size_t>(block[1]) + static_cast<size_t>(blockCounts_[1]) * block[2])] != 0;
+    }
+
     /// How many samples a ray can take from a sample before it may leave that sample's
     /// brick, for one ray's step between samples: its steps are inverted once, instead of
     /// a division per axis and brick. An estimate the caller verifies (lastOfRun,
@@ -69,9 +79,11 @@ public:
             }
         }
 
-        /// Samples from voxel coordinates `voxel` before the ray may leave brick b.
+        /// Samples from voxel coordinates `voxel` before the ray may leave brick b (or,
+        /// with kShift = kBlockShift, block b).
+        template <int kShift = 0>
         [[gnu::always_inline]] double samplesWithin(const Brick& b, DICOMVector voxel) const {
-            constexpr double kCells = 1 << VolumeBricks::kCellShift;
+            constexpr double kCells = 1 << (VolumeBricks::kCellShift + kShift);
             const double coordinates[3] = {voxel.x, voxel.y, voxel.z};
             double least = std::numeric_limits<double>::infinity();
             for (int axis = 0; axis < 3; ++axis) {
@@ -97,6 +109,8 @@ private:
     std::shared_ptr<const VolumeBricks> bricks_;
     std::array<int, 3> sizes_;
     std::vector<unsigned char> empty_;
+    std::array<int, 3> blockCounts_{};
+    std::vector<unsigned char> emptyBlocks_;
 };
 
 /// What every ray of one image shares.
@@ -163,15 +177,33 @@ struct RaySamples {
 }
 
 /// The last sample of a run from sample k through its empty brick b that can be passed
-/// over: the run of lastOfRun, halved until its end lies in b; k when none does.
+/// over: the run of lastOfRun, halved until its end lies in b; k when none does. With
+/// kShift = RayEmptySpace::kBlockShift, the same through the empty block b.
+template <int kShift = 0>
 [[gnu::always_inline]] inline int lastOfEmptyRun(const RayEmptySpace& space, const RaySamples& ray, int k,
                                                  const RayEmptySpace::Brick& b, double ahead) {
+    const auto region = [&](const RayEmptySpace::Brick& brick) {
+        return kShift == 0 ? brick : RayEmptySpace::block(brick);
+    };
     for (double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k)); run >= 1;
          run = std::floor(run / 2)) {
         const int last = k + static_cast<int>(run);
-        if (space.brick(ray.position(last)) == b) return last;
+        if (region(space.brick(ray.position(last))) == b) return last;
     }
     return k;
+}
+
+/// The last sample that can be passed over from sample k in its empty brick: to the end
+/// of the empty block holding that brick where there is one, so that wide empty space
+/// is crossed a block at a time, else to the end of the brick's run.
+[[gnu::always_inline]] inline int lastOfEmptySpace(const RayEmptySpace& space, const RaySamples& ray,
+                                                   const RayEmptySpace::Exits& exits, int k,
+                                                   const RayEmptySpace::Brick& brick, DICOMVector voxel, double ahead) {
+    constexpr int kBlock = RayEmptySpace::kBlockShift;
+    const RayEmptySpace::Brick block = RayEmptySpace::block(brick);
+    if (space.emptyBlock(block))
+        return lastOfEmptyRun<kBlock>(space, ray, k, block, exits.samplesWithin<kBlock>(block, voxel));
+    return lastOfEmptyRun(space, ray, k, brick, ahead);
 }
 
 /// Front-to-back compositing of one ray; the pixel value 0 … 255. Samples in empty
@@ -203,7 +235,7 @@ template <RaySampling sampling>
             const RayEmptySpace::Brick brick = space.brick(voxel);
             const double ahead = exits.samplesWithin(brick, voxel);
             if (space.empty(brick)) {
-                k = lastOfEmptyRun(space, *ray, k, brick, ahead);
+                k = lastOfEmptySpace(space, *ray, exits, k, brick, voxel, ahead);
                 continue;
             }
             // The samples to the end of the run are taken; their bricks need no look-up.

@@ -405,7 +405,7 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
             const RayEmptySpace::Brick brick = space.brick(voxel);
             const double ahead = exits.samplesWithin(brick, voxel);
             if (space.empty(brick)) {
-                k = lastOfEmptyRun(space, *ray, k, brick, ahead) + 1;
+                k = lastOfEmptySpace(space, *ray, exits, k, brick, voxel, ahead) + 1;
                 continue;
             }
             fullUntil = lastOfRun(space, *ray, k, brick, ahead);
