@@ -54,6 +54,8 @@ public:
         return {axisBrick(voxel.x, sizes_[0]), axisBrick(voxel.y, sizes_[1]), axisBrick(voxel.z, sizes_[2])};
     }
     bool empty(const Brick& b) const { return empty_[bricks_->index(b[0], b[1], b[2])] != 0; }
+    /// Whether every voxel is finite and of moderate magnitude (VolumeBricks::moderate).
+    bool moderateVoxels() const { return bricks_->moderate; }
 
     /// Bricks kBlockShift levels coarser: a block of 4 × 4 × 4 bricks is empty when every
     /// brick of it in the grid is, so that a ray crosses wide empty space a block at a time.

@@ -40,7 +40,11 @@ struct RayFloatGrid {
     float opacity = 0;
     float lightFloorSquared = 0;
     bool smoothSlices = false;
+    bool moderate = false;  // VolumeBricks::moderate of the volume
 };
+
+/// What a frame's samples may meet: any voxels, or only finite ones of moderate magnitude.
+enum class VoxelRange { any, moderate };
 
 /// The grid of an interactive frame of this march; nothing where the frame is drawn as
 /// the still frame: without AVX2 or FMA, under a sigmoid window, or with more voxels than 32-bit
