@@ -27,14 +27,16 @@ RayEmptySpace::RayEmptySpace(const DICOMVolume& volume, const DICOMWindow& windo
     const std::array<int, 3>& counts = bricks_->counts;
     for (int axis = 0; axis < 3; ++axis) blockCounts_[axis] = (counts[axis] + (1 << kBlockShift) - 1) >> kBlockShift;
     emptyBlocks_.assign(static_cast<size_t>(blockCounts_[0]) * blockCounts_[1] * blockCounts_[2], 1);
+    fullBlocks_.assign(emptyBlocks_.size(), 1);
     for (int z = 0; z < counts[2]; ++z)
         for (int y = 0; y < counts[1]; ++y)
-            for (int x = 0; x < counts[0]; ++x)
-                if (!empty_[bricks_->index(x, y, z)])
-                    emptyBlocks_[static_cast<size_t>(x >> kBlockShift) +
-                                 static_cast<size_t>(blockCounts_[0]) *
-                                     (static_cast<size_t>(y >> kBlockShift) +
-                                      static_cast<size_t>(blockCounts_[1]) * (z >> kBlockShift))] = 0;
+            for (int x = 0; x < counts[0]; ++x) {
+                const size_t b = blockIndex(block({x, y, z}));
+                if (empty_[bricks_->index(x, y, z)])
+                    fullBlocks_[b] = 0;
+                else
+                    emptyBlocks_[b] = 0;
+            }
 }
 
 void castRayRowOfVoxels(const RayMarch& march, int i, float* out, const std::stop_token& stop) {

@@ -58,14 +58,12 @@ public:
     bool moderateVoxels() const { return bricks_->moderate; }
 
     /// Bricks kBlockShift levels coarser: a block of 4 × 4 × 4 bricks is empty when every
-    /// brick of it in the grid is, so that a ray crosses wide empty space a block at a time.
+    /// brick of it in the grid is, and full when none is, so that a ray crosses wide
+    /// empty space, and takes the samples of wide full space, a block at a time.
     static constexpr int kBlockShift = 2;
     static Brick block(const Brick& b) { return {b[0] >> kBlockShift, b[1] >> kBlockShift, b[2] >> kBlockShift}; }
-    bool emptyBlock(const Brick& block) const {
-        return emptyBlocks_[static_cast<size_t>(block[0]) +
-                            static_cast<size_t>(blockCounts_[0]) *
-                                (static_cast<size_t>(block[1]) + static_cast<size_t>(blockCounts_[1]) * block[2])] != 0;
-    }
+    bool emptyBlock(const Brick& block) const { return emptyBlocks_[blockIndex(block)] != 0; }
+    bool fullBlock(const Brick& block) const { return fullBlocks_[blockIndex(block)] != 0; }
 
     /// How many samples a ray can take from a sample before it may leave that sample's
     /// brick, for one ray's step between samples: its steps are inverted once, instead of
@@ -111,8 +109,14 @@ private:
     std::shared_ptr<const VolumeBricks> bricks_;
     std::array<int, 3> sizes_;
     std::vector<unsigned char> empty_;
+    size_t blockIndex(const Brick& block) const {
+        return static_cast<size_t>(block[0]) +
+               static_cast<size_t>(blockCounts_[0]) *
+                   (static_cast<size_t>(block[1]) + static_cast<size_t>(blockCounts_[1]) * block[2]);
+    }
+
     std::array<int, 3> blockCounts_{};
-    std::vector<unsigned char> emptyBlocks_;
+    std::vector<unsigned char> emptyBlocks_, fullBlocks_;
 };
 
 /// What every ray of one image shares.
@@ -169,13 +173,23 @@ struct RaySamples {
     return ray;
 }
 
+/// The brick, or with kShift = RayEmptySpace::kBlockShift the block, that holds brick b.
+template <int kShift>
+[[gnu::always_inline]] inline RayEmptySpace::Brick region(const RayEmptySpace::Brick& b) {
+    return kShift == 0 ? b : RayEmptySpace::block(b);
+}
+
 /// The last sample of the run from sample k through its brick b: k + ⌊ahead⌋ samples
 /// (at most the ray's last) when that sample lies in b, else k. Every coordinate of
-/// the samples moves one way along the ray, so the samples between lie in b too.
+/// the samples moves one way along the ray, so the samples between lie in b too. With
+/// kShift = RayEmptySpace::kBlockShift, the same through the block b.
+template <int kShift = 0>
 [[gnu::always_inline]] inline int lastOfRun(const RayEmptySpace& space, const RaySamples& ray, int k,
                                             const RayEmptySpace::Brick& b, double ahead) {
     const double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k));
-    return run >= 1 && space.brick(ray.position(k + static_cast<int>(run))) == b ? k + static_cast<int>(run) : k;
+    return run >= 1 && region<kShift>(space.brick(ray.position(k + static_cast<int>(run)))) == b
+               ? k + static_cast<int>(run)
+               : k;
 }
 
 /// The last sample of a run from sample k through its empty brick b that can be passed
@@ -184,13 +198,10 @@ struct RaySamples {
 template <int kShift = 0>
 [[gnu::always_inline]] inline int lastOfEmptyRun(const RayEmptySpace& space, const RaySamples& ray, int k,
                                                  const RayEmptySpace::Brick& b, double ahead) {
-    const auto region = [&](const RayEmptySpace::Brick& brick) {
-        return kShift == 0 ? brick : RayEmptySpace::block(brick);
-    };
     for (double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k)); run >= 1;
          run = std::floor(run / 2)) {
         const int last = k + static_cast<int>(run);
-        if (region(space.brick(ray.position(last))) == b) return last;
+        if (region<kShift>(space.brick(ray.position(last))) == b) return last;
     }
     return k;
 }
@@ -206,6 +217,21 @@ template <int kShift = 0>
     if (space.emptyBlock(block))
         return lastOfEmptyRun<kBlock>(space, ray, k, block, exits.samplesWithin<kBlock>(block, voxel));
     return lastOfEmptyRun(space, ray, k, brick, ahead);
+}
+
+/// The last sample of the run from sample k through bricks that are not empty, k's own
+/// brick among them: to the end of the full block holding that brick where there is
+/// one and the ray's samples reach it, else to the end of the brick's run.
+[[gnu::always_inline]] inline int lastOfFullSpace(const RayEmptySpace& space, const RaySamples& ray,
+                                                  const RayEmptySpace::Exits& exits, int k,
+                                                  const RayEmptySpace::Brick& brick, DICOMVector voxel, double ahead) {
+    constexpr int kBlock = RayEmptySpace::kBlockShift;
+    const RayEmptySpace::Brick block = RayEmptySpace::block(brick);
+    if (space.fullBlock(block)) {
+        const int last = lastOfRun<kBlock>(space, ray, k, block, exits.samplesWithin<kBlock>(block, voxel));
+        if (last > k) return last;
+    }
+    return lastOfRun(space, ray, k, brick, ahead);
 }
 
 /// Front-to-back compositing of one ray; the pixel value 0 … 255. Samples in empty
@@ -241,7 +267,7 @@ template <RaySampling sampling>
                 continue;
             }
             // The samples to the end of the run are taken; their bricks need no look-up.
-            fullUntil = lastOfRun(space, *ray, k, brick, ahead);
+            fullUntil = lastOfFullSpace(space, *ray, exits, k, brick, voxel, ahead);
         }
         if (k + kPrefetchSamples < count) sampler.prefetch(position(k + kPrefetchSamples), prefetched);
         const bool taken =

@@ -426,7 +426,7 @@ template <VoxelRange range>
                 k = lastOfEmptySpace(space, *ray, exits, k, brick, voxel, ahead) + 1;
                 continue;
             }
-            fullUntil = lastOfRun(space, *ray, k, brick, ahead);
+            fullUntil = lastOfFullSpace(space, *ray, exits, k, brick, voxel, ahead);
         }
         // Runs through the following bricks that are not empty fill the lanes; an empty
         // one is left to the next turn of the loop, which passes over it.
@@ -434,7 +434,8 @@ template <VoxelRange range>
             const DICOMVector voxel = ray->position(fullUntil + 1);
             const RayEmptySpace::Brick brick = space.brick(voxel);
             if (space.empty(brick)) break;
-            fullUntil = lastOfRun(space, *ray, fullUntil + 1, brick, exits.samplesWithin(brick, voxel));
+            fullUntil =
+                lastOfFullSpace(space, *ray, exits, fullUntil + 1, brick, voxel, exits.samplesWithin(brick, voxel));
         }
         const int lanes = std::min(kLanes, fullUntil - k + 1);
         prefetchNeighbourhood(grid, ray->position(std::min(k + kPrefetchSamples, count - 1)));
