@@ -1,11 +1,22 @@
 #include "volume/ray_march.h"
 
+#include <mutex>
+
 namespace varnholt {
 
 namespace {
 
 constexpr double kValueMargin = 1e-5;
 constexpr double kWindowMargin = 1e-9;
+constexpr size_t kCachedSpaces = 4;
+
+struct CachedSpace {
+    std::weak_ptr<const std::vector<float>> values;
+    std::array<int, 3> dimensions{};
+    DICOMWindow window;
+    double threshold = 0;
+    std::shared_ptr<const RayEmptySpace> space;
+};
 
 }  // namespace
 
@@ -45,6 +56,27 @@ void castRayRowOfVoxels(const RayMarch& march, int i, float* out, const std::sto
 
 void castRayRowOfLanes(const RayMarch& march, int i, float* out, const std::stop_token& stop) {
     castRayRow<RaySampling::lanes>(march, i, out, stop);
+}
+
+std::shared_ptr<const RayEmptySpace> cachedRayEmptySpace(const DICOMVolume& volume, const DICOMWindow& window,
+                                                         double threshold) {
+    static std::mutex lock;
+    static std::vector<CachedSpace> cache;
+    const auto matches = [&](const CachedSpace& entry) {
+        return entry.values.lock() == volume.values && entry.dimensions == volume.dimensions &&
+               entry.window == window && entry.threshold == threshold;
+    };
+    {
+        const std::lock_guard guard(lock);
+        std::erase_if(cache, [](const CachedSpace& entry) { return entry.values.expired(); });
+        for (const CachedSpace& entry : cache)
+            if (matches(entry)) return entry.space;
+    }
+    auto space = std::make_shared<const RayEmptySpace>(volume, window, threshold);
+    const std::lock_guard guard(lock);
+    if (cache.size() >= kCachedSpaces) cache.erase(cache.begin());
+    cache.push_back({volume.values, volume.dimensions, window, threshold, space});
+    return space;
 }
 
 }  // namespace varnholt

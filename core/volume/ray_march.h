@@ -119,12 +119,18 @@ private:
     std::vector<unsigned char> emptyBlocks_, fullBlocks_;
 };
 
+/// The empty space of the volume's voxels under this window and threshold, made on the
+/// first call for them and kept while the voxel array lives (a few at a time), so that
+/// the frames of a turning view share it.
+std::shared_ptr<const RayEmptySpace> cachedRayEmptySpace(const DICOMVolume& volume, const DICOMWindow& window,
+                                                         double threshold);
+
 /// What every ray of one image shares.
 struct RayMarch {
     const DICOMVolume& volume;
     RayCamera camera;
     RaySampler sampler;
-    RayEmptySpace space;
+    const RayEmptySpace& space;
     double threshold = 0;
     double opacity = 0;
     double lightFloorSquared = 0;

@@ -200,6 +200,31 @@ TEST(RenderVolume, MatchesThePlainSamplerBitForBit) {
     });
 }
 
+TEST(RenderVolume, FramesOfOneVolumeUnderOtherWindowsAndThresholdsPassOverTheirOwnEmptySpace) {
+    // From the most empty space to the least, so that space kept from an earlier frame
+    // would pass over samples that count.
+    const DICOMVolume volume = slabsWithAGap();
+    struct Frame {
+        DICOMWindow window;
+        double threshold;
+    };
+    const Frame frames[] = {{{100, 500}, 0.55}, {{100, 500}, 0.3}, {{-300, 1200}, 0.3}, {{100, 500}, 0}};
+    for (const RenderSampling sampling : {RenderSampling::scalar, RenderSampling::interactive})
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE(
+                fmt::format("window {} / {}, threshold {}", frame.window.center, frame.window.width, frame.threshold));
+            const int resolution = 41;
+            const std::vector<float> expected =
+                referenceRendering(volume, 0.6, -0.4, frame.window, frame.threshold, 0.2, resolution);
+            const DICOMImage image = renderVolume(volume, 0.6, -0.4, frame.window, frame.threshold, 0.2, resolution, {},
+                                                  RenderRows::parallel, sampling);
+            float largest = 0;
+            for (size_t i = 0; i < expected.size(); ++i)
+                largest = std::max(largest, std::abs((*image.values)[3 * i] - expected[i]));
+            EXPECT_LE(largest, sampling == RenderSampling::scalar ? 0 : kInteractiveFrameTolerance);
+        }
+}
+
 /// FNV-1a over the bytes of the image's values.
 uint64_t imageHash(const DICOMImage& image) {
     uint64_t hash = 0xcbf29ce484222325u;
