@@ -282,7 +282,7 @@ template <VoxelRange range>
     const auto& c = v.cell;
 
     // Slice planes lower − 1 … lower + 2, each blended along x, then y.
-    const auto plane = [&](const RayFloats(&q)[2][2]) {
+    const auto plane = [&](const RayFloats (&q)[2][2]) {
         return blend<range>(blend<range>(q[0][0], q[1][0], ax.fraction), blend<range>(q[0][1], q[1][1], ax.fraction),
                             ay.fraction);
     };
@@ -291,7 +291,7 @@ template <VoxelRange range>
     const Line planes{{plane(v.beforeZ), plane(lowerSlice), plane(upperSlice), plane(v.afterZ)}};
     // Lines along x at columns lower − 1 … lower + 2, each blended along y, then z; and
     // along y at rows lower − 1 … lower + 2, each blended along x, then z.
-    const auto across = [&](const RayFloats(&q)[2][2], const Fraction& first) {
+    const auto across = [&](const RayFloats (&q)[2][2], const Fraction& first) {
         return blend<range>(blend<range>(q[0][0], q[1][0], first), blend<range>(q[0][1], q[1][1], first), az.fraction);
     };
     const Line alongX{{across(v.beforeX, ay.fraction), across(c[0], ay.fraction), across(c[1], ay.fraction),

@@ -8,7 +8,9 @@
 // frame's by rounding: within kInteractiveFrameTolerance of 255 on the test volumes
 // (tests/core/volume/render_reference_test.cpp), whose largest difference is 0.0025.
 // A sample that float rounding moves onto a lattice point (or off one) beside a missing
-// voxel may differ by more.
+// voxel may differ by more. Where every voxel is finite and moderate (VolumeBricks::
+// moderate) there is no missing voxel: the blends take no snap to the lattice points and
+// the slopes check no voxel for being finite.
 #include <optional>
 #include <stop_token>
 
