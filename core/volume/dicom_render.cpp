@@ -115,10 +115,11 @@ DICOMImage renderVolume(const DICOMVolume& volume, double yaw, double pitch, con
     auto values = std::make_shared<std::vector<float>>(side * side * 3, 0.0f);
     if (opacity > 0) {
         const double lightFloor = 0.0025 * window.width;
+        const std::shared_ptr<const RayEmptySpace> space = cachedRayEmptySpace(volume, window, threshold);
         const RayMarch march{volume,
                              view,
                              RaySampler(volume, view.smoothSlices, window, threshold),
-                             RayEmptySpace(volume, window, threshold),
+                             *space,
                              threshold,
                              opacity,
                              lightFloor * lightFloor};

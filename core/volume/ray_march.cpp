@@ -1,11 +1,22 @@
 #include "volume/ray_march.h"
 
+#include <mutex>
+
 namespace varnholt {
 
 namespace {
 
 constexpr double kValueMargin = 1e-5;
 constexpr double kWindowMargin = 1e-9;
+constexpr size_t kCachedSpaces = 4;
+
+struct CachedSpace {
+    std::weak_ptr<const std::vector<float>> values;
+    std::array<int, 3> dimensions{};
+    DICOMWindow window;
+    double threshold = 0;
+    std::shared_ptr<const RayEmptySpace> space;
+};
 
 }  // namespace
 
@@ -24,6 +35,19 @@ RayEmptySpace::RayEmptySpace(const DICOMVolume& volume, const DICOMWindow& windo
         // Near the float limit the bound overflows, and the window would take it for no value.
         empty_[i] = std::isfinite(bound) && window.normalized(bound) <= threshold - kWindowMargin;
     }
+    const std::array<int, 3>& counts = bricks_->counts;
+    for (int axis = 0; axis < 3; ++axis) blockCounts_[axis] = (counts[axis] + (1 << kBlockShift) - 1) >> kBlockShift;
+    emptyBlocks_.assign(static_cast<size_t>(blockCounts_[0]) * blockCounts_[1] * blockCounts_[2], 1);
+    fullBlocks_.assign(emptyBlocks_.size(), 1);
+    for (int z = 0; z < counts[2]; ++z)
+        for (int y = 0; y < counts[1]; ++y)
+            for (int x = 0; x < counts[0]; ++x) {
+                const size_t b = blockIndex(block({x, y, z}));
+                if (empty_[bricks_->index(x, y, z)])
+                    fullBlocks_[b] = 0;
+                else
+                    emptyBlocks_[b] = 0;
+            }
 }
 
 void castRayRowOfVoxels(const RayMarch& march, int i, float* out, const std::stop_token& stop) {
@@ -32,6 +56,27 @@ void castRayRowOfVoxels(const RayMarch& march, int i, float* out, const std::sto
 
 void castRayRowOfLanes(const RayMarch& march, int i, float* out, const std::stop_token& stop) {
     castRayRow<RaySampling::lanes>(march, i, out, stop);
+}
+
+std::shared_ptr<const RayEmptySpace> cachedRayEmptySpace(const DICOMVolume& volume, const DICOMWindow& window,
+                                                         double threshold) {
+    static std::mutex lock;
+    static std::vector<CachedSpace> cache;
+    const auto matches = [&](const CachedSpace& entry) {
+        return entry.values.lock() == volume.values && entry.dimensions == volume.dimensions &&
+               entry.window == window && entry.threshold == threshold;
+    };
+    {
+        const std::lock_guard guard(lock);
+        std::erase_if(cache, [](const CachedSpace& entry) { return entry.values.expired(); });
+        for (const CachedSpace& entry : cache)
+            if (matches(entry)) return entry.space;
+    }
+    auto space = std::make_shared<const RayEmptySpace>(volume, window, threshold);
+    const std::lock_guard guard(lock);
+    if (cache.size() >= kCachedSpaces) cache.erase(cache.begin());
+    cache.push_back({volume.values, volume.dimensions, window, threshold, space});
+    return space;
 }
 
 }  // namespace varnholt

@@ -54,6 +54,16 @@ public:
         return {axisBrick(voxel.x, sizes_[0]), axisBrick(voxel.y, sizes_[1]), axisBrick(voxel.z, sizes_[2])};
     }
     bool empty(const Brick& b) const { return empty_[bricks_->index(b[0], b[1], b[2])] != 0; }
+    /// Whether every voxel is finite and of moderate magnitude (VolumeBricks::moderate).
+    bool moderateVoxels() const { return bricks_->moderate; }
+
+    /// Bricks kBlockShift levels coarser: a block of 4 × 4 × 4 bricks is empty when every
+    /// brick of it in the grid is, and full when none is, so that a ray crosses wide
+    /// empty space, and takes the samples of wide full space, a block at a time.
+    static constexpr int kBlockShift = 2;
+    static Brick block(const Brick& b) { return {b[0] >> kBlockShift, b[1] >> kBlockShift, b[2] >> kBlockShift}; }
+    bool emptyBlock(const Brick& block) const { return emptyBlocks_[blockIndex(block)] != 0; }
+    bool fullBlock(const Brick& block) const { return fullBlocks_[blockIndex(block)] != 0; }
 
     /// How many samples a ray can take from a sample before it may leave that sample's
     /// brick, for one ray's step between samples: its steps are inverted once, instead of
@@ -69,9 +79,11 @@ public:
             }
         }
 
-        /// Samples from voxel coordinates `voxel` before the ray may leave brick b.
+        /// Samples from voxel coordinates `voxel` before the ray may leave brick b (or,
+        /// with kShift = kBlockShift, block b).
+        template <int kShift = 0>
         [[gnu::always_inline]] double samplesWithin(const Brick& b, DICOMVector voxel) const {
-            constexpr double kCells = 1 << VolumeBricks::kCellShift;
+            constexpr double kCells = 1 << (VolumeBricks::kCellShift + kShift);
             const double coordinates[3] = {voxel.x, voxel.y, voxel.z};
             double least = std::numeric_limits<double>::infinity();
             for (int axis = 0; axis < 3; ++axis) {
@@ -97,14 +109,28 @@ private:
     std::shared_ptr<const VolumeBricks> bricks_;
     std::array<int, 3> sizes_;
     std::vector<unsigned char> empty_;
+    size_t blockIndex(const Brick& block) const {
+        return static_cast<size_t>(block[0]) +
+               static_cast<size_t>(blockCounts_[0]) *
+                   (static_cast<size_t>(block[1]) + static_cast<size_t>(blockCounts_[1]) * block[2]);
+    }
+
+    std::array<int, 3> blockCounts_{};
+    std::vector<unsigned char> emptyBlocks_, fullBlocks_;
 };
+
+/// The empty space of the volume's voxels under this window and threshold, made on the
+/// first call for them and kept while the voxel array lives (a few at a time), so that
+/// the frames of a turning view share it.
+std::shared_ptr<const RayEmptySpace> cachedRayEmptySpace(const DICOMVolume& volume, const DICOMWindow& window,
+                                                         double threshold);
 
 /// What every ray of one image shares.
 struct RayMarch {
     const DICOMVolume& volume;
     RayCamera camera;
     RaySampler sampler;
-    RayEmptySpace space;
+    const RayEmptySpace& space;
     double threshold = 0;
     double opacity = 0;
     double lightFloorSquared = 0;
@@ -153,25 +179,65 @@ struct RaySamples {
     return ray;
 }
 
+/// The brick, or with kShift = RayEmptySpace::kBlockShift the block, that holds brick b.
+template <int kShift>
+[[gnu::always_inline]] inline RayEmptySpace::Brick region(const RayEmptySpace::Brick& b) {
+    return kShift == 0 ? b : RayEmptySpace::block(b);
+}
+
 /// The last sample of the run from sample k through its brick b: k + ⌊ahead⌋ samples
 /// (at most the ray's last) when that sample lies in b, else k. Every coordinate of
-/// the samples moves one way along the ray, so the samples between lie in b too.
+/// the samples moves one way along the ray, so the samples between lie in b too. With
+/// kShift = RayEmptySpace::kBlockShift, the same through the block b.
+template <int kShift = 0>
 [[gnu::always_inline]] inline int lastOfRun(const RayEmptySpace& space, const RaySamples& ray, int k,
                                             const RayEmptySpace::Brick& b, double ahead) {
     const double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k));
-    return run >= 1 && space.brick(ray.position(k + static_cast<int>(run))) == b ? k + static_cast<int>(run) : k;
+    return run >= 1 && region<kShift>(space.brick(ray.position(k + static_cast<int>(run)))) == b
+               ? k + static_cast<int>(run)
+               : k;
 }
 
 /// The last sample of a run from sample k through its empty brick b that can be passed
-/// over: the run of lastOfRun, halved until its end lies in b; k when none does.
+/// over: the run of lastOfRun, halved until its end lies in b; k when none does. With
+/// kShift = RayEmptySpace::kBlockShift, the same through the empty block b.
+template <int kShift = 0>
 [[gnu::always_inline]] inline int lastOfEmptyRun(const RayEmptySpace& space, const RaySamples& ray, int k,
                                                  const RayEmptySpace::Brick& b, double ahead) {
     for (double run = std::min(std::floor(ahead), static_cast<double>(ray.count - 1 - k)); run >= 1;
          run = std::floor(run / 2)) {
         const int last = k + static_cast<int>(run);
-        if (space.brick(ray.position(last)) == b) return last;
+        if (region<kShift>(space.brick(ray.position(last))) == b) return last;
     }
     return k;
+}
+
+/// The last sample that can be passed over from sample k in its empty brick: to the end
+/// of the empty block holding that brick where there is one, so that wide empty space
+/// is crossed a block at a time, else to the end of the brick's run.
+[[gnu::always_inline]] inline int lastOfEmptySpace(const RayEmptySpace& space, const RaySamples& ray,
+                                                   const RayEmptySpace::Exits& exits, int k,
+                                                   const RayEmptySpace::Brick& brick, DICOMVector voxel, double ahead) {
+    constexpr int kBlock = RayEmptySpace::kBlockShift;
+    const RayEmptySpace::Brick block = RayEmptySpace::block(brick);
+    if (space.emptyBlock(block))
+        return lastOfEmptyRun<kBlock>(space, ray, k, block, exits.samplesWithin<kBlock>(block, voxel));
+    return lastOfEmptyRun(space, ray, k, brick, ahead);
+}
+
+/// The last sample of the run from sample k through bricks that are not empty, k's own
+/// brick among them: to the end of the full block holding that brick where there is
+/// one and the ray's samples reach it, else to the end of the brick's run.
+[[gnu::always_inline]] inline int lastOfFullSpace(const RayEmptySpace& space, const RaySamples& ray,
+                                                  const RayEmptySpace::Exits& exits, int k,
+                                                  const RayEmptySpace::Brick& brick, DICOMVector voxel, double ahead) {
+    constexpr int kBlock = RayEmptySpace::kBlockShift;
+    const RayEmptySpace::Brick block = RayEmptySpace::block(brick);
+    if (space.fullBlock(block)) {
+        const int last = lastOfRun<kBlock>(space, ray, k, block, exits.samplesWithin<kBlock>(block, voxel));
+        if (last > k) return last;
+    }
+    return lastOfRun(space, ray, k, brick, ahead);
 }
 
 /// Front-to-back compositing of one ray; the pixel value 0 … 255. Samples in empty
@@ -203,11 +269,11 @@ template <RaySampling sampling>
             const RayEmptySpace::Brick brick = space.brick(voxel);
             const double ahead = exits.samplesWithin(brick, voxel);
             if (space.empty(brick)) {
-                k = lastOfEmptyRun(space, *ray, k, brick, ahead);
+                k = lastOfEmptySpace(space, *ray, exits, k, brick, voxel, ahead);
                 continue;
             }
             // The samples to the end of the run are taken; their bricks need no look-up.
-            fullUntil = lastOfRun(space, *ray, k, brick, ahead);
+            fullUntil = lastOfFullSpace(space, *ray, exits, k, brick, voxel, ahead);
         }
         if (k + kPrefetchSamples < count) sampler.prefetch(position(k + kPrefetchSamples), prefetched);
         const bool taken =

@@ -52,6 +52,7 @@ std::optional<RayFloatGrid> rayFloatGrid(const RayMarch& march, const DICOMWindo
     grid.opacity = static_cast<float>(march.opacity);
     grid.lightFloorSquared = static_cast<float>(march.lightFloorSquared);
     grid.smoothSlices = march.camera.smoothSlices;
+    grid.moderate = march.space.moderateVoxels();
     return grid;
 }
 
@@ -75,6 +76,14 @@ using Doubles = double __attribute__((vector_size(32)));
     return (bits & 0x7fffffff) < 0x7f800000;
 }
 
+/// finite(v) for the blends and slopes of voxels of this range: always true for moderate
+/// ones (RayFloatGrid::moderate), of which none overflows.
+template <VoxelRange range>
+[[gnu::always_inline]] inline RayInts finiteIn(RayFloats v) {
+    if constexpr (range == VoxelRange::moderate) return splat(-1);
+    return finite(v);
+}
+
 /// A fraction along an axis, with rayBlend's snap to the lattice points within 1e-7.
 struct Fraction {
     RayFloats t;
@@ -85,9 +94,13 @@ struct Fraction {
 
 /// rayBlend on the lanes: an end where the fraction snaps to it, else the mix, in one
 /// fused multiply-add. A missing voxel at the other end is not read into the value.
+/// Moderate voxels are only mixed: there is no missing one, and so near a lattice point
+/// the mix differs from the end by less than the rounding of the lanes' positions.
+template <VoxelRange range>
 [[gnu::always_inline]] inline RayFloats blend(RayFloats a, RayFloats b, const Fraction& f) {
     const RayFloats mixed = reinterpret_cast<RayFloats>(_mm256_fmadd_ps(
         reinterpret_cast<__m256>(f.t), reinterpret_cast<__m256>(b - a), reinterpret_cast<__m256>(a)));
+    if constexpr (range == VoxelRange::moderate) return mixed;
     return f.atLower ? a : f.atUpper ? b : mixed;
 }
 [[gnu::always_inline]] inline RayFloats lesser(RayFloats a, RayFloats b) { return a < b ? a : b; }
@@ -133,18 +146,20 @@ struct Line {
 };
 
 /// ray_sampler.h's latticeSlope on the lanes.
+template <VoxelRange range>
 [[gnu::always_inline]] inline RayFloats latticeSlope(const Line& line, const LaneAxis& axis) {
     const RayFloats before = line.at[0], a = line.at[1], b = line.at[2], after = line.at[3];
     const RayFloats step = b - a;
-    const RayFloats atLower = (axis.before & finite(before)) ? (b - before) * 0.5f : step;
-    const RayFloats atUpper = (axis.after & finite(after)) ? (after - a) * 0.5f : step;
-    return (finite(a) & finite(b)) ? blend(atLower, atUpper, axis.fraction) : RayFloats{};
+    const RayFloats atLower = (axis.before & finiteIn<range>(before)) ? (b - before) * 0.5f : step;
+    const RayFloats atUpper = (axis.after & finiteIn<range>(after)) ? (after - a) * 0.5f : step;
+    return (finiteIn<range>(a) & finiteIn<range>(b)) ? blend<range>(atLower, atUpper, axis.fraction) : RayFloats{};
 }
 
+template <VoxelRange range>
 [[gnu::always_inline]] inline RayFloats hermiteSlope(RayFloats step, RayFloats outer) {
     const RayFloats product = step * outer;
     const RayFloats harmonic = product > 0 ? 2.0f * product / (step + outer) : RayFloats{};
-    return finite(outer) ? harmonic : step;
+    return finiteIn<range>(outer) ? harmonic : step;
 }
 
 /// Samples of the lanes: windowed value, patient-space gradient, and which are taken.
@@ -256,6 +271,7 @@ struct Transposed {
 
 /// RaySampler::sample on eight lanes: the same lattice points, blends and slopes, in
 /// single precision.
+template <VoxelRange range>
 [[gnu::always_inline]] inline LaneSamples sampleLanes(const RayFloatGrid& grid, const RayFloats (&voxel)[3]) {
     const LaneAxis ax = laneAxis(voxel[0], grid.x), ay = laneAxis(voxel[1], grid.y), az = laneAxis(voxel[2], grid.z);
     const RayInts corner = ax.offset + ay.offset + az.offset;
@@ -267,7 +283,8 @@ struct Transposed {
 
     // Slice planes lower − 1 … lower + 2, each blended along x, then y.
     const auto plane = [&](const RayFloats (&q)[2][2]) {
-        return blend(blend(q[0][0], q[1][0], ax.fraction), blend(q[0][1], q[1][1], ax.fraction), ay.fraction);
+        return blend<range>(blend<range>(q[0][0], q[1][0], ax.fraction), blend<range>(q[0][1], q[1][1], ax.fraction),
+                            ay.fraction);
     };
     const RayFloats lowerSlice[2][2] = {{c[0][0][0], c[0][1][0]}, {c[1][0][0], c[1][1][0]}};
     const RayFloats upperSlice[2][2] = {{c[0][0][1], c[0][1][1]}, {c[1][0][1], c[1][1][1]}};
@@ -275,7 +292,7 @@ struct Transposed {
     // Lines along x at columns lower − 1 … lower + 2, each blended along y, then z; and
     // along y at rows lower − 1 … lower + 2, each blended along x, then z.
     const auto across = [&](const RayFloats (&q)[2][2], const Fraction& first) {
-        return blend(blend(q[0][0], q[1][0], first), blend(q[0][1], q[1][1], first), az.fraction);
+        return blend<range>(blend<range>(q[0][0], q[1][0], first), blend<range>(q[0][1], q[1][1], first), az.fraction);
     };
     const Line alongX{{across(v.beforeX, ay.fraction), across(c[0], ay.fraction), across(c[1], ay.fraction),
                        across(v.afterX, ay.fraction)}};
@@ -286,14 +303,14 @@ struct Transposed {
 
     const RayFloats lowerPlane = planes.at[1], upperPlane = planes.at[2];
     const RayFloats step = upperPlane - lowerPlane;
-    RayFloats value = blend(lowerPlane, upperPlane, az.fraction);
+    RayFloats value = blend<range>(lowerPlane, upperPlane, az.fraction);
     RayInts valid = finite(value);
     RayFloats gz;
     if (grid.smoothSlices) {
-        const RayInts cubic = finite(lowerPlane) & finite(upperPlane) & (lowerPlane != upperPlane);
+        const RayInts cubic = finiteIn<range>(lowerPlane) & finiteIn<range>(upperPlane) & (lowerPlane != upperPlane);
         const RayFloats before = az.before ? lowerPlane - planes.at[0] : step;
         const RayFloats after = az.after ? planes.at[3] - upperPlane : step;
-        const RayFloats m0 = hermiteSlope(step, before), m1 = hermiteSlope(step, after);
+        const RayFloats m0 = hermiteSlope<range>(step, before), m1 = hermiteSlope<range>(step, after);
         const RayFloats t = az.fraction.t;
         const RayFloats p = 3.0f * step - 2.0f * m0 - m1;
         const RayFloats q = m0 + m1 - 2.0f * step;
@@ -303,7 +320,7 @@ struct Transposed {
         value = cubic ? smooth : value;
         gz = cubic ? m0 + t * (2.0f * p + 3.0f * t * q) : RayFloats{};
     } else {
-        gz = latticeSlope(planes, az);
+        gz = latticeSlope<range>(planes, az);
     }
 
     RayFloats windowed;
@@ -316,7 +333,7 @@ struct Transposed {
     windowed = finite(value) ? windowed : RayFloats{};
     valid &= windowed > grid.threshold;
 
-    const RayFloats gx = latticeSlope(alongX, ax), gy = latticeSlope(alongY, ay);
+    const RayFloats gx = latticeSlope<range>(alongX, ax), gy = latticeSlope<range>(alongY, ay);
     LaneSamples result;
     result.value = windowed;
     #pragma GCC unroll 8
@@ -384,6 +401,7 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
 /// address arithmetic small beside the lanes' work, and the rows a ray reaches as it
 /// moves along y or z, which the processor's own prefetching does not foresee, are there
 /// when the lanes read them.
+template <VoxelRange range>
 [[gnu::always_inline]] inline float castRay(const RayMarch& march, const RayFloatGrid& grid, DICOMVector base) {
     using namespace ray_march_detail;
     const RayEmptySpace& space = march.space;
@@ -405,10 +423,10 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
             const RayEmptySpace::Brick brick = space.brick(voxel);
             const double ahead = exits.samplesWithin(brick, voxel);
             if (space.empty(brick)) {
-                k = lastOfEmptyRun(space, *ray, k, brick, ahead) + 1;
+                k = lastOfEmptySpace(space, *ray, exits, k, brick, voxel, ahead) + 1;
                 continue;
             }
-            fullUntil = lastOfRun(space, *ray, k, brick, ahead);
+            fullUntil = lastOfFullSpace(space, *ray, exits, k, brick, voxel, ahead);
         }
         // Runs through the following bricks that are not empty fill the lanes; an empty
         // one is left to the next turn of the loop, which passes over it.
@@ -416,7 +434,8 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
             const DICOMVector voxel = ray->position(fullUntil + 1);
             const RayEmptySpace::Brick brick = space.brick(voxel);
             if (space.empty(brick)) break;
-            fullUntil = lastOfRun(space, *ray, fullUntil + 1, brick, exits.samplesWithin(brick, voxel));
+            fullUntil =
+                lastOfFullSpace(space, *ray, exits, fullUntil + 1, brick, voxel, exits.samplesWithin(brick, voxel));
         }
         const int lanes = std::min(kLanes, fullUntil - k + 1);
         prefetchNeighbourhood(grid, ray->position(std::min(k + kPrefetchSamples, count - 1)));
@@ -433,7 +452,7 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
             }
             std::memcpy(&voxel[axis], coordinates, sizeof coordinates);
         }
-        const LaneShares lane = shares(grid, sampleLanes(grid, voxel), static_cast<float>(dt));
+        const LaneShares lane = shares(grid, sampleLanes<range>(grid, voxel), static_cast<float>(dt));
         float colour[kLanes], transparency[kLanes];
         std::memcpy(colour, &lane.colour, sizeof colour);
         std::memcpy(transparency, &lane.transparency, sizeof transparency);
@@ -447,18 +466,26 @@ constexpr int kPrefetchSamples = 3 * kLanes - 1;
     return static_cast<float>(std::clamp(accumulated * 255, 0.0, 255.0));
 }
 
-}  // namespace
-
-void castRayRowInFloats(const RayMarch& march, const RayFloatGrid& grid, int i, float* out,
-                        const std::stop_token& stop) {
+template <VoxelRange range>
+void castRayRow(const RayMarch& march, const RayFloatGrid& grid, int i, float* out, const std::stop_token& stop) {
     const RayCamera& view = march.camera;
     const DICOMVector rowBase = view.perRow * (i - view.imageCentre);
     for (int j = 0; j < view.resolution; ++j) {
         if (j % 16 == 0) throwIfStopped(stop);
         const DICOMVector base = view.centre + view.perColumn * (j - view.imageCentre) + rowBase;
-        const float pixel = castRay(march, grid, base);
+        const float pixel = castRay<range>(march, grid, base);
         out[3 * j] = out[3 * j + 1] = out[3 * j + 2] = pixel;
     }
+}
+
+}  // namespace
+
+void castRayRowInFloats(const RayMarch& march, const RayFloatGrid& grid, int i, float* out,
+                        const std::stop_token& stop) {
+    if (grid.moderate)
+        castRayRow<VoxelRange::moderate>(march, grid, i, out, stop);
+    else
+        castRayRow<VoxelRange::any>(march, grid, i, out, stop);
 }
 
 #pragma GCC pop_options

@@ -8,7 +8,9 @@
 // frame's by rounding: within kInteractiveFrameTolerance of 255 on the test volumes
 // (tests/core/volume/render_reference_test.cpp), whose largest difference is 0.0025.
 // A sample that float rounding moves onto a lattice point (or off one) beside a missing
-// voxel may differ by more.
+// voxel may differ by more. Where every voxel is finite and moderate (VolumeBricks::
+// moderate) there is no missing voxel: the blends take no snap to the lattice points and
+// the slopes check no voxel for being finite.
 #include <optional>
 #include <stop_token>
 
@@ -40,7 +42,11 @@ struct RayFloatGrid {
     float opacity = 0;
     float lightFloorSquared = 0;
     bool smoothSlices = false;
+    bool moderate = false;  // VolumeBricks::moderate of the volume
 };
+
+/// What a frame's samples may meet: any voxels, or only finite ones of moderate magnitude.
+enum class VoxelRange { any, moderate };
 
 /// The grid of an interactive frame of this march; nothing where the frame is drawn as
 /// the still frame: without AVX2 or FMA, under a sigmoid window, or with more voxels than 32-bit

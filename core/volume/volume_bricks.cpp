@@ -42,7 +42,9 @@ VolumeBricks volumeBricks(const std::vector<float>& values, const std::array<int
 
     // One layer of bricks per call: each row of voxels is reduced to its x bricks once,
     // and those maxima go to every brick along y that holds the row.
+    std::vector<unsigned char> moderateLayers(static_cast<size_t>(bz), 1);
     parallelRows(bz, {}, [&](int z) {
+        bool moderate = true;
         float* const layer = bricks.maxima.data() + bricks.index(0, 0, z);
         std::vector<float> rowMaxima(static_cast<size_t>(bx));
         const auto [firstSlice, lastSlice] = brickVoxels(z, slices);
@@ -52,8 +54,10 @@ VolumeBricks volumeBricks(const std::vector<float>& values, const std::array<int
                 for (int x = 0; x < bx; ++x) {
                     const auto [first, last] = brickVoxels(x, columns);
                     float largest = kNone;
-                    for (int i = first; i <= last; ++i)
+                    for (int i = first; i <= last; ++i) {
                         if (std::isfinite(row[i])) largest = std::max(largest, row[i]);
+                        moderate &= std::abs(row[i]) <= VolumeBricks::kModerateMagnitude;
+                    }
                     rowMaxima[static_cast<size_t>(x)] = largest;
                 }
                 // Row y belongs to brick y / 8, and to the brick before when it is that brick's last row.
@@ -65,7 +69,9 @@ VolumeBricks volumeBricks(const std::vector<float>& values, const std::array<int
                     for (int x = 0; x < bx; ++x) target[x] = std::max(target[x], rowMaxima[static_cast<size_t>(x)]);
                 }
             }
+        moderateLayers[static_cast<size_t>(z)] = moderate;
     });
+    bricks.moderate = std::all_of(moderateLayers.begin(), moderateLayers.end(), [](unsigned char m) { return m != 0; });
     return bricks;
 }
 

@@ -17,6 +17,10 @@ struct VolumeBricks {
 
     std::array<int, 3> counts{};  // bricks along x, y, z
     std::vector<float> maxima;  // brick (x, y, z) at x + counts[0] × (y + counts[1] × z); −∞ without a finite voxel
+    // Every voxel is finite and at most kModerateMagnitude in magnitude, so that no blend
+    // or slope of them in single precision overflows.
+    bool moderate = false;
+    static constexpr float kModerateMagnitude = 0x1p60f;
 
     size_t index(int x, int y, int z) const {
         return static_cast<size_t>(x) +

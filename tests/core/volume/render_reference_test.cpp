@@ -1,9 +1,10 @@
 // The ray-cast against a plain restatement of it: every sample of every ray taken with
 // raySample and composited one by one, with no empty space passed over. Volumes with
-// wide empty regions, missing voxels, values right at the threshold and slices far
-// enough apart for the cubic, seen under several windows, thresholds and angles, must
-// give the same image bit for bit, whichever way the renderer takes its samples; an
-// interactive frame, in single precision, the same image within its tolerance.
+// wide empty regions (some wider than a block of bricks), missing voxels, values right
+// at the threshold and slices far enough apart for the cubic, seen under several
+// windows, thresholds and angles, must give the same image bit for bit, whichever way
+// the renderer takes its samples; an interactive frame, in single precision, the same
+// image within its tolerance.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +128,19 @@ DICOMVolume blockNearTheFloatLimit() {
     });
 }
 
+/// Two small balls at opposite corners of a wide volume of air: most of a ray's way
+/// lies in blocks of bricks that are empty all through, and it enters bricks that are
+/// not from them.
+DICOMVolume ballsFarApart() {
+    return axialVolume(90, 84, 70, 1, [](int x, int y, int z) {
+        const auto inBall = [&](double cx, double cy, double cz, double r) {
+            return (x - cx) * (x - cx) + (y - cy) * (y - cy) + (z - cz) * (z - cz) <= r * r;
+        };
+        if (inBall(12, 14, 10, 6) || inBall(75, 66, 58, 7)) return static_cast<float>(60 + (x * 5 + y * 3 + z) % 23);
+        return -1000.0f;
+    });
+}
+
 struct View {
     double yaw, pitch;
 };
@@ -152,6 +166,7 @@ std::vector<RenderCase> renderCases() {
     cases.push_back({"ball under a narrow window", ballInAir(2.5), {30, 40}, {0.1}, 0.3});
     cases.push_back({"ball under a sigmoid", ballInAir(2.5), sigmoid, {0.1, 0.3}, 0.3});
     cases.push_back({"slabs with a gap", slabsWithAGap(), {100, 500}, {0, 0.3, 0.55}, 0.2});
+    cases.push_back({"balls far apart", ballsFarApart(), {40, 400}, {0.25}, 0.3});
     cases.push_back({"block at the threshold", blockAtTheThreshold(), exact, {0.5, 0.49999}, 1});
     cases.push_back({"block near the float limit", blockNearTheFloatLimit(), {0, 100}, {0.25}, 0.3});
     return cases;
@@ -183,6 +198,31 @@ TEST(RenderVolume, MatchesThePlainSamplerBitForBit) {
         EXPECT_EQ(std::memcmp(actual.data(), expected.data(), actual.size() * sizeof(float)), 0);
         EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [](float v) { return v > 0; }) || threshold >= 0.5);
     });
+}
+
+TEST(RenderVolume, FramesOfOneVolumeUnderOtherWindowsAndThresholdsPassOverTheirOwnEmptySpace) {
+    // From the most empty space to the least, so that space kept from an earlier frame
+    // would pass over samples that count.
+    const DICOMVolume volume = slabsWithAGap();
+    struct Frame {
+        DICOMWindow window;
+        double threshold;
+    };
+    const Frame frames[] = {{{100, 500}, 0.55}, {{100, 500}, 0.3}, {{-300, 1200}, 0.3}, {{100, 500}, 0}};
+    for (const RenderSampling sampling : {RenderSampling::scalar, RenderSampling::interactive})
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE(
+                fmt::format("window {} / {}, threshold {}", frame.window.center, frame.window.width, frame.threshold));
+            const int resolution = 41;
+            const std::vector<float> expected =
+                referenceRendering(volume, 0.6, -0.4, frame.window, frame.threshold, 0.2, resolution);
+            const DICOMImage image = renderVolume(volume, 0.6, -0.4, frame.window, frame.threshold, 0.2, resolution, {},
+                                                  RenderRows::parallel, sampling);
+            float largest = 0;
+            for (size_t i = 0; i < expected.size(); ++i)
+                largest = std::max(largest, std::abs((*image.values)[3 * i] - expected[i]));
+            EXPECT_LE(largest, sampling == RenderSampling::scalar ? 0 : kInteractiveFrameTolerance);
+        }
 }
 
 /// FNV-1a over the bytes of the image's values.

@@ -1,6 +1,7 @@
 // The bricks of empty space: each brick's maximum against a plain scan of its voxels
 // (the faces shared with the next brick included, NaN and infinities left out), on
-// grids whose sizes do and do not end on a brick boundary, and the cache per voxel array.
+// grids whose sizes do and do not end on a brick boundary; whether every voxel is finite
+// and moderate; and the cache per voxel array.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -63,6 +64,30 @@ TEST(VolumeBricks, ABrickWithoutAFiniteVoxelHasNoMaximum) {
     EXPECT_EQ(bricks.maxima[0], 3);
     const VolumeBricks empty = volumeBricks(std::vector<float>(10 * 2 * 2, kInfinity), {10, 2, 2});
     EXPECT_EQ(empty.maxima, std::vector<float>(2, -kInfinity));
+}
+
+TEST(VolumeBricks, KnowWhetherEveryVoxelIsFiniteAndModerate) {
+    struct Case {
+        const char* name;
+        float odd;  // one voxel, in the last brick of a grid whose size ends off a brick boundary
+        bool moderate;
+    };
+    const float kLimit = VolumeBricks::kModerateMagnitude;
+    const Case cases[] = {
+        {"plain", 1e6f, true},
+        {"at the limit", -kLimit, true},
+        {"beyond the limit", std::nextafter(kLimit, kInfinity), false},
+        {"the float limit", std::numeric_limits<float>::max(), false},
+        {"infinite", -kInfinity, false},
+        {"missing", std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    const std::array<int, 3> size{19, 10, 9};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> values(static_cast<size_t>(size[0]) * size[1] * size[2], -1000.0f);
+        values.back() = c.odd;
+        EXPECT_EQ(volumeBricks(values, size).moderate, c.moderate);
+    }
 }
 
 TEST(VolumeBricks, AreKeptPerVoxelArray) {
