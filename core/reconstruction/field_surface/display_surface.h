@@ -54,6 +54,9 @@ private:
     /// for a large surface, else on the calling thread.
     template <class Body>
     void byVertices(std::stop_token stop, const Body& body) const;
+    /// The same over consecutive ranges of all triangles.
+    template <class Body>
+    void byTriangles(std::stop_token stop, const Body& body) const;
     /// gather with each corner contributing the sum of its triangle's other two corners.
     template <class Finish>
     void neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
@@ -61,6 +64,7 @@ private:
 
     std::vector<std::uint32_t> indices_;
     std::vector<float> weights_;
+    bool parallel_ = false;  // whether the steps over vertices and triangles go to the rows runner
     // The uses of each vertex by triangles, in triangle order: uses first_[v] …
     // first_[v + 1] − 1, each with its triangle (only on a large surface) and the
     // triangle's other two corners in the order the neighbour sum adds them. Empty for a
