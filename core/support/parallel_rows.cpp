@@ -131,7 +131,7 @@ public:
                                                      std::memory_order_acquire))
                 continue;
             const std::uint32_t running = WorkerState::with(offers[r], WorkerState::kRunning);
-            if (watch(worker, running)) worker.state.wait(running);
+            if (watch(worker, running, kCallerWatch)) worker.state.wait(running);
         }
     }
 
@@ -145,8 +145,11 @@ private:
 
     // How long a thread watches for the next offer after a job, and a caller for the
     // threads still running its rows, before either sleeps: waking a sleeping thread takes
-    // a few hundred microseconds on a busy or virtual machine.
-    static constexpr std::chrono::microseconds kWatch{1000};
+    // a few hundred microseconds on a busy or virtual machine. A thread watches only long
+    // enough to catch calls that follow each other closely; its spinning takes processor
+    // time from the rest of the machine.
+    static constexpr std::chrono::microseconds kWatch{100};
+    static constexpr std::chrono::microseconds kCallerWatch{1000};
 
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -156,9 +159,9 @@ private:
 #endif
     }
 
-    /// Spins while the worker's state word is `word`, for at most kWatch; whether it still is.
-    static bool watch(const Worker& worker, std::uint32_t word) {
-        const auto until = std::chrono::steady_clock::now() + kWatch;
+    /// Spins while the worker's state word is `word`, for at most `time`; whether it still is.
+    static bool watch(const Worker& worker, std::uint32_t word, std::chrono::microseconds time) {
+        const auto until = std::chrono::steady_clock::now() + time;
         while (worker.state.load(std::memory_order_acquire) == word) {
             for (int i = 0; i < 16; ++i) pause();
             if (std::chrono::steady_clock::now() > until) return worker.state.load(std::memory_order_acquire) == word;
@@ -179,7 +182,7 @@ private:
             if (WorkerState::status(word) != WorkerState::kOffered) {
                 if (watching) {
                     watching = false;
-                    watch(worker, word);
+                    watch(worker, word, kWatch);
                     continue;
                 }
                 // A caller that offers after the flag is set rings the bell, which this
