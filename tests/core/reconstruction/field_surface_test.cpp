@@ -21,6 +21,7 @@
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/field_grid.h"
 #include "reconstruction/field_surface/field_layer_sampler.h"
+#include "reconstruction/field_surface/field_mesh_finish.h"
 #include "reconstruction/field_surface/field_source.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
 #include "reconstruction/field_surface/surface_net.h"
@@ -538,6 +539,42 @@ TEST(FieldSurfaceTest, LargeSurfacesSumInPartsInTriangleOrder) {
     const std::vector<uint32_t> few(triangles.begin(), triangles.begin() + 6000);
     EXPECT_EQ(DisplaySurface(few, v.size(), {}, false).normals(v, true),
               DisplaySurface(few, v.size()).normals(v, true));
+}
+
+TEST(FieldSurfaceTest, FinishingKeepsTheUsedVerticesInTheOrderTheTrianglesFirstUseThem) {
+    // Sheets whose vertices are scattered among unused ones and whose triangles come in
+    // reverse, so that first uses are far from vertex order and cross the parts of
+    // indices: small (numbered on the calling thread) and large (in parts), on both runners.
+    for (const uint32_t rows : {9u, 61u}) {
+        std::vector<MeshVector> sheet;
+        const std::vector<uint32_t> sheetTriangles = wavySheet(sheet, 81, rows);
+        const size_t slots = 2 * sheet.size() + 1;  // odd, so that every step of 7919 meets each slot once
+        std::vector<MeshVector> vertices(slots, MeshVector{-1, -1, -1});
+        const auto slot = [&](uint32_t v) { return static_cast<uint32_t>(v * 7919u % slots); };
+        for (uint32_t v = 0; v < sheet.size(); ++v) vertices[slot(v)] = sheet[v];
+        std::vector<uint32_t> triangles;
+        for (size_t t = sheetTriangles.size(); t >= 3; t -= 3)
+            for (size_t corner = t - 3; corner < t; ++corner) triangles.push_back(slot(sheetTriangles[corner]));
+
+        std::vector<MeshVector> kept;
+        std::vector<uint32_t> renumbered;
+        std::vector<uint32_t> numbers(slots, UINT32_MAX);
+        for (const uint32_t v : triangles) {
+            if (numbers[v] == UINT32_MAX) {
+                numbers[v] = static_cast<uint32_t>(kept.size());
+                kept.push_back(vertices[v]);
+            }
+            renumbered.push_back(numbers[v]);
+        }
+        const std::vector<MeshVector> normals = DisplaySurface(renumbered, kept.size()).normals(kept, false);
+        for (const auto& [runner, name] :
+             {std::pair{DICOMRowRunner(serialRows), "serial"}, std::pair{DICOMRowRunner(parallelRows), "pool"}}) {
+            const MRIFieldMesh mesh = finishFieldMesh(FieldGrid{}, vertices, triangles, false, {}, runner);
+            EXPECT_EQ(mesh.vertices, kept) << rows << " rows, " << name;
+            EXPECT_EQ(mesh.indices, renumbered) << rows << " rows, " << name;
+            EXPECT_EQ(mesh.normals, normals) << rows << " rows, " << name;
+        }
+    }
 }
 
 TEST(FieldSurfaceTest, ALargeSurfaceSmoothsASmallPieceOfItAsThePieceAlone) {
