@@ -50,27 +50,60 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     indices_.resize(indices_.size() / 3 * 3);
     parallel_ = indices_.size() >= (smoothing ? kParallelSmoothedCorners : kParallelCorners);
     std::vector<std::uint32_t> used(count, 0);
-    for (const std::uint32_t v : indices_) ++used[v];
+    if (parallel_) {
+        byTriangles({}, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = 3 * begin; i < 3 * end; ++i)
+                std::atomic_ref<std::uint32_t>(used[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
+        });
+    } else {
+        for (const std::uint32_t v : indices_) ++used[v];
+    }
     for (std::size_t v = 0; v < count; ++v)
         if (used[v] > 0) weights_[v] = 1.0f / static_cast<float>(2 * used[v]);
     if (!smoothing && !parallel_) return;
     first_.assign(count + 1, 0);
     for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
+    std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
+    useOthers_.resize(indices_.size());
+    if (parallel_) {
+        collectUsesInParts(fill);
+        return;
+    }
     // The normals of a small surface are summed triangle by triangle, which takes each
     // vertex's uses in the same order, so only a large one keeps each use's triangle.
-    const bool byUses = parallel_;
-    if (byUses) useTriangle_.resize(indices_.size());
-    useOthers_.resize(indices_.size());
-    std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
     for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
         const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
-        const auto triangle = static_cast<std::uint32_t>(corner / 3);
         const std::uint32_t useA = fill[a]++, useB = fill[b]++, useC = fill[c]++;
-        if (byUses) useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = triangle;
         useOthers_[useA] = {b, c};
         useOthers_[useB] = {c, a};
         useOthers_[useC] = {a, b};
     }
+}
+
+void DisplaySurface::collectUsesInParts(std::vector<std::uint32_t>& fill) {
+    // Each part of triangles claims places among its corners' uses in any order, noting
+    // the corner in each; every vertex's uses are then put in corner order, which is the
+    // order the walk over the triangles gives them.
+    useTriangle_.resize(indices_.size());
+    std::vector<std::uint32_t>& corners = useTriangle_;
+    byTriangles({}, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = 3 * begin; i < 3 * end; ++i) {
+            const std::uint32_t use =
+                std::atomic_ref<std::uint32_t>(fill[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
+            corners[use] = static_cast<std::uint32_t>(i);
+        }
+    });
+    byVertices({}, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
+            const auto from = corners.begin() + first_[v], to = corners.begin() + first_[v + 1];
+            std::sort(from, to);
+            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) {
+                const std::uint32_t corner = corners[use], triangle = corner / 3, at = corner % 3;
+                useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
+                useTriangle_[use] = triangle;
+            }
+        }
+    });
 }
 
 template <class ByUse, class ByCorner, class Finish>

@@ -44,6 +44,9 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
+    /// The uses of each vertex (useOthers_, useTriangle_) collected in parts of triangles
+    /// on the rows runner; fill holds each vertex's first use.
+    void collectUsesInParts(std::vector<std::uint32_t>& fill);
     /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
     /// byCorner(i, at) for the triangle's first index i and the corner's place at in it,
     /// walking the triangles, when byTriangles, else byUse(use) over the uses collected per vertex.
