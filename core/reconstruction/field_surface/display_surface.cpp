@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 
@@ -49,8 +50,9 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     if (!rows_) rows_ = parallelRows;
     indices_.resize(indices_.size() / 3 * 3);
     parallel_ = indices_.size() >= (smoothing ? kParallelSmoothedCorners : kParallelCorners);
+    const bool inParts = parallel_ && runsOnRowPool(rows);
     std::vector<std::uint32_t> used(count, 0);
-    if (parallel_) {
+    if (inParts) {
         byTriangles({}, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = 3 * begin; i < 3 * end; ++i)
                 std::atomic_ref<std::uint32_t>(used[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
@@ -65,15 +67,18 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
     useOthers_.resize(indices_.size());
-    if (parallel_) {
+    if (inParts) {
         collectUsesInParts(fill);
         return;
     }
     // The normals of a small surface are summed triangle by triangle, which takes each
     // vertex's uses in the same order, so only a large one keeps each use's triangle.
+    if (parallel_) useTriangle_.resize(indices_.size());
     for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
         const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
         const std::uint32_t useA = fill[a]++, useB = fill[b]++, useC = fill[c]++;
+        if (parallel_)
+            useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = static_cast<std::uint32_t>(corner / 3);
         useOthers_[useA] = {b, c};
         useOthers_[useB] = {c, a};
         useOthers_[useC] = {a, b};

@@ -45,7 +45,7 @@ public:
 
 private:
     /// The uses of each vertex (useOthers_, useTriangle_) collected in parts of triangles
-    /// on the rows runner; fill holds each vertex's first use.
+    /// on the row pool; fill holds each vertex's first use.
     void collectUsesInParts(std::vector<std::uint32_t>& fill);
     /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
     /// byCorner(i, at) for the triangle's first index i and the corner's place at in it,

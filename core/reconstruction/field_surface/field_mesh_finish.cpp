@@ -7,6 +7,7 @@
 
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 
@@ -18,7 +19,7 @@ constexpr std::size_t kCompactionCheck = 8192;  // indices between stop checks
 constexpr double kMoveOfStep = 0.65;            // smoothing moves a vertex at most this part of a grid step
 constexpr double kLargestMove = 0.85;           // … and at most this many millimetres
 // From this many indices the used vertices are found and numbered in parts of indices on
-// the rows runner.
+// the row pool.
 constexpr std::size_t kParallelIndices = 3 * 8192;
 constexpr std::size_t kIndicesPerPart = 8192;
 constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
@@ -96,7 +97,7 @@ MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vert
                              std::vector<std::uint32_t> triangles, bool smooth, std::stop_token stop,
                              const DICOMRowRunner& rows) {
     const DICOMRowRunner runner = rows ? rows : DICOMRowRunner(parallelRows);
-    std::vector<MeshVector> kept = triangles.size() < kParallelIndices
+    std::vector<MeshVector> kept = triangles.size() < kParallelIndices || !runsOnRowPool(rows)
                                        ? keepUsedInOrder(vertices, triangles, stop)
                                        : keepUsedInParts(vertices, triangles, stop, runner);
     vertices = {};
