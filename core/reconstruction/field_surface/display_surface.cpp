@@ -1,9 +1,11 @@
 #include "reconstruction/field_surface/display_surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 
@@ -15,16 +17,18 @@ constexpr int kTaubinRounds = 5;
 constexpr float kLambda = 0.5f;
 constexpr float kMu = -0.53f;
 constexpr int kFoldPasses = 4;
-constexpr std::size_t kVerticesPerPart = 8192;
-constexpr std::size_t kTrianglesPerPart = 8192;
+constexpr std::size_t kVerticesPerPart = 2048;
+constexpr std::size_t kTrianglesPerPart = 4096;
 constexpr std::size_t kSerialCheck = 12288;   // indices between stop checks of the serial walks
 constexpr std::size_t kFallbackCheck = 8192;  // the same for the walk that fills zero normals
 constexpr std::size_t kVertexCheck = 4096;    // vertices between stop checks of the sums by vertex
-// Below this many triangle corners the sums run on the calling thread: they take about a
-// millisecond there, less than handing them to other threads costs. There the normals of
-// a surface that is not smoothed are summed triangle by triangle, without collecting the
-// uses of each vertex first.
+// Below this many triangle corners the sums and per-vertex steps run on the calling
+// thread, as handing them to other threads would cost more than they take. There the
+// normals of a surface that is not smoothed are summed triangle by triangle, without
+// collecting the uses of each vertex first; a surface that is smoothed collects them
+// anyway, so it goes to the rows runner from a smaller size.
 constexpr std::size_t kParallelCorners = 3 * 65536;
+constexpr std::size_t kParallelSmoothedCorners = 3 * 8192;
 
 using Lanes = float __attribute__((vector_size(16)));
 
@@ -45,28 +49,66 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     : indices_(std::move(indices)), weights_(count, 1.0f), rows_(rows) {
     if (!rows_) rows_ = parallelRows;
     indices_.resize(indices_.size() / 3 * 3);
+    parallel_ = indices_.size() >= (smoothing ? kParallelSmoothedCorners : kParallelCorners);
+    const bool inParts = parallel_ && runsOnRowPool(rows);
     std::vector<std::uint32_t> used(count, 0);
-    for (const std::uint32_t v : indices_) ++used[v];
+    if (inParts) {
+        byTriangles({}, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = 3 * begin; i < 3 * end; ++i)
+                std::atomic_ref<std::uint32_t>(used[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
+        });
+    } else {
+        for (const std::uint32_t v : indices_) ++used[v];
+    }
     for (std::size_t v = 0; v < count; ++v)
         if (used[v] > 0) weights_[v] = 1.0f / static_cast<float>(2 * used[v]);
-    if (!smoothing && indices_.size() < kParallelCorners) return;
+    if (!smoothing && !parallel_) return;
     first_.assign(count + 1, 0);
     for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
+    std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
+    useOthers_.resize(indices_.size());
+    if (inParts) {
+        collectUsesInParts(fill);
+        return;
+    }
     // The normals of a small surface are summed triangle by triangle, which takes each
     // vertex's uses in the same order, so only a large one keeps each use's triangle.
-    const bool byUses = indices_.size() >= kParallelCorners;
-    if (byUses) useTriangle_.resize(indices_.size());
-    useOthers_.resize(indices_.size());
-    std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
+    if (parallel_) useTriangle_.resize(indices_.size());
     for (std::size_t corner = 0; corner < indices_.size(); corner += 3) {
         const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
-        const auto triangle = static_cast<std::uint32_t>(corner / 3);
         const std::uint32_t useA = fill[a]++, useB = fill[b]++, useC = fill[c]++;
-        if (byUses) useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = triangle;
+        if (parallel_)
+            useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = static_cast<std::uint32_t>(corner / 3);
         useOthers_[useA] = {b, c};
         useOthers_[useB] = {c, a};
         useOthers_[useC] = {a, b};
     }
+}
+
+void DisplaySurface::collectUsesInParts(std::vector<std::uint32_t>& fill) {
+    // Each part of triangles claims places among its corners' uses in any order, noting
+    // the corner in each; every vertex's uses are then put in corner order, which is the
+    // order the walk over the triangles gives them.
+    useTriangle_.resize(indices_.size());
+    std::vector<std::uint32_t>& corners = useTriangle_;
+    byTriangles({}, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = 3 * begin; i < 3 * end; ++i) {
+            const std::uint32_t use =
+                std::atomic_ref<std::uint32_t>(fill[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
+            corners[use] = static_cast<std::uint32_t>(i);
+        }
+    });
+    byVertices({}, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
+            const auto from = corners.begin() + first_[v], to = corners.begin() + first_[v + 1];
+            std::sort(from, to);
+            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) {
+                const std::uint32_t corner = corners[use], triangle = corner / 3, at = corner % 3;
+                useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
+                useTriangle_[use] = triangle;
+            }
+        }
+    });
 }
 
 template <class ByUse, class ByCorner, class Finish>
@@ -98,7 +140,7 @@ void DisplaySurface::gather(bool byTriangles, std::stop_token stop, const ByUse&
 template <class Body>
 void DisplaySurface::byVertices(std::stop_token stop, const Body& body) const {
     const std::size_t count = weights_.size();
-    if (indices_.size() < kParallelCorners) {
+    if (!parallel_) {
         for (std::size_t begin = 0; begin < count; begin += kVertexCheck) {
             throwIfStopped(stop);
             body(begin, std::min(count, begin + kVertexCheck));
@@ -108,6 +150,22 @@ void DisplaySurface::byVertices(std::stop_token stop, const Body& body) const {
     rows_(parts(count, kVerticesPerPart), stop, [&](int part) {
         const std::size_t begin = static_cast<std::size_t>(part) * kVerticesPerPart;
         body(begin, std::min(count, begin + kVerticesPerPart));
+    });
+}
+
+template <class Body>
+void DisplaySurface::byTriangles(std::stop_token stop, const Body& body) const {
+    const std::size_t triangles = indices_.size() / 3;
+    if (!parallel_) {
+        for (std::size_t begin = 0; begin < triangles; begin += kSerialCheck / 3) {
+            throwIfStopped(stop);
+            body(begin, std::min(triangles, begin + kSerialCheck / 3));
+        }
+        return;
+    }
+    rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
+        const std::size_t begin = static_cast<std::size_t>(part) * kTrianglesPerPart;
+        body(begin, std::min(triangles, begin + kTrianglesPerPart));
     });
 }
 
@@ -155,7 +213,9 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
     } else {
         // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
         std::vector<Lanes> at(vertices.size()), next(vertices.size());
-        for (std::size_t v = 0; v < vertices.size(); ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
+        byVertices(stop, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t v = begin; v < end; ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
+        });
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
             byVertices(stop, [&](std::size_t begin, std::size_t end) {
@@ -170,25 +230,41 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
             at.swap(next);
         }
         q.resize(vertices.size());
-        for (std::size_t v = 0; v < q.size(); ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
+        byVertices(stop, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t v = begin; v < end; ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
+        });
     }
-    for (std::size_t v = 0; v < q.size(); ++v) {
+    const auto limit = [&](std::size_t v) {
         const MeshVector d = q[v] - vertices[v];
         const float moved = length(d);
         if (moved > maxMove) q[v] = vertices[v] + d * (maxMove / moved);
         const MeshVector e = q[v] - center;
         const float distance = length(e);
         if (distance > radius) q[v] = center + e * (radius / distance);
-    }
+    };
+    byVertices(stop, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) limit(v);
+    });
     const std::vector<MeshVector>& o = vertices;
+    const auto folded = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const MeshVector u = cross(o[b] - o[a], o[c] - o[a]);
+        const MeshVector w = cross(q[b] - q[a], q[c] - q[a]);
+        return dot(u, w) <= 0;
+    };
+    // Mostly no triangle folds: that is looked for first without changing anything, and
+    // only a surface with folds is walked in order, restoring corners as it goes.
+    std::atomic<bool> anyFolded{false};
+    byTriangles(stop, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t t = begin; t < end && !anyFolded.load(std::memory_order_relaxed); ++t)
+            if (folded(indices_[3 * t], indices_[3 * t + 1], indices_[3 * t + 2])) anyFolded = true;
+    });
+    if (!anyFolded) return q;
     for (int pass = 0; pass < kFoldPasses; ++pass) {
         bool restored = false;
         for (std::size_t i = 0; i < indices_.size(); i += 3) {
             if (i % kSerialCheck == 0) throwIfStopped(stop);
             const std::uint32_t a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
-            const MeshVector u = cross(o[b] - o[a], o[c] - o[a]);
-            const MeshVector w = cross(q[b] - q[a], q[c] - q[a]);
-            if (dot(u, w) <= 0) {
+            if (folded(a, b, c)) {
                 q[a] = o[a];
                 q[b] = o[b];
                 q[c] = o[c];
@@ -210,34 +286,23 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
             faces[t] = cross(vertices[indices_[3 * t + 1]] - a, vertices[indices_[3 * t + 2]] - a);
         }
     };
-    if (indices_.size() < kParallelCorners) {
-        for (std::size_t begin = 0; begin < triangles; begin += kSerialCheck / 3) {
-            throwIfStopped(stop);
-            face(begin, std::min(triangles, begin + kSerialCheck / 3));
-        }
-    } else {
-        rows_(parts(triangles, kTrianglesPerPart), stop, [&](int part) {
-            const std::size_t begin = static_cast<std::size_t>(part) * kTrianglesPerPart;
-            face(begin, std::min(triangles, begin + kTrianglesPerPart));
-        });
-    }
+    byTriangles(stop, face);
+    // Each sum is made a unit vector as soon as it is complete; a zero one is marked.
+    std::atomic<bool> zero{false};
     std::vector<MeshVector> normals;
     gather(
         useTriangle_.empty(), stop, [&](std::uint32_t use) { return faces[useTriangle_[use]]; },
         [&](std::size_t triangle, std::size_t) { return faces[triangle / 3]; },
-        [](std::size_t, MeshVector sum) { return sum; }, normals);
-
-    bool zero = false;
-    for (MeshVector& n : normals) {
-        const float squared = lengthSquared(n);
-        if (squared > 0) {
-            const float size = std::sqrt(squared);
-            n = {n.x / size, n.y / size, n.z / size};
-        } else {
-            n = {};
-            zero = true;
-        }
-    }
+        [&](std::size_t, MeshVector n) {
+            const float squared = lengthSquared(n);
+            if (squared > 0) {
+                const float size = std::sqrt(squared);
+                return MeshVector{n.x / size, n.y / size, n.z / size};
+            }
+            zero.store(true, std::memory_order_relaxed);
+            return MeshVector{};
+        },
+        normals);
     if (zero) {
         constexpr MeshVector kZero{};
         for (std::size_t i = 0; i < indices_.size(); i += 3) {
@@ -252,11 +317,13 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
     }
     if (smooth) {
         const std::vector<MeshVector> m = means(normals, stop);
-        for (std::size_t v = 0; v < normals.size(); ++v) {
-            if (!(dot(normals[v], m[v]) > 0)) continue;
-            MeshVector leaned = normals[v] + m[v];
-            if (unitInPlace(leaned)) normals[v] = leaned;
-        }
+        byVertices(stop, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t v = begin; v < end; ++v) {
+                if (!(dot(normals[v], m[v]) > 0)) continue;
+                MeshVector leaned = normals[v] + m[v];
+                if (unitInPlace(leaned)) normals[v] = leaned;
+            }
+        });
     }
     return normals;
 }

@@ -44,6 +44,9 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
+    /// The uses of each vertex (useOthers_, useTriangle_) collected in parts of triangles
+    /// on the row pool; fill holds each vertex's first use.
+    void collectUsesInParts(std::vector<std::uint32_t>& fill);
     /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
     /// byCorner(i, at) for the triangle's first index i and the corner's place at in it,
     /// walking the triangles, when byTriangles, else byUse(use) over the uses collected per vertex.
@@ -54,6 +57,9 @@ private:
     /// for a large surface, else on the calling thread.
     template <class Body>
     void byVertices(std::stop_token stop, const Body& body) const;
+    /// The same over consecutive ranges of all triangles.
+    template <class Body>
+    void byTriangles(std::stop_token stop, const Body& body) const;
     /// gather with each corner contributing the sum of its triangle's other two corners.
     template <class Finish>
     void neighbourSums(const std::vector<MeshVector>& values, std::stop_token stop, const Finish& finish,
@@ -61,6 +67,7 @@ private:
 
     std::vector<std::uint32_t> indices_;
     std::vector<float> weights_;
+    bool parallel_ = false;  // whether the steps over vertices and triangles go to the rows runner
     // The uses of each vertex by triangles, in triangle order: uses first_[v] …
     // first_[v + 1] − 1, each with its triangle (only on a large surface) and the
     // triangle's other two corners in the order the neighbour sum adds them. Empty for a

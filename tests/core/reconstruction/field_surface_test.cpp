@@ -21,6 +21,7 @@
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/field_grid.h"
 #include "reconstruction/field_surface/field_layer_sampler.h"
+#include "reconstruction/field_surface/field_mesh_finish.h"
 #include "reconstruction/field_surface/field_source.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
 #include "reconstruction/field_surface/surface_net.h"
@@ -478,51 +479,163 @@ TEST(FieldSurfaceTest, NeighbourMeansAndNormalsAddInTriangleOrder) {
     EXPECT_EQ(mesh.normals, sums);
 }
 
-TEST(FieldSurfaceTest, LargeSurfacesSumInPartsInTriangleOrder) {
-    // A wavy sheet of 72 000 triangles, its diagonals alternating, is summed in parts of
-    // vertices on the row pool; every runner must give the triangle walk's sums, and a
-    // surface made for normals only (summed triangle by triangle) the same normals.
-    constexpr int kColumns = 201, kRows = 181;
-    std::vector<MeshVector> v;
-    for (int j = 0; j < kRows; ++j)
-        for (int i = 0; i < kColumns; ++i)
+/// A wavy sheet of columns × rows vertices from `first` on, its diagonals alternating;
+/// its vertices are appended to v.
+std::vector<uint32_t> wavySheet(std::vector<MeshVector>& v, uint32_t columns, uint32_t rows) {
+    const auto first = static_cast<uint32_t>(v.size());
+    for (uint32_t j = 0; j < rows; ++j)
+        for (uint32_t i = 0; i < columns; ++i)
             v.push_back({i + 0.1f * std::sin(j * 0.7f), j * 1.1f, 3 * std::sin(i * 0.3f) * std::cos(j * 0.2f)});
     std::vector<uint32_t> triangles;
-    for (uint32_t j = 0; j + 1 < kRows; ++j)
-        for (uint32_t i = 0; i + 1 < kColumns; ++i) {
-            const uint32_t a = j * kColumns + i, b = a + 1, c = a + kColumns, d = c + 1;
+    for (uint32_t j = 0; j + 1 < rows; ++j)
+        for (uint32_t i = 0; i + 1 < columns; ++i) {
+            const uint32_t a = first + j * columns + i, b = a + 1, c = a + columns, d = c + 1;
             if ((i + j) % 2 == 0)
                 triangles.insert(triangles.end(), {a, b, d, a, d, c});
             else
                 triangles.insert(triangles.end(), {a, b, c, b, d, c});
         }
-    ASSERT_GT(triangles.size() / 3, 65536u);
-    std::vector<MeshVector> means(v.size());
-    std::vector<int> uses(v.size());
-    for (size_t t = 0; t < triangles.size(); t += 3) {
-        const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-        means[a] += v[b] + v[c];
-        means[b] += v[c] + v[a];
-        means[c] += v[a] + v[b];
-        for (const uint32_t corner : {a, b, c}) ++uses[corner];
+    return triangles;
+}
+
+TEST(FieldSurfaceTest, LargeSurfacesSumInPartsInTriangleOrder) {
+    // Sheets of 72 000 and 9 600 triangles are summed in parts of vertices on the row pool
+    // (the smaller one only when smoothed), and one of 1 800 on the calling thread; every
+    // runner must give the triangle walk's sums, and a surface made for normals only
+    // (summed triangle by triangle below the largest size) the same normals.
+    struct Sheet {
+        uint32_t columns, rows;
+    };
+    for (const Sheet sheet : {Sheet{201, 181}, Sheet{81, 61}, Sheet{31, 31}}) {
+        SCOPED_TRACE(testing::Message() << sheet.columns << " x " << sheet.rows);
+        std::vector<MeshVector> v;
+        const std::vector<uint32_t> triangles = wavySheet(v, sheet.columns, sheet.rows);
+        std::vector<MeshVector> means(v.size());
+        std::vector<int> uses(v.size());
+        for (size_t t = 0; t < triangles.size(); t += 3) {
+            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+            means[a] += v[b] + v[c];
+            means[b] += v[c] + v[a];
+            means[c] += v[a] + v[b];
+            for (const uint32_t corner : {a, b, c}) ++uses[corner];
+        }
+        for (size_t i = 0; i < v.size(); ++i) means[i] = means[i] * (1.0f / static_cast<float>(2 * uses[i]));
+
+        const DisplaySurface serial(triangles, v.size(), serialRows);
+        const DisplaySurface pool(triangles, v.size(), parallelRows);
+        EXPECT_EQ(serial.means(v), means);
+        EXPECT_EQ(pool.means(v), means);
+        const std::vector<MeshVector> normals = serial.normals(v, true);
+        EXPECT_EQ(pool.normals(v, true), normals);
+        EXPECT_EQ(DisplaySurface(triangles, v.size(), parallelRows, false).normals(v, true), normals);
+        const std::vector<MeshVector> smoothed = serial.smoothed(v, 0.5f, {100, 100, 0}, 1000);
+        EXPECT_NE(smoothed, v);
+        EXPECT_EQ(pool.smoothed(v, 0.5f, {100, 100, 0}, 1000), smoothed);
     }
-    for (size_t i = 0; i < v.size(); ++i) means[i] = means[i] * (1.0f / static_cast<float>(2 * uses[i]));
 
-    const DisplaySurface serial(triangles, v.size(), serialRows);
-    const DisplaySurface pool(triangles, v.size(), parallelRows);
-    EXPECT_EQ(serial.means(v), means);
-    EXPECT_EQ(pool.means(v), means);
-    const std::vector<MeshVector> normals = serial.normals(v, true);
-    EXPECT_EQ(pool.normals(v, true), normals);
-    EXPECT_EQ(DisplaySurface(triangles, v.size(), parallelRows, false).normals(v, true), normals);
-    const std::vector<MeshVector> smoothed = serial.smoothed(v, 0.5f, {100, 100, 0}, 1000);
-    EXPECT_NE(smoothed, v);
-    EXPECT_EQ(pool.smoothed(v, 0.5f, {100, 100, 0}, 1000), smoothed);
-
-    // The first 2 000 triangles are a small surface, summed on the calling thread.
+    // The first 2 000 triangles of the largest sheet are a small surface, summed on the calling thread.
+    std::vector<MeshVector> v;
+    const std::vector<uint32_t> triangles = wavySheet(v, 201, 181);
     const std::vector<uint32_t> few(triangles.begin(), triangles.begin() + 6000);
     EXPECT_EQ(DisplaySurface(few, v.size(), {}, false).normals(v, true),
               DisplaySurface(few, v.size()).normals(v, true));
+}
+
+TEST(FieldSurfaceTest, FinishingKeepsTheUsedVerticesInTheOrderTheTrianglesFirstUseThem) {
+    // Sheets whose vertices are scattered among unused ones and whose triangles come in
+    // reverse, so that first uses are far from vertex order and cross the parts of
+    // indices: small (numbered on the calling thread) and large (in parts), on both runners.
+    for (const uint32_t rows : {9u, 61u}) {
+        std::vector<MeshVector> sheet;
+        const std::vector<uint32_t> sheetTriangles = wavySheet(sheet, 81, rows);
+        const size_t slots = 2 * sheet.size() + 1;  // odd, so that every step of 7919 meets each slot once
+        std::vector<MeshVector> vertices(slots, MeshVector{-1, -1, -1});
+        const auto slot = [&](uint32_t v) { return static_cast<uint32_t>(v * 7919u % slots); };
+        for (uint32_t v = 0; v < sheet.size(); ++v) vertices[slot(v)] = sheet[v];
+        std::vector<uint32_t> triangles;
+        for (size_t t = sheetTriangles.size(); t >= 3; t -= 3)
+            for (size_t corner = t - 3; corner < t; ++corner) triangles.push_back(slot(sheetTriangles[corner]));
+
+        std::vector<MeshVector> kept;
+        std::vector<uint32_t> renumbered;
+        std::vector<uint32_t> numbers(slots, UINT32_MAX);
+        for (const uint32_t v : triangles) {
+            if (numbers[v] == UINT32_MAX) {
+                numbers[v] = static_cast<uint32_t>(kept.size());
+                kept.push_back(vertices[v]);
+            }
+            renumbered.push_back(numbers[v]);
+        }
+        const std::vector<MeshVector> normals = DisplaySurface(renumbered, kept.size()).normals(kept, false);
+        for (const auto& [runner, name] :
+             {std::pair{DICOMRowRunner(serialRows), "serial"}, std::pair{DICOMRowRunner(parallelRows), "pool"}}) {
+            const MRIFieldMesh mesh = finishFieldMesh(FieldGrid{}, vertices, triangles, false, {}, runner);
+            EXPECT_EQ(mesh.vertices, kept) << rows << " rows, " << name;
+            EXPECT_EQ(mesh.indices, renumbered) << rows << " rows, " << name;
+            EXPECT_EQ(mesh.normals, normals) << rows << " rows, " << name;
+        }
+    }
+}
+
+TEST(FieldSurfaceTest, ALargeSurfaceSmoothsASmallPieceOfItAsThePieceAlone) {
+    // A small piece (a fan round a raised vertex, with or without a flat triangle that
+    // folds in every pass) beside a large sheet: smoothing the whole, which runs in parts
+    // and looks for folds before it restores any, gives the piece alone's vertices there
+    // and the sheet alone's elsewhere; a piece that keeps folding gives back every vertex.
+    const std::vector<MeshVector> fan{{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0.5f}};
+    const std::vector<uint32_t> fanTriangles{4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+    std::vector<MeshVector> withLine = fan;
+    withLine.insert(withLine.end(), {{10, 0, 0}, {11, 0, 0}, {12, 0, 0}});
+    std::vector<uint32_t> withLineTriangles = fanTriangles;
+    withLineTriangles.insert(withLineTriangles.end(), {5, 6, 7});
+    struct Piece {
+        const char* name;
+        const std::vector<MeshVector>* vertices;
+        const std::vector<uint32_t>* triangles;
+        bool keepsFolding;
+    };
+    const MeshVector center{50, 50, 0};
+    constexpr float kMove = 10, kRadius = 1000;
+    for (const Piece& piece :
+         {Piece{"fan", &fan, &fanTriangles, false}, Piece{"fan and line", &withLine, &withLineTriangles, true}}) {
+        for (const bool sheetFirst : {false, true}) {
+            std::vector<MeshVector> v;
+            std::vector<uint32_t> triangles;
+            const auto addPiece = [&] {
+                const auto offset = static_cast<uint32_t>(v.size());
+                v.insert(v.end(), piece.vertices->begin(), piece.vertices->end());
+                for (const uint32_t i : *piece.triangles) triangles.push_back(i + offset);
+            };
+            if (!sheetFirst) addPiece();
+            const size_t sheetStart = v.size();
+            const std::vector<uint32_t> sheet = wavySheet(v, 81, 61);
+            triangles.insert(triangles.end(), sheet.begin(), sheet.end());
+            const size_t pieceStart = sheetFirst ? v.size() : 0;
+            if (sheetFirst) addPiece();
+
+            std::vector<MeshVector> sheetAlone;
+            std::vector<uint32_t> sheetTriangles = wavySheet(sheetAlone, 81, 61);
+            const std::vector<MeshVector> sheetSmoothed =
+                DisplaySurface(sheetTriangles, sheetAlone.size()).smoothed(sheetAlone, kMove, center, kRadius);
+            const std::vector<MeshVector> pieceSmoothed = DisplaySurface(*piece.triangles, piece.vertices->size())
+                                                              .smoothed(*piece.vertices, kMove, center, kRadius);
+            for (const DICOMRowRunner& runner : {DICOMRowRunner(serialRows), DICOMRowRunner(parallelRows)}) {
+                const std::vector<MeshVector> all =
+                    DisplaySurface(triangles, v.size(), runner).smoothed(v, kMove, center, kRadius);
+                ASSERT_EQ(all.size(), v.size());
+                if (piece.keepsFolding) {
+                    EXPECT_EQ(all, v) << piece.name;
+                    continue;
+                }
+                EXPECT_TRUE(std::equal(pieceSmoothed.begin(), pieceSmoothed.end(),
+                                       all.begin() + static_cast<std::ptrdiff_t>(pieceStart)))
+                    << piece.name << (sheetFirst ? ", after the sheet" : ", before the sheet");
+                EXPECT_TRUE(std::equal(sheetSmoothed.begin(), sheetSmoothed.end(),
+                                       all.begin() + static_cast<std::ptrdiff_t>(sheetStart)))
+                    << piece.name;
+            }
+        }
+    }
 }
 
 TEST(FieldSurfaceTest, NormalsWeighByAreaAndFallBackToTheFirstTriangle) {

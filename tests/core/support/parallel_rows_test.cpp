@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -11,7 +12,8 @@
 namespace varnholt {
 
 TEST(ParallelRows, VisitsEveryRowOnce) {
-    for (int rows : {0, 1, 7, 1000}) {
+    // None, one, fewer than the pool's threads, and more than it can ever have (32).
+    for (int rows : {0, 1, 2, 7, 33, 1000}) {
         std::vector<std::atomic<int>> visits(static_cast<size_t>(rows));
         parallelRows(rows, {}, [&](int row) { ++visits[static_cast<size_t>(row)]; });
         for (int row = 0; row < rows; ++row) EXPECT_EQ(visits[static_cast<size_t>(row)], 1) << row;
@@ -24,6 +26,38 @@ TEST(ParallelRows, PassesTheFirstFailureOn) {
                                   if (row == 37) throw std::runtime_error("row 37");
                               }),
                  std::runtime_error);
+}
+
+TEST(ParallelRows, ACallReturnsWithEveryRowWritten) {
+    // Plain writes from whichever thread ran a row are all there when the call returns, in
+    // runs of back-to-back calls (threads still watching for work), after a pause (threads
+    // asleep), and with rows of uneven length.
+    for (const int rows : {1, 3, 16, 64})
+        for (const bool pause : {false, true})
+            for (int call = 0; call < 200; ++call) {
+                std::vector<int> written(static_cast<size_t>(rows), -1);
+                parallelRows(rows, {}, [&](int row) {
+                    volatile int spin = 0;
+                    for (int i = 0; i < (row % 4) * 500; ++i) spin = spin + 1;
+                    written[static_cast<size_t>(row)] = row * call;
+                });
+                for (int row = 0; row < rows; ++row)
+                    ASSERT_EQ(written[static_cast<size_t>(row)], row * call) << rows << " rows, call " << call;
+                if (pause && call % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+}
+
+TEST(ParallelRows, AFailedCallLeavesThePoolWorking) {
+    for (int call = 0; call < 50; ++call) {
+        EXPECT_THROW(parallelRows(64, {},
+                                  [&](int row) {
+                                      if (row == call % 64) throw std::runtime_error("row");
+                                  }),
+                     std::runtime_error);
+        std::vector<std::atomic<int>> visits(64);
+        parallelRows(64, {}, [&](int row) { ++visits[static_cast<size_t>(row)]; });
+        for (int row = 0; row < 64; ++row) ASSERT_EQ(visits[static_cast<size_t>(row)], 1) << call << " " << row;
+    }
 }
 
 TEST(ParallelRows, StopEndsWithCancelled) {
