@@ -81,6 +81,21 @@ void takeDescriptors(msghdr& message, int* fd) {
     }
 }
 
+// One non-blocking receive of up to size bytes; the descriptors it carries go as
+// takeDescriptors says.
+ssize_t receiveMessage(int socket, void* data, size_t size, int* fd) {
+    msghdr message{};
+    iovec part{data, size};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    const ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+    if (received > 0) takeDescriptors(message, fd);
+    return received;
+}
+
 // Milliseconds left until the deadline, rounded up; -1 (no limit) for kNoDeadline.
 int pollTimeout(Deadline deadline) {
     if (deadline == kNoDeadline) return -1;
@@ -130,22 +145,14 @@ bool sendAll(int socket, std::span<const iovec> parts, int fd) {
 
 size_t receiveSome(int socket, void* data, size_t size, Deadline deadline, bool* descriptors) {
     for (;;) {
-        msghdr message{};
-        iovec part{data, size};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
-        const ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+        int first = -1;
+        const ssize_t received = receiveMessage(socket, data, size, &first);
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (std::chrono::steady_clock::now() < deadline && waitReadable(socket, deadline)) continue;
             return 0;
         }
         if (received <= 0) return 0;
-        int first = -1;
-        takeDescriptors(message, &first);
         if (first >= 0) {
             close(first);
             *descriptors = true;
@@ -164,14 +171,7 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
     bool complete = true;
     std::optional<Deadline> askingUntil;  // set at the first wait
     while (size > 0) {
-        msghdr message{};
-        iovec part{bytes, size};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
-        message.msg_control = control;
-        message.msg_controllen = sizeof(control);
-        ssize_t received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+        const ssize_t received = receiveMessage(socket, bytes, size, fd);
         if (received < 0 && errno == EINTR) continue;
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const auto now = std::chrono::steady_clock::now();
@@ -190,7 +190,6 @@ bool receiveAllWithDescriptor(int socket, void* data, size_t size, int* fd, Dead
             }
             if (waitReadable(socket, deadline)) continue;
         }
-        if (received > 0) takeDescriptors(message, fd);
         if (received <= 0) {
             complete = false;
             break;

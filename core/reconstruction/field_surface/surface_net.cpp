@@ -12,6 +12,7 @@
 #include "reconstruction/field_surface/field_layer_sampler.h"
 #include "reconstruction/field_surface/field_mesh_finish.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
 
@@ -249,9 +250,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     }
     const int cellLayers = layers - 1;
     if (slabs <= 0) {
-        using RowFunction = void (*)(int, std::stop_token, const std::function<void(int)>&);
-        const RowFunction* function = rows.target<RowFunction>();
-        const int perPart = function && *function == parallelRows ? kPoolLayersPerPart : kLayersPerPart;
+        const int perPart = runsOnRowPool(rows) ? kPoolLayersPerPart : kLayersPerPart;
         slabs = (cellLayers + perPart - 1) / perPart;
     }
     const int parts = std::min(slabs, cellLayers);
