@@ -15,6 +15,19 @@
 #include "worker/stored_words.h"
 
 namespace dicom_codec {
+
+namespace {
+
+// Stored words, in the file's byte order, as samples of the image's stored bits and sign;
+// words and samples may be the same memory.
+void wordsToSamples(const gdcm::Image& image, const char* words, size_t count, bool bigEndian, uint16_t* samples) {
+    const gdcm::PixelFormat& format = image.GetPixelFormat();
+    storedWordsToSamples(words, count, bigEndian, format.GetBitsStored(), format.GetPixelRepresentation() == 1,
+                         samples);
+}
+
+}  // namespace
+
 bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
                              ReadResult& result) {
     const gdcm::TransferSyntax syntax = header.GetFile().GetHeader().GetDataSetTransferSyntax();
@@ -41,9 +54,7 @@ bool decodeUncompressedWords(gdcm::Reader& header, const StoredFile& file, const
     uint16_t* samples = roomForPlainWords(image, *count, allocate, decoded);
     if (!readAt(element->fd.get(), reinterpret_cast<char*>(samples), *count * sizeof(uint16_t), element->valueOffset))
         throw std::runtime_error("Not a supported DICOM image");  // as GDCM's read of it fails
-    storedWordsToSamples(reinterpret_cast<const char*>(samples), *count, element->bigEndian,
-                         image.GetPixelFormat().GetBitsStored(), image.GetPixelFormat().GetPixelRepresentation() == 1,
-                         samples);
+    wordsToSamples(image, reinterpret_cast<const char*>(samples), *count, element->bigEndian, samples);
     decoded.metadata = std::move(metadata);
     result = std::move(decoded);
     return true;
@@ -72,10 +83,7 @@ uint16_t* roomForPlainWords(const gdcm::Image& image, size_t count, const Sample
 
 void decodePlainWords(const gdcm::Image& image, const char* words, size_t count, bool bigEndian,
                       const SampleAllocator& allocate, ReadResult& result) {
-    uint16_t* samples = roomForPlainWords(image, count, allocate, result);
-    const gdcm::PixelFormat& format = image.GetPixelFormat();
-    storedWordsToSamples(words, count, bigEndian, format.GetBitsStored(), format.GetPixelRepresentation() == 1,
-                         samples);
+    wordsToSamples(image, words, count, bigEndian, roomForPlainWords(image, count, allocate, result));
 }
 
 }  // namespace dicom_codec
