@@ -90,7 +90,7 @@ void DisplaySurface::collectUsesInParts(std::vector<std::uint32_t>& fill) {
     // the corner in each; every vertex's uses are then put in corner order, which is the
     // order the walk over the triangles gives them.
     useTriangle_.resize(indices_.size());
-    std::vector<std::uint32_t>& corners = useTriangle_;
+    UnwrittenVector<std::uint32_t>& corners = useTriangle_;
     byTriangles({}, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = 3 * begin; i < 3 * end; ++i) {
             const std::uint32_t use =
@@ -212,7 +212,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
     } else {
         // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
-        std::vector<Lanes> at(vertices.size()), next(vertices.size());
+        UnwrittenVector<Lanes> at(vertices.size()), next(vertices.size());
         byVertices(stop, [&](std::size_t begin, std::size_t end) {
             for (std::size_t v = begin; v < end; ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
         });
@@ -279,7 +279,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
 std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& vertices, bool smooth,
                                                 std::stop_token stop) const {
     const std::size_t triangles = indices_.size() / 3;
-    std::vector<MeshVector> faces(triangles);
+    UnwrittenVector<MeshVector> faces(triangles);
     const auto face = [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
             const MeshVector& a = vertices[indices_[3 * t]];

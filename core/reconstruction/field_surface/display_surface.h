@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reconstruction/mri_field_mesh.h"
+#include "support/unwritten_vector.h"
 #include "volume/dicom_reslice.h"
 
 namespace varnholt {
@@ -73,8 +74,8 @@ private:
     // triangle's other two corners in the order the neighbour sum adds them. Empty for a
     // small surface that is not smoothed.
     std::vector<std::uint32_t> first_;
-    std::vector<std::uint32_t> useTriangle_;
-    std::vector<std::array<std::uint32_t, 2>> useOthers_;
+    UnwrittenVector<std::uint32_t> useTriangle_;
+    UnwrittenVector<std::array<std::uint32_t, 2>> useOthers_;
     DICOMRowRunner rows_;
 };
 
