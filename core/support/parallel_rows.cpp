@@ -98,14 +98,18 @@ public:
 
     int size() const { return size_; }
 
-    /// A RowPoolAwake begins: the threads asleep are woken, and keep watching until the last ends.
+    /// A RowPoolAwake begins: the threads asleep are woken, and keep watching until the last
+    /// ends. The caller wakes only one of them, which wakes the others: each wake costs its
+    /// caller tens of microseconds on a virtual machine.
     void holdAwake() {
         awake_.fetch_add(1);
-        bool anyAsleep = false;
-        for (int i = 0; i < size_; ++i) anyAsleep = anyAsleep || workers_[static_cast<size_t>(i)].sleeping.load();
-        if (!anyAsleep) return;
-        bell_.fetch_add(1);
-        futex(FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, FUTEX_BITSET_MATCH_ANY);
+        for (int i = 0; i < size_; ++i)
+            if (workers_[static_cast<size_t>(i)].sleeping.load()) {
+                wakeOthers_.store(true);
+                bell_.fetch_add(1);
+                futex(FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, 1u << i);
+                return;
+            }
     }
     void releaseAwake() { awake_.fetch_sub(1, std::memory_order_release); }
 
@@ -227,6 +231,10 @@ private:
                 if (worker.state.load() == word && awake_.load() == 0)
                     futex(FUTEX_WAIT_BITSET_PRIVATE, bell, 1u << index);
                 worker.sleeping.store(false, std::memory_order_relaxed);
+                if (wakeOthers_.load(std::memory_order_relaxed) && wakeOthers_.exchange(false)) {
+                    bell_.fetch_add(1);
+                    futex(FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, FUTEX_BITSET_MATCH_ANY);
+                }
                 continue;
             }
             if (!worker.state.compare_exchange_strong(word, WorkerState::with(word, WorkerState::kRunning),
@@ -251,6 +259,7 @@ private:
     // of them are woken.
     std::atomic<std::uint32_t> bell_{0};
     std::atomic<int> awake_{0};  // the RowPoolAwake held
+    std::atomic<bool> wakeOthers_{false};  // the next thread to wake wakes the rest
 };
 
 RowPool& rowPool() {
