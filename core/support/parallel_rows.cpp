@@ -170,8 +170,6 @@ private:
     // time from the rest of the machine.
     static constexpr std::chrono::microseconds kWatch{100};
     static constexpr std::chrono::microseconds kCallerWatch{1000};
-    // While a RowPoolAwake is held, a watching thread yields once per this many rounds of pauses.
-    static constexpr int kAwakeRoundsPerYield = 64;
 
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -182,13 +180,12 @@ private:
     }
 
     /// Spins while the worker's state word is `word` and some RowPoolAwake is held, giving
-    /// the processor up now and then to any other thread that is ready to run.
+    /// the processor up after every few pauses to any other thread that is ready to run: on
+    /// a busy machine a spinning thread must not keep the threads doing the work waiting.
     void watchWhileAwake(const Worker& worker, std::uint32_t word) const {
-        for (int round = 1; worker.state.load(std::memory_order_acquire) == word &&
-                            awake_.load(std::memory_order_relaxed) > 0;
-             ++round) {
+        while (worker.state.load(std::memory_order_acquire) == word && awake_.load(std::memory_order_relaxed) > 0) {
             for (int i = 0; i < 16; ++i) pause();
-            if (round % kAwakeRoundsPerYield == 0) std::this_thread::yield();
+            std::this_thread::yield();
         }
     }
 

@@ -45,9 +45,9 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
-    /// The uses of each vertex (useOthers_, useTriangle_) collected in parts of triangles
-    /// on the row pool; fill holds each vertex's first use.
-    void collectUsesInParts(std::vector<std::uint32_t>& fill);
+    /// The weights, and the uses of each vertex (first_, useOthers_, useTriangle_), collected
+    /// in parts of triangles and of vertices on the row pool.
+    void collectUsesInParts();
     /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
     /// byCorner(i, at) for the triangle's first index i and the corner's place at in it,
     /// walking the triangles, when byTriangles, else byUse(use) over the uses collected per vertex.
