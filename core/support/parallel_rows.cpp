@@ -3,6 +3,7 @@
 #include "support/usable_cores.h"
 
 #include <linux/futex.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -81,7 +82,11 @@ public:
 class RowPool {
 public:
     explicit RowPool(int threads) : workers_(std::make_unique<Worker[]>(static_cast<size_t>(threads))), size_(threads) {
-        for (int i = 0; i < size_; ++i) workers_[static_cast<size_t>(i)].thread = std::thread([this, i] { serve(i); });
+        for (int i = 0; i < size_; ++i)
+            workers_[static_cast<size_t>(i)].thread = std::thread([this, i] {
+                pthread_setname_np(pthread_self(), "row pool");
+                serve(i);
+            });
     }
 
     ~RowPool() {
@@ -92,6 +97,21 @@ public:
     }
 
     int size() const { return size_; }
+
+    /// A RowPoolAwake begins: the threads asleep are woken, and keep watching until the last
+    /// ends. The caller wakes only one of them, which wakes the others: each wake costs its
+    /// caller tens of microseconds on a virtual machine.
+    void holdAwake() {
+        awake_.fetch_add(1);
+        for (int i = 0; i < size_; ++i)
+            if (workers_[static_cast<size_t>(i)].sleeping.load()) {
+                wakeOthers_.store(true);
+                bell_.fetch_add(1);
+                futex(FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, 1u << i);
+                return;
+            }
+    }
+    void releaseAwake() { awake_.fetch_sub(1, std::memory_order_release); }
 
     /// Runs the job on the calling thread and up to `helpers` idle pool threads; returns
     /// once no pool thread is inside it any more.
@@ -159,6 +179,16 @@ private:
 #endif
     }
 
+    /// Spins while the worker's state word is `word` and some RowPoolAwake is held, giving
+    /// the processor up after every few pauses to any other thread that is ready to run: on
+    /// a busy machine a spinning thread must not keep the threads doing the work waiting.
+    void watchWhileAwake(const Worker& worker, std::uint32_t word) const {
+        while (worker.state.load(std::memory_order_acquire) == word && awake_.load(std::memory_order_relaxed) > 0) {
+            for (int i = 0; i < 16; ++i) pause();
+            std::this_thread::yield();
+        }
+    }
+
     /// Spins while the worker's state word is `word`, for at most `time`; whether it still is.
     static bool watch(const Worker& worker, std::uint32_t word, std::chrono::microseconds time) {
         const auto until = std::chrono::steady_clock::now() + time;
@@ -180,6 +210,11 @@ private:
                 continue;
             }
             if (WorkerState::status(word) != WorkerState::kOffered) {
+                if (awake_.load(std::memory_order_relaxed) > 0) {
+                    watchWhileAwake(worker, word);
+                    watching = true;
+                    continue;
+                }
                 if (watching) {
                     watching = false;
                     watch(worker, word, kWatch);
@@ -187,11 +222,16 @@ private:
                 }
                 // A caller that offers after the flag is set rings the bell, which this
                 // thread then either hears or finds rung already; one that offered before
-                // has changed the word.
+                // has changed the word. The same holds for a RowPoolAwake made before or after.
                 worker.sleeping.store(true);
                 const std::uint32_t bell = bell_.load();
-                if (worker.state.load() == word) futex(FUTEX_WAIT_BITSET_PRIVATE, bell, 1u << index);
+                if (worker.state.load() == word && awake_.load() == 0)
+                    futex(FUTEX_WAIT_BITSET_PRIVATE, bell, 1u << index);
                 worker.sleeping.store(false, std::memory_order_relaxed);
+                if (wakeOthers_.load(std::memory_order_relaxed) && wakeOthers_.exchange(false)) {
+                    bell_.fetch_add(1);
+                    futex(FUTEX_WAKE_BITSET_PRIVATE, INT_MAX, FUTEX_BITSET_MATCH_ANY);
+                }
                 continue;
             }
             if (!worker.state.compare_exchange_strong(word, WorkerState::with(word, WorkerState::kRunning),
@@ -215,6 +255,8 @@ private:
     // The word sleeping threads wait on, each with its own bit; it changes whenever some
     // of them are woken.
     std::atomic<std::uint32_t> bell_{0};
+    std::atomic<int> awake_{0};  // the RowPoolAwake held
+    std::atomic<bool> wakeOthers_{false};  // the next thread to wake wakes the rest
 };
 
 RowPool& rowPool() {
@@ -236,5 +278,9 @@ void parallelRows(int rows, std::stop_token stop, const std::function<void(int r
     if (job.failure) std::rethrow_exception(job.failure);
     throwIfStopped(job.stop);
 }
+
+RowPoolAwake::RowPoolAwake() { rowPool().holdAwake(); }
+
+RowPoolAwake::~RowPoolAwake() { rowPool().releaseAwake(); }
 
 }  // namespace varnholt

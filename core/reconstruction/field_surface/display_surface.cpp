@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "reconstruction/field_surface/mesh_vector_math.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
@@ -50,16 +51,12 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     if (!rows_) rows_ = parallelRows;
     indices_.resize(indices_.size() / 3 * 3);
     parallel_ = indices_.size() >= (smoothing ? kParallelSmoothedCorners : kParallelCorners);
-    const bool inParts = parallel_ && runsOnRowPool(rows);
-    std::vector<std::uint32_t> used(count, 0);
-    if (inParts) {
-        byTriangles({}, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = 3 * begin; i < 3 * end; ++i)
-                std::atomic_ref<std::uint32_t>(used[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
-        });
-    } else {
-        for (const std::uint32_t v : indices_) ++used[v];
+    if (parallel_ && runsOnRowPool(rows)) {
+        collectUsesInParts();
+        return;
     }
+    std::vector<std::uint32_t> used(count, 0);
+    for (const std::uint32_t v : indices_) ++used[v];
     for (std::size_t v = 0; v < count; ++v)
         if (used[v] > 0) weights_[v] = 1.0f / static_cast<float>(2 * used[v]);
     if (!smoothing && !parallel_) return;
@@ -67,10 +64,6 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     for (std::size_t v = 0; v < count; ++v) first_[v + 1] = first_[v] + used[v];
     std::vector<std::uint32_t> fill(first_.begin(), first_.end() - 1);
     useOthers_.resize(indices_.size());
-    if (inParts) {
-        collectUsesInParts(fill);
-        return;
-    }
     // The normals of a small surface are summed triangle by triangle, which takes each
     // vertex's uses in the same order, so only a large one keeps each use's triangle.
     if (parallel_) useTriangle_.resize(indices_.size());
@@ -85,28 +78,56 @@ DisplaySurface::DisplaySurface(std::vector<std::uint32_t> indices, std::size_t c
     }
 }
 
-void DisplaySurface::collectUsesInParts(std::vector<std::uint32_t>& fill) {
-    // Each part of triangles claims places among its corners' uses in any order, noting
-    // the corner in each; every vertex's uses are then put in corner order, which is the
+void DisplaySurface::collectUsesInParts() {
+    // Each part of triangles counts the uses of the vertices it uses (in the range of
+    // those); per vertex, the counts of the parts in order then become the first place of
+    // each part's uses, and each part puts its uses there in corner order. That is the
     // order the walk over the triangles gives them.
-    useTriangle_.resize(indices_.size());
-    std::vector<std::uint32_t>& corners = useTriangle_;
+    struct PartUses {
+        std::uint32_t low = 0;             // the least vertex the part uses
+        std::vector<std::uint32_t> place;  // per vertex low …: the part's uses, then its next place
+        bool has(std::size_t v) const { return v >= low && v - low < place.size(); }
+    };
+    const std::size_t count = weights_.size();
+    std::vector<PartUses> partUses(static_cast<std::size_t>(parts(indices_.size() / 3, kTrianglesPerPart)));
     byTriangles({}, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = 3 * begin; i < 3 * end; ++i) {
-            const std::uint32_t use =
-                std::atomic_ref<std::uint32_t>(fill[indices_[i]]).fetch_add(1, std::memory_order_relaxed);
-            corners[use] = static_cast<std::uint32_t>(i);
-        }
+        PartUses& part = partUses[begin / kTrianglesPerPart];
+        const auto [low, high] = std::minmax_element(indices_.begin() + static_cast<std::ptrdiff_t>(3 * begin),
+                                                     indices_.begin() + static_cast<std::ptrdiff_t>(3 * end));
+        part.low = *low;
+        part.place.assign(*high - *low + 1, 0);
+        for (std::size_t i = 3 * begin; i < 3 * end; ++i) ++part.place[indices_[i] - part.low];
     });
+    first_.assign(count + 1, 0);
     byVertices({}, [&](std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
-            const auto from = corners.begin() + first_[v], to = corners.begin() + first_[v + 1];
-            std::sort(from, to);
-            for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use) {
-                const std::uint32_t corner = corners[use], triangle = corner / 3, at = corner % 3;
-                useOthers_[use] = {indices_[3 * triangle + (at + 1) % 3], indices_[3 * triangle + (at + 2) % 3]};
-                useTriangle_[use] = triangle;
-            }
+            std::uint32_t used = 0;
+            for (const PartUses& part : partUses)
+                if (part.has(v)) used += part.place[v - part.low];
+            first_[v + 1] = used;
+            if (used > 0) weights_[v] = 1.0f / static_cast<float>(2 * used);
+        }
+    });
+    for (std::size_t v = 0; v < count; ++v) first_[v + 1] += first_[v];
+    byVertices({}, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t v = begin; v < end; ++v) {
+            std::uint32_t place = first_[v];
+            for (PartUses& part : partUses)
+                if (part.has(v)) place += std::exchange(part.place[v - part.low], place);
+        }
+    });
+    useTriangle_.resize(indices_.size());
+    useOthers_.resize(indices_.size());
+    byTriangles({}, [&](std::size_t begin, std::size_t end) {
+        PartUses& part = partUses[begin / kTrianglesPerPart];
+        for (std::size_t corner = 3 * begin; corner < 3 * end; corner += 3) {
+            const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
+            const std::uint32_t useA = part.place[a - part.low]++, useB = part.place[b - part.low]++,
+                                useC = part.place[c - part.low]++;
+            useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = static_cast<std::uint32_t>(corner / 3);
+            useOthers_[useA] = {b, c};
+            useOthers_[useB] = {c, a};
+            useOthers_[useC] = {a, b};
         }
     });
 }
@@ -212,7 +233,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
     } else {
         // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
-        std::vector<Lanes> at(vertices.size()), next(vertices.size());
+        UnwrittenVector<Lanes> at(vertices.size()), next(vertices.size());
         byVertices(stop, [&](std::size_t begin, std::size_t end) {
             for (std::size_t v = begin; v < end; ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
         });
@@ -279,7 +300,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
 std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& vertices, bool smooth,
                                                 std::stop_token stop) const {
     const std::size_t triangles = indices_.size() / 3;
-    std::vector<MeshVector> faces(triangles);
+    UnwrittenVector<MeshVector> faces(triangles);
     const auto face = [&](std::size_t begin, std::size_t end) {
         for (std::size_t t = begin; t < end; ++t) {
             const MeshVector& a = vertices[indices_[3 * t]];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reconstruction/mri_field_mesh.h"
+#include "support/unwritten_vector.h"
 #include "volume/dicom_reslice.h"
 
 namespace varnholt {
@@ -44,9 +45,9 @@ public:
                                     std::stop_token stop = {}) const;
 
 private:
-    /// The uses of each vertex (useOthers_, useTriangle_) collected in parts of triangles
-    /// on the row pool; fill holds each vertex's first use.
-    void collectUsesInParts(std::vector<std::uint32_t>& fill);
+    /// The weights, and the uses of each vertex (first_, useOthers_, useTriangle_), collected
+    /// in parts of triangles and of vertices on the row pool.
+    void collectUsesInParts();
     /// out[v] = finish(v, the sum over the uses of v in triangle order), each use adding
     /// byCorner(i, at) for the triangle's first index i and the corner's place at in it,
     /// walking the triangles, when byTriangles, else byUse(use) over the uses collected per vertex.
@@ -73,8 +74,8 @@ private:
     // triangle's other two corners in the order the neighbour sum adds them. Empty for a
     // small surface that is not smoothed.
     std::vector<std::uint32_t> first_;
-    std::vector<std::uint32_t> useTriangle_;
-    std::vector<std::array<std::uint32_t, 2>> useOthers_;
+    UnwrittenVector<std::uint32_t> useTriangle_;
+    UnwrittenVector<std::array<std::uint32_t, 2>> useOthers_;
     DICOMRowRunner rows_;
 };
 

@@ -6,10 +6,14 @@
 // between the same two slices blend each slice once; runs of columns per slice and grid
 // row may limit the blends to the samples a caller needs. Blends run two columns at a
 // time in double lanes (four with AVX2) with the same IEEE operations as one at a time.
-// While a slice of volume values is blended, the voxel rows of the next slice are read
-// into the cache, so that its blends wait less for memory.
+// While a slice is blended, the voxel rows of the next slice are read into the cache, so
+// that its blends wait less for memory. A mask of one selected label is blended only
+// where a sample's voxels are not all on one side: a sample whose voxels all hold the
+// label is 1 and one whose voxels all lack it 0, which is exactly what the blend gives
+// (weights 1 − w and w add up to 1 in double).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +77,11 @@ public:
         while (paired_ < columns && next_[paired_] == index_[paired_] + 1) ++paired_;
         paired_ &= ~size_t{1};
         slices_ = fieldSlices(grid);
+        if constexpr (!kVolume) {
+            soleLabel_ = soleLabel(values_.lookup);
+            if (soleLabel_ >= 0 && columns > 0)
+                sides_.resize(static_cast<size_t>(next_.back() - index_.front()) + 1);
+        }
     }
 
     /// The samples of grid layer k, rows of grid columns. With sliceColumns (per slice of
@@ -148,14 +157,36 @@ private:
         return plane.values.data();
     }
 
+    /// The byte value whose lookup is 1 when every other byte's is +0, else −1.
+    static int soleLabel(const float* lookup) {
+        int label = -1;
+        for (int value = 0; value < 256; ++value) {
+            const float entry = lookup[value];
+            if (std::bit_cast<std::uint32_t>(entry) == std::bit_cast<std::uint32_t>(1.0f) && label < 0)
+                label = value;
+            else if (std::bit_cast<std::uint32_t>(entry) != 0)
+                return -1;
+        }
+        return label;
+    }
+
+    /// Columns begin … end − 1 of a grid row of a sole-label mask, on the voxel row at offset
+    /// a, blended along y with the one at b by weight wy unless wy is 0.
+    void blendMaskRow(std::ptrdiff_t a, std::ptrdiff_t b, double wy, size_t begin, size_t end, float* out) const;
+
     // Voxel rows are read ahead: those of the next slice while a plane is blended, or else
     // those of the grid row this many rows on.
     static constexpr size_t kRowsAhead = 3;
     static constexpr std::ptrdiff_t kLineFloats = 16;  // floats per cache line
+    static constexpr std::ptrdiff_t kLineBytes = 64;
     void prefetchRow(std::ptrdiff_t row) const {
         if constexpr (kVolume) {
             const float* voxels = values_.values + row;
             for (std::ptrdiff_t o = index_.front(); o < next_.back(); o += kLineFloats) __builtin_prefetch(voxels + o);
+            __builtin_prefetch(voxels + next_.back());
+        } else {
+            const std::uint8_t* voxels = values_.mask + row;
+            for (std::ptrdiff_t o = index_.front(); o < next_.back(); o += kLineBytes) __builtin_prefetch(voxels + o);
             __builtin_prefetch(voxels + next_.back());
         }
     }
@@ -178,6 +209,10 @@ private:
     std::vector<std::ptrdiff_t> slices_;  // the voxel offsets of the slices blended, ascending
     std::array<Plane, 2> planes_;
     unsigned clock_ = 0;
+    int soleLabel_ = -1;  // the one label a mask selects, or −1
+    // Per voxel of the grid's columns, how many of the two voxel rows a grid row blends
+    // hold the sole label (twice the one row's for a row of weight 0): scratch of one row.
+    mutable std::vector<std::uint8_t> sides_;
 };
 
 template <class Values>
@@ -210,6 +245,12 @@ void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out, con
             if (ahead.weight != 0) prefetchRow(ahead.next + slice);
         }
         const std::ptrdiff_t a = ty.index + slice;
+        if constexpr (!kVolume) {
+            if (soleLabel_ >= 0) {
+                blendMaskRow(a, ty.next + slice, ty.weight, begin, end, out);
+                continue;
+            }
+        }
         // Columns begin … pairedEnd − 1 two (or four) at a time, the rest one at a time.
         const size_t pairedEnd = std::max(begin, std::min(end, paired_));
         const size_t wideEnd = begin + ((pairedEnd - begin) & ~size_t{3});
@@ -247,6 +288,32 @@ void FieldLayerSampler<Values>::blendSlice(std::ptrdiff_t slice, float* out, con
             for (const size_t c : unblended_)
                 if (c >= begin && c < end) out[c] = blend(values_(a + index_[c]), ry, wy, values_(b + index_[c]));
         }
+    }
+}
+
+template <class Values>
+void FieldLayerSampler<Values>::blendMaskRow(std::ptrdiff_t a, std::ptrdiff_t b, double wy, size_t begin, size_t end,
+                                             float* out) const {
+    const std::ptrdiff_t first = index_[begin];
+    const size_t count = static_cast<size_t>(next_[end - 1] - first) + 1;
+    const auto label = static_cast<std::uint8_t>(soleLabel_);
+    const std::uint8_t* __restrict rowA = values_.mask + a + first;
+    const std::uint8_t* __restrict rowB = values_.mask + b + first;
+    std::uint8_t* __restrict sides = sides_.data();
+    if (wy == 0)
+        for (size_t x = 0; x < count; ++x) sides[x] = static_cast<std::uint8_t>(2 * (rowA[x] == label));
+    else
+        for (size_t x = 0; x < count; ++x)
+            sides[x] = static_cast<std::uint8_t>((rowA[x] == label) + (rowB[x] == label));
+    const double ry = 1 - wy;
+    for (size_t i = begin; i < end; ++i) {
+        const unsigned held = sides[index_[i] - first] + sides[next_[i] - first];
+        if (held == 0)
+            out[i] = 0;
+        else if (held == 4)
+            out[i] = 1;
+        else
+            out[i] = wy == 0 ? alongX1(a, i) : blend(alongX1(a, i), ry, wy, alongX1(b, i));
     }
 }
 

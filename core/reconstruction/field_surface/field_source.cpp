@@ -8,6 +8,7 @@
 
 #include "dicom/dicom_error.h"
 #include "reconstruction/field_surface/field_grid.h"
+#include "reconstruction/field_surface/row_pool_runner.h"
 #include "reconstruction/field_surface/surface_net.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
@@ -118,6 +119,10 @@ MRIFieldMesh fieldSurface(const FieldSource& source, const DICOMVector& center, 
         limit < kFewestTriangles || limit > kMostTriangles)
         throw DICOMError(kArgumentsInvalid);
 
+    // On the row pool a build is a run of calls with serial steps between them: its threads
+    // are kept awake from the first to the last.
+    std::optional<RowPoolAwake> awake;
+    if (runsOnRowPool(rows)) awake.emplace();
     const auto finished = [&](MRIFieldMesh mesh) {
         throwIfStopped(stop);
         return mesh;

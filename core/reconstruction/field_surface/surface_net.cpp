@@ -303,15 +303,21 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     });
     if (over) return std::nullopt;
 
-    // Ids in the serial order (one at most per cell, so they fit 32 bits), then the quads of
-    // every cell layer, again by parts.
+    // Ids in the serial order (one at most per cell, so they fit 32 bits), the vertices put
+    // in that order by parts, then the quads of every cell layer, again by parts.
     std::vector<std::int32_t> base(static_cast<size_t>(layers), 0);
-    std::vector<MeshVector> vertices;
-    vertices.reserve(made);
+    std::size_t vertexCount = 0;
     for (int k = 1; k < layers; ++k) {
-        base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertices.size());
-        for (const CellVertex& cell : cells[static_cast<size_t>(k)]) vertices.push_back(cell.position);
+        base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertexCount);
+        vertexCount += cells[static_cast<size_t>(k)].size();
     }
+    std::vector<MeshVector> vertices(vertexCount);
+    rows(parts, stop, [&](int part) {
+        for (int k = firstLayer(part); k < endLayer(part); ++k) {
+            MeshVector* to = vertices.data() + base[static_cast<size_t>(k)];
+            for (const CellVertex& cell : cells[static_cast<size_t>(k)]) *to++ = cell.position;
+        }
+    });
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
@@ -366,12 +372,18 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     });
     if (over) return std::nullopt;
 
-    std::vector<std::uint32_t> indices;
-    indices.reserve(emitted);
-    for (std::vector<std::uint32_t>& layer : triangles) {
-        indices.insert(indices.end(), layer.begin(), layer.end());
-        layer = {};
-    }
+    // The triangles of all cell layers in layer order, put together by parts.
+    std::vector<std::size_t> start(static_cast<size_t>(layers) + 1, 0);
+    for (int k = 0; k < layers; ++k)
+        start[static_cast<size_t>(k) + 1] = start[static_cast<size_t>(k)] + triangles[static_cast<size_t>(k)].size();
+    std::vector<std::uint32_t> indices(start.back());
+    rows(parts, stop, [&](int part) {
+        for (int k = firstLayer(part); k < endLayer(part); ++k) {
+            std::vector<std::uint32_t>& layer = triangles[static_cast<size_t>(k)];
+            std::copy(layer.begin(), layer.end(), indices.begin() + static_cast<std::ptrdiff_t>(start[static_cast<size_t>(k)]));
+            layer = {};
+        }
+    });
     cells = {};
     return finishFieldMesh(grid, std::move(vertices), std::move(indices), masked, stop, rows);
 }

@@ -4,7 +4,8 @@
 // beside others whose box is not its own, a label that does not occur and statistics
 // made without a box. The box the statistics carry is the box the search finds, and the
 // surface nets of a source given that box give the serial one-slab mesh with every slab
-// count on the serial runner and on the row pool.
+// count on the serial runner and on the row pool, and the mesh of the full blend of every
+// sample, which a second selected byte that never occurs forces.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,7 @@ namespace {
 constexpr int kColumns = 21, kRows = 17, kSlices = 13;
 constexpr std::uint8_t kLabel = 6;
 constexpr std::uint8_t kOther = 2;
+constexpr std::uint8_t kNever = 250;  // a label no mask holds
 // Tilted and left-handed, so that no grid axis is a patient axis.
 const FieldAxes kAxes{{1.5, -2, 7}, {0.9, 0.1, 0}, {-0.1, 1.1, 0.05}, {0, 0.1, -0.8}};
 
@@ -94,6 +96,8 @@ TEST(SegmentationLabelSurfaceTest, TheBoxOfTheStatisticsGivesTheSurfaceOfTheSear
          [](int x, int y, int z) { return x == kColumns - 1 && y == kRows - 1 && z == kSlices - 1; }, false},
         {"two far voxels",
          [](int x, int y, int z) { return (x == 2 && y == 3 && z == 9) || (x == 17 && y == 14 && z == 1); }, true},
+        {"a block of voxels all inside next to one all outside",
+         [](int x, int y, int z) { return x <= 10 && y >= 4 && z >= 3 && z <= 10; }, true},
     };
     struct View {
         DICOMVector center;
@@ -129,6 +133,11 @@ TEST(SegmentationLabelSurfaceTest, TheBoxOfTheStatisticsGivesTheSurfaceOfTheSear
             }
             const std::optional<MRIFieldMesh> serial = SurfaceNet::extract(given, *grid, 120000, {}, serialRows, 1);
             ASSERT_TRUE(serial) << c.name;
+            FieldSource fullBlend = given;
+            fullBlend.lookup[kNever] = 1;
+            const std::optional<MRIFieldMesh> blended = SurfaceNet::extract(fullBlend, *grid, 120000, {}, serialRows, 1);
+            ASSERT_TRUE(blended) << c.name;
+            EXPECT_TRUE(sameBits(*blended, *serial)) << c.name << ", radius " << v.radius << ", full blend";
             for (const int slabs : {2, 3, 5, grid->z.count() - 1, 1000})
                 for (const auto& [runner, runnerName] : {std::pair{DICOMRowRunner(serialRows), "serial"},
                                                          std::pair{DICOMRowRunner(parallelRows), "pool"}}) {

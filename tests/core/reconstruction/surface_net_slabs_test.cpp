@@ -3,7 +3,10 @@
 // slabs divide the layers evenly or not, with more slabs than layers, for a surface that
 // crosses the slab borders, a surface cut by the sphere, a label surface (smoothed), an
 // over-budget grid and a volume with nothing to show. And the slice blends of a few grid
-// columns only are those of the whole row, the other columns NaN.
+// columns only are those of the whole row, the other columns NaN; the blends of a mask of
+// one selected label, which skip the samples whose voxels are all on one side, are those
+// of the full blend.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -168,6 +171,72 @@ TEST(SurfaceNetSlabsTest, SliceBlendsOfSomeColumnsAreThoseOfTheWholeRow) {
                         differences += !std::isnan(part[n]);
                 }
             EXPECT_EQ(differences, 0) << "slice " << slice << ", run " << run.begin << " … " << run.end;
+        }
+    }
+}
+
+TEST(SurfaceNetSlabsTest, SoleLabelMaskBlendsAreTheFullBlends) {
+    // Masks whose samples are all inside, all outside and mixed, next to each other; the
+    // label beside another label, on the volume's faces (where a tick's upper neighbour
+    // is itself), as one voxel, absent, and everywhere. The same mask with a second
+    // selected byte that never occurs takes the full blend of every sample.
+    constexpr int kX = 23, kY = 11, kZ = 9;
+    constexpr std::uint8_t kLabel = 3, kOther = 5, kNever = 250;
+    struct Case {
+        const char* name;
+        std::function<std::uint8_t(int x, int y, int z)> voxel;
+    };
+    const Case cases[] = {
+        {"a ball beside another label",
+         [](int x, int y, int z) -> std::uint8_t {
+             const double d = std::hypot(x - 11.2, y - 5.1, z - 4.3);
+             return d < 4.2 ? kLabel : d < 5.5 ? kOther : 0;
+         }},
+        {"on the volume's faces",
+         [](int x, int y, int z) -> std::uint8_t {
+             return x == 0 || x == kX - 1 || y == 0 || y == kY - 1 || z == 0 || z == kZ - 1 ? kLabel : 0;
+         }},
+        {"one voxel", [](int x, int y, int z) -> std::uint8_t { return x == 7 && y == 4 && z == 3 ? kLabel : 0; }},
+        {"a block in one corner only",
+         [](int x, int y, int z) -> std::uint8_t { return x >= 16 && y >= 6 && z >= 5 ? kLabel : kOther; }},
+        {"stripes", [](int x, int y, int z) -> std::uint8_t { return (x / 2 + y + z) % 3 == 0 ? kLabel : 0; }},
+        {"absent", [](int, int, int) -> std::uint8_t { return kOther; }},
+        {"everywhere", [](int, int, int) -> std::uint8_t { return kLabel; }},
+    };
+    const DICOMVolume volume = fieldVolume(kX, kY, kZ, [](int, int, int) { return 0.0f; });
+    std::array<float, 256> sole{}, pair{};
+    sole[kLabel] = pair[kLabel] = pair[kNever] = 1;
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> mask;
+        for (int z = 0; z < kZ; ++z)
+            for (int y = 0; y < kY; ++y)
+                for (int x = 0; x < kX; ++x) mask.push_back(c.voxel(x, y, z));
+        // Grids with ticks on voxels and between them, reaching the faces or not.
+        for (const auto& [radius, cells] : {std::pair{30.0, 4}, {30.0, 9}, {30.0, 22}, {30.0, 37}, {4.0, 13}}) {
+            const std::optional<FieldGrid> grid =
+                FieldGrid::make(volume, voxelPoint(volume, 10.6, 5.2, 4.1), radius, cells, std::nullopt);
+            ASSERT_TRUE(grid) << cells;
+            FieldLayerSampler<FieldMaskValues> skipping(*grid, FieldMaskValues{mask.data(), sole.data()});
+            FieldLayerSampler<FieldMaskValues> full(*grid, FieldMaskValues{mask.data(), pair.data()});
+            const int columns = grid->x.count(), rows = grid->y.count();
+            std::vector<float> a(static_cast<size_t>(columns) * static_cast<size_t>(rows)), b(a.size());
+            // Runs of columns shifted row by row, with empty ones, as the sphere leaves them.
+            std::vector<FieldColumns> runs;
+            for (int r = 0; r < rows; ++r) runs.push_back({std::min(r % 4, columns), std::max(columns - r % 3 * 2, 0)});
+            int differences = 0;
+            for (const std::ptrdiff_t slice : fieldSlices(*grid)) {
+                for (const FieldColumns* run : {static_cast<const FieldColumns*>(nullptr), static_cast<const FieldColumns*>(runs.data())}) {
+                    skipping.blendSlice(slice, a.data(), run);
+                    full.blendSlice(slice, b.data(), run);
+                    differences += std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) != 0;
+                }
+            }
+            for (int k = 0; k < grid->z.count(); ++k) {
+                skipping.layer(k, a.data());
+                full.layer(k, b.data());
+                differences += std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) != 0;
+            }
+            EXPECT_EQ(differences, 0) << c.name << ", " << cells << " cells";
         }
     }
 }
