@@ -10,19 +10,24 @@
 
 #include "protocol/unique_fd.h"
 #include "worker/header_image.h"
+#include "worker/memory_refusal.h"
 #include "worker/metadata_json.h"
+#include "worker/pixel_decoder.h"
 #include "worker/stored_pixel_check.h"
 #include "worker/uncompressed_words.h"
 
 namespace dicom_codec {
 namespace {
 
-// zlib counts the bytes of one call in 32 bits; larger data sets go GDCM's way.
-constexpr size_t kMaximumInflated = 0xFFFF0000u;
+// The most words taken this way (plainWordSamples holds at most kMaxSamples): a data set
+// that inflates to more than its header and these goes GDCM's way.
+constexpr size_t kMaximumWordBytes = kMaxSamples * sizeof(uint16_t);
 // The file is read in pieces of this size; its group 0002 must lie in the first.
 constexpr size_t kPieceBytes = 64 << 10;
 // Kept between files up to this size (as the worker keeps its other buffers).
 constexpr size_t kKeptBytes = 32 << 20;
+// zlib counts the bytes of one call in 32 bits.
+constexpr size_t kMostPerCall = 1u << 30;
 // An explicit VR little endian element header with a 4-byte length: tag, VR, 2 reserved, length.
 constexpr size_t kLongHeaderBytes = 12;
 // The smallest header of an element: tag, VR, 2-byte length.
@@ -54,6 +59,22 @@ std::optional<size_t> readSome(int fd, char* buffer, size_t size) {
         got += static_cast<size_t>(n);
     }
     return got;
+}
+
+/// inflateRest, or nothing when room for the inflated bytes is refused: the file is then
+/// GDCM's to read as if this had not been tried, the note of a refusal as it was before.
+std::optional<size_t> inflatedOrNothing(int fd, std::span<char> head, size_t headBytes, size_t start, size_t limit,
+                                        InflatedBytes& out) {
+    const bool refusedBefore = takeRefusedMemory();
+    std::optional<size_t> inflated;
+    try {
+        inflated = inflateRest(fd, head, headBytes, start, limit, out);
+    } catch (const std::bad_alloc&) {
+        out.trim(0);
+        takeRefusedMemory();
+    }
+    if (refusedBefore) noteRefusedMemory();
+    return inflated;
 }
 
 }  // namespace
@@ -107,14 +128,16 @@ std::optional<size_t> inflateRest(int fd, std::span<char> head, size_t headBytes
             z.next_in = reinterpret_cast<Bytef*>(head.data());
             z.avail_in = static_cast<uInt>(*got);
         }
-        if (inflated == out.capacity()) {
+        if (inflated >= std::min(out.capacity(), limit)) {
             if (inflated >= limit) break;
             out.grow(std::min(limit, 2 * out.capacity()), inflated);
         }
+        // Room up to the limit only, however large the bytes kept from an earlier file.
+        const size_t room = std::min(out.capacity(), limit) - inflated;
         z.next_out = reinterpret_cast<Bytef*>(out.data() + inflated);
-        z.avail_out = static_cast<uInt>(out.capacity() - inflated);
+        z.avail_out = static_cast<uInt>(std::min(room, kMostPerCall));
         status = inflate(&z, Z_NO_FLUSH);
-        inflated = out.capacity() - z.avail_out;
+        inflated = static_cast<size_t>(reinterpret_cast<char*>(z.next_out) - out.data());
         if (status == Z_STREAM_END || (status != Z_OK && status != Z_BUF_ERROR)) break;
         if (status == Z_BUF_ERROR && z.avail_in == 0 && atEnd) break;  // the file ends inside the stream
     }
@@ -141,8 +164,8 @@ bool decodeDeflatedWords(gdcm::Reader& header, const StoredFile& file, const Sam
     if (!headBytes) return false;
     const std::optional<size_t> start = dataSetStart(std::string_view(piece.data(), *headBytes));
     if (!start) return false;
-    const std::optional<size_t> inflated = inflateRest(fd.get(), piece, *headBytes, *start, kMaximumInflated,
-                                                       inflatedBytes);
+    const std::optional<size_t> inflated = inflatedOrNothing(
+        fd.get(), piece, *headBytes, *start, pixelDataAt + kLongHeaderBytes + kMaximumWordBytes, inflatedBytes);
     if (!inflated) return false;
 
     // The Pixel Data, of defined length, must be the last element of the data set.

@@ -187,13 +187,14 @@ TEST(DeflatedWords, InflatesWithinItsLimitOnly) {
     const std::string stream = "head" + rawDeflate(data);
     const fs::path path = folder / "stream";
     writeBytes(path, stream);
+    // Kept from one inflate to the next, as the worker keeps it: larger than the lower limits.
+    dicom_codec::InflatedBytes out;
     for (const size_t piece : {size_t(7), size_t(4096), stream.size() + 10}) {
-        for (const size_t limit : {data.size() - 1, data.size(), data.size() + 1}) {
+        for (const size_t limit : {data.size() + 1, data.size(), data.size() - 1}) {
             const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
             std::vector<char> head(piece);
             const size_t headBytes = static_cast<size_t>(read(fd, head.data(), head.size()));
-            dicom_codec::InflatedBytes out;
             const auto inflated = dicom_codec::inflateRest(fd, head, headBytes, 4, limit, out);
             close(fd);
             if (limit < data.size()) {
