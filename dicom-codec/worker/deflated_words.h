@@ -31,7 +31,7 @@ public:
     size_t capacity() const { return capacity_; }
     /// Room for at least `bytes`, keeping the first `kept` bytes.
     void grow(size_t bytes, size_t kept);
-    /// Frees what is held beyond `bytes`.
+    /// Frees what is held when it is more than `bytes`.
     void trim(size_t bytes);
 
 private:
