@@ -252,18 +252,95 @@ __attribute__((target("avx2"))) bool shiftWordsAvx2(const Word* stored, std::siz
     return rescaleLoop(stored + i, count - i, 1.0, static_cast<double>(intercept), padding, values + i);
 }
 
+#define VARNHOLT_AVX512 "avx512f,avx512vl,avx2"
+
+bool avx512() {
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+    return supported;
+}
+
+// The masked forms with every lane set are the plain instructions; the plain intrinsics
+// of this compiler start from an undefined register, which its warnings take for an
+// uninitialised one.
+constexpr __mmask8 kEightLanes = 0xFF;
+constexpr __mmask16 kSixteenLanes = 0xFFFF;
+
+/// Sixteen words as 32-bit integers, sign-extended or not.
+__attribute__((target(VARNHOLT_AVX512))) inline __m512i sixteenWordsAsIntegers(const std::int16_t* words) {
+    return _mm512_maskz_cvtepi16_epi32(kSixteenLanes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)));
+}
+__attribute__((target(VARNHOLT_AVX512))) inline __m512i sixteenWordsAsIntegers(const std::uint16_t* words) {
+    return _mm512_maskz_cvtepu16_epi32(kSixteenLanes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words)));
+}
+
+/// Eight integers times slope plus intercept, in doubles, rounded to floats.
+__attribute__((target(VARNHOLT_AVX512))) inline __m256 rescaledEightIntegers(__m256i integers, __m512d slope,
+                                                                           __m512d intercept) {
+    const __m512d wide = _mm512_maskz_cvtepi32_pd(kEightLanes, integers);
+    return _mm512_maskz_cvtpd_ps(kEightLanes, _mm512_add_pd(intercept, _mm512_mul_pd(slope, wide)));
+}
+
+/// rescaleFiniteWordsAvx2 sixteen at a time on 512-bit registers: the same product, sum
+/// and rounding per sample, so the same float bits.
+template <typename Word>
+__attribute__((target(VARNHOLT_AVX512))) void rescaleFiniteWordsAvx512(const Word* stored, std::size_t count,
+                                                                      double slope, double intercept, float* values) {
+    const __m512d slopes = _mm512_set1_pd(slope), intercepts = _mm512_set1_pd(intercept);
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i integers = sixteenWordsAsIntegers(stored + i);
+        const __m256i low = _mm512_maskz_extracti64x4_epi64(kEightLanes >> 4, integers, 0);
+        const __m256i high = _mm512_maskz_extracti64x4_epi64(kEightLanes >> 4, integers, 1);
+        _mm256_storeu_ps(values + i, rescaledEightIntegers(low, slopes, intercepts));
+        _mm256_storeu_ps(values + i + 8, rescaledEightIntegers(high, slopes, intercepts));
+    }
+    rescaleFiniteWordsAvx2(stored + i, count - i, slope, intercept, values + i);
+}
+
+/// shiftWordsAvx2 sixteen at a time on 512-bit registers: the same integer sums, padding
+/// test and conversion per sample, so the same float bits.
+template <typename Word>
+__attribute__((target(VARNHOLT_AVX512))) bool shiftWordsAvx512(const Word* stored, std::size_t count,
+                                                              std::int32_t intercept,
+                                                              const std::optional<PaddingRange>& padding,
+                                                              float* values) {
+    const auto bound = [](double end) { return static_cast<std::int32_t>(std::clamp(end, -65537.0, 65537.0)); };
+    const bool padded = padding.has_value() && padding->lower <= padding->upper;
+    const __m512i lower = _mm512_set1_epi32(padded ? bound(std::ceil(padding->lower)) : 1);
+    const __m512i upper = _mm512_set1_epi32(padded ? bound(std::floor(padding->upper)) : 0);
+    const __m512i offset = _mm512_set1_epi32(intercept);
+    const __m512 nan = _mm512_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m512i integers = sixteenWordsAsIntegers(stored + i);
+        const __mmask16 outside =
+            _mm512_cmpgt_epi32_mask(lower, integers) | _mm512_cmpgt_epi32_mask(integers, upper);
+        const __m512 real = _mm512_maskz_cvtepi32_ps(kSixteenLanes, _mm512_add_epi32(integers, offset));
+        _mm512_storeu_ps(values + i, _mm512_mask_blend_ps(outside, nan, real));
+    }
+    return shiftWordsAvx2(stored + i, count - i, intercept, padding, values + i);
+}
+
+#undef VARNHOLT_AVX512
+
 #endif
 
-/// rescaleLoop of words, eight at a time where the processor has AVX2.
+/// rescaleLoop of words, eight at a time where the processor has AVX2 and sixteen where
+/// it has AVX-512 for the two common cases: a whole shift, and no padding with every value
+/// finite.
 template <typename Word>
 bool rescaleWords(const Word* stored, std::size_t count, double slope, double intercept,
                   const std::optional<PaddingRange>& padding, float* values) {
 #if defined(__x86_64__) || defined(__i386__)
     if (avx2()) {
+        const bool wide = avx512();
         const std::optional<std::int32_t> offset = slope == 1 ? wordOffset(intercept) : std::nullopt;
-        if (offset) return shiftWordsAvx2(stored, count, *offset, padding, values);
+        if (offset)
+            return wide ? shiftWordsAvx512(stored, count, *offset, padding, values)
+                        : shiftWordsAvx2(stored, count, *offset, padding, values);
         if (!padding && rescalesFinite<Word>(slope, intercept)) {
-            rescaleFiniteWordsAvx2(stored, count, slope, intercept, values);
+            (wide ? rescaleFiniteWordsAvx512<Word> : rescaleFiniteWordsAvx2<Word>)(stored, count, slope, intercept,
+                                                                                values);
             return true;
         }
         return rescaleWordsAvx2(stored, count, slope, intercept, padding, values);

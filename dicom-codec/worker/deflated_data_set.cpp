@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "worker/deflated_words.h"
 #include "worker/header_image.h"
 #include "worker/metadata_json.h"
 #include "worker/pixel_decoder.h"
@@ -9,10 +10,11 @@
 
 namespace dicom_codec {
 
-bool decodeDeflatedDataSet(const gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
+bool decodeDeflatedDataSet(gdcm::Reader& header, const StoredFile& file, const SampleAllocator& allocate,
                            ReadResult& result) {
     if (header.GetFile().GetHeader().GetDataSetTransferSyntax() != gdcm::TransferSyntax::DeflatedExplicitVRLittleEndian)
         return false;
+    if (decodeDeflatedWords(header, file, allocate, result)) return true;
     gdcm::Reader whole;
     whole.SetFileName(file.path());
     if (!whole.Read()) return false;

@@ -208,9 +208,9 @@ std::optional<std::vector<float>> plainWordRescale(const std::vector<Word>& stor
     return plainRescale(std::vector<float>(stored.begin(), stored.end()), c);
 }
 
-// Words are rescaled several at a time: every length up to two groups and a remainder, a
-// padded word and a word that alone overflows at every position, so a lane that is mixed
-// up, dropped or flagged wrongly shows.
+// Words are rescaled eight or sixteen at a time: every length up to two groups and a
+// remainder, a padded word and a word that alone overflows at every position, so a lane
+// that is mixed up, dropped or flagged wrongly shows.
 TEST(DICOMPixelLoops, RescaleOfWordsHoldsInEveryLaneAndRemainder) {
     struct Case {
         const char* name;
@@ -235,7 +235,7 @@ TEST(DICOMPixelLoops, RescaleOfWordsHoldsInEveryLaneAndRemainder) {
         {"padding ends the wrong way round", {1, 0, PaddingRange{5, 3}}, 4},
     };
     for (const Case& c : cases)
-        for (std::size_t length = 1; length <= 25; ++length)
+        for (std::size_t length = 1; length <= 41; ++length)  // two groups of sixteen and a remainder
             for (std::size_t at = 0; at < length; ++at) {
                 SCOPED_TRACE(testing::Message() << c.name << " length " << length << " at " << at);
                 std::vector<std::int16_t> signedWords(length);
