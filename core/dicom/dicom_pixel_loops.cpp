@@ -224,6 +224,19 @@ std::optional<std::int32_t> wordOffset(double value) {
     return static_cast<std::int32_t>(value);
 }
 
+/// The whole numbers a padding range holds, as 32-bit bounds of the words' integers: lower
+/// greater than upper when there is no padding. Ends clamped to one past the words' range
+/// either side cover the same words.
+struct WholePadding {
+    std::int32_t lower = 1;
+    std::int32_t upper = 0;
+};
+WholePadding wholePadding(const std::optional<PaddingRange>& padding) {
+    if (!padding || !(padding->lower <= padding->upper)) return {};
+    const auto bound = [](double end) { return static_cast<std::int32_t>(std::clamp(end, -65537.0, 65537.0)); };
+    return {bound(std::ceil(padding->lower)), bound(std::floor(padding->upper))};
+}
+
 /// rescaleLoop of words with slope 1 and a whole intercept, eight at a time in 32-bit
 /// integers: the sum is the exact integer the double sum holds, and the conversion of that
 /// integer to float rounds as the double's does, so the same float bits. No value
@@ -232,11 +245,9 @@ std::optional<std::int32_t> wordOffset(double value) {
 template <typename Word>
 __attribute__((target("avx2"))) bool shiftWordsAvx2(const Word* stored, std::size_t count, std::int32_t intercept,
                                                     const std::optional<PaddingRange>& padding, float* values) {
-    // Padding ends clamped to one past the words' range either side cover the same words.
-    const auto bound = [](double end) { return static_cast<std::int32_t>(std::clamp(end, -65537.0, 65537.0)); };
-    const bool padded = padding.has_value() && padding->lower <= padding->upper;
-    const __m256i lower = _mm256_set1_epi32(padded ? bound(std::ceil(padding->lower)) : 1);
-    const __m256i upper = _mm256_set1_epi32(padded ? bound(std::floor(padding->upper)) : 0);
+    const WholePadding ends = wholePadding(padding);
+    const __m256i lower = _mm256_set1_epi32(ends.lower);
+    const __m256i upper = _mm256_set1_epi32(ends.upper);
     const __m256i offset = _mm256_set1_epi32(intercept);
     const __m256 nan = _mm256_set1_ps(std::numeric_limits<float>::quiet_NaN());
     std::size_t i = 0;
@@ -304,10 +315,9 @@ __attribute__((target(VARNHOLT_AVX512))) bool shiftWordsAvx512(const Word* store
                                                               std::int32_t intercept,
                                                               const std::optional<PaddingRange>& padding,
                                                               float* values) {
-    const auto bound = [](double end) { return static_cast<std::int32_t>(std::clamp(end, -65537.0, 65537.0)); };
-    const bool padded = padding.has_value() && padding->lower <= padding->upper;
-    const __m512i lower = _mm512_set1_epi32(padded ? bound(std::ceil(padding->lower)) : 1);
-    const __m512i upper = _mm512_set1_epi32(padded ? bound(std::floor(padding->upper)) : 0);
+    const WholePadding ends = wholePadding(padding);
+    const __m512i lower = _mm512_set1_epi32(ends.lower);
+    const __m512i upper = _mm512_set1_epi32(ends.upper);
     const __m512i offset = _mm512_set1_epi32(intercept);
     const __m512 nan = _mm512_set1_ps(std::numeric_limits<float>::quiet_NaN());
     std::size_t i = 0;
