@@ -1,15 +1,16 @@
 #include "reconstruction/field_surface/field_mesh_finish.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/populated_vector.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
+#include "support/unwritten_vector.h"
 
 namespace varnholt {
 
@@ -22,6 +23,7 @@ constexpr double kLargestMove = 0.85;           // … and at most this many mil
 // the row pool.
 constexpr std::size_t kParallelIndices = 3 * 8192;
 constexpr std::size_t kIndicesPerPart = 8192;
+constexpr std::size_t kVerticesPerPart = 4096;
 constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
 
 /// The vertices the triangles use, in the order the triangles first use them; the
@@ -43,9 +45,10 @@ std::vector<MeshVector> keepUsedInOrder(const std::vector<MeshVector>& vertices,
     return kept;
 }
 
-/// keepUsedInOrder in parts of indices: each vertex's first index is found as the least
-/// of its indices, the first uses are counted per part, and each part numbers its own
-/// first uses from the count of those before it.
+/// keepUsedInOrder in parts of indices: each part finds the least of its own indices of
+/// every vertex it uses (in the range of those), a vertex's first index is then that of
+/// the first part using it, the first uses are counted per part, and each part numbers its
+/// own first uses from the count of those before it.
 std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& triangles,
                                         std::stop_token stop, const DICOMRowRunner& rows) {
     const std::size_t count = triangles.size();
@@ -54,14 +57,36 @@ std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices,
         const std::size_t begin = static_cast<std::size_t>(part) * kIndicesPerPart;
         return std::pair{begin, std::min(count, begin + kIndicesPerPart)};
     };
-    std::vector<std::uint32_t> first(vertices.size(), kUnnumbered);
+    struct PartFirsts {
+        std::uint32_t low = 0;             // the least vertex the part uses
+        std::vector<std::uint32_t> least;  // per vertex low …: the part's first index of it, or kUnnumbered
+    };
+    std::vector<PartFirsts> partFirsts(static_cast<std::size_t>(parts));
     rows(parts, stop, [&](int part) {
         const auto [begin, end] = range(part);
+        const auto [low, high] = std::minmax_element(triangles.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                     triangles.begin() + static_cast<std::ptrdiff_t>(end));
+        PartFirsts& own = partFirsts[static_cast<std::size_t>(part)];
+        own.low = *low;
+        own.least.assign(*high - *low + 1, kUnnumbered);
         for (std::size_t i = begin; i < end; ++i) {
-            const std::atomic_ref<std::uint32_t> least(first[triangles[i]]);
-            const auto index = static_cast<std::uint32_t>(i);
-            std::uint32_t now = least.load(std::memory_order_relaxed);
-            while (index < now && !least.compare_exchange_weak(now, index, std::memory_order_relaxed)) {}
+            std::uint32_t& least = own.least[triangles[i] - own.low];
+            if (least == kUnnumbered) least = static_cast<std::uint32_t>(i);
+        }
+    });
+    UnwrittenVector<std::uint32_t> first(vertices.size());
+    const int vertexParts = static_cast<int>((vertices.size() + kVerticesPerPart - 1) / kVerticesPerPart);
+    rows(vertexParts, stop, [&](int part) {
+        const std::size_t begin = static_cast<std::size_t>(part) * kVerticesPerPart;
+        const std::size_t end = std::min(vertices.size(), begin + kVerticesPerPart);
+        for (std::size_t v = begin; v < end; ++v) {
+            std::uint32_t least = kUnnumbered;
+            for (const PartFirsts& own : partFirsts)
+                if (v >= own.low && v - own.low < own.least.size() && own.least[v - own.low] != kUnnumbered) {
+                    least = own.least[v - own.low];
+                    break;
+                }
+            first[v] = least;
         }
     });
     std::vector<std::uint32_t> firstUses(static_cast<std::size_t>(parts) + 1, 0);
@@ -72,8 +97,8 @@ std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices,
         firstUses[static_cast<std::size_t>(part) + 1] = uses;
     });
     for (std::size_t part = 1; part < firstUses.size(); ++part) firstUses[part] += firstUses[part - 1];
-    std::vector<MeshVector> kept(firstUses.back());
-    std::vector<std::uint32_t> numbers(vertices.size(), kUnnumbered);
+    std::vector<MeshVector> kept = populatedVector<MeshVector>(firstUses.back(), rows);
+    UnwrittenVector<std::uint32_t> numbers(vertices.size());  // written for every vertex used
     rows(parts, stop, [&](int part) {
         const auto [begin, end] = range(part);
         std::uint32_t number = firstUses[static_cast<std::size_t>(part)];

@@ -12,6 +12,7 @@
 #include "reconstruction/field_surface/field_layer_sampler.h"
 #include "reconstruction/field_surface/field_mesh_finish.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/populated_vector.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
@@ -148,19 +149,20 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
 /// of a cell with a vertex inside the sphere. Every point of a cell lies within the sum of
 /// the three grid steps of each of its corners, so a sample farther than that beyond the
 /// radius belongs only to cells whose vertices are all dropped, and its value changes
-/// nothing; a column more on each side covers rounding.
-std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
-    const int columns = grid.x.count(), rows = grid.y.count(), layers = grid.z.count();
+/// nothing; a column more on each side covers rounding. The layers are measured on the
+/// rows runner.
+std::vector<FieldColumns> sphereColumns(const FieldGrid& grid, std::stop_token stop, const DICOMRowRunner& rows) {
+    const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const double reach = std::sqrt(grid.radiusSquared) + grid.dx.length() + grid.dy.length() + grid.dz.length();
     const double a = grid.dx.dot(grid.dx);
-    std::vector<FieldColumns> runs(static_cast<size_t>(layers) * static_cast<size_t>(rows));
-    for (int k = 0; k < layers; ++k)
-        for (int j = 0; j < rows; ++j) {
+    std::vector<FieldColumns> runs(static_cast<size_t>(layers) * static_cast<size_t>(gridRows));
+    rows(layers, stop, [&](int k) {
+        for (int j = 0; j < gridRows; ++j) {
             // |p + i·dx|² <= reach² for the row's first point p: a·i² + 2b·i + c <= 0.
             const DICOMVector p = grid.start + grid.dy * j + grid.dz * k;
             const double b = p.dot(grid.dx), c = p.dot(p) - reach * reach;
             const double d = b * b - a * c;
-            FieldColumns& run = runs[static_cast<size_t>(k) * static_cast<size_t>(rows) + static_cast<size_t>(j)];
+            FieldColumns& run = runs[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
             if (!(d >= 0) || !(a > 0)) {
                 // Nothing inside, or no step along the row to measure by: every column when unsure.
                 if (!(a > 0) || !std::isfinite(d)) run = {0, columns};
@@ -170,15 +172,16 @@ std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
             run.begin = static_cast<int>(std::clamp(low, 0.0, static_cast<double>(columns)));
             run.end = static_cast<int>(std::clamp(high, 0.0, static_cast<double>(columns)));
         }
+    });
     return runs;
 }
 
 /// Per slice of fieldSlices and grid row (at place · rows + j), the columns that any layer
 /// taking the slice needs by sphereColumns.
-std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid) {
+std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid, std::stop_token stop, const DICOMRowRunner& rows) {
     const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const std::vector<std::ptrdiff_t> slices = fieldSlices(grid);
-    const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
+    const std::vector<FieldColumns> layerColumns = sphereColumns(grid, stop, rows);
     std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
     for (int k = 0; k < layers; ++k) {
         const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
@@ -262,7 +265,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
-    const std::vector<FieldColumns> sliceColumns = neededSliceColumns(grid);
+    const std::vector<FieldColumns> sliceColumns = neededSliceColumns(grid, stop, rows);
 
     // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
     // and k). The slabs blend their own layers, so each computes what the serial walk would.
@@ -311,7 +314,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertexCount);
         vertexCount += cells[static_cast<size_t>(k)].size();
     }
-    std::vector<MeshVector> vertices(vertexCount);
+    std::vector<MeshVector> vertices = populatedVector<MeshVector>(vertexCount, rows);
     rows(parts, stop, [&](int part) {
         for (int k = firstLayer(part); k < endLayer(part); ++k) {
             MeshVector* to = vertices.data() + base[static_cast<size_t>(k)];
@@ -376,7 +379,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     std::vector<std::size_t> start(static_cast<size_t>(layers) + 1, 0);
     for (int k = 0; k < layers; ++k)
         start[static_cast<size_t>(k) + 1] = start[static_cast<size_t>(k)] + triangles[static_cast<size_t>(k)].size();
-    std::vector<std::uint32_t> indices(start.back());
+    std::vector<std::uint32_t> indices = populatedVector<std::uint32_t>(start.back(), rows);
     rows(parts, stop, [&](int part) {
         for (int k = firstLayer(part); k < endLayer(part); ++k) {
             std::vector<std::uint32_t>& layer = triangles[static_cast<size_t>(k)];
