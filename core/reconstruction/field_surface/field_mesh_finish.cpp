@@ -47,8 +47,8 @@ std::vector<MeshVector> keepUsedInOrder(const std::vector<MeshVector>& vertices,
 
 /// keepUsedInOrder in parts of indices: each part finds the least of its own indices of
 /// every vertex it uses (in the range of those), a vertex's first index is then that of
-/// the first part using it, the first uses are counted per part, and each part numbers its
-/// own first uses from the count of those before it.
+/// the first part using it (and counted for that part), and each part numbers its own
+/// first uses from the count of those before it.
 std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& triangles,
                                         std::stop_token stop, const DICOMRowRunner& rows) {
     const std::size_t count = triangles.size();
@@ -74,29 +74,32 @@ std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices,
             if (least == kUnnumbered) least = static_cast<std::uint32_t>(i);
         }
     });
+    // Per part of vertices, the first uses it finds in each part of indices.
     UnwrittenVector<std::uint32_t> first(vertices.size());
     const int vertexParts = static_cast<int>((vertices.size() + kVerticesPerPart - 1) / kVerticesPerPart);
+    std::vector<std::uint32_t> found(static_cast<std::size_t>(vertexParts) * static_cast<std::size_t>(parts), 0);
     rows(vertexParts, stop, [&](int part) {
         const std::size_t begin = static_cast<std::size_t>(part) * kVerticesPerPart;
         const std::size_t end = std::min(vertices.size(), begin + kVerticesPerPart);
+        std::uint32_t* const foundIn = found.data() + static_cast<std::size_t>(part) * static_cast<std::size_t>(parts);
         for (std::size_t v = begin; v < end; ++v) {
             std::uint32_t least = kUnnumbered;
             for (const PartFirsts& own : partFirsts)
                 if (v >= own.low && v - own.low < own.least.size() && own.least[v - own.low] != kUnnumbered) {
                     least = own.least[v - own.low];
+                    ++foundIn[least / kIndicesPerPart];
                     break;
                 }
             first[v] = least;
         }
     });
     std::vector<std::uint32_t> firstUses(static_cast<std::size_t>(parts) + 1, 0);
-    rows(parts, stop, [&](int part) {
-        const auto [begin, end] = range(part);
-        std::uint32_t uses = 0;
-        for (std::size_t i = begin; i < end; ++i) uses += first[triangles[i]] == i;
-        firstUses[static_cast<std::size_t>(part) + 1] = uses;
-    });
-    for (std::size_t part = 1; part < firstUses.size(); ++part) firstUses[part] += firstUses[part - 1];
+    for (std::size_t part = 0; part < static_cast<std::size_t>(parts); ++part) {
+        std::uint32_t uses = firstUses[part];
+        for (std::size_t from = 0; from < static_cast<std::size_t>(vertexParts); ++from)
+            uses += found[from * static_cast<std::size_t>(parts) + part];
+        firstUses[part + 1] = uses;
+    }
     std::vector<MeshVector> kept = populatedVector<MeshVector>(firstUses.back(), rows);
     UnwrittenVector<std::uint32_t> numbers(vertices.size());  // written for every vertex used
     rows(parts, stop, [&](int part) {
