@@ -200,32 +200,52 @@ std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid, std::stop_to
     return sliceColumns;
 }
 
+/// The positions of the vertices of cell layers k − 1 and k, by id: those of layer k from
+/// its first id on, the others those of layer k − 1.
+class TwoLayerPositions {
+public:
+    TwoLayerPositions(const std::vector<CellVertex>& before, std::int32_t beforeBase, const std::vector<CellVertex>& now,
+                      std::int32_t nowBase)
+        : before_(before.data()), now_(now.data()), beforeBase_(static_cast<std::uint32_t>(beforeBase)),
+          nowBase_(static_cast<std::uint32_t>(nowBase)) {}
+
+    const MeshVector& operator[](std::uint32_t id) const {
+        return id >= nowBase_ ? now_[id - nowBase_].position : before_[id - beforeBase_].position;
+    }
+
+private:
+    const CellVertex* before_;
+    const CellVertex* now_;
+    std::uint32_t beforeBase_, nowBase_;
+};
+
 /// Appends the triangles of the quads around the crossed edges of one cell layer.
 class QuadWriter {
 public:
-    QuadWriter(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& out)
-        : vertices_(vertices), out_(out) {}
+    QuadWriter(const TwoLayerPositions& vertices, std::vector<std::uint32_t>& out) : vertices_(vertices), out_(out) {}
 
     void quad(std::int32_t q0, std::int32_t q1, std::int32_t q2, std::int32_t q3) {
         const auto a = static_cast<std::uint32_t>(q0), b = static_cast<std::uint32_t>(q1),
                    c = static_cast<std::uint32_t>(q2), d = static_cast<std::uint32_t>(q3);
-        if (lengthSquared(vertices_[b] - vertices_[d]) < lengthSquared(vertices_[a] - vertices_[c])) {
-            triangle(a, b, d);
-            triangle(b, c, d);
+        const MeshVector &pa = vertices_[a], &pb = vertices_[b], &pc = vertices_[c], &pd = vertices_[d];
+        if (lengthSquared(pb - pd) < lengthSquared(pa - pc)) {
+            triangle(a, b, d, pa, pb, pd);
+            triangle(b, c, d, pb, pc, pd);
         } else {
-            triangle(a, b, c);
-            triangle(a, c, d);
+            triangle(a, b, c, pa, pb, pc);
+            triangle(a, c, d, pa, pc, pd);
         }
     }
 
 private:
-    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const float area = lengthSquared(cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]));
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const MeshVector& pa, const MeshVector& pb,
+                  const MeshVector& pc) {
+        const float area = lengthSquared(cross(pb - pa, pc - pa));
         if (!(area > 0) || !std::isfinite(area)) return;
         out_.insert(out_.end(), {a, b, c});
     }
 
-    const std::vector<MeshVector>& vertices_;
+    const TwoLayerPositions& vertices_;
     std::vector<std::uint32_t>& out_;
 };
 
@@ -306,8 +326,8 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     });
     if (over) return std::nullopt;
 
-    // Ids in the serial order (one at most per cell, so they fit 32 bits), the vertices put
-    // in that order by parts, then the quads of every cell layer, again by parts.
+    // Ids in the serial order (one at most per cell, so they fit 32 bits), then by parts the
+    // quads of every cell layer, each part putting its own layers' vertices in that order.
     std::vector<std::int32_t> base(static_cast<size_t>(layers), 0);
     std::size_t vertexCount = 0;
     for (int k = 1; k < layers; ++k) {
@@ -315,12 +335,6 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         vertexCount += cells[static_cast<size_t>(k)].size();
     }
     std::vector<MeshVector> vertices = populatedVector<MeshVector>(vertexCount, rows);
-    rows(parts, stop, [&](int part) {
-        for (int k = firstLayer(part); k < endLayer(part); ++k) {
-            MeshVector* to = vertices.data() + base[static_cast<size_t>(k)];
-            for (const CellVertex& cell : cells[static_cast<size_t>(k)]) *to++ = cell.position;
-        }
-    });
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
@@ -350,8 +364,13 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
             const auto at = [&](const std::vector<std::int32_t>& layer, int i, int j) {
                 return layer[static_cast<size_t>(j) * static_cast<size_t>(columns - 1) + static_cast<size_t>(i)];
             };
+            const std::vector<CellVertex>& layer = cells[static_cast<size_t>(k)];
+            MeshVector* to = vertices.data() + base[static_cast<size_t>(k)];
+            for (const CellVertex& cell : layer) *to++ = cell.position;
             std::vector<std::uint32_t>& out = triangles[static_cast<size_t>(k)];
-            QuadWriter writer(vertices, out);
+            const TwoLayerPositions positions(cells[static_cast<size_t>(k) - 1], base[static_cast<size_t>(k) - 1], layer,
+                                              base[static_cast<size_t>(k)]);
+            QuadWriter writer(positions, out);
             std::int32_t a = base[static_cast<size_t>(k)];
             for (const CellVertex& cell : cells[static_cast<size_t>(k)]) {
                 const int i = cell.column, j = cell.row;
