@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
@@ -28,7 +29,7 @@ constexpr std::uint32_t kUnnumbered = std::numeric_limits<std::uint32_t>::max();
 
 /// The vertices the triangles use, in the order the triangles first use them; the
 /// triangles are renumbered to them. On the calling thread.
-std::vector<MeshVector> keepUsedInOrder(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& triangles,
+std::vector<MeshVector> keepUsedInOrder(std::span<const MeshVector> vertices, std::vector<std::uint32_t>& triangles,
                                         std::stop_token stop) {
     std::vector<std::uint32_t> numbers(vertices.size(), kUnnumbered);
     std::vector<MeshVector> kept;
@@ -49,7 +50,7 @@ std::vector<MeshVector> keepUsedInOrder(const std::vector<MeshVector>& vertices,
 /// every vertex it uses (in the range of those), a vertex's first index is then that of
 /// the first part using it (and counted for that part), and each part numbers its own
 /// first uses from the count of those before it.
-std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& triangles,
+std::vector<MeshVector> keepUsedInParts(std::span<const MeshVector> vertices, std::vector<std::uint32_t>& triangles,
                                         std::stop_token stop, const DICOMRowRunner& rows) {
     const std::size_t count = triangles.size();
     const int parts = static_cast<int>((count + kIndicesPerPart - 1) / kIndicesPerPart);
@@ -119,11 +120,9 @@ std::vector<MeshVector> keepUsedInParts(const std::vector<MeshVector>& vertices,
     return kept;
 }
 
-}  // namespace
-
-MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vertices,
-                             std::vector<std::uint32_t> triangles, bool smooth, std::stop_token stop,
-                             const DICOMRowRunner& rows) {
+template <class Vertices>
+MRIFieldMesh finish(const FieldGrid& grid, Vertices vertices, std::vector<std::uint32_t> triangles, bool smooth,
+                    std::stop_token stop, const DICOMRowRunner& rows) {
     const DICOMRowRunner runner = rows ? rows : DICOMRowRunner(parallelRows);
     std::vector<MeshVector> kept = triangles.size() < kParallelIndices || !runsOnRowPool(rows)
                                        ? keepUsedInOrder(vertices, triangles, stop)
@@ -140,6 +139,20 @@ MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vert
     }
     std::vector<MeshVector> normals = surface.normals(kept, smooth, stop);
     return {std::move(kept), std::move(normals), std::move(surface).releaseIndices()};
+}
+
+}  // namespace
+
+MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vertices,
+                             std::vector<std::uint32_t> triangles, bool smooth, std::stop_token stop,
+                             const DICOMRowRunner& rows) {
+    return finish(grid, std::move(vertices), std::move(triangles), smooth, std::move(stop), rows);
+}
+
+MRIFieldMesh finishFieldMesh(const FieldGrid& grid, UnwrittenVector<MeshVector> vertices,
+                             std::vector<std::uint32_t> triangles, bool smooth, std::stop_token stop,
+                             const DICOMRowRunner& rows) {
+    return finish(grid, std::move(vertices), std::move(triangles), smooth, std::move(stop), rows);
 }
 
 }  // namespace varnholt

@@ -16,6 +16,7 @@
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
+#include "support/unwritten_vector.h"
 
 namespace varnholt {
 
@@ -269,7 +270,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const float threshold = source.threshold();
     if (layers < 2 || columns < 2 || gridRows < 2) {
         throwIfStopped(stop);
-        return finishFieldMesh(grid, {}, {}, masked, stop, rows);
+        return finishFieldMesh(grid, std::vector<MeshVector>{}, {}, masked, stop, rows);
     }
     const int cellLayers = layers - 1;
     if (slabs <= 0) {
@@ -334,7 +335,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
         base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertexCount);
         vertexCount += cells[static_cast<size_t>(k)].size();
     }
-    std::vector<MeshVector> vertices = populatedVector<MeshVector>(vertexCount, rows);
+    UnwrittenVector<MeshVector> vertices(vertexCount);  // each part writes its own layers' vertices
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
