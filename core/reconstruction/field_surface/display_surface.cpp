@@ -213,7 +213,7 @@ std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& val
     return out;
 }
 
-std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
+std::vector<MeshVector> DisplaySurface::smoothed(std::span<const MeshVector> vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
     const auto limit = [&](std::vector<MeshVector>& q, std::size_t v) {
         const MeshVector d = q[v] - vertices[v];
@@ -225,7 +225,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
     };
     std::vector<MeshVector> q;
     if (first_.empty()) {
-        q = vertices;
+        q.assign(vertices.begin(), vertices.end());
         std::vector<MeshVector> next;
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
@@ -280,7 +280,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
             at.swap(next);
         }
     }
-    const std::vector<MeshVector>& o = vertices;
+    const std::span<const MeshVector> o = vertices;
     const auto folded = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const MeshVector u = cross(o[b] - o[a], o[c] - o[a]);
         const MeshVector w = cross(q[b] - q[a], q[c] - q[a]);
@@ -308,7 +308,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
         if (!restored) return q;
     }
-    return vertices;
+    return {vertices.begin(), vertices.end()};
 }
 
 std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& vertices, bool smooth,

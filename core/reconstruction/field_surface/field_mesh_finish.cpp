@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
-#include "reconstruction/field_surface/populated_vector.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
@@ -49,9 +49,10 @@ std::vector<MeshVector> keepUsedInOrder(std::span<const MeshVector> vertices, st
 /// keepUsedInOrder in parts of indices: each part finds the least of its own indices of
 /// every vertex it uses (in the range of those), a vertex's first index is then that of
 /// the first part using it (and counted for that part), and each part numbers its own
-/// first uses from the count of those before it.
-std::vector<MeshVector> keepUsedInParts(std::span<const MeshVector> vertices, std::vector<std::uint32_t>& triangles,
-                                        std::stop_token stop, const DICOMRowRunner& rows) {
+/// first uses from the count of those before it. Kept: the vector type of the vertices kept.
+template <class Kept>
+Kept keepUsedInParts(std::span<const MeshVector> vertices, std::vector<std::uint32_t>& triangles, std::stop_token stop,
+                     const DICOMRowRunner& rows) {
     const std::size_t count = triangles.size();
     const int parts = static_cast<int>((count + kIndicesPerPart - 1) / kIndicesPerPart);
     const auto range = [&](int part) {
@@ -101,7 +102,7 @@ std::vector<MeshVector> keepUsedInParts(std::span<const MeshVector> vertices, st
             uses += found[from * static_cast<std::size_t>(parts) + part];
         firstUses[part + 1] = uses;
     }
-    std::vector<MeshVector> kept = populatedVector<MeshVector>(firstUses.back(), rows);
+    Kept kept(firstUses.back());
     UnwrittenVector<std::uint32_t> numbers(vertices.size());  // written for every vertex used
     rows(parts, stop, [&](int part) {
         const auto [begin, end] = range(part);
@@ -124,21 +125,28 @@ template <class Vertices>
 MRIFieldMesh finish(const FieldGrid& grid, Vertices vertices, std::vector<std::uint32_t> triangles, bool smooth,
                     std::stop_token stop, const DICOMRowRunner& rows) {
     const DICOMRowRunner runner = rows ? rows : DICOMRowRunner(parallelRows);
-    std::vector<MeshVector> kept = triangles.size() < kParallelIndices || !runsOnRowPool(rows)
-                                       ? keepUsedInOrder(vertices, triangles, stop)
-                                       : keepUsedInParts(vertices, triangles, stop, runner);
-    vertices = {};
-
-    DisplaySurface surface(std::move(triangles), kept.size(), rows, smooth);
-    if (smooth && !kept.empty()) {
-        const double step = std::min({grid.dx.length(), grid.dy.length(), grid.dz.length()});
-        const double move = kMoveOfStep * step;
-        const float maxMove = static_cast<float>(move < kLargestMove ? move : kLargestMove);  // NaN: the largest
-        kept = surface.smoothed(kept, maxMove, meshVector(grid.center),
-                                static_cast<float>(std::sqrt(grid.radiusSquared)), stop);
-    }
-    std::vector<MeshVector> normals = surface.normals(kept, smooth, stop);
-    return {std::move(kept), std::move(normals), std::move(surface).releaseIndices()};
+    // What is left to do with the vertices kept: a smoothed surface's are read only, as its
+    // mesh gets the smoothed ones.
+    const auto finishKept = [&](auto kept) -> MRIFieldMesh {
+        vertices = {};
+        DisplaySurface surface(std::move(triangles), kept.size(), rows, smooth);
+        std::vector<MeshVector> shown;
+        if (!smooth) {
+            if constexpr (std::is_same_v<decltype(kept), std::vector<MeshVector>>) shown = std::move(kept);
+        } else if (!kept.empty()) {
+            const double step = std::min({grid.dx.length(), grid.dy.length(), grid.dz.length()});
+            const double move = kMoveOfStep * step;
+            const float maxMove = static_cast<float>(move < kLargestMove ? move : kLargestMove);  // NaN: the largest
+            shown = surface.smoothed(kept, maxMove, meshVector(grid.center),
+                                     static_cast<float>(std::sqrt(grid.radiusSquared)), stop);
+        }
+        std::vector<MeshVector> normals = surface.normals(shown, smooth, stop);
+        return {std::move(shown), std::move(normals), std::move(surface).releaseIndices()};
+    };
+    if (triangles.size() < kParallelIndices || !runsOnRowPool(rows))
+        return finishKept(keepUsedInOrder(vertices, triangles, stop));
+    if (smooth) return finishKept(keepUsedInParts<UnwrittenVector<MeshVector>>(vertices, triangles, stop, runner));
+    return finishKept(keepUsedInParts<std::vector<MeshVector>>(vertices, triangles, stop, runner));
 }
 
 }  // namespace
