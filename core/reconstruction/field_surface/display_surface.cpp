@@ -350,17 +350,19 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
                 if (normals[abc[corner]] == kZero) normals[abc[corner]] = own;
         }
     }
-    if (smooth) {
-        const std::vector<MeshVector> m = means(normals, stop);
-        byVertices(stop, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t v = begin; v < end; ++v) {
-                if (!(dot(normals[v], m[v]) > 0)) continue;
-                MeshVector leaned = normals[v] + m[v];
-                if (unitInPlace(leaned)) normals[v] = leaned;
-            }
-        });
-    }
-    return normals;
+    if (!smooth) return normals;
+    // Each normal leans toward its neighbours' mean as the mean is taken.
+    std::vector<MeshVector> leaned;
+    neighbourSums(
+        normals, stop,
+        [&](std::size_t v, MeshVector sum) {
+            const MeshVector m = sum * weights_[v];
+            if (!(dot(normals[v], m) > 0)) return normals[v];
+            MeshVector toward = normals[v] + m;
+            return unitInPlace(toward) ? toward : normals[v];
+        },
+        leaned);
+    return leaned;
 }
 
 }  // namespace varnholt
