@@ -213,11 +213,19 @@ std::vector<MeshVector> DisplaySurface::means(const std::vector<MeshVector>& val
     return out;
 }
 
-std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& vertices, float maxMove,
+std::vector<MeshVector> DisplaySurface::smoothed(std::span<const MeshVector> vertices, float maxMove,
                                                  MeshVector center, float radius, std::stop_token stop) const {
+    const auto limit = [&](std::vector<MeshVector>& q, std::size_t v) {
+        const MeshVector d = q[v] - vertices[v];
+        const float moved = length(d);
+        if (moved > maxMove) q[v] = vertices[v] + d * (maxMove / moved);
+        const MeshVector e = q[v] - center;
+        const float distance = length(e);
+        if (distance > radius) q[v] = center + e * (radius / distance);
+    };
     std::vector<MeshVector> q;
     if (first_.empty()) {
-        q = vertices;
+        q.assign(vertices.begin(), vertices.end());
         std::vector<MeshVector> next;
         for (int step = 0; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
@@ -231,42 +239,48 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
                 next);
             q.swap(next);
         }
-    } else {
-        // The same steps on x, y, z in the lanes of one register (the fourth lane unused).
-        UnwrittenVector<Lanes> at(vertices.size()), next(vertices.size());
         byVertices(stop, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t v = begin; v < end; ++v) at[v] = Lanes{vertices[v].x, vertices[v].y, vertices[v].z, 0};
+            for (std::size_t v = begin; v < end; ++v) limit(q, v);
         });
-        for (int step = 0; step < 2 * kTaubinRounds; ++step) {
+    } else {
+        // The same steps on x, y, z in the lanes of one register (the fourth lane unused):
+        // the first takes the vertices as they are, the last gives them back limited.
+        const auto lanes = [](const MeshVector& p) { return Lanes{p.x, p.y, p.z, 0}; };
+        UnwrittenVector<Lanes> at(vertices.size()), next(vertices.size());
+        q.resize(vertices.size());
+        const auto move = [&](std::size_t v, Lanes sum, Lanes self, float factor) {
+            const Lanes m = sum * weights_[v];
+            return self + (m - self) * factor;
+        };
+        byVertices(stop, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t v = begin; v < end; ++v) {
+                Lanes sum{};
+                for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use)
+                    sum += lanes(vertices[useOthers_[use][0]]) + lanes(vertices[useOthers_[use][1]]);
+                at[v] = move(v, sum, lanes(vertices[v]), kLambda);
+            }
+        });
+        for (int step = 1; step < 2 * kTaubinRounds; ++step) {
             const float factor = step % 2 == 0 ? kLambda : kMu;
+            const bool last = step + 1 == 2 * kTaubinRounds;
             byVertices(stop, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t v = begin; v < end; ++v) {
                     Lanes sum{};
                     for (std::uint32_t use = first_[v]; use < first_[v + 1]; ++use)
                         sum += at[useOthers_[use][0]] + at[useOthers_[use][1]];
-                    const Lanes m = sum * weights_[v];
-                    next[v] = at[v] + (m - at[v]) * factor;
+                    const Lanes moved = move(v, sum, at[v], factor);
+                    if (!last) {
+                        next[v] = moved;
+                        continue;
+                    }
+                    q[v] = {moved[0], moved[1], moved[2]};
+                    limit(q, v);
                 }
             });
             at.swap(next);
         }
-        q.resize(vertices.size());
-        byVertices(stop, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t v = begin; v < end; ++v) q[v] = {at[v][0], at[v][1], at[v][2]};
-        });
     }
-    const auto limit = [&](std::size_t v) {
-        const MeshVector d = q[v] - vertices[v];
-        const float moved = length(d);
-        if (moved > maxMove) q[v] = vertices[v] + d * (maxMove / moved);
-        const MeshVector e = q[v] - center;
-        const float distance = length(e);
-        if (distance > radius) q[v] = center + e * (radius / distance);
-    };
-    byVertices(stop, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t v = begin; v < end; ++v) limit(v);
-    });
-    const std::vector<MeshVector>& o = vertices;
+    const std::span<const MeshVector> o = vertices;
     const auto folded = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const MeshVector u = cross(o[b] - o[a], o[c] - o[a]);
         const MeshVector w = cross(q[b] - q[a], q[c] - q[a]);
@@ -294,7 +308,7 @@ std::vector<MeshVector> DisplaySurface::smoothed(const std::vector<MeshVector>& 
         }
         if (!restored) return q;
     }
-    return vertices;
+    return {vertices.begin(), vertices.end()};
 }
 
 std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& vertices, bool smooth,
@@ -336,17 +350,19 @@ std::vector<MeshVector> DisplaySurface::normals(const std::vector<MeshVector>& v
                 if (normals[abc[corner]] == kZero) normals[abc[corner]] = own;
         }
     }
-    if (smooth) {
-        const std::vector<MeshVector> m = means(normals, stop);
-        byVertices(stop, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t v = begin; v < end; ++v) {
-                if (!(dot(normals[v], m[v]) > 0)) continue;
-                MeshVector leaned = normals[v] + m[v];
-                if (unitInPlace(leaned)) normals[v] = leaned;
-            }
-        });
-    }
-    return normals;
+    if (!smooth) return normals;
+    // Each normal leans toward its neighbours' mean as the mean is taken.
+    std::vector<MeshVector> leaned;
+    neighbourSums(
+        normals, stop,
+        [&](std::size_t v, MeshVector sum) {
+            const MeshVector m = sum * weights_[v];
+            if (!(dot(normals[v], m) > 0)) return normals[v];
+            MeshVector toward = normals[v] + m;
+            return unitInPlace(toward) ? toward : normals[v];
+        },
+        leaned);
+    return leaned;
 }
 
 }  // namespace varnholt

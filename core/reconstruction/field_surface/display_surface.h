@@ -6,6 +6,7 @@
 // throws Cancelled only and gives the same result on any rows runner.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     /// Five Taubin rounds (λ 0.5, μ −0.53); each vertex then kept within maxMove of where it
     /// was and within radius of center; triangles whose facing flips get their corners
     /// back, for at most four passes, after which the unsmoothed vertices are returned.
-    std::vector<MeshVector> smoothed(const std::vector<MeshVector>& vertices, float maxMove, MeshVector center,
+    std::vector<MeshVector> smoothed(std::span<const MeshVector> vertices, float maxMove, MeshVector center,
                                      float radius, std::stop_token stop = {}) const;
 
     /// Area-weighted unit vertex normals; a vertex whose sum is zero takes the normal of

@@ -8,12 +8,17 @@
 
 #include "reconstruction/field_surface/field_grid.h"
 #include "reconstruction/mri_field_mesh.h"
+#include "support/unwritten_vector.h"
 #include "volume/dicom_reslice.h"
 
 namespace varnholt {
 
 /// Throws Cancelled only.
 MRIFieldMesh finishFieldMesh(const FieldGrid& grid, std::vector<MeshVector> vertices,
+                             std::vector<std::uint32_t> triangles, bool smooth, std::stop_token stop = {},
+                             const DICOMRowRunner& rows = {});
+/// The same for vertices in a vector that was not zero-filled before they were written.
+MRIFieldMesh finishFieldMesh(const FieldGrid& grid, UnwrittenVector<MeshVector> vertices,
                              std::vector<std::uint32_t> triangles, bool smooth, std::stop_token stop = {},
                              const DICOMRowRunner& rows = {});
 

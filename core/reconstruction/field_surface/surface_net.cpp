@@ -12,9 +12,11 @@
 #include "reconstruction/field_surface/field_layer_sampler.h"
 #include "reconstruction/field_surface/field_mesh_finish.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/populated_vector.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
+#include "support/unwritten_vector.h"
 
 namespace varnholt {
 
@@ -148,19 +150,20 @@ void layerVertices(const FieldSource& source, const FieldGrid& grid, int k, cons
 /// of a cell with a vertex inside the sphere. Every point of a cell lies within the sum of
 /// the three grid steps of each of its corners, so a sample farther than that beyond the
 /// radius belongs only to cells whose vertices are all dropped, and its value changes
-/// nothing; a column more on each side covers rounding.
-std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
-    const int columns = grid.x.count(), rows = grid.y.count(), layers = grid.z.count();
+/// nothing; a column more on each side covers rounding. The layers are measured on the
+/// rows runner.
+std::vector<FieldColumns> sphereColumns(const FieldGrid& grid, std::stop_token stop, const DICOMRowRunner& rows) {
+    const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const double reach = std::sqrt(grid.radiusSquared) + grid.dx.length() + grid.dy.length() + grid.dz.length();
     const double a = grid.dx.dot(grid.dx);
-    std::vector<FieldColumns> runs(static_cast<size_t>(layers) * static_cast<size_t>(rows));
-    for (int k = 0; k < layers; ++k)
-        for (int j = 0; j < rows; ++j) {
+    std::vector<FieldColumns> runs(static_cast<size_t>(layers) * static_cast<size_t>(gridRows));
+    rows(layers, stop, [&](int k) {
+        for (int j = 0; j < gridRows; ++j) {
             // |p + i·dx|² <= reach² for the row's first point p: a·i² + 2b·i + c <= 0.
             const DICOMVector p = grid.start + grid.dy * j + grid.dz * k;
             const double b = p.dot(grid.dx), c = p.dot(p) - reach * reach;
             const double d = b * b - a * c;
-            FieldColumns& run = runs[static_cast<size_t>(k) * static_cast<size_t>(rows) + static_cast<size_t>(j)];
+            FieldColumns& run = runs[static_cast<size_t>(k) * static_cast<size_t>(gridRows) + static_cast<size_t>(j)];
             if (!(d >= 0) || !(a > 0)) {
                 // Nothing inside, or no step along the row to measure by: every column when unsure.
                 if (!(a > 0) || !std::isfinite(d)) run = {0, columns};
@@ -170,15 +173,16 @@ std::vector<FieldColumns> sphereColumns(const FieldGrid& grid) {
             run.begin = static_cast<int>(std::clamp(low, 0.0, static_cast<double>(columns)));
             run.end = static_cast<int>(std::clamp(high, 0.0, static_cast<double>(columns)));
         }
+    });
     return runs;
 }
 
 /// Per slice of fieldSlices and grid row (at place · rows + j), the columns that any layer
 /// taking the slice needs by sphereColumns.
-std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid) {
+std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid, std::stop_token stop, const DICOMRowRunner& rows) {
     const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const std::vector<std::ptrdiff_t> slices = fieldSlices(grid);
-    const std::vector<FieldColumns> layerColumns = sphereColumns(grid);
+    const std::vector<FieldColumns> layerColumns = sphereColumns(grid, stop, rows);
     std::vector<FieldColumns> sliceColumns(slices.size() * static_cast<size_t>(gridRows), FieldColumns{columns, 0});
     for (int k = 0; k < layers; ++k) {
         const FieldAxis::Tick& tz = grid.z.ticks[static_cast<size_t>(k)];
@@ -197,32 +201,52 @@ std::vector<FieldColumns> neededSliceColumns(const FieldGrid& grid) {
     return sliceColumns;
 }
 
+/// The positions of the vertices of cell layers k − 1 and k, by id: those of layer k from
+/// its first id on, the others those of layer k − 1.
+class TwoLayerPositions {
+public:
+    TwoLayerPositions(const std::vector<CellVertex>& before, std::int32_t beforeBase, const std::vector<CellVertex>& now,
+                      std::int32_t nowBase)
+        : before_(before.data()), now_(now.data()), beforeBase_(static_cast<std::uint32_t>(beforeBase)),
+          nowBase_(static_cast<std::uint32_t>(nowBase)) {}
+
+    const MeshVector& operator[](std::uint32_t id) const {
+        return id >= nowBase_ ? now_[id - nowBase_].position : before_[id - beforeBase_].position;
+    }
+
+private:
+    const CellVertex* before_;
+    const CellVertex* now_;
+    std::uint32_t beforeBase_, nowBase_;
+};
+
 /// Appends the triangles of the quads around the crossed edges of one cell layer.
 class QuadWriter {
 public:
-    QuadWriter(const std::vector<MeshVector>& vertices, std::vector<std::uint32_t>& out)
-        : vertices_(vertices), out_(out) {}
+    QuadWriter(const TwoLayerPositions& vertices, std::vector<std::uint32_t>& out) : vertices_(vertices), out_(out) {}
 
     void quad(std::int32_t q0, std::int32_t q1, std::int32_t q2, std::int32_t q3) {
         const auto a = static_cast<std::uint32_t>(q0), b = static_cast<std::uint32_t>(q1),
                    c = static_cast<std::uint32_t>(q2), d = static_cast<std::uint32_t>(q3);
-        if (lengthSquared(vertices_[b] - vertices_[d]) < lengthSquared(vertices_[a] - vertices_[c])) {
-            triangle(a, b, d);
-            triangle(b, c, d);
+        const MeshVector &pa = vertices_[a], &pb = vertices_[b], &pc = vertices_[c], &pd = vertices_[d];
+        if (lengthSquared(pb - pd) < lengthSquared(pa - pc)) {
+            triangle(a, b, d, pa, pb, pd);
+            triangle(b, c, d, pb, pc, pd);
         } else {
-            triangle(a, b, c);
-            triangle(a, c, d);
+            triangle(a, b, c, pa, pb, pc);
+            triangle(a, c, d, pa, pc, pd);
         }
     }
 
 private:
-    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        const float area = lengthSquared(cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]));
+    void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const MeshVector& pa, const MeshVector& pb,
+                  const MeshVector& pc) {
+        const float area = lengthSquared(cross(pb - pa, pc - pa));
         if (!(area > 0) || !std::isfinite(area)) return;
         out_.insert(out_.end(), {a, b, c});
     }
 
-    const std::vector<MeshVector>& vertices_;
+    const TwoLayerPositions& vertices_;
     std::vector<std::uint32_t>& out_;
 };
 
@@ -246,7 +270,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const float threshold = source.threshold();
     if (layers < 2 || columns < 2 || gridRows < 2) {
         throwIfStopped(stop);
-        return finishFieldMesh(grid, {}, {}, masked, stop, rows);
+        return finishFieldMesh(grid, std::vector<MeshVector>{}, {}, masked, stop, rows);
     }
     const int cellLayers = layers - 1;
     if (slabs <= 0) {
@@ -262,7 +286,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     const size_t layerSize = static_cast<size_t>(columns) * static_cast<size_t>(gridRows);
     const size_t cellLayerSize = static_cast<size_t>(columns - 1) * static_cast<size_t>(gridRows - 1);
 
-    const std::vector<FieldColumns> sliceColumns = neededSliceColumns(grid);
+    const std::vector<FieldColumns> sliceColumns = neededSliceColumns(grid, stop, rows);
 
     // Cell vertices, cell layer by cell layer (index k: the cells between grid layers k − 1
     // and k). The slabs blend their own layers, so each computes what the serial walk would.
@@ -303,21 +327,15 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     });
     if (over) return std::nullopt;
 
-    // Ids in the serial order (one at most per cell, so they fit 32 bits), the vertices put
-    // in that order by parts, then the quads of every cell layer, again by parts.
+    // Ids in the serial order (one at most per cell, so they fit 32 bits), then by parts the
+    // quads of every cell layer, each part putting its own layers' vertices in that order.
     std::vector<std::int32_t> base(static_cast<size_t>(layers), 0);
     std::size_t vertexCount = 0;
     for (int k = 1; k < layers; ++k) {
         base[static_cast<size_t>(k)] = static_cast<std::int32_t>(vertexCount);
         vertexCount += cells[static_cast<size_t>(k)].size();
     }
-    std::vector<MeshVector> vertices(vertexCount);
-    rows(parts, stop, [&](int part) {
-        for (int k = firstLayer(part); k < endLayer(part); ++k) {
-            MeshVector* to = vertices.data() + base[static_cast<size_t>(k)];
-            for (const CellVertex& cell : cells[static_cast<size_t>(k)]) *to++ = cell.position;
-        }
-    });
+    UnwrittenVector<MeshVector> vertices(vertexCount);  // each part writes its own layers' vertices
     std::vector<std::vector<std::uint32_t>> triangles(static_cast<size_t>(layers));
     std::atomic<std::size_t> emitted{0};
     rows(parts, stop, [&](int part) {
@@ -347,8 +365,13 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
             const auto at = [&](const std::vector<std::int32_t>& layer, int i, int j) {
                 return layer[static_cast<size_t>(j) * static_cast<size_t>(columns - 1) + static_cast<size_t>(i)];
             };
+            const std::vector<CellVertex>& layer = cells[static_cast<size_t>(k)];
+            MeshVector* to = vertices.data() + base[static_cast<size_t>(k)];
+            for (const CellVertex& cell : layer) *to++ = cell.position;
             std::vector<std::uint32_t>& out = triangles[static_cast<size_t>(k)];
-            QuadWriter writer(vertices, out);
+            const TwoLayerPositions positions(cells[static_cast<size_t>(k) - 1], base[static_cast<size_t>(k) - 1], layer,
+                                              base[static_cast<size_t>(k)]);
+            QuadWriter writer(positions, out);
             std::int32_t a = base[static_cast<size_t>(k)];
             for (const CellVertex& cell : cells[static_cast<size_t>(k)]) {
                 const int i = cell.column, j = cell.row;
@@ -376,7 +399,7 @@ std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const
     std::vector<std::size_t> start(static_cast<size_t>(layers) + 1, 0);
     for (int k = 0; k < layers; ++k)
         start[static_cast<size_t>(k) + 1] = start[static_cast<size_t>(k)] + triangles[static_cast<size_t>(k)].size();
-    std::vector<std::uint32_t> indices(start.back());
+    std::vector<std::uint32_t> indices = populatedVector<std::uint32_t>(start.back(), rows);
     rows(parts, stop, [&](int part) {
         for (int k = firstLayer(part); k < endLayer(part); ++k) {
             std::vector<std::uint32_t>& layer = triangles[static_cast<size_t>(k)];

@@ -531,6 +531,14 @@ TEST(FieldSurfaceTest, LargeSurfacesSumInPartsInTriangleOrder) {
         const std::vector<MeshVector> smoothed = serial.smoothed(v, 0.5f, {100, 100, 0}, 1000);
         EXPECT_NE(smoothed, v);
         EXPECT_EQ(pool.smoothed(v, 0.5f, {100, 100, 0}, 1000), smoothed);
+        // Below the largest size a surface made for normals only smooths triangle by triangle.
+        EXPECT_EQ(DisplaySurface(triangles, v.size(), serialRows, false).smoothed(v, 0.5f, {100, 100, 0}, 1000),
+                  smoothed);
+        // Moves capped by the step and by the sphere, in both walks.
+        const std::vector<MeshVector> capped = serial.smoothed(v, 0.01f, {100, 100, 0}, 40);
+        EXPECT_EQ(pool.smoothed(v, 0.01f, {100, 100, 0}, 40), capped);
+        EXPECT_EQ(DisplaySurface(triangles, v.size(), serialRows, false).smoothed(v, 0.01f, {100, 100, 0}, 40),
+                  capped);
     }
 
     // The first 2 000 triangles of the largest sheet are a small surface, summed on the calling thread.
@@ -543,9 +551,10 @@ TEST(FieldSurfaceTest, LargeSurfacesSumInPartsInTriangleOrder) {
 
 TEST(FieldSurfaceTest, FinishingKeepsTheUsedVerticesInTheOrderTheTrianglesFirstUseThem) {
     // Sheets whose vertices are scattered among unused ones and whose triangles come in
-    // reverse, so that first uses are far from vertex order and cross the parts of
-    // indices: small (numbered on the calling thread) and large (in parts), on both runners.
-    for (const uint32_t rows : {9u, 61u}) {
+    // reverse (or in order), so that first uses are far from vertex order and cross the parts
+    // of indices: small (numbered on the calling thread) and large (in parts), on both runners.
+    for (const auto& [rows, reversed] : {std::pair{9u, true}, std::pair{61u, true}, std::pair{61u, false}}) {
+        SCOPED_TRACE(reversed ? "triangles reversed" : "triangles in order");
         std::vector<MeshVector> sheet;
         const std::vector<uint32_t> sheetTriangles = wavySheet(sheet, 81, rows);
         const size_t slots = 2 * sheet.size() + 1;  // odd, so that every step of 7919 meets each slot once
@@ -553,8 +562,10 @@ TEST(FieldSurfaceTest, FinishingKeepsTheUsedVerticesInTheOrderTheTrianglesFirstU
         const auto slot = [&](uint32_t v) { return static_cast<uint32_t>(v * 7919u % slots); };
         for (uint32_t v = 0; v < sheet.size(); ++v) vertices[slot(v)] = sheet[v];
         std::vector<uint32_t> triangles;
-        for (size_t t = sheetTriangles.size(); t >= 3; t -= 3)
-            for (size_t corner = t - 3; corner < t; ++corner) triangles.push_back(slot(sheetTriangles[corner]));
+        for (size_t t = sheetTriangles.size(); t >= 3; t -= 3) {
+            const size_t from = reversed ? t - 3 : sheetTriangles.size() - t;
+            for (size_t corner = from; corner < from + 3; ++corner) triangles.push_back(slot(sheetTriangles[corner]));
+        }
 
         std::vector<MeshVector> kept;
         std::vector<uint32_t> renumbered;
