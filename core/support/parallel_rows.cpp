@@ -261,7 +261,7 @@ private:
 
 RowPool& rowPool() {
     // One thread per processor the program may use, with the caller, at most 32 in all.
-    static RowPool pool(std::clamp(static_cast<int>(usableCores()), 1, 32) - 1);
+    static RowPool pool(std::clamp(static_cast<int>(usableCores()), 1, kMostHelpers) - 1);
     return pool;
 }
 

@@ -11,6 +11,7 @@
 
 #include "protocol/unique_fd.h"
 #include "worker/header_image.h"
+#include "worker/little_endian_bytes.h"
 #include "worker/memory_refusal.h"
 #include "worker/metadata_json.h"
 #include "worker/pixel_decoder.h"
@@ -33,14 +34,6 @@ constexpr size_t kMostPerCall = 1u << 30;
 constexpr size_t kLongHeaderBytes = 12;
 // The smallest header of an element: tag, VR, 2-byte length.
 constexpr size_t kShortHeaderBytes = 8;
-
-uint16_t le16At(std::string_view bytes, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-
-uint32_t le32At(std::string_view bytes, size_t at) {
-    return static_cast<uint32_t>(le16At(bytes, at)) | static_cast<uint32_t>(le16At(bytes, at + 2)) << 16;
-}
 
 /// VRs whose explicit little endian header carries a 4-byte length.
 bool hasLongLength(std::string_view vr) {

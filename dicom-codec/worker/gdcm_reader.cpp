@@ -57,24 +57,21 @@ void readMetadataFrom(HeaderFile& file, ReadResult& result) {
     result.metadata = metadataJson(reader.GetFile());
 }
 
-// The metadata alone reads a regular file through a HeaderFile, in large pieces.
-void readMetadata(const char* path, ReadResult& result) {
-    HeaderFile file(path, headerPiece());
-    if (file.opened()) return readMetadataFrom(file, result);
-    gdcm::Reader reader;
-    if (!readHeader(reader, path)) throw std::runtime_error("Not a readable DICOM file");
-    result.metadata = metadataJson(reader.GetFile());
-}
-
-// A decode reads a regular file's header through file as the metadata alone does, with a
-// piece buffer of its own; anything else through GDCM's file stream. file is the caller's,
-// to outlive the reader.
-bool readImageHeader(const char* path, std::optional<HeaderFile>& file, gdcm::Reader& reader) {
-    thread_local std::vector<char> piece(kHeaderPieceBytes);
-    file.emplace(path, piece);
+// A regular file's header is read through file, in large pieces through this thread's
+// piece buffer; anything else through GDCM's file stream. file is the caller's, to outlive
+// the reader.
+bool readHeaderOf(const char* path, std::optional<HeaderFile>& file, gdcm::Reader& reader) {
+    file.emplace(path, headerPiece());
     if (!file->opened()) return readHeader(reader, path);
     reader.SetStream(file->stream());
     return readUpToPixelData(reader);
+}
+
+void readMetadata(const char* path, ReadResult& result) {
+    std::optional<HeaderFile> file;  // read by reader below, so declared before it
+    gdcm::Reader reader;
+    if (!readHeaderOf(path, file, reader)) throw std::runtime_error("Not a readable DICOM file");
+    result.metadata = metadataJson(reader.GetFile());
 }
 
 // The whole file written into out with Number of Frames 1 added; returns the metadata
@@ -100,7 +97,7 @@ std::string withSingleFrameCount(const char* path, std::ostream& out) {
 void readImage(const char* path, const SampleAllocator& allocate, ReadResult& result) {
     std::optional<HeaderFile> headerFile;  // read by header below, so declared before it
     gdcm::Reader header;
-    const bool headerRead = readImageHeader(path, headerFile, header);
+    const bool headerRead = readHeaderOf(path, headerFile, header);
     const StoredFile file(path, headerRead ? stoppedValueOffset(header) : std::nullopt);
     const bool countMissing = headerRead && lacksFrameCount(header.GetFile().GetDataSet());
     if (headerRead && !countMissing &&

@@ -6,6 +6,8 @@
 
 #include <gdcmSequenceOfFragments.h>
 
+#include "worker/little_endian_bytes.h"
+
 namespace dicom_codec {
 namespace {
 
@@ -13,12 +15,6 @@ constexpr size_t kHeaderBytes = 64;
 constexpr uint32_t kMaxSegments = 15;
 
 [[noreturn]] void undecodable() { throw std::runtime_error("Transfer syntax could not be decoded"); }
-
-uint32_t le32At(const std::string& bytes, size_t offset) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[offset + i]);
-    return value;
-}
 
 /// PackBits: n in 0 ... 127 copies the next n + 1 bytes, n in −127 ... −1 repeats the
 /// next byte 1 − n times, −128 does nothing. Stops once wanted bytes are out; the rest

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/part_vertex_values.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
@@ -83,27 +84,21 @@ void DisplaySurface::collectUsesInParts() {
     // those); per vertex, the counts of the parts in order then become the first place of
     // each part's uses, and each part puts its uses there in corner order. That is the
     // order the walk over the triangles gives them.
-    struct PartUses {
-        std::uint32_t low = 0;             // the least vertex the part uses
-        std::vector<std::uint32_t> place;  // per vertex low …: the part's uses, then its next place
-        bool has(std::size_t v) const { return v >= low && v - low < place.size(); }
-    };
     const std::size_t count = weights_.size();
-    std::vector<PartUses> partUses(static_cast<std::size_t>(parts(indices_.size() / 3, kTrianglesPerPart)));
+    // Per part, the count of its uses of each vertex it uses, then the place of its next one.
+    std::vector<PartVertexValues> partUses(static_cast<std::size_t>(parts(indices_.size() / 3, kTrianglesPerPart)));
     byTriangles({}, [&](std::size_t begin, std::size_t end) {
-        PartUses& part = partUses[begin / kTrianglesPerPart];
-        const auto [low, high] = std::minmax_element(indices_.begin() + static_cast<std::ptrdiff_t>(3 * begin),
-                                                     indices_.begin() + static_cast<std::ptrdiff_t>(3 * end));
-        part.low = *low;
-        part.place.assign(*high - *low + 1, 0);
-        for (std::size_t i = 3 * begin; i < 3 * end; ++i) ++part.place[indices_[i] - part.low];
+        PartVertexValues& part = partUses[begin / kTrianglesPerPart];
+        const std::span corners = std::span(indices_).subspan(3 * begin, 3 * (end - begin));
+        part.span(corners, 0);
+        for (const std::uint32_t v : corners) ++part[v];
     });
     first_.assign(count + 1, 0);
     byVertices({}, [&](std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             std::uint32_t used = 0;
-            for (const PartUses& part : partUses)
-                if (part.has(v)) used += part.place[v - part.low];
+            for (const PartVertexValues& part : partUses)
+                if (part.has(v)) used += part[v];
             first_[v + 1] = used;
             if (used > 0) weights_[v] = 1.0f / static_cast<float>(2 * used);
         }
@@ -112,18 +107,17 @@ void DisplaySurface::collectUsesInParts() {
     byVertices({}, [&](std::size_t begin, std::size_t end) {
         for (std::size_t v = begin; v < end; ++v) {
             std::uint32_t place = first_[v];
-            for (PartUses& part : partUses)
-                if (part.has(v)) place += std::exchange(part.place[v - part.low], place);
+            for (PartVertexValues& part : partUses)
+                if (part.has(v)) place += std::exchange(part[v], place);
         }
     });
     useTriangle_.resize(indices_.size());
     useOthers_.resize(indices_.size());
     byTriangles({}, [&](std::size_t begin, std::size_t end) {
-        PartUses& part = partUses[begin / kTrianglesPerPart];
+        PartVertexValues& part = partUses[begin / kTrianglesPerPart];
         for (std::size_t corner = 3 * begin; corner < 3 * end; corner += 3) {
             const std::uint32_t a = indices_[corner], b = indices_[corner + 1], c = indices_[corner + 2];
-            const std::uint32_t useA = part.place[a - part.low]++, useB = part.place[b - part.low]++,
-                                useC = part.place[c - part.low]++;
+            const std::uint32_t useA = part[a]++, useB = part[b]++, useC = part[c]++;
             useTriangle_[useA] = useTriangle_[useB] = useTriangle_[useC] = static_cast<std::uint32_t>(corner / 3);
             useOthers_[useA] = {b, c};
             useOthers_[useB] = {c, a};

@@ -8,6 +8,7 @@
 
 #include "reconstruction/field_surface/display_surface.h"
 #include "reconstruction/field_surface/mesh_vector_math.h"
+#include "reconstruction/field_surface/part_vertex_values.h"
 #include "reconstruction/field_surface/row_pool_runner.h"
 #include "support/cancelled.h"
 #include "support/parallel_rows.h"
@@ -59,20 +60,14 @@ Kept keepUsedInParts(std::span<const MeshVector> vertices, std::vector<std::uint
         const std::size_t begin = static_cast<std::size_t>(part) * kIndicesPerPart;
         return std::pair{begin, std::min(count, begin + kIndicesPerPart)};
     };
-    struct PartFirsts {
-        std::uint32_t low = 0;             // the least vertex the part uses
-        std::vector<std::uint32_t> least;  // per vertex low …: the part's first index of it, or kUnnumbered
-    };
-    std::vector<PartFirsts> partFirsts(static_cast<std::size_t>(parts));
+    // Per part, its first index of each vertex it uses, or kUnnumbered.
+    std::vector<PartVertexValues> partFirsts(static_cast<std::size_t>(parts));
     rows(parts, stop, [&](int part) {
         const auto [begin, end] = range(part);
-        const auto [low, high] = std::minmax_element(triangles.begin() + static_cast<std::ptrdiff_t>(begin),
-                                                     triangles.begin() + static_cast<std::ptrdiff_t>(end));
-        PartFirsts& own = partFirsts[static_cast<std::size_t>(part)];
-        own.low = *low;
-        own.least.assign(*high - *low + 1, kUnnumbered);
+        PartVertexValues& own = partFirsts[static_cast<std::size_t>(part)];
+        own.span(std::span(triangles).subspan(begin, end - begin), kUnnumbered);
         for (std::size_t i = begin; i < end; ++i) {
-            std::uint32_t& least = own.least[triangles[i] - own.low];
+            std::uint32_t& least = own[triangles[i]];
             if (least == kUnnumbered) least = static_cast<std::uint32_t>(i);
         }
     });
@@ -86,9 +81,9 @@ Kept keepUsedInParts(std::span<const MeshVector> vertices, std::vector<std::uint
         std::uint32_t* const foundIn = found.data() + static_cast<std::size_t>(part) * static_cast<std::size_t>(parts);
         for (std::size_t v = begin; v < end; ++v) {
             std::uint32_t least = kUnnumbered;
-            for (const PartFirsts& own : partFirsts)
-                if (v >= own.low && v - own.low < own.least.size() && own.least[v - own.low] != kUnnumbered) {
-                    least = own.least[v - own.low];
+            for (const PartVertexValues& own : partFirsts)
+                if (own.has(v) && own[v] != kUnnumbered) {
+                    least = own[v];
                     ++foundIn[least / kIndicesPerPart];
                     break;
                 }
@@ -124,7 +119,7 @@ Kept keepUsedInParts(std::span<const MeshVector> vertices, std::vector<std::uint
 template <class Vertices>
 MRIFieldMesh finish(const FieldGrid& grid, Vertices vertices, std::vector<std::uint32_t> triangles, bool smooth,
                     std::stop_token stop, const DICOMRowRunner& rows) {
-    const DICOMRowRunner runner = rows ? rows : DICOMRowRunner(parallelRows);
+    const DICOMRowRunner runner = rowsOrPool(rows);
     // What is left to do with the vertices kept: a smoothed surface's are read only, as its
     // mesh gets the smoothed ones.
     const auto finishKept = [&](auto kept) -> MRIFieldMesh {

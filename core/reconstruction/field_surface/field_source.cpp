@@ -55,7 +55,7 @@ std::optional<std::vector<FieldRange>> FieldSource::maskBounds(std::stop_token s
                                                                const DICOMRowRunner& rowsArgument) const {
     if (!mask || labels.size() != 1) return std::nullopt;
     if (knownBounds) return knownBounds;
-    const DICOMRowRunner rows = rowsArgument ? rowsArgument : DICOMRowRunner(parallelRows);
+    const DICOMRowRunner rows = rowsOrPool(rowsArgument);
     const std::uint8_t label = *labels.begin();
     const auto [columns, rowCount, slices] = volume->dimensions;
     const size_t sliceSize = static_cast<size_t>(columns) * static_cast<size_t>(rowCount);

@@ -26,7 +26,7 @@ std::vector<T> populatedVector(std::size_t count, const T& value, const DICOMRow
         out.reserve(count);
         auto* const data = reinterpret_cast<unsigned char*>(out.data());
         const int parts = static_cast<int>((bytes + kPopulatedBytesPerPart - 1) / kPopulatedBytesPerPart);
-        const DICOMRowRunner runner = rows ? rows : DICOMRowRunner(parallelRows);
+        const DICOMRowRunner runner = rowsOrPool(rows);
         runner(parts, {}, [&](int part) {
             const std::size_t begin = static_cast<std::size_t>(part) * kPopulatedBytesPerPart;
             populatePages(data + begin, std::min(kPopulatedBytesPerPart, bytes - begin));

@@ -16,4 +16,7 @@ inline bool runsOnRowPool(const DICOMRowRunner& rows) {
     return !rows || (function && *function == parallelRows);
 }
 
+/// The runner itself, or parallelRows for no runner at all.
+inline DICOMRowRunner rowsOrPool(const DICOMRowRunner& rows) { return rows ? rows : DICOMRowRunner(parallelRows); }
+
 }  // namespace varnholt

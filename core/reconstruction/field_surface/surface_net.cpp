@@ -262,7 +262,7 @@ std::optional<std::array<double, 3>> SurfaceNet::intersection(const std::array<f
 
 std::optional<MRIFieldMesh> SurfaceNet::extract(const FieldSource& source, const FieldGrid& grid, int limit,
                                                 std::stop_token stop, const DICOMRowRunner& rowsArgument, int slabs) {
-    const DICOMRowRunner rows = rowsArgument ? rowsArgument : DICOMRowRunner(parallelRows);
+    const DICOMRowRunner rows = rowsOrPool(rowsArgument);
     const int columns = grid.x.count(), gridRows = grid.y.count(), layers = grid.z.count();
     const bool masked = source.mask != nullptr;
     const double margin = masked ? kMaskMargin : 0;
